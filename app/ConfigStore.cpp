@@ -1,0 +1,207 @@
+#include "app/ConfigStore.h"
+
+#include "app/Database.h"
+#include "app/Global.h"
+#include "platform/MessageSink.h"
+#include "platform/Vb.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <variant>
+#include <vector>
+
+namespace {
+
+using Member = std::variant<QString ConfigRecord::*, qint32 ConfigRecord::*,
+                            qint16 ConfigRecord::*, bool ConfigRecord::*>;
+
+struct Field
+{
+    QString column;
+    Member member;
+};
+
+#define ORV_FIELD(name) Field{QStringLiteral(#name), &ConfigRecord::name}
+
+// Read order of each table (the save writes the same fields).
+const std::vector<Field> &configFields()
+{
+    static const std::vector<Field> fields = {
+        ORV_FIELD(CARD),          ORV_FIELD(Width),        ORV_FIELD(Heigth),
+        ORV_FIELD(Top),           ORV_FIELD(Left),         ORV_FIELD(FullScreen),
+        ORV_FIELD(TakeOnlyListed), ORV_FIELD(ScriptError), ORV_FIELD(ShutDown),
+        ORV_FIELD(ShutType),      ORV_FIELD(CheckUpdate),  ORV_FIELD(TakeAll),
+        ORV_FIELD(TakeNone),      ORV_FIELD(HTMLRicerche), ORV_FIELD(Locandine),
+        ORV_FIELD(HighLights),    ORV_FIELD(NavBar),       ORV_FIELD(GiorniGriglia),
+        ORV_FIELD(Reelkeeperdb),
+    };
+    return fields;
+}
+
+const std::vector<Field> &config2Fields()
+{
+    static const std::vector<Field> fields = {
+        ORV_FIELD(HTMLReport), ORV_FIELD(Colore),    ORV_FIELD(Pulisci),  ORV_FIELD(UsaProxy),
+        ORV_FIELD(ProxyName),  ORV_FIELD(ProxyPort), ORV_FIELD(ProxyUser), ORV_FIELD(ProxyPass),
+        ORV_FIELD(language),   ORV_FIELD(HTMLmytv),  ORV_FIELD(griglia),  ORV_FIELD(PopUp),
+    };
+    return fields;
+}
+
+#undef ORV_FIELD
+
+const QString kEmptyLoad = QStringLiteral(
+    "Errore nel caricamento configurazione, hai installto correttamente tutti i file?");
+const QString kEmptySave = QStringLiteral(
+    "Errore nel salvataggio configurazione, hai installto correttamente tutti i file?");
+
+/** Reads one field into the record; raises Vb::Error when the value does not fit. */
+void readField(const QSqlRecord &row, const Field &field, ConfigRecord &record)
+{
+    const int index = row.indexOf(field.column);
+    if (index < 0)
+        throw Vb::Error(3265, QStringLiteral("Elemento non trovato nell'insieme."));
+    const QVariant value = row.value(index);
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<T, QString>)
+                record.*member = Vb::cstr(value);
+            else if constexpr (std::is_same_v<T, qint32>)
+                record.*member = Vb::clng(value);
+            else if constexpr (std::is_same_v<T, qint16>)
+                record.*member = Vb::cint(value);
+            else
+                record.*member = Vb::cbool(value);
+        },
+        field.member);
+}
+
+QVariant storedValue(const ConfigRecord &record, const Field &field)
+{
+    return std::visit(
+        [&](auto member) -> QVariant {
+            using T = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<T, bool>)
+                return record.*member ? 1 : 0;
+            else if constexpr (std::is_same_v<T, QString>)
+                return dbText(record.*member);
+            else
+                return int(record.*member);
+        },
+        field.member);
+}
+
+void loadTable(DbFile file, const std::vector<Field> &fields, ConfigRecord &record)
+{
+    DbError error;
+    const auto db = Database::open(file, &error);
+    if (!db) {
+        // One message for the file, not one for every field that could not be read.
+        msgBox(ConfigStore::loadErrorMessage(error.text()));
+        return;
+    }
+    QSqlQuery query(*db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT rowid AS orvanel_rowid, * FROM Config ORDER BY rowid"))) {
+        msgBox(ConfigStore::loadErrorMessage(Database::errorFrom(query.lastError()).text()));
+        return;
+    }
+    if (!query.next()) {
+        msgBox(kEmptyLoad);
+        return;
+    }
+    const QSqlRecord row = query.record();
+    for (const Field &field : fields) {
+        try {
+            readField(row, field, record);
+        } catch (const Vb::Error &e) {
+            msgBox(ConfigStore::loadErrorMessage(e.text()));
+        }
+    }
+}
+
+/** Writes the first row of one table. Returns false after the save's error message. */
+bool saveTable(DbFile file, const std::vector<Field> &fields, const ConfigRecord &record,
+               const QString &emptyMessage)
+{
+    const auto failed = [](const DbError &error) {
+        msgBox(QStringLiteral("Errore nel caricamento configurazione, hai installto correttamente "
+                              "tutti i file?\n")
+               + QString::number(error.number) + error.description);
+        return false;
+    };
+    DbError error;
+    const auto db = Database::open(file, &error);
+    if (!db)
+        return failed(error);
+    QSqlQuery first(*db);
+    first.setForwardOnly(true);
+    if (!first.exec(QStringLiteral("SELECT rowid FROM Config ORDER BY rowid LIMIT 1")))
+        return failed(Database::errorFrom(first.lastError()));
+    if (!first.next()) {
+        msgBox(emptyMessage);
+        return true;
+    }
+    const qint64 rowid = first.value(0).toLongLong();
+    first.finish();
+
+    QStringList assignments;
+    QVariantList values;
+    for (const Field &field : fields) {
+        assignments << u'[' + field.column + QStringLiteral("] = ?");
+        values << storedValue(record, field);
+    }
+    values << rowid;
+    if (!Database::exec(*db,
+                        QStringLiteral("UPDATE Config SET ") + assignments.join(QStringLiteral(", "))
+                            + QStringLiteral(" WHERE rowid = ?"),
+                        values, &error))
+        return failed(error);
+    return true;
+}
+
+} // namespace
+
+QString ConfigStore::loadErrorMessage(const QString &errorText)
+{
+    // errorText is "number description"; the message puts them together without the blank.
+    const qsizetype blank = errorText.indexOf(u' ');
+    const QString joined = blank < 0 ? errorText : errorText.left(blank) + errorText.mid(blank + 1);
+    return QStringLiteral("Errore nel caricamento configurazione, hai installato correttamente "
+                          "tutti i file?\n")
+           + joined
+           + QStringLiteral("\n\nSe l'installazione e' stata eseguita, devi installare i file di "
+                            "runtime necessari!\n\n Se hai problemi non esitare a contattare il "
+                            "supporto tecnico!\n\nORVANEL NON FUNZIONERA' CORRETTAMENTE FINCHE NON "
+                            "INSTALLI I FILE NECESSARI DI RUNTIME!, NON POTRAI VEDERE NESSUN "
+                            "PALINSESTO!");
+}
+
+void ConfigStore::load(ConfigRecord &record)
+{
+    loadTable(DbFile::Config, configFields(), record);
+    loadTable(DbFile::Config2, config2Fields(), record);
+}
+
+void ConfigStore::save(const ConfigRecord &record)
+{
+    if (!saveTable(DbFile::Config, configFields(), record, Global::LANG[169]))
+        return;
+    saveTable(DbFile::Config2, config2Fields(), record, kEmptySave);
+}
+
+namespace Global {
+
+void CARICA_CONFIGURAZIONE()
+{
+    ConfigStore::load(Config);
+}
+
+void SALVA_CONFIGURAZIONE()
+{
+    ConfigStore::save(Config);
+}
+
+} // namespace Global

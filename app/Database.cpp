@@ -1,0 +1,311 @@
+#include "app/Database.h"
+
+#include "app/JetLike.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QThread>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <set>
+
+namespace {
+
+constexpr int kErrorFileNotFound = 3024;
+constexpr int kErrorNotADatabase = 3343;
+constexpr int kErrorGeneric = 3000;
+
+std::set<QString> &openConnections()
+{
+    static std::set<QString> names;
+    return names;
+}
+
+QString connectionName(const QString &canonicalPath, Database::Mode mode)
+{
+    return QStringLiteral("orvanel:%1:%2:%3")
+        .arg(mode == Database::Mode::ReadOnly ? u"ro" : u"rw")
+        .arg(quintptr(QThread::currentThreadId()))
+        .arg(canonicalPath);
+}
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+} // namespace
+
+QString DbError::text() const
+{
+    return QString::number(number) + u' ' + description;
+}
+
+DbError Database::errorFrom(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    if (text.contains(u"not a database") || text.contains(u"malformed"))
+        return {kErrorNotADatabase, QStringLiteral("Formato di database non riconosciuto: %1").arg(text)};
+    return {kErrorGeneric, text.isEmpty() ? QStringLiteral("Errore del database") : text};
+}
+
+DbError Database::missingFile(const QString &path)
+{
+    return {kErrorFileNotFound, QStringLiteral("Impossibile trovare il file '%1'.").arg(path)};
+}
+
+QString Database::fileName(DbFile file)
+{
+    switch (file) {
+    case DbFile::Programmi:
+        return QStringLiteral("Orvanel.cfg");
+    case DbFile::Palinsesti:
+        return QStringLiteral("Palinsesti.cfg");
+    case DbFile::Preferiti:
+        return QStringLiteral("Preferiti.cfg");
+    case DbFile::Monitor:
+        return QStringLiteral("monitor.cfg");
+    case DbFile::Config:
+        return QStringLiteral("config.cfg");
+    case DbFile::Config2:
+        return QStringLiteral("config2.cfg");
+    }
+    return {};
+}
+
+QString Database::path(DbFile file)
+{
+    return AppPaths::path(QStringLiteral("\\database\\") + fileName(file));
+}
+
+std::optional<QSqlDatabase> Database::open(DbFile file, DbError *error, Mode mode)
+{
+    return open(path(file), error, mode);
+}
+
+std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, Mode mode)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        if (error)
+            *error = missingFile(path);
+        return std::nullopt;
+    }
+    const QString canonical = info.canonicalFilePath();
+    const QString name = connectionName(canonical, mode);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // mode=rw / mode=ro never create the file, even if it vanished since the check above.
+        QUrl uri = QUrl::fromLocalFile(canonical);
+        uri.setQuery(mode == Mode::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000");
+        if (mode == Mode::ReadOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+
+        DbError failure;
+        if (!db.open()) {
+            failure = errorFrom(db.lastError());
+        } else {
+            QSqlQuery q(db);
+            // Reading the schema proves the file is a database; a damaged file fails here.
+            if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+                failure = errorFrom(q.lastError());
+            else if (mode == Mode::ReadWrite
+                     && (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+                         || !q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))))
+                failure = errorFrom(q.lastError());
+            else if (sqlite3 *handle = handleOf(db); !handle || !registerJetLike(handle))
+                failure = {kErrorGeneric, QStringLiteral("JETLIKE non registrata")};
+        }
+        if (!failure.isError()) {
+            openConnections().insert(name);
+            return db;
+        }
+        db.close();
+        if (error)
+            *error = failure;
+    }
+    QSqlDatabase::removeDatabase(name);
+    return std::nullopt;
+}
+
+void Database::close(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    auto &names = openConnections();
+    for (auto it = names.begin(); it != names.end();) {
+        if (!canonical.isEmpty() && it->endsWith(u':' + canonical)) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(*it, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(*it);
+            it = names.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Database::closeAll()
+{
+    auto &names = openConnections();
+    for (const QString &name : names) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    names.clear();
+}
+
+QSqlQuery Database::prepare(const QSqlDatabase &db, const QString &sql, DbError *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql) && error)
+        *error = errorFrom(query.lastError());
+    return query;
+}
+
+bool Database::exec(QSqlQuery &query, DbError *error)
+{
+    if (query.exec())
+        return true;
+    if (error)
+        *error = errorFrom(query.lastError());
+    return false;
+}
+
+bool Database::exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                    QSqlQuery *query, DbError *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = errorFrom(q.lastError());
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    const bool ok = exec(q, error);
+    if (query)
+        *query = std::move(q);
+    return ok;
+}
+
+BulkStatement::BulkStatement(const QSqlDatabase &db, const QString &sql, DbError *error)
+{
+    sqlite3 *handle = db.isOpen() ? handleOf(db) : nullptr;
+    if (!handle) {
+        if (error)
+            *error = {kErrorGeneric, QStringLiteral("connessione al database non aperta")};
+        return;
+    }
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), &m_stmt,
+                             nullptr)
+        != SQLITE_OK) {
+        if (error)
+            *error = {kErrorGeneric,
+                      QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))};
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+}
+
+BulkStatement::~BulkStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void BulkStatement::bindText(int index, QStringView text)
+{
+    static const char16_t empty = 0;
+    sqlite3_bind_text16(m_stmt, index, text.isEmpty() ? &empty : text.utf16(),
+                        int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+}
+
+void BulkStatement::bindInt(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, index, value);
+}
+
+void BulkStatement::bindNull(int index)
+{
+    sqlite3_bind_null(m_stmt, index);
+}
+
+void BulkStatement::bind(int index, const QVariant &value)
+{
+    if (value.isNull()) {
+        bindNull(index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (text.isNull())
+            bindNull(index);
+        else
+            bindText(index, text);
+        break;
+    }
+    case QMetaType::Bool:
+        bindInt(index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        bindInt(index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(m_stmt, index, value.toDouble());
+        break;
+    default:
+        bindText(index, value.toString());
+        break;
+    }
+}
+
+bool BulkStatement::exec(DbError *error)
+{
+    if (!m_stmt) {
+        if (error)
+            *error = {kErrorGeneric, QStringLiteral("istruzione non preparata")};
+        return false;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok && error) {
+        sqlite3 *handle = sqlite3_db_handle(m_stmt);
+        *error = {kErrorGeneric,
+                  QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))};
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    return ok;
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+/** A failure of a database operation: the old engine's error number and a description. */
+struct DbError
+{
+    int number = 0;
+    QString description;
+
+    bool isError() const { return number != 0; }
+    /** "number description", the form of a status-bar error text. */
+    QString text() const;
+};
+
+/** The six database files of the program folder. */
+enum class DbFile { Programmi, Palinsesti, Preferiti, Monitor, Config, Config2 };
+
+/**
+ * Connections to the program's database files (SQLite).
+ *
+ * A file is opened only when it exists: a missing file is an error, never a new empty database.
+ * Each file keeps one connection per mode for the rest of the run (opening is cheap to ask for
+ * again), in WAL mode with synchronous=NORMAL and a busy time-out of about 3 s, because the tray
+ * program reads the listings while the main program writes them. Every connection has the
+ * function JETLIKE(text, pattern).
+ */
+class Database
+{
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    static std::optional<QSqlDatabase> open(const QString &path, DbError *error,
+                                            Mode mode = Mode::ReadWrite);
+    static std::optional<QSqlDatabase> open(DbFile file, DbError *error,
+                                            Mode mode = Mode::ReadWrite);
+
+    /** The program-folder path of a database file ("\database\Orvanel.cfg" ...). */
+    static QString path(DbFile file);
+    static QString fileName(DbFile file);
+
+    /** Closes the connections to one file (both modes). */
+    static void close(const QString &path);
+    /** Closes every connection (process end, tests). */
+    static void closeAll();
+
+    /**
+     * Prepares `sql` on `db` and binds `values` in order to its "?" placeholders. On failure
+     * `error` says why and the returned query is not active.
+     */
+    static QSqlQuery prepare(const QSqlDatabase &db, const QString &sql, DbError *error);
+    /** Runs a prepared query; false (and `error`) on failure. */
+    static bool exec(QSqlQuery &query, DbError *error);
+    /** Prepares, binds in order, runs. */
+    static bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                     QSqlQuery *query, DbError *error);
+    static bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                     DbError *error)
+    {
+        return exec(db, sql, values, nullptr, error);
+    }
+
+    static DbError errorFrom(const QSqlError &error);
+    static DbError missingFile(const QString &path);
+};
+
+struct sqlite3_stmt;
+
+/**
+ * One prepared statement for many rows, for bulk writes such as a day-file import. Values go
+ * straight into SQLite: QSqlQuery's per-value bookkeeping doubles the cost of a bulk insert. Use
+ * it on a connection from Database::open, inside the connection's transaction.
+ */
+class BulkStatement
+{
+public:
+    BulkStatement(const QSqlDatabase &db, const QString &sql, DbError *error);
+    ~BulkStatement();
+    BulkStatement(const BulkStatement &) = delete;
+    BulkStatement &operator=(const BulkStatement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+
+    /** Binds to the 1-based parameter `index`: a null value or null text as NULL, texts as text,
+     *  whole numbers, reals and booleans as numbers. */
+    void bind(int index, const QVariant &value);
+    /** Always a text, an empty one for an empty view. */
+    void bindText(int index, QStringView text);
+    void bindInt(int index, qint64 value);
+    void bindNull(int index);
+
+    /** Runs the statement with the bound values, then clears them for the next row. */
+    bool exec(DbError *error);
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+/** A text value to store: an empty text, never NULL (a null QString would bind as NULL). */
+inline QVariant dbText(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+/** Runs a function inside one transaction of `db`; rolls back when it returns false. */
+template<typename F>
+bool inTransaction(QSqlDatabase &db, DbError *error, F &&body)
+{
+    if (!db.transaction()) {
+        if (error)
+            *error = Database::errorFrom(db.lastError());
+        return false;
+    }
+    if (!body()) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = Database::errorFrom(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}

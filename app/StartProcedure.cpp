@@ -1,0 +1,126 @@
+#include "app/StartProcedure.h"
+
+#include "app/ConfigStore.h"
+#include "app/Global.h"
+#include "platform/AppPaths.h"
+#include "platform/Launcher.h"
+#include "platform/MessageSink.h"
+#include "platform/ProcessEnd.h"
+#include "platform/UserSettings.h"
+#include "platform/Vb.h"
+#include "platform/Yield.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+namespace {
+
+const QString kApplication = QStringLiteral("Orvanel");
+const QString kSection = QStringLiteral("Options");
+
+void call(const std::function<void()> &f)
+{
+    if (f)
+        f();
+}
+
+} // namespace
+
+StartProcedure::StartProcedure(StartRoads roads)
+    : m_roads(std::move(roads))
+{
+    if (!m_roads.loadConfiguration)
+        m_roads.loadConfiguration = [] { Global::CARICA_CONFIGURAZIONE(); };
+}
+
+StartProcedure::~StartProcedure() = default;
+
+bool StartProcedure::isUnattended(const QStringList &arguments)
+{
+    return arguments.size() == 1 && arguments.first() == u"Download";
+}
+
+QString StartProcedure::lockFilePath()
+{
+    return AppPaths::programFolder() + QStringLiteral("/Orvanel.lock");
+}
+
+bool StartProcedure::takeInstanceLock()
+{
+    m_lock = std::make_unique<QLockFile>(lockFilePath());
+    // The lock is held for the whole run: it goes stale only when its process is gone, never
+    // by age.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return true;
+    // A folder we cannot write to is not another instance; the run goes on without the lock.
+    return m_lock->error() != QLockFile::LockFailedError;
+}
+
+void StartProcedure::releaseInstanceLock()
+{
+    if (m_lock)
+        m_lock->unlock();
+}
+
+void StartProcedure::deleteStaleLockFiles()
+{
+    // Only the old engine's lock files: SQLite's own side files (-wal, -shm, -journal) belong to
+    // a database that another process or a crash may still need.
+    QDir dir(AppPaths::path(u"\\database\\"));
+    const QStringList locks = dir.entryList({QStringLiteral("*.ldb")}, QDir::Files);
+    for (const QString &name : locks)
+        QFile::remove(dir.filePath(name));
+}
+
+StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
+{
+    Global::setPaths(AppPaths::programFolder());
+    const bool firstInstance = takeInstanceLock();
+
+    deleteStaleLockFiles();
+    Global::ModoDownload = false;
+    Global::Versione = 81;
+
+    if (!firstInstance) {
+        msgBox(QStringLiteral("Orvanel gia' in esecuzione!"));
+        ProcessEnd::terminate(0);
+        return Outcome::SecondInstance;
+    }
+
+    Global::FirstTime = false;
+    try {
+        const QString stored = UserSettings::get(kApplication, kSection, QStringLiteral("FirstTime"),
+                                                 QStringLiteral("1"));
+        Global::FirstTime = Vb::cbool(QStringView(stored));
+    } catch (const Vb::Error &) {
+        // A setting that is not a boolean counts as "not the first run".
+    }
+    if (Global::FirstTime) {
+        Launcher::startProgram(Global::AppPath + QStringLiteral("/OrvanelMonitor"));
+        UserSettings::set(kApplication, kSection, QStringLiteral("FirstTime"), QStringLiteral("False"));
+    }
+    UserSettings::set(kApplication, kSection, QStringLiteral("EXEFile"),
+                      Global::AppPath + QStringLiteral("/Orvanel"));
+
+    Global::AvvioInCorso = true;
+    call(m_roads.showSplash);
+    Global::FiltroTV = 0;
+    call(m_roads.loadConfiguration);
+    if (m_roads.setSplashText)
+        m_roads.setSplashText(QStringLiteral("Loading Language..."));
+    yieldToUi();
+    call(m_roads.loadLanguage);
+    Global::AggiornamentoVerificato = false;
+
+    if (isUnattended(arguments)) {
+        Global::ModoDownload = true;
+        call(m_roads.closeSplash);
+        call(m_roads.unattendedDownload);
+        ProcessEnd::terminate(0);
+        return Outcome::Unattended;
+    }
+    call(m_roads.showMainWindow);
+    return Outcome::Interactive;
+}

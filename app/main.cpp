@@ -1,0 +1,33 @@
+#include "app/Database.h"
+#include "app/StartProcedure.h"
+#include "platform/ActivationFilter.h"
+#include "platform/ProcessEnd.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvanel"));
+    QApplication::setOrganizationName(QStringLiteral("Orvanel"));
+    QApplication::setApplicationVersion(QStringLiteral("8.1 Build 1"));
+    ActivationFilter::install();
+    ProcessEnd::addCleanup([] { Database::closeAll(); });
+
+    StartRoads roads;
+    roads.unattendedDownload = [] {
+        std::fprintf(stderr, "Orvanel: unattended download is not available in this build\n");
+    };
+    roads.showMainWindow = [] {
+        std::fprintf(stderr, "Orvanel: the main window is not available in this build\n");
+        ProcessEnd::terminate(0);
+    };
+
+    StartProcedure start(std::move(roads));
+    ProcessEnd::addCleanup([&start] { start.releaseInstanceLock(); });
+    if (start.Main(QApplication::arguments().mid(1)) != StartProcedure::Outcome::Interactive)
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,249 @@
+// Import and favourite-marking speed of the database layer.
+//
+// Import: 36,000 Programmi rows as 1,200 day files of 30 rows, one transaction and one prepared
+// statement per file, through the program's layer and through a plain loop on the SQLite C API
+// (the limit for this shape). Marking: 20 favourite patterns over 50,000 titles through JETLIKE.
+#include "app/Database.h"
+#include "app/Schema.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kFiles = 1200;
+constexpr int kRowsPerFile = 30;
+
+struct Row
+{
+    QString titolo, descrizione, ora, link, type, durata, genere, titolo2;
+};
+
+Row makeRow(int file, int line)
+{
+    const int minutes = 6 * 60 + line * 40;
+    return {QStringLiteral("Programma %1 numero %2").arg(file).arg(line),
+            QStringLiteral("Descrizione del programma %1, puntata %2, con ospiti e servizi.")
+                .arg(file)
+                .arg(line),
+            QStringLiteral("%1:%2").arg((minutes / 60) % 24, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0')),
+            QStringLiteral("http://127.0.0.1/p/%1").arg(line), QStringLiteral("Telefilm"),
+            QStringLiteral("40"), QStringLiteral("Serie"), QString()};
+}
+
+const QString kInsert = QStringLiteral(
+    "INSERT INTO Programmi ([Titolo], [Descrizione], [ORA], [link], [Type], [Durata], [Genere], "
+    "[Titolo2], [Immagine], [Data], [Numerazione], [Palinsesto]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+
+const std::vector<Row> &rows()
+{
+    static const std::vector<Row> all = [] {
+        std::vector<Row> v;
+        v.reserve(kFiles * kRowsPerFile);
+        for (int file = 0; file < kFiles; ++file)
+            for (int line = 1; line <= kRowsPerFile; ++line)
+                v.push_back(makeRow(file, line));
+        return v;
+    }();
+    return all;
+}
+
+const QStringList &channels()
+{
+    static const QStringList all = [] {
+        QStringList v;
+        for (int file = 0; file < kFiles; ++file)
+            v << QStringLiteral("Canale %1").arg(file / 20);
+        return v;
+    }();
+    return all;
+}
+
+QString freshDatabase(QTemporaryDir &dir, int n)
+{
+    const QString path = dir.filePath(QStringLiteral("Orvanel%1.cfg").arg(n));
+    DbError error;
+    if (!Schema::create(DbFile::Programmi, path, false, &error))
+        std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+    return path;
+}
+
+void BM_ImportOurLayer(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = freshDatabase(dir, n++);
+        state.ResumeTiming();
+        DbError error;
+        auto db = Database::open(path, &error);
+        for (int file = 0; file < kFiles; ++file) {
+            inTransaction(*db, &error, [&] {
+                BulkStatement q(*db, kInsert, &error);
+                for (int line = 1; line <= kRowsPerFile; ++line) {
+                    const Row &r = rows()[file * kRowsPerFile + line - 1];
+                    q.bindText(1, r.titolo);
+                    q.bindText(2, r.descrizione);
+                    q.bindText(3, r.ora);
+                    q.bindText(4, r.link);
+                    q.bindText(5, r.type);
+                    q.bindText(6, r.durata);
+                    q.bindText(7, r.genere);
+                    q.bindText(8, r.titolo2);
+                    q.bindText(9, QString());
+                    q.bindInt(10, 20261212 + file % 20);
+                    q.bindInt(11, line);
+                    q.bindText(12, channels()[file]);
+                    if (!q.exec(&error))
+                        return false;
+                }
+                return true;
+            });
+        }
+        state.PauseTiming();
+        Database::closeAll();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles * kRowsPerFile);
+}
+
+void bindText(sqlite3_stmt *stmt, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void BM_ImportSqliteC(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    int n = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = freshDatabase(dir, n++);
+        state.ResumeTiming();
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                     nullptr);
+        const QByteArray sql = kInsert.toUtf8();
+        for (int file = 0; file < kFiles; ++file) {
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_stmt *stmt = nullptr;
+            sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+            for (int line = 1; line <= kRowsPerFile; ++line) {
+                const Row &r = rows()[file * kRowsPerFile + line - 1];
+                bindText(stmt, 1, r.titolo);
+                bindText(stmt, 2, r.descrizione);
+                bindText(stmt, 3, r.ora);
+                bindText(stmt, 4, r.link);
+                bindText(stmt, 5, r.type);
+                bindText(stmt, 6, r.durata);
+                bindText(stmt, 7, r.genere);
+                bindText(stmt, 8, QString());
+                bindText(stmt, 9, QString());
+                sqlite3_bind_int(stmt, 10, 20261212 + file % 20);
+                sqlite3_bind_int(stmt, 11, line);
+                bindText(stmt, 12, channels()[file]);
+                sqlite3_step(stmt);
+                sqlite3_reset(stmt);
+            }
+            sqlite3_finalize(stmt);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles * kRowsPerFile);
+}
+
+void BM_MarkFavourites(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = freshDatabase(dir, 9999);
+    DbError error;
+    auto db = Database::open(path, &error);
+    const QStringList words = {"Commissario", "Ispettore", "Cucina", "Notte", "Partita", "Film",
+                               "Viaggio", "Storia", "Amore", "Mistero"};
+    inTransaction(*db, &error, [&] {
+        QSqlQuery q = Database::prepare(*db, QStringLiteral("INSERT INTO Programmi (Titolo, Data) VALUES (?, 20261212)"), &error);
+        for (int i = 0; i < 50000; ++i) {
+            q.bindValue(0, QStringLiteral("%1 %2 - puntata %3").arg(words[i % words.size()]).arg(words[(i / 7) % words.size()]).arg(i));
+            Database::exec(q, &error);
+        }
+        return true;
+    });
+    QStringList patterns;
+    for (int i = 0; i < 20; ++i)
+        patterns << (i % 2 ? QStringLiteral("%1*%2*").arg(words[i % 10], words[(i + 3) % 10])
+                           : QStringLiteral("*puntata 1#%1").arg(i % 10));
+    for (auto _ : state) {
+        inTransaction(*db, &error, [&] {
+            QSqlQuery q = Database::prepare(*db, QStringLiteral("UPDATE Programmi SET Marked = '1' WHERE JETLIKE(Titolo, ?)"), &error);
+            for (const QString &p : patterns) {
+                q.bindValue(0, p);
+                Database::exec(q, &error);
+            }
+            return true;
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * 50000 * 20);
+}
+
+BENCHMARK(BM_ImportOurLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportSqliteC)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MarkFavourites)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/** Keeps the runs so that main() can print the ratio the target is about. */
+class Collector : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> realMs;
+    std::map<std::string, double> itemsPerSecond;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            realMs[r.benchmark_name()] = r.GetAdjustedRealTime();
+            auto it = r.counters.find("items_per_second");
+            if (it != r.counters.end())
+                itemsPerSecond[r.benchmark_name()] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    rows();
+    channels();
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    auto find = [&](const std::map<std::string, double> &m, const char *prefix) {
+        for (const auto &[name, value] : m)
+            if (name.rfind(prefix, 0) == 0)
+                return value;
+        return 0.0;
+    };
+    const double ours = find(collector.itemsPerSecond, "BM_ImportOurLayer");
+    const double plain = find(collector.itemsPerSecond, "BM_ImportSqliteC");
+    std::printf("\nimport, our layer:     %.0f rows/s\n", ours);
+    std::printf("import, plain C loop:  %.0f rows/s\n", plain);
+    if (ours > 0)
+        std::printf("ratio plain/ours:      %.2fx (target: at most 1.30x)\n", plain / ours);
+    std::printf("favourite marking (20 patterns x 50,000 titles): %.1f ms (target: under 250 ms)\n",
+                find(collector.realMs, "BM_MarkFavourites"));
+    benchmark::Shutdown();
+    return 0;
+}

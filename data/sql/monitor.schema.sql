@@ -1,0 +1,4 @@
+-- Watch-list words (database/monitor.cfg).
+CREATE TABLE Monitor (
+    [Titolo] TEXT COLLATE NOCASE
+);

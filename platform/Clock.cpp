@@ -1,0 +1,35 @@
+#include "platform/Clock.h"
+
+namespace Clock {
+
+namespace {
+
+ClockSource *&source()
+{
+    static ClockSource *s = nullptr;
+    return s;
+}
+
+} // namespace
+
+QDateTime now()
+{
+    return source() ? source()->now() : QDateTime::currentDateTime();
+}
+
+QDate today()
+{
+    return now().date();
+}
+
+QTime time()
+{
+    return now().time();
+}
+
+void setSource(ClockSource *s)
+{
+    source() = s;
+}
+
+} // namespace Clock

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+/** Buttons and icons of a message box, with the old numeric values the callers store. */
+enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4,
+                        RetryCancel = 5 };
+enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+
+/** The answer of a message box; callers keep it as a plain number (1 = OK). */
+namespace MsgAnswer {
+enum : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+}
+
+struct MessageRequest
+{
+    QString text;
+    QString title;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+};
+
+/**
+ * Where message boxes go. The program shows them as modal boxes; tests answer them from a
+ * script. With the environment variable ORVANEL_NONINTERACTIVE set (or no window system at all)
+ * each message is written to stderr and answered with the button that changes nothing: Cancel,
+ * No or Abort where the box has one, else OK.
+ */
+class MessageSink
+{
+public:
+    virtual ~MessageSink() = default;
+    virtual int ask(const MessageRequest &request) = 0;
+
+    static MessageSink &current();
+    /** nullptr restores the program's own sink. */
+    static void setCurrent(MessageSink *sink);
+};
+
+/** Shows a message and returns the answer (MsgAnswer). An empty title shows "Orvanel". */
+int msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, const QString &title = {},
+           MsgIcon icon = MsgIcon::None);
+
+/** The answer that a box with these buttons gets when nobody can be asked. */
+int safeAnswer(MsgButtons buttons);

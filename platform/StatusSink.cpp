@@ -1,0 +1,82 @@
+#include "platform/StatusSink.h"
+
+#include <QDateTime>
+
+#include <cstdio>
+
+namespace Status {
+
+namespace {
+
+StatusSink *s_main = nullptr;
+StatusSink *s_download = nullptr;
+
+} // namespace
+
+void setMainSink(StatusSink *sink)
+{
+    s_main = sink;
+}
+
+StatusSink *mainSink()
+{
+    return s_main;
+}
+
+void setDownloadSink(StatusSink *sink)
+{
+    s_download = sink;
+}
+
+StatusSink *downloadSink()
+{
+    return s_download;
+}
+
+void setPanel(int panelNumber, const QString &text)
+{
+    if (s_main)
+        s_main->setPanelText(panelNumber, text);
+}
+
+QString panel(int panelNumber)
+{
+    return s_main ? s_main->panelText(panelNumber) : QString();
+}
+
+void log(const QString &line)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    std::fprintf(stderr, "%s Orvanel: %s\n", qPrintable(stamp), qPrintable(line));
+    std::fflush(stderr);
+}
+
+void error(int panelNumber, const QString &markerOrText, const QString &where)
+{
+    log(QStringLiteral("errore [pannello %1]%2: %3")
+            .arg(panelNumber)
+            .arg(where.isEmpty() ? QString() : u' ' + where)
+            .arg(markerOrText));
+    setPanel(panelNumber, markerOrText);
+}
+
+void download(const QString &text)
+{
+    if (s_download)
+        s_download->setPanelText(1, text);
+}
+
+void downloadError(const QString &markerOrText, const QString &where)
+{
+    log(QStringLiteral("errore [scaricamento]%1: %2")
+            .arg(where.isEmpty() ? QString() : u' ' + where)
+            .arg(markerOrText));
+    download(markerOrText);
+}
+
+QString errorText(int number, const QString &description)
+{
+    return QString::number(number) + u' ' + description;
+}
+
+} // namespace Status

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+/**
+ * A status bar that failures and progress are written into: the main window's four panels, or
+ * the download window's own bar.
+ */
+class StatusSink
+{
+public:
+    virtual ~StatusSink() = default;
+    /** Panels count from 1, as the main window's status bar numbers them. */
+    virtual void setPanelText(int panel, const QString &text) = 0;
+    virtual QString panelText(int panel) const = 0;
+};
+
+/**
+ * The status-bar convention of the whole program: a failure writes a one-character marker or
+ * "number description" into a panel and the work goes on. Failures are also written to stderr
+ * with a time stamp, so they are never lost when no window shows them. Nothing is shown when the
+ * window does not exist (the main window in the unattended download).
+ */
+namespace Status {
+
+void setMainSink(StatusSink *sink);
+StatusSink *mainSink();
+void setDownloadSink(StatusSink *sink);
+StatusSink *downloadSink();
+
+/** Plain text into a panel of the main window (no failure). */
+void setPanel(int panel, const QString &text);
+QString panel(int panel);
+/** A failure marker or error text into a panel of the main window. */
+void error(int panel, const QString &markerOrText, const QString &where = {});
+/** Plain text into the download window's bar. */
+void download(const QString &text);
+/** A failure marker or error text into the download window's bar. */
+void downloadError(const QString &markerOrText, const QString &where = {});
+
+/** "number description", the form of an error text in a panel. */
+QString errorText(int number, const QString &description);
+
+/** Writes one time-stamped line to stderr. */
+void log(const QString &line);
+
+} // namespace Status

@@ -1,0 +1,259 @@
+#include "TestProgramFolder.h"
+#include "app/Database.h"
+#include "app/Global.h"
+#include "app/Tables.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileIsReportedAndNotCreated();
+    void damagedFileIsReported();
+    void walAndJetLikeOnEveryConnection();
+    void columnsIgnoreCaseAndDayKeysAreNumbers();
+    void readerSeesCommittedRowsOnly();
+    void readOnlyRefusesWrites();
+    void shippedChannelsAndWords();
+    void boundNameWithApostrophe();
+    void bulkStatementValues();
+};
+
+void TestDatabase::missingFileIsReportedAndNotCreated()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("database/Nessuno.cfg");
+    DbError error;
+    QVERIFY(!Database::open(path, &error));
+    QCOMPARE(error.number, 3024);
+    QVERIFY(error.description.contains(path));
+    QVERIFY(!QFile::exists(path));
+
+    QFile::remove(folder.filePath("database/Palinsesti.cfg"));
+    std::vector<ChannelRow> rows;
+    QVERIFY(!TelevisioniTable::activeVisible(&rows, &error));
+    QCOMPARE(error.number, 3024);
+    QVERIFY(!QFile::exists(folder.filePath("database/Palinsesti.cfg")));
+}
+
+void TestDatabase::damagedFileIsReported()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.writeFile("database/rotto.cfg", QByteArray(4096, 'x')));
+    DbError error;
+    QVERIFY(!Database::open(folder.filePath("database/rotto.cfg"), &error));
+    QVERIFY(error.isError());
+    QCOMPARE(error.number, 3343);
+}
+
+void TestDatabase::walAndJetLikeOnEveryConnection()
+{
+    TestProgramFolder folder;
+    QSqlDatabase db = folder.db(DbFile::Programmi);
+    QSqlQuery q(db);
+    QVERIFY(q.exec("PRAGMA journal_mode"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+    QVERIFY(q.exec("PRAGMA synchronous"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1); // NORMAL
+    QVERIFY(q.exec("PRAGMA busy_timeout"));
+    QVERIFY(q.next());
+    QVERIFY(q.value(0).toInt() >= 3000);
+
+    DbError error;
+    QVERIFY(Database::exec(db, "INSERT INTO Programmi (Titolo, Data) VALUES (?, ?), (?, ?), (?, ?)",
+                           {"L'ispettore Neri", 20261212, "L ispettore neri", 20261212,
+                            "Tg1", 20261212},
+                           &error));
+    QSqlQuery count;
+    QVERIFY(Database::exec(db, "SELECT count(*) FROM Programmi WHERE JETLIKE(Titolo, ?)",
+                           {"L*ispettore*Neri"}, &count, &error));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 2);
+
+    // A read-only connection (the tray program's) has the function too.
+    const auto ro = Database::open(DbFile::Programmi, &error, Database::Mode::ReadOnly);
+    QVERIFY(ro);
+    QVERIFY(Database::exec(*ro, "SELECT count(*) FROM Programmi WHERE JETLIKE(Titolo, 'tg#')", {},
+                           &count, &error));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 1);
+}
+
+void TestDatabase::columnsIgnoreCaseAndDayKeysAreNumbers()
+{
+    TestProgramFolder folder;
+    QSqlDatabase db = folder.db(DbFile::Programmi);
+    DbError error;
+    // Day keys written as text are stored as numbers and compare across month and year ends.
+    for (const char *day : {"20261130", "20261201", "20261231", "20270101"})
+        QVERIFY(Database::exec(db, "INSERT INTO Programmi ([Data], [ORA], [Palinsesto]) VALUES (?, ?, ?)",
+                               {QString::fromLatin1(day), "09:05", "Rai 1"}, &error));
+    QVERIFY(Database::exec(db, "INSERT INTO Programmi ([Data], [ORA], [Palinsesto]) VALUES (?, ?, ?)",
+                           {20261231, "23:59", "Rai 1"}, &error));
+    QVERIFY(Database::exec(db, "INSERT INTO Programmi ([Data], [ORA], [Palinsesto]) VALUES (?, ?, ?)",
+                           {20261231, "10:00", "Rai 1"}, &error));
+    QSqlQuery q;
+    QVERIFY(Database::exec(db, "SELECT [data] FROM programmi WHERE [DATA] >= ? ORDER BY [Data]",
+                           {20261201}, &q, &error));
+    QList<int> days;
+    while (q.next())
+        days << q.value(0).toInt();
+    QCOMPARE(days, (QList<int>{20261201, 20261231, 20261231, 20261231, 20270101}));
+    QVERIFY(Database::exec(db, "SELECT [ora] FROM Programmi WHERE [Data] = 20261231 AND "
+                               "[palinsesto] = 'RAI 1' ORDER BY [Ora]",
+                           {}, &q, &error));
+    QStringList times;
+    while (q.next())
+        times << q.value(0).toString();
+    QCOMPARE(times, (QStringList{"09:05", "10:00", "23:59"}));
+}
+
+void TestDatabase::readerSeesCommittedRowsOnly()
+{
+    TestProgramFolder folder;
+    QSqlDatabase writer = folder.db(DbFile::Programmi);
+    DbError error;
+    const auto reader = Database::open(DbFile::Programmi, &error, Database::Mode::ReadOnly);
+    QVERIFY(reader);
+    auto count = [&] {
+        QSqlQuery q;
+        if (!Database::exec(*reader, "SELECT count(*) FROM Programmi", {}, &q, &error) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    };
+    QVERIFY(writer.transaction());
+    for (int i = 1; i <= 30; ++i)
+        QVERIFY(Database::exec(writer, "INSERT INTO Programmi (Numerazione, Data) VALUES (?, ?)",
+                               {i, 20261212}, &error));
+    // The reader is not blocked by the open transaction and does not see its rows.
+    QCOMPARE(count(), 0);
+    QVERIFY(writer.commit());
+    QCOMPARE(count(), 30);
+
+    // A failed bulk write leaves nothing behind.
+    const bool ok = inTransaction(writer, &error, [&] {
+        Database::exec(writer, "INSERT INTO Programmi (Numerazione) VALUES (1)", {}, &error);
+        return Database::exec(writer, "INSERT INTO NoSuchTable VALUES (1)", {}, &error);
+    });
+    QVERIFY(!ok);
+    QVERIFY(error.isError());
+    QCOMPARE(count(), 30);
+}
+
+void TestDatabase::readOnlyRefusesWrites()
+{
+    TestProgramFolder folder;
+    DbError error;
+    const auto ro = Database::open(DbFile::Programmi, &error, Database::Mode::ReadOnly);
+    QVERIFY(ro);
+    QVERIFY(!Database::exec(*ro, "INSERT INTO Programmi (Titolo) VALUES ('x')", {}, &error));
+    QVERIFY(error.isError());
+}
+
+void TestDatabase::shippedChannelsAndWords()
+{
+    TestProgramFolder folder;
+    std::vector<ChannelRow> active;
+    std::vector<ChannelRow> visible;
+    DbError error;
+    QVERIFY(TelevisioniTable::activeVisible(&active, &error));
+    QVERIFY(TelevisioniTable::visible(&visible, &error));
+    QVERIFY(active.size() >= 10);
+    QVERIFY(visible.size() >= 40);
+    for (size_t i = 1; i < active.size(); ++i)
+        QVERIFY(active[i - 1].Posizione < active[i].Posizione);
+    QSet<qint32> codes;
+    QSet<QString> names;
+    for (const ChannelRow &c : visible) {
+        QVERIFY(c.Visualizzare);
+        QVERIFY(c.IDTV > 0);
+        QVERIFY(!c.NomeTV.contains(u'\''));
+        QVERIFY(c.ANTENNA && *c.ANTENNA >= 1 && *c.ANTENNA <= 7);
+        codes.insert(c.IDTV);
+        names.insert(c.NomeTV.toLower());
+    }
+    QCOMPARE(codes.size(), int(visible.size()));
+    QCOMPARE(names.size(), int(visible.size()));
+    QVERIFY(std::any_of(visible.begin(), visible.end(), [](const ChannelRow &c) { return c.Ricarica; }));
+
+    QStringList words;
+    QVERIFY(ImportaTable::words(&words, &error));
+    for (const char *w : {"Film", "Telefilm", "Sport", "Documentario"})
+        QVERIFY2(words.contains(QString::fromLatin1(w)), w);
+}
+
+void TestDatabase::boundNameWithApostrophe()
+{
+    TestProgramFolder folder;
+    QSqlDatabase db = folder.db(DbFile::Palinsesti);
+    DbError error;
+    QVERIFY(Database::exec(db, "INSERT INTO Televisioni (IDTV, NomeTV, Attivo, Visualizzare, Posizione) "
+                               "VALUES (?, ?, 1, 1, 99)",
+                           {501, "L'Altra TV"}, &error));
+    const auto row = TelevisioniTable::byName("l'altra tv", &error);
+    QVERIFY(row);
+    QCOMPARE(row->IDTV, 501);
+    QVERIFY(!TelevisioniTable::byName("Nessun canale", &error));
+    QVERIFY(!error.isError());
+}
+
+void TestDatabase::bulkStatementValues()
+{
+    TestProgramFolder folder;
+    QSqlDatabase db = folder.db(DbFile::Programmi);
+    DbError error;
+    {
+        BulkStatement insert(db, "INSERT INTO Programmi (Titolo, Immagine, Marked, Data, Numerazione, Durata) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)",
+                             &error);
+        QVERIFY(insert.isValid());
+        QVERIFY(db.transaction());
+        insert.bindText(1, u"Città segrete");
+        insert.bindText(2, QString());        // an empty text, not NULL
+        insert.bind(3, QVariant());          // NULL
+        insert.bindInt(4, 20261212);
+        insert.bind(5, 1);
+        insert.bind(6, QStringLiteral("90"));
+        QVERIFY(insert.exec(&error));
+        insert.bindText(1, u"Secondo");      // values of the previous row are gone
+        QVERIFY(insert.exec(&error));
+        QVERIFY(db.commit());
+    }
+    QSqlQuery q;
+    QVERIFY(Database::exec(db, "SELECT Titolo, Immagine IS NULL, Immagine, Marked IS NULL, Data, "
+                               "Numerazione, typeof(Durata), Durata FROM Programmi ORDER BY rowid",
+                           {}, &q, &error));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Città segrete"));
+    QCOMPARE(q.value(1).toInt(), 0);
+    QCOMPARE(q.value(2).toString(), QString());
+    QCOMPARE(q.value(3).toInt(), 1);
+    QCOMPARE(q.value(4).toInt(), 20261212);
+    QCOMPARE(q.value(5).toInt(), 1);
+    QCOMPARE(q.value(6).toString(), QStringLiteral("integer")); // a number of minutes is a number
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Secondo"));
+    QVERIFY(q.value(4).isNull());
+
+    // Accented titles match through the stored UTF-8 as well.
+    QSqlQuery count;
+    QVERIFY(Database::exec(db, "SELECT count(*) FROM Programmi WHERE JETLIKE(Titolo, ?)",
+                           {"CITTÀ*"}, &count, &error));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 1);
+
+    BulkStatement broken(db, "INSERT INTO Nessuna VALUES (?)", &error);
+    QVERIFY(!broken.isValid());
+    QVERIFY(error.description.contains("Nessuna"));
+    QVERIFY(!broken.exec(&error));
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "TestDatabase.moc"

@@ -1,0 +1,221 @@
+#include "Fakes.h"
+#include "TestProgramFolder.h"
+#include "app/ConfigStore.h"
+#include "app/Global.h"
+#include "app/StartProcedure.h"
+#include "platform/ProcessEnd.h"
+#include "platform/UserSettings.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QTest>
+
+namespace {
+
+/** Roads that record what the start procedure does, in order. */
+struct Trace
+{
+    QStringList steps;
+    StartRoads roads()
+    {
+        StartRoads r;
+        r.showSplash = [this] { steps << "splash"; };
+        r.setSplashText = [this](const QString &t) { steps << "text:" + t; };
+        r.closeSplash = [this] { steps << "close splash"; };
+        r.loadConfiguration = [this] {
+            steps << "configuration";
+            Global::CARICA_CONFIGURAZIONE();
+        };
+        r.loadLanguage = [this] { steps << "language"; };
+        r.unattendedDownload = [this] {
+            steps << QStringLiteral("download(modo=%1,avvio=%2)")
+                         .arg(Global::ModoDownload)
+                         .arg(Global::AvvioInCorso);
+        };
+        r.showMainWindow = [this] { steps << "main window"; };
+        return r;
+    }
+};
+
+} // namespace
+
+class TestStartProcedure : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void commandLine_data();
+    void commandLine();
+    void interactiveStepOrder();
+    void unattendedStepOrder();
+    void firstTime_data();
+    void firstTime();
+    void secondInstance();
+    void lockFilesAndSideFiles();
+
+private:
+    QList<int> m_exits;
+};
+
+void TestStartProcedure::init()
+{
+    m_exits.clear();
+    ProcessEnd::setHandler([this](int code) { m_exits << code; });
+}
+
+void TestStartProcedure::cleanup()
+{
+    ProcessEnd::setHandler({});
+}
+
+void TestStartProcedure::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("unattended");
+    QTest::addRow("none") << QStringList() << false;
+    QTest::addRow("Download") << QStringList{"Download"} << true;
+    QTest::addRow("lower case") << QStringList{"download"} << false;
+    QTest::addRow("upper case") << QStringList{"DOWNLOAD"} << false;
+    QTest::addRow("trailing blank") << QStringList{"Download "} << false;
+    QTest::addRow("second argument") << QStringList{"Download", "x"} << false;
+    QTest::addRow("other") << QStringList{"-x"} << false;
+}
+
+void TestStartProcedure::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, unattended);
+    QCOMPARE(StartProcedure::isUnattended(arguments), unattended);
+}
+
+void TestStartProcedure::interactiveStepOrder()
+{
+    TestProgramFolder folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    Trace trace;
+    Global::AggiornamentoVerificato = true;
+    Global::FiltroTV = 4;
+    StartProcedure start(trace.roads());
+    QCOMPARE(start.Main({"download"}), StartProcedure::Outcome::Interactive);
+    QCOMPARE(trace.steps, (QStringList{"splash", "configuration", "text:Loading Language...",
+                                       "language", "main window"}));
+    QVERIFY(m_exits.isEmpty());
+    QVERIFY(Global::AvvioInCorso);
+    QVERIFY(!Global::ModoDownload);
+    QVERIFY(!Global::AggiornamentoVerificato);
+    QCOMPARE(Global::FiltroTV, qint16(0));
+    QCOMPARE(Global::Versione, 81.0f);
+    QCOMPARE(Global::AppPath, folder.path());
+    QCOMPARE(Global::PathProgrammi, folder.path() + "/database/Orvanel.cfg");
+    QCOMPARE(Global::PathPalinsesti, folder.path() + "/database/Palinsesti.cfg");
+    QCOMPARE(Global::PathPreferiti, folder.path() + "/database/Preferiti.cfg");
+    QCOMPARE(Global::Config.Width, 12000); // the configuration was loaded
+    QCOMPARE(UserSettings::get("Orvanel", "Options", "EXEFile"), folder.path() + "/Orvanel");
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestStartProcedure::unattendedStepOrder()
+{
+    TestProgramFolder folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    Trace trace;
+    StartProcedure start(trace.roads());
+    QCOMPARE(start.Main({"Download"}), StartProcedure::Outcome::Unattended);
+    QCOMPARE(trace.steps, (QStringList{"splash", "configuration", "text:Loading Language...",
+                                       "language", "close splash", "download(modo=1,avvio=1)"}));
+    QCOMPARE(m_exits, QList<int>{0});
+    // The unattended run writes the program's path too.
+    QCOMPARE(UserSettings::get("Orvanel", "Options", "EXEFile"), folder.path() + "/Orvanel");
+}
+
+void TestStartProcedure::firstTime_data()
+{
+    QTest::addColumn<QString>("stored"); // "<missing>" for no setting
+    QTest::addColumn<bool>("startsMonitor");
+    QTest::addColumn<QString>("after");
+    QTest::addRow("missing") << "<missing>" << true << "False";
+    QTest::addRow("True") << "True" << true << "False";
+    QTest::addRow("-1") << "-1" << true << "False";
+    QTest::addRow("False") << "False" << false << "False";
+    QTest::addRow("0") << "0" << false << "0";
+    QTest::addRow("not a boolean") << "forse" << false << "forse";
+}
+
+void TestStartProcedure::firstTime()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, startsMonitor);
+    QFETCH(QString, after);
+    TestProgramFolder folder;
+    if (stored != "<missing>")
+        UserSettings::set("Orvanel", "Options", "FirstTime", stored);
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    launcher.result = false; // a missing tray program still counts as started once
+    Trace trace;
+    StartProcedure start(trace.roads());
+    start.Main({});
+    QCOMPARE(launcher.starts.size(), startsMonitor ? 1 : 0);
+    if (startsMonitor) {
+        QCOMPARE(launcher.starts.first().program, folder.path() + "/OrvanelMonitor");
+        QVERIFY(launcher.starts.first().arguments.isEmpty());
+    }
+    QCOMPARE(UserSettings::get("Orvanel", "Options", "FirstTime", "<missing>"), after);
+    QCOMPARE(Global::FirstTime, startsMonitor);
+}
+
+void TestStartProcedure::secondInstance()
+{
+    TestProgramFolder folder;
+    UserSettings::set("Orvanel", "Options", "EXEFile", "/elsewhere/Orvanel");
+    QLockFile running(folder.path() + "/Orvanel.lock");
+    QVERIFY(running.tryLock(0));
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    Trace trace;
+    StartProcedure start(trace.roads());
+    QCOMPARE(start.Main({"Download"}), StartProcedure::Outcome::SecondInstance);
+    QCOMPARE(messages.texts(), QStringList{"Orvanel gia' in esecuzione!"});
+    QCOMPARE(messages.requests().first().buttons, MsgButtons::Ok);
+    QCOMPARE(m_exits, QList<int>{0});
+    QVERIFY(trace.steps.isEmpty()); // nothing downloaded, no splash
+    QVERIFY(launcher.starts.isEmpty());
+    QCOMPARE(UserSettings::get("Orvanel", "Options", "EXEFile"), QStringLiteral("/elsewhere/Orvanel"));
+    QCOMPARE(UserSettings::get("Orvanel", "Options", "FirstTime", "<missing>"), QStringLiteral("<missing>"));
+
+    // Once the first instance is gone the next start runs normally.
+    running.unlock();
+    ProcessEnd::reset();
+    StartProcedure next(trace.roads());
+    QCOMPARE(next.Main({}), StartProcedure::Outcome::Interactive);
+}
+
+void TestStartProcedure::lockFilesAndSideFiles()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.writeFile("database/Orvanel.ldb", "lock"));
+    QVERIFY(folder.writeFile("database/CONFIG.LDB", "lock"));
+    QVERIFY(folder.writeFile("database/Orvanel.cfg-wal", "keep"));
+    QVERIFY(folder.writeFile("database/Orvanel.cfg-shm", "keep"));
+    QVERIFY(folder.writeFile("database/Orvanel.cfg-journal", "keep"));
+    QLockFile running(folder.path() + "/Orvanel.lock");
+    QVERIFY(running.tryLock(0));
+    RecordingMessageSink messages;
+    Trace trace;
+    StartProcedure start(trace.roads());
+    // Even a refused second start removes the old engine's lock files first.
+    QCOMPARE(start.Main({}), StartProcedure::Outcome::SecondInstance);
+    QVERIFY(!QFile::exists(folder.filePath("database/Orvanel.ldb")));
+    QVERIFY(!QFile::exists(folder.filePath("database/CONFIG.LDB")));
+    for (const char *side : {"-wal", "-shm", "-journal"})
+        QVERIFY2(QFile::exists(folder.filePath("database/Orvanel.cfg" + QString::fromLatin1(side))), side);
+    QVERIFY(StartProcedure::lockFilePath().startsWith(folder.path()));
+    QVERIFY(!StartProcedure::lockFilePath().contains("/database/"));
+}
+
+QTEST_GUILESS_MAIN(TestStartProcedure)
+#include "TestStartProcedure.moc"

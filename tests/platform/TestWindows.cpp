@@ -1,0 +1,147 @@
+#include "platform/ActivationFilter.h"
+#include "platform/WindowRegistry.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+namespace {
+
+int s_loads = 0;
+
+class FrmSample : public QWidget, public Form
+{
+public:
+    FrmSample() { setObjectName("FrmSample"); }
+    void formLoad() override
+    {
+        ++s_loads;
+        loaded = true;
+    }
+    void formActivate() override { ++activations; }
+    bool loaded = false;
+    int activations = 0;
+};
+
+class FrmOther : public QWidget, public Form
+{
+public:
+    void formActivate() override { ++activations; }
+    int activations = 0;
+};
+
+class FrmNeedsFactory : public QWidget
+{
+public:
+    explicit FrmNeedsFactory(int tag) : tag(tag) {}
+    int tag;
+};
+
+} // namespace
+
+class TestWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void defaultInstance();
+    void factory();
+    void activationOnlyBetweenOwnWindows();
+    void mdiChildActivation();
+};
+
+void TestWindows::cleanup()
+{
+    WindowRegistry::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (ActivationFilter::instance())
+        ActivationFilter::instance()->reset();
+}
+
+void TestWindows::defaultInstance()
+{
+    s_loads = 0;
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSample>());
+    FrmSample *first = WindowRegistry::get<FrmSample>();
+    QVERIFY(first);
+    QVERIFY(first->loaded);
+    QVERIFY(!first->isVisible()); // touching a window does not show it
+    QCOMPARE(WindowRegistry::get<FrmSample>(), first);
+    QCOMPARE(WindowRegistry::ifLoaded<FrmSample>(), first);
+    QCOMPARE(s_loads, 1);
+
+    QPointer<FrmSample> gone = first;
+    WindowRegistry::unload<FrmSample>();
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSample>());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!gone);
+    FrmSample *second = WindowRegistry::get<FrmSample>();
+    QVERIFY(second);
+    QCOMPARE(s_loads, 2);
+
+    // A window that was closed and forgot itself is made anew.
+    WindowRegistry::forget(second);
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSample>());
+    delete second;
+    WindowRegistry::unload<FrmSample>(); // unloading what is not loaded does nothing
+}
+
+void TestWindows::factory()
+{
+    // No default constructor and no factory: never created implicitly.
+    QVERIFY(!WindowRegistry::get<FrmNeedsFactory>());
+    WindowRegistry::setFactory<FrmNeedsFactory>([] { return new FrmNeedsFactory(7); });
+    QCOMPARE(WindowRegistry::get<FrmNeedsFactory>()->tag, 7);
+    WindowRegistry::setFactory<FrmNeedsFactory>({});
+}
+
+void TestWindows::activationOnlyBetweenOwnWindows()
+{
+    ActivationFilter *filter = ActivationFilter::install();
+    QVERIFY(filter);
+    QCOMPARE(ActivationFilter::install(), filter);
+    FrmSample *a = WindowRegistry::get<FrmSample>();
+    FrmOther *b = WindowRegistry::get<FrmOther>();
+    filter->activate(a);
+    filter->activate(b);
+    filter->activate(a);
+    QCOMPARE(a->activations, 2);
+    QCOMPARE(b->activations, 1);
+
+    // A message box over the window, or another program, gives the focus back to the same window:
+    // its activation does not run again.
+    QWidget messageBox;
+    filter->activate(&messageBox);
+    filter->activate(a);
+    QCOMPARE(a->activations, 2);
+    QCOMPARE(filter->lastActivated(), a);
+}
+
+void TestWindows::mdiChildActivation()
+{
+    ActivationFilter *filter = ActivationFilter::install();
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    connect(area, &QMdiArea::subWindowActivated, filter, &ActivationFilter::mdiSubWindowActivated);
+    auto *grid = new FrmSample;
+    auto *card = new FrmOther;
+    QMdiSubWindow *gridSub = area->addSubWindow(grid);
+    QMdiSubWindow *cardSub = area->addSubWindow(card);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    area->setActiveSubWindow(cardSub);
+    grid->activations = 0;
+    card->activations = 0;
+    area->setActiveSubWindow(gridSub);
+    area->setActiveSubWindow(cardSub);
+    area->setActiveSubWindow(gridSub);
+    QCOMPARE(grid->activations, 2);
+    QCOMPARE(card->activations, 1);
+}
+
+QTEST_MAIN(TestWindows)
+#include "TestWindows.moc"

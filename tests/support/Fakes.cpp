@@ -1,0 +1,68 @@
+#include "Fakes.h"
+
+RecordingMessageSink::RecordingMessageSink()
+{
+    MessageSink::setCurrent(this);
+}
+
+RecordingMessageSink::~RecordingMessageSink()
+{
+    MessageSink::setCurrent(nullptr);
+}
+
+int RecordingMessageSink::ask(const MessageRequest &request)
+{
+    m_requests.append(request);
+    if (m_answers.empty())
+        return safeAnswer(request.buttons);
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+QStringList RecordingMessageSink::texts() const
+{
+    QStringList t;
+    for (const MessageRequest &r : m_requests)
+        t << r.text;
+    return t;
+}
+
+FakeClock::FakeClock(const QDateTime &start)
+    : m_now(start)
+{
+    Clock::setSource(this);
+}
+
+FakeClock::~FakeClock()
+{
+    Clock::setSource(nullptr);
+}
+
+RecordingLauncher::RecordingLauncher()
+{
+    Launcher::setBackend(this);
+}
+
+RecordingLauncher::~RecordingLauncher()
+{
+    Launcher::setBackend(nullptr);
+}
+
+bool RecordingLauncher::openUrl(const QUrl &url)
+{
+    urls.append(url);
+    return result;
+}
+
+bool RecordingLauncher::startProgram(const QString &program, const QStringList &arguments)
+{
+    starts.append({program, arguments});
+    return result;
+}
+
+void RecordingStatusSink::setPanelText(int panel, const QString &text)
+{
+    m_panels[panel] = text;
+    writes << QString::number(panel) + u':' + text;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/MessageSink.h"
+#include "platform/StatusSink.h"
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+
+/** Records every message box and answers from a queue (the box's safe answer when it is empty).
+ *  Installs itself for its lifetime. */
+class RecordingMessageSink : public MessageSink
+{
+public:
+    RecordingMessageSink();
+    ~RecordingMessageSink() override;
+
+    int ask(const MessageRequest &request) override;
+
+    void queueAnswer(int answer) { m_answers.push_back(answer); }
+    const QList<MessageRequest> &requests() const { return m_requests; }
+    QStringList texts() const;
+    void clear() { m_requests.clear(); }
+
+private:
+    QList<MessageRequest> m_requests;
+    std::deque<int> m_answers;
+};
+
+/** A clock that stands still until a test moves it. Installs itself for its lifetime. */
+class FakeClock : public ClockSource
+{
+public:
+    explicit FakeClock(const QDateTime &start = QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
+    ~FakeClock() override;
+
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime &now) { m_now = now; }
+    void advance(qint64 seconds) { m_now = m_now.addSecs(seconds); }
+
+private:
+    QDateTime m_now;
+};
+
+/** Records the programs started and addresses opened. Installs itself for its lifetime. */
+class RecordingLauncher : public LauncherBackend
+{
+public:
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+    };
+
+    RecordingLauncher();
+    ~RecordingLauncher() override;
+
+    bool openUrl(const QUrl &url) override;
+    bool startProgram(const QString &program, const QStringList &arguments) override;
+
+    QList<QUrl> urls;
+    QList<Start> starts;
+    bool result = true;
+};
+
+/** A status bar of any number of panels that keeps everything written into it. */
+class RecordingStatusSink : public StatusSink
+{
+public:
+    void setPanelText(int panel, const QString &text) override;
+    QString panelText(int panel) const override { return m_panels.value(panel); }
+
+    /** Every write, as "panel:text". */
+    QStringList writes;
+
+private:
+    QMap<int, QString> m_panels;
+};

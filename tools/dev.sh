@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Set-up, build and run for a fresh Debian 12 machine.
+#   tools/dev.sh run    install what is missing, build, start Orvanel from the staged folder
+#   tools/dev.sh test   install what is missing, build with sanitizers, run every test
+#   tools/dev.sh bench  install what is missing, build optimised, run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-run}
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+          libqt6svg6 qt6-qpa-plugins libsqlite3-dev libbenchmark-dev fonts-dejavu-core
+          xdg-utils xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+case "$mode" in
+run)
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_BUILD_TESTS=OFF \
+          -DORVANEL_BUILD_BENCH=OFF
+    cmake --build build/release -j "$jobs"
+    exec build/release/Orvanel/Orvanel "${@:2}"
+    ;;
+test)
+    cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+          -DORVANEL_SANITIZE=ON
+    cmake --build build/ci -j "$jobs"
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build/ci --output-on-failure -j "$jobs"
+    ;;
+bench)
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANEL_BUILD_TESTS=OFF
+    cmake --build build/bench -j "$jobs"
+    for b in build/bench/bench/*; do
+        [ -x "$b" ] && QT_QPA_PLATFORM=offscreen "$b"
+    done
+    ;;
+*)
+    echo "usage: tools/dev.sh run|test|bench" >&2
+    exit 2
+    ;;
+esac
