@@ -1,0 +1,65 @@
+#include "app/Views.h"
+
+namespace Views {
+
+namespace {
+
+MainWindowView *s_mainWindow = nullptr;
+DayGridView *s_dayGrid = nullptr;
+ProgrammeCardView *s_programmeCard = nullptr;
+CardsView *s_cards = nullptr;
+DownloadView *s_download = nullptr;
+
+} // namespace
+
+MainWindowView *mainWindow()
+{
+    return s_mainWindow;
+}
+
+DayGridView *dayGrid()
+{
+    return s_dayGrid;
+}
+
+ProgrammeCardView *programmeCard()
+{
+    return s_programmeCard;
+}
+
+CardsView *cards()
+{
+    return s_cards;
+}
+
+DownloadView *download()
+{
+    return s_download;
+}
+
+void setMainWindow(MainWindowView *view)
+{
+    s_mainWindow = view;
+}
+
+void setDayGrid(DayGridView *view)
+{
+    s_dayGrid = view;
+}
+
+void setProgrammeCard(ProgrammeCardView *view)
+{
+    s_programmeCard = view;
+}
+
+void setCards(CardsView *view)
+{
+    s_cards = view;
+}
+
+void setDownload(DownloadView *view)
+{
+    s_download = view;
+}
+
+} // namespace Views
