@@ -1,7 +1,11 @@
 #include "app/Database.h"
+#include "app/SplashWindows.h"
 #include "app/StartProcedure.h"
 #include "platform/ActivationFilter.h"
 #include "platform/ProcessEnd.h"
+#include "platform/WindowRegistry.h"
+
+#include <QLabel>
 
 #include <QApplication>
 
@@ -17,6 +21,12 @@ int main(int argc, char *argv[])
     ProcessEnd::addCleanup([] { Database::closeAll(); });
 
     StartRoads roads;
+    roads.showSplash = [] { WindowRegistry::get<FrmInizio>()->showCentred(); };
+    roads.setSplashText = [](const QString &text) {
+        if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>())
+            splash->Label1->setText(text);
+    };
+    roads.closeSplash = [] { WindowRegistry::unload<FrmInizio>(); };
     roads.unattendedDownload = [] {
         std::fprintf(stderr, "Orvanel: unattended download is not available in this build\n");
     };

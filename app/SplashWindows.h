@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/WindowRegistry.h"
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+/**
+ * The start-up splash: shown by the start procedure, written on by the start-up steps while
+ * Global::AvvioInCorso is set, closed by the main window's load (or before the unattended
+ * download). Borderless, centred, 7455 x 2580 twips.
+ */
+class FrmInizio : public QWidget, public Form
+{
+    Q_OBJECT
+
+public:
+    FrmInizio();
+
+    QLabel *Label1 = nullptr;       ///< status text of the running step
+    QLabel *Label7 = nullptr;       ///< product name and version
+    QLabel *Image1 = nullptr;       ///< artwork
+    QLabel *Image2 = nullptr;
+    QLabel *Image5 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr; ///< hidden until the first grid build shows it
+
+    /** Shows it without blocking, centred on the screen, in front of everything. */
+    void showCentred();
+};
+
+/**
+ * The wait window of long jobs after the start-up (grid build, page writers, new-version check).
+ * Its load puts language text 168 into its heading; a new instance after every close.
+ * Borderless, centred, 5505 x 1365 twips.
+ */
+class FrmWait : public QWidget, public Form
+{
+    Q_OBJECT
+
+public:
+    FrmWait();
+    void formLoad() override;
+
+    QLabel *Label7 = nullptr;       ///< heading (language text 168)
+    QLabel *Label1 = nullptr;       ///< progress text written by the caller
+    QLabel *Image1 = nullptr;
+    QLabel *Image6 = nullptr;
+    QLabel *Image8 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+
+    /** Shows it not modal, centred; showing it again changes nothing. */
+    void showCentred();
+};
+
+/** Sets a progress bar's range without ever making it a busy indicator (max above min). */
+void setProgressRange(QProgressBar *bar, int minimum, int maximum);
+/** Sets a value inside the range; a value outside is refused, as the old control did. */
+bool setProgressValue(QProgressBar *bar, int value);
