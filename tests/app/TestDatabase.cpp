@@ -1,4 +1,6 @@
 #include "TestProgramFolder.h"
+#include "Fakes.h"
+#include "app/ChannelCode.h"
 #include "app/Database.h"
 #include "app/Global.h"
 #include "app/Tables.h"
@@ -21,6 +23,9 @@ private slots:
     void shippedChannelsAndWords();
     void boundNameWithApostrophe();
     void bulkStatementValues();
+    void channelCode_data();
+    void channelCode();
+    void channelCodeFailures();
 };
 
 void TestDatabase::missingFileIsReportedAndNotCreated()
@@ -253,6 +258,67 @@ void TestDatabase::bulkStatementValues()
     QVERIFY(!broken.isValid());
     QVERIFY(error.description.contains("Nessuna"));
     QVERIFY(!broken.exec(&error));
+}
+
+void TestDatabase::channelCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("boxes");
+    QTest::addRow("exact") << "Rai 1" << "1" << 0;
+    QTest::addRow("other case") << "CANALE 5" << "5" << 0;
+    QTest::addRow("apostrophe") << "L'Altra TV" << "501" << 0;
+    QTest::addRow("two rows, first wins") << "Doppio" << "610" << 0;
+    QTest::addRow("missing") << "Nessun canale" << "" << 1;
+    QTest::addRow("outer blanks are part of the name") << " Rai 1" << "" << 1;
+}
+
+void TestDatabase::channelCode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(int, boxes);
+    TestProgramFolder folder;
+    DbError error;
+    QSqlDatabase db = folder.db(DbFile::Palinsesti);
+    // A copy of the table without its unique name, so that two rows can share one.
+    QVERIFY(Database::exec(db, "CREATE TABLE T2 AS SELECT * FROM Televisioni", {}, &error));
+    QVERIFY(Database::exec(db, "DROP TABLE Televisioni", {}, &error));
+    QVERIFY(Database::exec(db, "ALTER TABLE T2 RENAME TO Televisioni", {}, &error));
+    QVERIFY(Database::exec(db, "INSERT INTO Televisioni (IDTV, NomeTV) VALUES (501, 'L''Altra TV'), "
+                               "(610, 'Doppio'), (611, 'Doppio')",
+                           {}, &error));
+    RecordingMessageSink messages;
+    QCOMPARE(LEGGI_CODICE_TV(name), code);
+    QCOMPARE(messages.requests().size(), boxes);
+    if (boxes)
+        QCOMPARE(messages.texts().first(), QStringLiteral("ERRORE LETTURA CODICE TV"));
+    messages.clear();
+    QCOMPARE(LEGGI_CODICE_TV(name, CodeLookup::Quiet), code);
+    QCOMPARE(messages.requests().size(), 0);
+}
+
+void TestDatabase::channelCodeFailures()
+{
+    TestProgramFolder folder;
+    RecordingMessageSink messages;
+    RecordingStatusSink status;
+    Status::setMainSink(&status);
+    DbError error;
+    QVERIFY(Database::exec(folder.db(DbFile::Palinsesti),
+                           "INSERT INTO Televisioni (IDTV, NomeTV) VALUES (NULL, 'Senza codice')", {}, &error));
+    QCOMPARE(LEGGI_CODICE_TV("Senza codice"), QString());
+    QCOMPARE(status.writes, QStringList{"3:94 Utilizzo non valido di Null"});
+    Database::closeAll();
+    QFile::remove(folder.filePath("database/Palinsesti.cfg"));
+    status.writes.clear();
+    QCOMPARE(LEGGI_CODICE_TV("Rai 1", CodeLookup::Download), QString());
+    QVERIFY(status.writes.isEmpty()); // the download window's lookup reports nothing
+    QCOMPARE(LEGGI_CODICE_TV("Rai 1"), QString());
+    QCOMPARE(status.writes.size(), 1);
+    QVERIFY(status.writes.first().startsWith("3:3024 "));
+    QVERIFY(messages.texts().isEmpty());
+    Status::setMainSink(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
