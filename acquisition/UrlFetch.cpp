@@ -143,6 +143,9 @@ bool UrlFetch::copyDirect(const QString &url, const QString &fileName)
     request.url = QUrl(url.trimmed());
     request.sink = Fetchbay::BodySink::File;
     request.fileName = fileName;
+    // Files of the download road are read once, at once, and fetched again after a crash:
+    // syncing each one to the disk would double the time of a download.
+    request.syncToDisk = false;
     request.stallTimeoutMs = Acquisition::TransferTimeoutMs;
     const auto transfer = runDirect(session(), request, [this](qint64 count) { addBytes(count); });
     const bool done = transfer->succeeded();

@@ -1,6 +1,9 @@
 #include "transfercontrol/ProxyAddress.h"
 
 #include <QRegularExpression>
+#include <QtGlobal>
+
+#include <functional>
 #include <QStringList>
 
 namespace Fetchbay {
@@ -67,11 +70,13 @@ std::optional<ProxyAddress> parseProxy(QStringView text, quint16 defaultPort)
 
 namespace {
 
-QString variable(const QProcessEnvironment &environment, const QString &lowerName)
+using Lookup = std::function<QString(const QString &)>;
+
+QString variable(const Lookup &lookup, const QString &lowerName)
 {
-    QString value = environment.value(lowerName).trimmed();
+    QString value = lookup(lowerName).trimmed();
     if (value.isEmpty())
-        value = environment.value(lowerName.toUpper()).trimmed();
+        value = lookup(lowerName.toUpper()).trimmed();
     return value;
 }
 
@@ -97,27 +102,41 @@ bool excluded(const QString &host, const QString &noProxy)
     return false;
 }
 
+std::optional<ProxyAddress> proxyFromLookup(const QUrl &url, const Lookup &lookup)
+{
+    const QString scheme = url.scheme().toLower();
+    QString value;
+    if (scheme == u"http")
+        value = lookup(QStringLiteral("http_proxy")).trimmed();
+    else if (scheme == u"https")
+        value = variable(lookup, QStringLiteral("https_proxy"));
+    else
+        return std::nullopt;
+    // HTTP_PROXY in capitals is left alone on purpose: a web server sets it from a request header.
+    if (value.isEmpty())
+        value = variable(lookup, QStringLiteral("all_proxy"));
+    if (value.isEmpty())
+        return std::nullopt;
+    if (excluded(url.host(), variable(lookup, QStringLiteral("no_proxy"))))
+        return std::nullopt;
+    return parseProxy(value);
+}
+
 } // namespace
 
 std::optional<ProxyAddress> environmentProxyFor(const QUrl &url,
                                                 const QProcessEnvironment &environment)
 {
-    const QString scheme = url.scheme().toLower();
-    QString value;
-    if (scheme == u"http")
-        value = environment.value(QStringLiteral("http_proxy")).trimmed();
-    else if (scheme == u"https")
-        value = variable(environment, QStringLiteral("https_proxy"));
-    else
-        return std::nullopt;
-    // HTTP_PROXY in capitals is left alone on purpose: a web server sets it from a request header.
-    if (value.isEmpty())
-        value = variable(environment, QStringLiteral("all_proxy"));
-    if (value.isEmpty())
-        return std::nullopt;
-    if (excluded(url.host(), variable(environment, QStringLiteral("no_proxy"))))
-        return std::nullopt;
-    return parseProxy(value);
+    return proxyFromLookup(url, [&environment](const QString &name) {
+        return environment.value(name);
+    });
+}
+
+std::optional<ProxyAddress> environmentProxyFor(const QUrl &url)
+{
+    return proxyFromLookup(url, [](const QString &name) {
+        return qEnvironmentVariable(qPrintable(name));
+    });
 }
 
 } // namespace Fetchbay

@@ -10,7 +10,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTimer>
+
+#include <filesystem>
+#include <system_error>
 
 namespace Fetchbay {
 
@@ -58,6 +62,84 @@ private:
 };
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+/**
+ * Writes a body beside its target and puts it in place only when it is whole: through QSaveFile
+ * (synced to the disk first), or through a temporary file renamed over the target.
+ */
+class TargetWriter
+{
+public:
+    TargetWriter(const QString &target, bool syncToDisk)
+        : m_target(target)
+    {
+        if (syncToDisk) {
+            m_saveFile = std::make_unique<QSaveFile>(target);
+        } else {
+            m_tempFile = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX"));
+            m_tempFile->setAutoRemove(true);
+        }
+    }
+
+    bool open()
+    {
+        if (m_saveFile)
+            return m_saveFile->open(QIODevice::WriteOnly);
+        if (!m_tempFile->open())
+            return false;
+        // A temporary file is private to its owner; the target gets the usual rights.
+        m_tempFile->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        return true;
+    }
+
+    bool write(const QByteArray &data) { return device()->write(data) == data.size(); }
+
+    bool commit()
+    {
+        if (m_saveFile)
+            return m_saveFile->commit();
+        if (!m_tempFile->flush())
+            return false;
+        const QString temporary = m_tempFile->fileName();
+        m_tempFile->close();
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
+                                QFile::encodeName(m_target).toStdString(), error);
+        if (error) {
+            m_renameError = QString::fromStdString(error.message());
+            return false;
+        }
+        m_tempFile->setAutoRemove(false);
+        return true;
+    }
+
+    void cancel()
+    {
+        if (m_saveFile)
+            m_saveFile->cancelWriting();
+        else
+            m_tempFile->close(); // removed with the writer
+    }
+
+    QString errorString() const
+    {
+        return m_renameError.isEmpty() ? device()->errorString() : m_renameError;
+    }
+
+private:
+    QFileDevice *device() const
+    {
+        return m_saveFile ? static_cast<QFileDevice *>(m_saveFile.get()) : m_tempFile.get();
+    }
+
+    QString m_target;
+    std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<QTemporaryFile> m_tempFile;
+    QString m_renameError;
+};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -112,8 +194,8 @@ void Transfer::begin(QNetworkAccessManager *manager)
             failLater(Outcome::Failed, QStringLiteral("cannot create folder %1").arg(folder));
             return;
         }
-        m_file = std::make_unique<QSaveFile>(target);
-        if (!m_file->open(QIODevice::WriteOnly)) {
+        m_file = std::make_unique<TargetWriter>(target, m_request.syncToDisk);
+        if (!m_file->open()) {
             const QString why = m_file->errorString();
             m_file.reset();
             failLater(Outcome::Failed, QStringLiteral("cannot write %1: %2").arg(target, why));
@@ -185,7 +267,7 @@ bool Transfer::consume(const QByteArray &data)
     m_received += data.size();
     switch (m_request.sink) {
     case BodySink::File:
-        if (m_file->write(data) != data.size()) {
+        if (!m_file->write(data)) {
             finish(Outcome::Failed, QStringLiteral("cannot write %1: %2")
                                         .arg(m_request.fileName, m_file->errorString()));
             return false;
@@ -267,7 +349,7 @@ void Transfer::finish(Outcome outcome, const QString &why)
             error = QStringLiteral("cannot write %1: %2")
                         .arg(m_request.fileName, m_file->errorString());
         } else if (outcome != Outcome::Completed) {
-            m_file->cancelWriting();
+            m_file->cancel();
         }
         m_file.reset();
     }

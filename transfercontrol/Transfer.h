@@ -18,7 +18,6 @@ class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkProxy;
 class QNetworkReply;
-class QSaveFile;
 class QTimer;
 
 namespace Fetchbay {
@@ -77,6 +76,13 @@ struct TransferRequest
     QList<std::pair<QByteArray, QByteArray>> headers;
     BodySink sink = BodySink::Discard;
     QString fileName; ///< BodySink::File: the target; its folder is created when missing
+    /**
+     * BodySink::File: make the file durable before it replaces the target (QSaveFile, which
+     * syncs it to the disk). A scratch file that is read at once and fetched again after a
+     * crash does not need that; without it the replacement is just as whole, and twice as fast
+     * for small files.
+     */
+    bool syncToDisk = true;
     /** Ask every cache on the way (a proxy's too) for a fresh copy. */
     bool fresh = true;
     /** A transfer during which nothing arrives for this long fails as TimedOut. */
@@ -84,6 +90,7 @@ struct TransferRequest
 };
 
 class Session;
+class TargetWriter;
 
 /**
  * One HTTP or HTTPS request of a Session. It always ends, and finished() is emitted exactly once:
@@ -142,7 +149,7 @@ private:
     Outcome m_outcome = Outcome::Running;
     QString m_error;
     QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<TargetWriter> m_file;
     QByteArray m_body;
     QTimer *m_stallTimer = nullptr;
     qint64 m_received = 0;

@@ -228,6 +228,9 @@ void TestUrlFetch::faults()
     fetch.CopyURLToFile(url, file());
     QCOMPARE(fetch.DownloadFallito, failed);
     QCOMPARE(readAll(file()), expectedFile);
+    // No half-written file is left beside it.
+    QCOMPARE(QDir(m_folder->filePath(QStringLiteral("TempDir"))).entryList(QDir::Files),
+             expectedFile == "<missing>" ? QStringList() : QStringList{"out.txt"});
     QVERIFY(!Acquisition::DownloadInCorso);
     QVERIFY(!Acquisition::FetchInCorso);
 
