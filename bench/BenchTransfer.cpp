@@ -4,6 +4,7 @@
 // folder: through CopyURLToFile directly, through CopyURLToFile with the proxy service (a
 // throw-away "/trash.txt" before every file, as the proxy path does), and through a plain
 // QNetworkAccessManager loop that writes each body with QFile (the limit for this shape).
+#include "BenchCollector.h"
 #include "TestHttpServer.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/FrmProxyDown.h"
@@ -18,10 +19,7 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -123,38 +121,18 @@ BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTi
 BENCHMARK(BM_CopyDirect)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_CopyThroughProxy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-/** Keeps the runs so that main() can print the ratios the target is about. */
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> itemsPerSecond;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end())
-                itemsPerSecond[r.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "ALL_PROXY"})
-        qunsetenv(name);
+    TestHttpServer::clearProxyEnvironment();
     fixture();
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    BenchCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    auto find = [&](const char *prefix) {
-        for (const auto &[name, value] : collector.itemsPerSecond)
-            if (name.rfind(prefix, 0) == 0)
-                return value;
-        return 0.0;
+    const auto find = [&](const char *prefix) {
+        return BenchCollector::find(collector.itemsPerSecond, prefix);
     };
     const double plain = find("BM_PlainLoop");
     const double direct = find("BM_CopyDirect");

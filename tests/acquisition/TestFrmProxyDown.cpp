@@ -41,8 +41,7 @@ private:
 
 void TestFrmProxyDown::initTestCase()
 {
-    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "ALL_PROXY", "HTTPS_PROXY"})
-        qunsetenv(name);
+    TestHttpServer::clearProxyEnvironment();
 }
 
 void TestFrmProxyDown::init()

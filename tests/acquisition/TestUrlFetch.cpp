@@ -54,6 +54,14 @@ QByteArray everyByte()
 
 constexpr char CheckPath[] = "/orvanel/checks/1.txt";
 
+/** One row for the direct path, one for the proxy path. */
+void addPathRows()
+{
+    QTest::addColumn<bool>("proxy");
+    QTest::addRow("direct") << false;
+    QTest::addRow("proxy") << true;
+}
+
 } // namespace
 
 class TestUrlFetch : public QObject
@@ -104,9 +112,7 @@ private:
 
 void TestUrlFetch::initTestCase()
 {
-    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "ALL_PROXY", "HTTPS_PROXY",
-                             "no_proxy", "NO_PROXY"})
-        qunsetenv(name);
+    TestHttpServer::clearProxyEnvironment();
 }
 
 void TestUrlFetch::init()
@@ -252,9 +258,7 @@ void TestUrlFetch::faults()
 
 void TestUrlFetch::missingFolderAndUnwritableTarget_data()
 {
-    QTest::addColumn<bool>("proxy");
-    QTest::addRow("direct") << false;
-    QTest::addRow("proxy") << true;
+    addPathRows();
 }
 
 void TestUrlFetch::missingFolderAndUnwritableTarget()
@@ -398,9 +402,7 @@ void TestUrlFetch::proxyNameEmptyUsesTheEnvironment()
 
 void TestUrlFetch::labelsAndCounters_data()
 {
-    QTest::addColumn<bool>("proxy");
-    QTest::addRow("direct") << false;
-    QTest::addRow("proxy") << true;
+    addPathRows();
 }
 
 void TestUrlFetch::labelsAndCounters()

@@ -474,6 +474,13 @@ void TestHttpServer::clearLog()
     m_shared->attempts.clear();
 }
 
+void TestHttpServer::clearProxyEnvironment()
+{
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY",
+                             "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY"})
+        qunsetenv(name);
+}
+
 quint16 TestHttpServer::closedPort()
 {
     QTcpServer probe;

@@ -150,6 +150,10 @@ public:
     int connectionCount() const;
     void clearLog();
 
+    /** Removes the proxy variables of the environment (http_proxy, no_proxy, ...), so that the
+     *  machine's settings send no test request anywhere but here. */
+    static void clearProxyEnvironment();
+
     /** A port on 127.0.0.1 on which nothing listens (a refused connection). */
     static quint16 closedPort();
 

@@ -57,6 +57,16 @@ bool endsOnce(const Recorder &recorder)
     return recorder.events.size() == 1;
 }
 
+/** DownloadFile() of `url` into `file`: true when exactly one ending event followed. */
+bool download(Downloader &control, const Recorder &recorder, const QString &url,
+              const QString &file)
+{
+    control.setURL(url);
+    control.setTargetFile(file);
+    control.DownloadFile();
+    return recorder.events.isEmpty() && endsOnce(recorder); // never from inside the call
+}
+
 } // namespace
 
 class TestDownloader : public QObject
@@ -73,7 +83,6 @@ private slots:
 
     void writesTheBodyByteForByte_data();
     void writesTheBodyByteForByte();
-    void replacesALongerOlderTarget();
     void createsAMissingTargetFolder();
     void reportsProgressAndStates();
 
@@ -102,10 +111,7 @@ private:
 
 void TestDownloader::initTestCase()
 {
-    // The machine's proxy settings must not send test requests anywhere.
-    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "ALL_PROXY", "HTTPS_PROXY",
-                             "no_proxy", "NO_PROXY"})
-        qunsetenv(name);
+    TestHttpServer::clearProxyEnvironment();
 }
 
 void TestDownloader::init()
@@ -191,13 +197,10 @@ void TestDownloader::writesTheBodyByteForByte()
     QFETCH(QByteArray, body);
     TestHttpServer server;
     server.setRoute("/file.bin", body, "application/octet-stream");
+    writeAll(target(), QByteArray(2'000'000, 'o')); // an older, longer file is replaced whole
     Downloader control;
     Recorder recorder(&control);
-    control.setURL(server.url(QStringLiteral("/file.bin")));
-    control.setTargetFile(target());
-    control.DownloadFile();
-    QVERIFY(recorder.events.isEmpty()); // never from inside the call
-    QVERIFY(endsOnce(recorder));
+    QVERIFY(download(control, recorder, server.url(QStringLiteral("/file.bin")), target()));
     QCOMPARE(recorder.events, QStringList{"complete"});
     QCOMPARE(readAll(target()), body);
     QVERIFY(!recorder.progress.isEmpty());
@@ -207,20 +210,6 @@ void TestDownloader::writesTheBodyByteForByte()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"out.txt"});
 }
 
-void TestDownloader::replacesALongerOlderTarget()
-{
-    TestHttpServer server;
-    server.setRoute("/short.txt", "new");
-    writeAll(target(), QByteArray(5000, 'o'));
-    Downloader control;
-    Recorder recorder(&control);
-    control.setURL(server.url(QStringLiteral("/short.txt")));
-    control.setTargetFile(target());
-    control.DownloadFile();
-    QVERIFY(endsOnce(recorder));
-    QCOMPARE(readAll(target()), QByteArray("new"));
-}
-
 void TestDownloader::createsAMissingTargetFolder()
 {
     TestHttpServer server;
@@ -228,10 +217,7 @@ void TestDownloader::createsAMissingTargetFolder()
     Downloader control;
     Recorder recorder(&control);
     const QString deep = m_dir->filePath(QStringLiteral("TempDir/sub/a.txt"));
-    control.setURL(server.url(QStringLiteral("/a.txt")));
-    control.setTargetFile(deep);
-    control.DownloadFile();
-    QVERIFY(endsOnce(recorder));
+    QVERIFY(download(control, recorder, server.url(QStringLiteral("/a.txt")), deep));
     QCOMPARE(recorder.events, QStringList{"complete"});
     QCOMPARE(readAll(deep), QByteArray("abc"));
 }
@@ -242,10 +228,7 @@ void TestDownloader::reportsProgressAndStates()
     server.setRoute("/a.txt", QByteArray(3000, 'a'));
     Downloader control;
     Recorder recorder(&control);
-    control.setURL(server.url(QStringLiteral("/a.txt")));
-    control.setTargetFile(target());
-    control.DownloadFile();
-    QVERIFY(endsOnce(recorder));
+    QVERIFY(download(control, recorder, server.url(QStringLiteral("/a.txt")), target()));
 
     const AsyncProperty &last = recorder.progress.last();
     QCOMPARE(last.PropertyName, QStringLiteral("TESTER"));
@@ -300,12 +283,10 @@ void TestDownloader::faults()
     Downloader control;
     control.setRequestTimeout(1);
     Recorder recorder(&control);
-    control.setURL(refused
-                       ? QStringLiteral("http://127.0.0.1:%1/day.txt").arg(TestHttpServer::closedPort())
-                       : server.url(QStringLiteral("/day.txt")));
-    control.setTargetFile(target());
-    control.DownloadFile();
-    QVERIFY(endsOnce(recorder));
+    const QString url =
+        refused ? QStringLiteral("http://127.0.0.1:%1/day.txt").arg(TestHttpServer::closedPort())
+                : server.url(QStringLiteral("/day.txt"));
+    QVERIFY(download(control, recorder, url, target()));
     QCOMPARE(recorder.events, QStringList{expected});
     QCOMPARE(readAll(target()), expectedFile);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"out.txt"});
@@ -429,10 +410,8 @@ void TestDownloader::proxyCredentials()
     control.setProxy(proxy.hostAndPort());
     control.setUserName(user);
     control.setPassword(password);
-    control.setURL(origin.url(QStringLiteral("/orvanel/checks/1.txt")));
-    control.setTargetFile(target());
-    control.DownloadFile();
-    QVERIFY(endsOnce(recorder));
+    QVERIFY(download(control, recorder, origin.url(QStringLiteral("/orvanel/checks/1.txt")),
+                     target()));
     QCOMPARE(recorder.events, QStringList{expected});
     QCOMPARE(origin.requests().size(), 0);
 
