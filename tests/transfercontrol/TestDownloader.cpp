@@ -84,6 +84,7 @@ private slots:
     void writesTheBodyByteForByte_data();
     void writesTheBodyByteForByte();
     void createsAMissingTargetFolder();
+    void followsRedirects();
     void reportsProgressAndStates();
 
     void faults_data();
@@ -220,6 +221,20 @@ void TestDownloader::createsAMissingTargetFolder()
     QVERIFY(download(control, recorder, server.url(QStringLiteral("/a.txt")), deep));
     QCOMPARE(recorder.events, QStringList{"complete"});
     QCOMPARE(readAll(deep), QByteArray("abc"));
+}
+
+void TestDownloader::followsRedirects()
+{
+    TestHttpServer server;
+    server.setRoute("/new.txt", "moved here");
+    server.setRoute("/old.txt", {301, "see /new.txt", "text/plain",
+                                 {{"Location", server.url(QStringLiteral("/new.txt")).toLatin1()}}});
+    Downloader control;
+    Recorder recorder(&control);
+    QVERIFY(download(control, recorder, server.url(QStringLiteral("/old.txt")), target()));
+    QCOMPARE(recorder.events, QStringList{"complete"});
+    QCOMPARE(readAll(target()), QByteArray("moved here"));
+    QCOMPARE(server.paths(), (QList<QByteArray>{"/old.txt", "/new.txt"}));
 }
 
 void TestDownloader::reportsProgressAndStates()
