@@ -28,7 +28,14 @@ run)
     cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_BUILD_TESTS=OFF \
           -DORVANEL_BUILD_BENCH=OFF
     cmake --build build/release -j "$jobs"
-    exec build/release/Orvanel/Orvanel "${@:2}"
+    # Without a server of your own, the sample server on this machine serves generated listings.
+    if [ -z "${ORVANEL_SERVER:-}" ]; then
+        build/release/tools/orvanel-sampleserver --port 8417 &
+        server=$!
+        trap 'kill "$server" 2>/dev/null' EXIT
+        export ORVANEL_SERVER=http://127.0.0.1:8417
+    fi
+    build/release/Orvanel/Orvanel "${@:2}"
     ;;
 test)
     cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
