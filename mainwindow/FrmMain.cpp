@@ -552,6 +552,7 @@ QWidget *FrmMain::buildTreePanel()
     Toolbar1 = makeToolBar(QStringLiteral("Toolbar1"), Picture3);
     toolButton(Toolbar1, QStringLiteral("Palinsesti Preferiti"), QStringLiteral("manager"));
     Toolbar1->setGeometry(0, y, width, rowHeight);
+    Toolbar1->setAutoFillBackground(true);
     Toolbar1->setMouseTracking(true);
     Toolbar1->installEventFilter(this);
     Toolbar1->raise();
@@ -580,6 +581,7 @@ QWidget *FrmMain::buildTreePanel()
     TreeView1->setColumnCount(1);
     TreeView1->setIconSize(QSize(16, 16));
     TreeView1->setRootIsDecorated(true);
+    TreeView1->setIndentation(14);
     TreeView1->setFrameShape(QFrame::NoFrame);
     TreeView1->move(0, y + 2);
     TreeView1->viewport()->setMouseTracking(true);
