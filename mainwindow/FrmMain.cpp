@@ -20,15 +20,12 @@
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
+#include <QMenu>
 #include <QScreen>
 #include <QSet>
 #include <QScrollBar>

@@ -157,6 +157,6 @@ private:
     Hooks m_hooks;
     bool m_closing = false;
     bool m_highlightOn = false;
-    int m_iconaEvidenziata = 0; ///< raised icon of the icon bar, 99 = none
+    int m_iconaEvidenziata = 99; ///< raised icon of the icon bar, 99 = none
     std::array<QAction *, 8> m_menuv{};
 };

@@ -753,7 +753,11 @@ void TestFrmMain::pointerStopsHoverDelay()
     QVERIFY(!m_window->hoverTimerEnabled());
     QVERIFY(!m_window->HighLabel1->isVisibleTo(m_window));
 
-    // The icon bar raises the icon under the pointer once; the bare bar puts it back.
+    // The icon bar raises the icon under the pointer once; the bare bar puts it back. Before any
+    // icon was raised, the bare bar moves none.
+    const QPoint first = m_window->ImgIcone[0]->pos();
+    move(m_window->Picture2);
+    QCOMPARE(m_window->ImgIcone[0]->pos(), first);
     QLabel *icon = m_window->ImgIcone[3];
     const QPoint home = icon->pos();
     move(icon);
