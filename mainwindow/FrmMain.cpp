@@ -52,17 +52,28 @@ constexpr int kNoIcon = 99;
 const QString kMarkerLoad = QStringLiteral("-");
 const QString kMarkerStar = QStringLiteral("*");
 
+/** Runs one step; a failure is only logged, and the caller goes on. Returns the failure's text,
+ *  empty when the step worked. */
+template<typename F>
+QString quietly(const QString &where, F &&step)
+{
+    try {
+        step();
+        return {};
+    } catch (const std::exception &e) {
+        return where + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return where;
+    }
+}
+
 /** Runs one step; a failure leaves `marker` in `panel` and the caller goes on. */
 template<typename F>
 void guarded(int panel, const QString &marker, const QString &where, F &&step)
 {
-    try {
-        step();
-    } catch (const std::exception &e) {
-        Status::error(panel, marker, where + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        Status::error(panel, marker, where);
-    }
+    const QString failure = quietly(where, std::forward<F>(step));
+    if (!failure.isEmpty())
+        Status::error(panel, marker, failure);
 }
 
 QString weekdayName(const QDate &date)
@@ -287,11 +298,19 @@ void FrmMain::storeGeometry()
 
 void FrmMain::MDIForm_QueryUnload()
 {
-    guarded(1, QString(), QStringLiteral("MDIForm_QueryUnload"), [this] { storeGeometry(); });
-    if (m_hooks.saveConfiguration)
-        m_hooks.saveConfiguration();
-    else
-        Global::SALVA_CONFIGURAZIONE();
+    // Nothing here stops the end of the process; a failure is only logged.
+    const QString where = QStringLiteral("MDIForm_QueryUnload");
+    QString failure = quietly(where, [this] { storeGeometry(); });
+    if (!failure.isEmpty())
+        Status::log(failure);
+    failure = quietly(where, [this] {
+        if (m_hooks.saveConfiguration)
+            m_hooks.saveConfiguration();
+        else
+            Global::SALVA_CONFIGURAZIONE();
+    });
+    if (!failure.isEmpty())
+        Status::log(failure);
     ProcessEnd::terminate(0);
 }
 
@@ -379,7 +398,8 @@ void FrmMain::SMISTAMENTO_VISUALIZZAZIONI()
 {
     const QString where = QStringLiteral("SMISTAMENTO_VISUALIZZAZIONI");
     // A view that is not there is the old "object not set": "*" in panel 3, and nothing else.
-    try {
+    // Any other failure of the view leaves no mark.
+    const QString failure = quietly(where, [this, &where] {
         switch (Global::VistaAttiva) {
         case 2:
             if (CardsView *cards = Views::cards())
@@ -397,9 +417,9 @@ void FrmMain::SMISTAMENTO_VISUALIZZAZIONI()
             VISUALIZZA_PALINSESTO_HTML();
             break;
         }
-    } catch (const std::exception &e) {
-        Status::log(where + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
-    }
+    });
+    if (!failure.isEmpty())
+        Status::log(failure);
 }
 
 void FrmMain::VISUALIZZA_PALINSESTO_HTML()
