@@ -27,8 +27,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
-#include <QSet>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,8 +54,7 @@ const QString kMarkerStar = QStringLiteral("*");
 
 /** Runs one step; a failure is only logged, and the caller goes on. Returns the failure's text,
  *  empty when the step worked. */
-template<typename F>
-QString quietly(const QString &where, F &&step)
+template<typename F> QString quietly(const QString &where, F &&step)
 {
     try {
         step();
@@ -68,8 +67,7 @@ QString quietly(const QString &where, F &&step)
 }
 
 /** Runs one step; a failure leaves `marker` in `panel` and the caller goes on. */
-template<typename F>
-void guarded(int panel, const QString &marker, const QString &where, F &&step)
+template<typename F> void guarded(int panel, const QString &marker, const QString &where, F &&step)
 {
     const QString failure = quietly(where, std::forward<F>(step));
     if (!failure.isEmpty())
@@ -78,10 +76,10 @@ void guarded(int panel, const QString &marker, const QString &where, F &&step)
 
 QString weekdayName(const QDate &date)
 {
-    static const QString names[] = {
-        QStringLiteral("Domenica"), QStringLiteral("Lunedì"),  QStringLiteral("Martedì"),
-        QStringLiteral("Mercoledì"), QStringLiteral("Giovedì"), QStringLiteral("Venerdì"),
-        QStringLiteral("Sabato")};
+    static const QString names[]
+        = {QStringLiteral("Domenica"),  QStringLiteral("Lunedì"),  QStringLiteral("Martedì"),
+           QStringLiteral("Mercoledì"), QStringLiteral("Giovedì"), QStringLiteral("Venerdì"),
+           QStringLiteral("Sabato")};
     return names[date.dayOfWeek() % 7];
 }
 
@@ -193,7 +191,9 @@ FrmMain *FrmMain::showMainWindow(Hooks hooks)
 void FrmMain::MDIForm_Load()
 {
     const QString where = QStringLiteral("MDIForm_Load");
-    const auto step = [&where](auto &&body) { guarded(1, kMarkerLoad, where, body); };
+    const auto step = [&where](auto &&body) {
+        guarded(1, kMarkerLoad, where, body);
+    };
 
     step([this] { MonthView1->setSelectedDate(Clock::today()); });
     step([this] { applyStoredGeometry(); });
@@ -364,8 +364,8 @@ void FrmMain::refreshDateLabels()
 
 void FrmMain::stepDate(int days)
 {
-    const QString where = days > 0 ? QStringLiteral("CmdGiornoDx_Click")
-                                   : QStringLiteral("CmdGiornoSx_Click");
+    const QString where
+        = days > 0 ? QStringLiteral("CmdGiornoDx_Click") : QStringLiteral("CmdGiornoSx_Click");
     guarded(1, kMarkerStar, where, [this, days] { setCurrentDate(currentDate().addDays(days)); });
     guarded(1, kMarkerStar, where, [this] { refreshDateLabels(); });
     guarded(1, kMarkerStar, where, [this] { SMISTAMENTO_VISUALIZZAZIONI(); });
@@ -426,7 +426,8 @@ void FrmMain::VISUALIZZA_PALINSESTO_HTML()
 {
     CardsView *cards = Views::cards();
     if (!cards) {
-        Status::error(1, QStringLiteral("N"), QStringLiteral("VISUALIZZA_PALINSESTO_HTML: no day card"));
+        Status::error(1, QStringLiteral("N"),
+                      QStringLiteral("VISUALIZZA_PALINSESTO_HTML: no day card"));
         return;
     }
     cards->showDayCard(selectedChannel(), currentDate());
@@ -454,8 +455,8 @@ void FrmMain::LOAD_TV()
     for (const ChannelTree::Node &node : nodes) {
         // Node keys are unique: a second node with a key already in the tree ends the build.
         if (keys.contains(node.key)) {
-            Status::error(3, kMarkerStar, QStringLiteral("LOAD_TV: key already in the tree: ")
-                                              + node.key);
+            Status::error(3, kMarkerStar,
+                          QStringLiteral("LOAD_TV: key already in the tree: ") + node.key);
             return;
         }
         keys.insert(node.key);
@@ -507,8 +508,8 @@ namespace {
 /** Asks, deletes, and confirms only a delete that worked; a failure leaves "-" in panel 1. */
 void cleanUpOnRequest(const QString &where, bool (*remove)(DbError *))
 {
-    Global::Risposta = qint16(msgBox(Global::LANG[177], MsgButtons::OkCancel, Global::LANG[178],
-                                     MsgIcon::Question));
+    Global::Risposta = qint16(
+        msgBox(Global::LANG[177], MsgButtons::OkCancel, Global::LANG[178], MsgIcon::Question));
     if (Global::Risposta != MsgAnswer::Ok)
         return;
     DbError error;
@@ -660,11 +661,12 @@ void FrmMain::fillWindowList()
     for (QMdiSubWindow *sub : windows) {
         if (!sub->isVisible())
             continue;
-        QAction *action = m_Windows->addAction(
-            QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
+        QAction *action
+            = m_Windows->addAction(QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
         action->setCheckable(true);
         action->setChecked(sub == active);
-        connect(action, &QAction::triggered, sub, [this, sub] { MDIArea->setActiveSubWindow(sub); });
+        connect(action, &QAction::triggered, sub,
+                [this, sub] { MDIArea->setActiveSubWindow(sub); });
     }
 }
 

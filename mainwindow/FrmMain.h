@@ -34,7 +34,8 @@ class FrmMain : public QMainWindow, public MainWindowView
     Q_OBJECT
 
 public:
-    /** What the load and the close call in windows that live elsewhere. An unset hook is skipped. */
+    /** What the load and the close call in windows that live elsewhere. An unset hook is skipped.
+     */
     struct Hooks
     {
         /** Loads the watch-list window hidden and runs its search, which sets
@@ -115,10 +116,10 @@ public:
     QLabel *HighLabel1 = nullptr;   ///< HighLabel1(0): hover box of the category arrow
     QLabel *lblHighlight = nullptr; ///< hover box of the icon bar
     QLabel *LabSfondo = nullptr;
-    QLabel *ImgTV = nullptr;        ///< ImgTV(0)
+    QLabel *ImgTV = nullptr; ///< ImgTV(0)
     QScrollBar *VScrollTV = nullptr;
     QListWidget *File1 = nullptr;
-    QMenu *menu1 = nullptr;         ///< the channel categories, a pop-up only
+    QMenu *menu1 = nullptr; ///< the channel categories, a pop-up only
     QMenu *m_Windows = nullptr;
     QTimer *TimerProg = nullptr;
     QTimer *Timer1 = nullptr;

@@ -107,8 +107,8 @@ void FrmMain::buildMenus()
     bar->setObjectName(QStringLiteral("MenuBar"));
 
     QMenu *file = subMenu(this, QStringLiteral("m_File"), QStringLiteral("&Database"));
-    QAction *vecchi = menuItem(file, QStringLiteral("m_vecchi"),
-                               QStringLiteral("Cancella Programmi Vecchi"));
+    QAction *vecchi
+        = menuItem(file, QStringLiteral("m_vecchi"), QStringLiteral("Cancella Programmi Vecchi"));
     QAction *pulisci = menuItem(file, QStringLiteral("m_puliscidb"),
                                 QStringLiteral("Pulisci Database Completamente"));
     menuItem(file, QStringLiteral("m_elaboradati"), QStringLiteral("Rielabora Dati"), false);
@@ -162,11 +162,11 @@ void FrmMain::buildMenus()
 
     // The channel categories: a menu of the window that only ever opens as a pop-up.
     menu1 = subMenu(this, QStringLiteral("menu1"), QStringLiteral("menu1"));
-    const char *categories[] = {"Visualizza Tutte", "Satellite", "Televisione", "Cinema",
-                                "Sport",            "Ragazzi",   "Locali",      "Radio"};
+    const char *categories[] = {"Visualizza Tutte", "Satellite", "Televisione", "Cinema", "Sport",
+                                "Ragazzi",          "Locali",    "Radio"};
     for (int i = 0; i < 8; ++i) {
-        m_menuv[size_t(i)] = menuItem(menu1, indexed("m_menuv", i),
-                                      QString::fromLatin1(categories[i]));
+        m_menuv[size_t(i)]
+            = menuItem(menu1, indexed("m_menuv", i), QString::fromLatin1(categories[i]));
         connect(m_menuv[size_t(i)], &QAction::triggered, this, [this, i] { m_menuv_Click(i); });
     }
 }
@@ -289,22 +289,29 @@ QWidget *FrmMain::buildNavigationBar()
         "QCalendarWidget QSpinBox { width: 44px; }"
         "QCalendarWidget QAbstractItemView:enabled { selection-background-color: #1a4f8c;"
         " selection-color: white; }"));
-    MonthView1->setGeometry(QRect(QPoint(0, y), QSize(Twips::toPixels(2490), Twips::toPixels(2370))));
+    MonthView1->setGeometry(
+        QRect(QPoint(0, y), QSize(Twips::toPixels(2490), Twips::toPixels(2370))));
     connect(MonthView1, &QCalendarWidget::clicked, this, &FrmMain::MonthView1_DateClick);
     y += MonthView1->height() + 2;
 
     lblHighlight = new QLabel(Picture2);
     lblHighlight->setObjectName(QStringLiteral("lblHighlight"));
-    lblHighlight->setStyleSheet(QStringLiteral(
-        "background: #e4e4e4; border: 1px solid #c4c4c4; border-radius: 4px;"));
+    lblHighlight->setStyleSheet(
+        QStringLiteral("background: #e4e4e4; border: 1px solid #c4c4c4; border-radius: 4px;"));
     lblHighlight->resize(Twips::toPixels(960), Twips::toPixels(795));
     lblHighlight->hide();
 
-    const char *captions[] = {"Per Canale", "Palinsesti", "Scarica !", "Monitor", "Help",
+    const char *captions[] = {"Per Canale", "Palinsesti", "Scarica !", "Monitor",  "Help",
                               "Griglia",    "Ricerche",   "MyTV",      "Preferiti"};
-    const char *toolTips[] = {"Visulizza le schede Programmi", "Configurazione Orvanel",
-                              "Scarica i nuovi programmi televisivi!", "Visulizza il Monitor",
-                              "Visualizza l ' HELP", "Visulizza le schede Programmi", "", "", ""};
+    const char *toolTips[] = {"Visulizza le schede Programmi",
+                              "Configurazione Orvanel",
+                              "Scarica i nuovi programmi televisivi!",
+                              "Visulizza il Monitor",
+                              "Visualizza l ' HELP",
+                              "Visulizza le schede Programmi",
+                              "",
+                              "",
+                              ""};
     const int rowHeight = 50;
     const int iconSize = Twips::toPixels(480);
     auto placeIcon = [&](int index, int column, int top) {

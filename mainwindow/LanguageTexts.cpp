@@ -143,8 +143,9 @@ void apply(QWidget *window, std::span<const Row> rows)
                                  : QString();
         if (!target || !setText(target, row.property, text)) {
             // The old runtime's "object variable not set".
-            Status::error(1, Status::errorText(91, QStringLiteral("Variabile oggetto o variabile "
-                                                                  "del blocco With non impostata")),
+            Status::error(1,
+                          Status::errorText(91, QStringLiteral("Variabile oggetto o variabile "
+                                                               "del blocco With non impostata")),
                           QStringLiteral("APPLICA_LINGUA %1 %2").arg(name).arg(row.button));
         }
     }

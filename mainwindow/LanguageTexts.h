@@ -18,7 +18,7 @@ struct Row
     const char *control;
     int button; ///< toolbar position from 1; 0 = the control itself
     Property property;
-    int entry;  ///< index into Global::LANG
+    int entry; ///< index into Global::LANG
 };
 
 /** The main window's rows, in the order they are applied. */

@@ -86,8 +86,8 @@ QString MainStatusBar::displayedText(int panel) const
 
 void MainStatusBar::setPanelPicture(const QPixmap &picture)
 {
-    m_picture->setPixmap(picture.scaled(m_picture->size(), Qt::KeepAspectRatio,
-                                        Qt::SmoothTransformation));
+    m_picture->setPixmap(
+        picture.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void MainStatusBar::clearPanelPicture()

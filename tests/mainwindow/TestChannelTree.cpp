@@ -43,9 +43,8 @@ void TestChannelTree::filter_data()
     QTest::addColumn<int>("filter");
     QTest::addColumn<Nodes>("nodes");
     QTest::addRow("all: 0 and 9 count as satellite, NULL and -1 never listed")
-        << 0
-        << Nodes{{"Due", "sport"}, {"Zero", "parabola"}, {"Uno", "televisione2"},
-                 {"Nove", "parabola"}, {"Onda", "radio"}, {"Bimbi", "ragazzi"}};
+        << 0 << Nodes{{"Due", "sport"},     {"Zero", "parabola"}, {"Uno", "televisione2"},
+                      {"Nove", "parabola"}, {"Onda", "radio"},    {"Bimbi", "ragazzi"}};
     QTest::addRow("satellite: 0 and 9 are not 1") << 1 << Nodes{};
     QTest::addRow("sport") << 4 << Nodes{{"Due", "sport"}};
     QTest::addRow("radio") << 7 << Nodes{{"Onda", "radio"}};

@@ -19,8 +19,8 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTableView>
@@ -91,8 +91,9 @@ QAction *toolbarButton(QToolBar *bar, int position)
 void addProgramme(const QSqlDatabase &db, int day)
 {
     DbError error;
-    QVERIFY(Database::exec(db, "INSERT INTO Programmi (Titolo, Data, Palinsesto, Numerazione) "
-                               "VALUES ('Tg', ?, 'Rai 1', 1)",
+    QVERIFY(Database::exec(db,
+                           "INSERT INTO Programmi (Titolo, Data, Palinsesto, Numerazione) "
+                           "VALUES ('Tg', ?, 'Rai 1', 1)",
                            {day}, &error));
 }
 
@@ -187,10 +188,18 @@ void TestFrmMain::init()
     Views::setCards(&m_cards);
     Views::setProgrammeCard(&m_card);
     m_hooks = {};
-    m_hooks.splashText = [](const QString &text) { g_calls << "splash " + text; };
-    m_hooks.watchListSearch = [] { g_calls << "watchList"; };
-    m_hooks.showTipAtStartup = [] { g_calls << "tip"; };
-    m_hooks.saveConfiguration = [this] { ++m_saves; };
+    m_hooks.splashText = [](const QString &text) {
+        g_calls << "splash " + text;
+    };
+    m_hooks.watchListSearch = [] {
+        g_calls << "watchList";
+    };
+    m_hooks.showTipAtStartup = [] {
+        g_calls << "tip";
+    };
+    m_hooks.saveConfiguration = [this] {
+        ++m_saves;
+    };
     ProcessEnd::setHandler([this](int) { ++m_terminations; });
 }
 
@@ -221,13 +230,17 @@ void TestFrmMain::loadSequence_data()
     QTest::addColumn<bool>("popUp");
     QTest::addColumn<bool>("found");
     QTest::addColumn<QStringList>("calls");
-    const QStringList head = {"splash Caricamento TV", "splash Analisi Monitor", "watchList", "tip"};
+    const QStringList head
+        = {"splash Caricamento TV", "splash Analisi Monitor", "watchList", "tip"};
     QTest::addRow("grid, clean-up")
         << true << true << true << false
-        << head + QStringList{"splash Clean Obsolete Listings", "splash Costruzione Griglia",
-                              "grid.show", "grid.front"};
+        << head
+               + QStringList{"splash Clean Obsolete Listings", "splash Costruzione Griglia",
+                             "grid.show", "grid.front"};
     QTest::addRow("grid") << true << false << false << true
-                          << head + QStringList{"splash Costruzione Griglia", "grid.show", "grid.front"};
+                          << head
+                                 + QStringList{"splash Costruzione Griglia", "grid.show",
+                                               "grid.front"};
     QTest::addRow("day card, clean-up")
         << false << true << true << true
         << head + QStringList{"splash Clean Obsolete Listings", "cards.window"};
@@ -321,9 +334,9 @@ void TestFrmMain::geometryRoundTrip()
     QVERIFY(m_window->width() >= Twips::toPixels(11355));
     QVERIFY(m_window->height() * Twips::PerPixel >= 8320);
     m_window->close();
-    QCOMPARE(QRect(Global::Config.Left, Global::Config.Top, Global::Config.Width,
-                   Global::Config.Heigth),
-             after);
+    QCOMPARE(
+        QRect(Global::Config.Left, Global::Config.Top, Global::Config.Width, Global::Config.Heigth),
+        after);
     QCOMPARE(m_saves, 1);
     QCOMPARE(m_terminations, 1);
 }
@@ -550,7 +563,7 @@ void TestFrmMain::searchTree()
     Global::TVDaSelezionare = "Nessuno";
     m_window->SEARCH_TV_TREE();
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0)); // unchanged
-    QVERIFY(g_calls.isEmpty()); // selecting is not clicking
+    QVERIFY(g_calls.isEmpty());                           // selecting is not clicking
 }
 
 void TestFrmMain::treeFailures()
@@ -559,7 +572,8 @@ void TestFrmMain::treeFailures()
     // A channel whose name is the root's key ends the build after the channels before it.
     DbError error;
     QVERIFY(Database::exec(m_folder->db(DbFile::Palinsesti),
-                           "UPDATE Televisioni SET NomeTV = 'R' WHERE NomeTV = 'Rai 3'", {}, &error));
+                           "UPDATE Televisioni SET NomeTV = 'R' WHERE NomeTV = 'Rai 3'", {},
+                           &error));
     m_window->LOAD_TV();
     QCOMPARE(treeTexts(m_window->TreeView1),
              (QStringList{"Palinsesti Disponibili", "Rai 1", "Rai 2"}));
@@ -584,8 +598,7 @@ void TestFrmMain::categoryMenu()
     QCOMPARE(Global::FiltroTV, qint16(4));
     QCOMPARE(m_window->LabTitoloBar[3]->text(), QStringLiteral("Solo sport"));
     QVERIFY(!m_window->HighLabel1->isVisibleTo(m_window));
-    QCOMPARE(treeTexts(m_window->TreeView1),
-             (QStringList{"Palinsesti Disponibili", "Rai Sport"}));
+    QCOMPARE(treeTexts(m_window->TreeView1), (QStringList{"Palinsesti Disponibili", "Rai Sport"}));
     m_window->findChild<QAction *>("m_menuv(3)")->trigger(); // cinema
     QCOMPARE(treeTexts(m_window->TreeView1).size(), 5);
     m_window->findChild<QAction *>("m_menuv(0)")->trigger();
@@ -780,14 +793,14 @@ void TestFrmMain::menusAndToolbars()
             qWarning("missing %s", qPrintable(name));
         return a;
     };
-    const QStringList shown = {"m_vecchi", "m_puliscidb", "m_exit", "m_menu_visu(1)",
-                               "m_menu1(0)", "m_menu1(1)", "m_menu1(2)", "m_schedahighlights",
-                               "m_report", "m_mytv", "m_config2(0)", "m_config2(1)",
-                               "m_help1(0)", "m_help1(1)", "m_help1(2)", "m_help1(4)",
-                               "m_help1(5)", "m_help1(13)", "m_contact(0)", "m_contact(1)",
+    const QStringList shown = {"m_vecchi",    "m_puliscidb", "m_exit",       "m_menu_visu(1)",
+                               "m_menu1(0)",  "m_menu1(1)",  "m_menu1(2)",   "m_schedahighlights",
+                               "m_report",    "m_mytv",      "m_config2(0)", "m_config2(1)",
+                               "m_help1(0)",  "m_help1(1)",  "m_help1(2)",   "m_help1(4)",
+                               "m_help1(5)",  "m_help1(13)", "m_contact(0)", "m_contact(1)",
                                "m_contact(4)"};
     const QStringList hidden = {"m_elaboradati", "m_menu_visu(0)", "m_config2(2)",
-                                "m_contact(2)", "m_contact(3)", "m_help1(12)"};
+                                "m_contact(2)",  "m_contact(3)",   "m_help1(12)"};
     for (const QString &name : shown) {
         QVERIFY2(action(name) && action(name)->isVisible(), qPrintable(name));
     }
@@ -811,9 +824,8 @@ void TestFrmMain::menusAndToolbars()
     QCOMPARE(keys(m_window->Toolbar2),
              (QStringList{"stampa", "|", "lista", "griglia", "high", "|", "scarica", "|", "mytv",
                           "|", "help", "|", "exit"}));
-    QCOMPARE(keys(m_window->Toolbar3),
-             (QStringList{"", "", "|", "popup", "|", "cerca", "monitor", "|", "report", "|",
-                          "traytv"}));
+    QCOMPARE(keys(m_window->Toolbar3), (QStringList{"", "", "|", "popup", "|", "cerca", "monitor",
+                                                    "|", "report", "|", "traytv"}));
     QCOMPARE(keys(m_window->Toolbar1), QStringList{"manager"});
     QVERIFY(toolbarButton(m_window->Toolbar3, 4)->isCheckable());
     QVERIFY(!m_window->DTPicker1->isVisibleTo(m_window));

@@ -24,8 +24,9 @@ void addDays(const QSqlDatabase &db, const QList<int> &days)
 {
     DbError error;
     for (int day : days) {
-        QVERIFY2(Database::exec(db, "INSERT INTO Programmi (Titolo, Data, Palinsesto, Numerazione) "
-                                    "VALUES ('Tg', ?, 'Rai 1', 1)",
+        QVERIFY2(Database::exec(db,
+                                "INSERT INTO Programmi (Titolo, Data, Palinsesto, Numerazione) "
+                                "VALUES ('Tg', ?, 'Rai 1', 1)",
                                 {day}, &error),
                  qPrintable(error.text()));
     }

@@ -22,7 +22,8 @@ int main(int argc, char *argv[])
         if (screen && screen->grabWindow(0).save(file))
             result = 0;
         else
-            std::fprintf(stderr, "orvanel-grab: cannot grab the screen into %s\n", qPrintable(file));
+            std::fprintf(stderr, "orvanel-grab: cannot grab the screen into %s\n",
+                         qPrintable(file));
         QGuiApplication::quit();
     });
     QGuiApplication::exec();
