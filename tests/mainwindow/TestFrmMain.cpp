@@ -104,6 +104,19 @@ int programmeCount(const QSqlDatabase &db)
     return query.next() ? query.value(0).toInt() : -1;
 }
 
+/** Four chosen channels of three kinds, and one that is not chosen. */
+void writeChannels(const QSqlDatabase &db)
+{
+    DbError error;
+    QVERIFY(Database::exec(db, "DELETE FROM Televisioni", {}, &error));
+    QVERIFY(Database::exec(db,
+                           "INSERT INTO Televisioni (IDTV, NomeTV, Attivo, Visualizzare, "
+                           "Posizione, ANTENNA) VALUES (1, 'Uno', 1, 1, 1, 2), "
+                           "(2, 'Due', 1, 1, 2, 4), (3, 'Tre', 1, 1, 3, 2), "
+                           "(4, 'Quattro', 1, 1, 4, 3), (5, 'Cinque', 0, 1, 5, 4)",
+                           {}, &error));
+}
+
 QStringList treeTexts(QTreeWidget *tree)
 {
     QStringList texts;
@@ -172,6 +185,7 @@ void TestFrmMain::init()
     QVERIFY(m_folder->isValid());
     m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
     m_messages = std::make_unique<RecordingMessageSink>();
+    writeChannels(m_folder->db(DbFile::Palinsesti));
     g_calls.clear();
     m_grid = FakeGrid();
     m_cards = FakeCards();
@@ -278,7 +292,7 @@ void TestFrmMain::loadSequence()
     QCOMPARE(Global::StatoAvviso, found ? 1 : 0);
     QCOMPARE(m_window->currentDate(), QDate(2026, 12, 12));
     QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
-    QCOMPARE(m_window->TreeView1->topLevelItem(0)->childCount(), 17); // the shipped choice
+    QCOMPARE(m_window->TreeView1->topLevelItem(0)->childCount(), 4);
     QVERIFY(!Global::AvvioInCorso);
     QCOMPARE(Views::mainWindow(), static_cast<MainWindowView *>(m_window.data()));
     QCOMPARE(m_window->StatusBar1->panelText(1), QString()); // no step failed
@@ -462,12 +476,12 @@ void TestFrmMain::dispatch_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("call");
-    QTest::addRow("0: nothing chosen yet") << 0 << "cards.day Rai 1 20261213";
-    QTest::addRow("1: day card") << 1 << "cards.day Rai 1 20261213";
+    QTest::addRow("0: nothing chosen yet") << 0 << "cards.day Uno 20261213";
+    QTest::addRow("1: day card") << 1 << "cards.day Uno 20261213";
     QTest::addRow("2: report") << 2 << "cards.report";
     QTest::addRow("3: closed grid comes back") << 3 << "grid.reload (was closed)";
-    QTest::addRow("4: MyTV") << 4 << "cards.day Rai 1 20261213";
-    QTest::addRow("7: unknown") << 7 << "cards.day Rai 1 20261213";
+    QTest::addRow("4: MyTV") << 4 << "cards.day Uno 20261213";
+    QTest::addRow("7: unknown") << 7 << "cards.day Uno 20261213";
 }
 
 void TestFrmMain::dispatch()
@@ -475,7 +489,7 @@ void TestFrmMain::dispatch()
     QFETCH(int, mode);
     QFETCH(QString, call);
     startWindow();
-    Global::TVDaSelezionare = "Rai 1";
+    Global::TVDaSelezionare = "Uno";
     m_window->SEARCH_TV_TREE();
     Global::VistaAttiva = mode;
     m_window->MonthView1->setSelectedDate(QDate(2026, 12, 13)); // what a click does first
@@ -538,24 +552,24 @@ void TestFrmMain::treeClickShowsDayCard()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     Global::VistaAttiva = 3;
     QTreeWidgetItem *channel = m_window->TreeView1->topLevelItem(0)->child(2);
-    QCOMPARE(channel->text(0), QStringLiteral("Rai 3"));
+    QCOMPARE(channel->text(0), QStringLiteral("Tre"));
     QTest::mouseClick(m_window->TreeView1->viewport(), Qt::LeftButton, {},
                       m_window->TreeView1->visualItemRect(channel).center());
     QCOMPARE(Global::VistaAttiva, 1);
-    QCOMPARE(g_calls, QStringList{"cards.day Rai 3 20261212"});
-    QCOMPARE(m_window->selectedChannel(), QStringLiteral("Rai 3"));
+    QCOMPARE(g_calls, QStringList{"cards.day Tre 20261212"});
+    QCOMPARE(m_window->selectedChannel(), QStringLiteral("Tre"));
 }
 
 void TestFrmMain::searchTree()
 {
     startWindow();
     QTreeWidget *tree = m_window->TreeView1;
-    Global::TVDaSelezionare = "rai 2"; // letter case counts
+    Global::TVDaSelezionare = "due"; // letter case counts
     m_window->SEARCH_TV_TREE();
     QCOMPARE(tree->currentItem(), nullptr);
-    Global::TVDaSelezionare = "Rai 2";
+    Global::TVDaSelezionare = "Due";
     m_window->SEARCH_TV_TREE();
-    QCOMPARE(m_window->selectedChannel(), QStringLiteral("Rai 2"));
+    QCOMPARE(m_window->selectedChannel(), QStringLiteral("Due"));
     Global::TVDaSelezionare = "Palinsesti Disponibili";
     m_window->SEARCH_TV_TREE();
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
@@ -572,11 +586,11 @@ void TestFrmMain::treeFailures()
     // A channel whose name is the root's key ends the build after the channels before it.
     DbError error;
     QVERIFY(Database::exec(m_folder->db(DbFile::Palinsesti),
-                           "UPDATE Televisioni SET NomeTV = 'R' WHERE NomeTV = 'Rai 3'", {},
+                           "UPDATE Televisioni SET NomeTV = 'R' WHERE NomeTV = 'Tre'", {},
                            &error));
     m_window->LOAD_TV();
     QCOMPARE(treeTexts(m_window->TreeView1),
-             (QStringList{"Palinsesti Disponibili", "Rai 1", "Rai 2"}));
+             (QStringList{"Palinsesti Disponibili", "Uno", "Due"}));
     QCOMPARE(m_window->StatusBar1->panelText(3), QStringLiteral("*"));
 
     // A missing channel file leaves the root alone.
@@ -598,12 +612,15 @@ void TestFrmMain::categoryMenu()
     QCOMPARE(Global::FiltroTV, qint16(4));
     QCOMPARE(m_window->LabTitoloBar[3]->text(), QStringLiteral("Solo sport"));
     QVERIFY(!m_window->HighLabel1->isVisibleTo(m_window));
-    QCOMPARE(treeTexts(m_window->TreeView1), (QStringList{"Palinsesti Disponibili", "Rai Sport"}));
+    QCOMPARE(treeTexts(m_window->TreeView1), (QStringList{"Palinsesti Disponibili", "Due"}));
     m_window->findChild<QAction *>("m_menuv(3)")->trigger(); // cinema
-    QCOMPARE(treeTexts(m_window->TreeView1).size(), 5);
+    QCOMPARE(treeTexts(m_window->TreeView1), (QStringList{"Palinsesti Disponibili", "Quattro"}));
+    m_window->findChild<QAction *>("m_menuv(7)")->trigger(); // radio: none
+    QCOMPARE(treeTexts(m_window->TreeView1), QStringList{"Palinsesti Disponibili"});
     m_window->findChild<QAction *>("m_menuv(0)")->trigger();
     QCOMPARE(m_window->LabTitoloBar[3]->text(), QStringLiteral("Tutte"));
-    QCOMPARE(treeTexts(m_window->TreeView1).size(), 18);
+    QCOMPARE(treeTexts(m_window->TreeView1),
+             (QStringList{"Palinsesti Disponibili", "Uno", "Due", "Tre", "Quattro"}));
     QVERIFY(g_calls.isEmpty());
 }
 
