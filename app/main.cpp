@@ -1,4 +1,5 @@
 #include "app/Database.h"
+#include "app/Language.h"
 #include "app/SplashWindows.h"
 #include "app/StartProcedure.h"
 #include "mainwindow/FrmMain.h"
@@ -7,6 +8,7 @@
 #include "platform/WindowRegistry.h"
 
 #include <QLabel>
+
 #include <QApplication>
 
 #include <cstdio>
@@ -20,6 +22,7 @@ int main(int argc, char *argv[])
     ActivationFilter::install();
     ProcessEnd::addCleanup([] { Database::closeAll(); });
 
+    const QStringList arguments = QApplication::arguments().mid(1);
     StartRoads roads;
     roads.showSplash = [] { WindowRegistry::get<FrmInizio>()->showCentred(); };
     roads.setSplashText = [](const QString &text) {
@@ -27,6 +30,9 @@ int main(int argc, char *argv[])
             splash->Label1->setText(text);
     };
     roads.closeSplash = [] { WindowRegistry::unload<FrmInizio>(); };
+    roads.loadLanguage = [unattended = StartProcedure::isUnattended(arguments)] {
+        Language::loadAtStart(unattended);
+    };
     roads.unattendedDownload = [] {
         std::fprintf(stderr, "Orvanel: unattended download is not available in this build\n");
     };
@@ -35,7 +41,7 @@ int main(int argc, char *argv[])
 
     StartProcedure start(std::move(roads));
     ProcessEnd::addCleanup([&start] { start.releaseInstanceLock(); });
-    if (start.Main(QApplication::arguments().mid(1)) != StartProcedure::Outcome::Interactive)
+    if (start.Main(arguments) != StartProcedure::Outcome::Interactive)
         return 0;
     return QApplication::exec();
 }

@@ -33,7 +33,14 @@ build_release() {
 case "$mode" in
 run)
     build_release
-    exec build/release/Orvanel/Orvanel "${@:2}"
+    # Without a server of your own, the sample server on this machine serves generated listings.
+    if [ -z "${ORVANEL_SERVER:-}" ]; then
+        build/release/tools/orvanel-sampleserver --port 8417 &
+        server=$!
+        trap 'kill "$server" 2>/dev/null' EXIT
+        export ORVANEL_SERVER=http://127.0.0.1:8417
+    fi
+    build/release/Orvanel/Orvanel "${@:2}"
     ;;
 screenshot)
     build_release
