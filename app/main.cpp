@@ -2,6 +2,7 @@
 #include "app/Language.h"
 #include "app/SplashWindows.h"
 #include "app/StartProcedure.h"
+#include "mainwindow/FrmMain.h"
 #include "platform/ActivationFilter.h"
 #include "platform/ProcessEnd.h"
 #include "platform/WindowRegistry.h"
@@ -35,10 +36,8 @@ int main(int argc, char *argv[])
     roads.unattendedDownload = [] {
         std::fprintf(stderr, "Orvanel: unattended download is not available in this build\n");
     };
-    roads.showMainWindow = [] {
-        std::fprintf(stderr, "Orvanel: the main window is not available in this build\n");
-        ProcessEnd::terminate(0);
-    };
+    // The watch-list search and the tip of the day join the load when their windows exist.
+    roads.showMainWindow = [] { FrmMain::showMainWindow(); };
 
     StartProcedure start(std::move(roads));
     ProcessEnd::addCleanup([&start] { start.releaseInstanceLock(); });
