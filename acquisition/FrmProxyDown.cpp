@@ -62,8 +62,10 @@ void FrmProxyDown::unload()
 FrmProxyDown::FrmProxyDown()
     : DownCTL(new Downloader(this))
 {
-    connect(DownCTL, &Downloader::AsyncReadComplete, this, &FrmProxyDown::DownCTL_AsyncReadComplete);
-    connect(DownCTL, &Downloader::AsyncReadProgress, this, &FrmProxyDown::DownCTL_AsyncReadProgress);
+    connect(DownCTL, &Downloader::AsyncReadComplete, this,
+            &FrmProxyDown::DownCTL_AsyncReadComplete);
+    connect(DownCTL, &Downloader::AsyncReadProgress, this,
+            &FrmProxyDown::DownCTL_AsyncReadProgress);
     connect(DownCTL, &Downloader::DownloadError, this, &FrmProxyDown::DownCTL_DownloadError);
     connect(DownCTL, &Downloader::DownloadComplete, this, &FrmProxyDown::DownCTL_DownloadComplete);
     connect(DownCTL, &Downloader::StateChanged, this, &FrmProxyDown::DownCTL_StateChanged);
@@ -88,9 +90,8 @@ QString FrmProxyDown::effectiveProxy(const QString &proxyName, const QString &pr
     if (!proxy)
         return proxyName.trimmed(); // the transfer reports it as a proxy it cannot use
     const QString host = proxy->host.contains(u':') ? u'[' + proxy->host + u']' : proxy->host;
-    const QString scheme = proxy->kind == Fetchbay::ProxyAddress::Socks5
-                               ? QStringLiteral("socks5://")
-                               : QString();
+    const QString scheme
+        = proxy->kind == Fetchbay::ProxyAddress::Socks5 ? QStringLiteral("socks5://") : QString();
     return scheme + host + u':' + QString::number(proxy->port);
 }
 
@@ -134,8 +135,8 @@ bool FrmProxyDown::waitWhileBusy()
     return !Acquisition::ErroreDownload;
 }
 
-QString FrmProxyDown::Progress(qint64 Value, qint64 MaxValue, const QString &Header,
-                               qint32 &Colour, qint64 Delta)
+QString FrmProxyDown::Progress(qint64 Value, qint64 MaxValue, const QString &Header, qint32 &Colour,
+                               qint64 Delta)
 {
     Q_UNUSED(Delta)
     chkPrg.visible = true;

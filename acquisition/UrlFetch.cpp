@@ -22,9 +22,8 @@ namespace {
 
 /** Runs one transfer of the direct path to its end; `onBytes` hears of every chunk. */
 template<class OnBytes>
-std::unique_ptr<Fetchbay::Transfer> runDirect(Fetchbay::Session *session,
-                                              const Fetchbay::TransferRequest &request,
-                                              OnBytes onBytes)
+std::unique_ptr<Fetchbay::Transfer>
+runDirect(Fetchbay::Session *session, const Fetchbay::TransferRequest &request, OnBytes onBytes)
 {
     std::unique_ptr<Fetchbay::Transfer> transfer(session->start(request));
     EventWait wait(Acquisition::TransferTimeoutMs);
@@ -93,8 +92,8 @@ void UrlFetch::showBytes()
     m_view->showFileBytes(FetchLabels::kiloBytesText(Acquisition::BytesFile));
     m_view->showTotalBytes(FetchLabels::kiloBytesText(Acquisition::BytesTotali));
     // Before the first whole second of the run the speed keeps its text.
-    if (const auto seconds = FetchLabels::elapsedSeconds(Acquisition::InizioDownload,
-                                                         Clock::now())) {
+    if (const auto seconds
+        = FetchLabels::elapsedSeconds(Acquisition::InizioDownload, Clock::now())) {
         if (const auto speed = FetchLabels::speedText(Acquisition::BytesTotali, *seconds))
             m_view->showSpeed(*speed);
     }
@@ -130,8 +129,8 @@ UrlFetch::Result UrlFetch::copy(const QString &url, const QString &fileName)
         Status::log(QStringLiteral("fetch of %1 refused: not an http or https address").arg(url));
         return Result::Failed;
     }
-    const bool done = Global::Config.UsaProxy ? copyThroughProxy(url, fileName)
-                                              : copyDirect(url, fileName);
+    const bool done
+        = Global::Config.UsaProxy ? copyThroughProxy(url, fileName) : copyDirect(url, fileName);
     return done ? Result::Done : Result::Failed;
 }
 
@@ -159,8 +158,7 @@ bool UrlFetch::copyDirect(const QString &url, const QString &fileName)
     return done;
 }
 
-void UrlFetch::transfersThroughProxy(FrmProxyDown *proxy, const QString &target,
-                                     const QString &url)
+void UrlFetch::transfersThroughProxy(FrmProxyDown *proxy, const QString &target, const QString &url)
 {
     // The throw-away fetch opens the proxy's connection to the maker's server; its outcome
     // does not matter.
@@ -196,8 +194,8 @@ void UrlFetch::SCARICA_TESTO_WEB(const QString &URL)
 {
     TestoWeb.clear();
     if (!isWebAddress(URL)) {
-        Status::log(QStringLiteral("text fetch of %1 refused: not an http or https address")
-                        .arg(URL));
+        Status::log(
+            QStringLiteral("text fetch of %1 refused: not an http or https address").arg(URL));
         return;
     }
     ReentryGuard guard(Acquisition::FetchInCorso);

@@ -140,7 +140,8 @@ int main(int argc, char *argv[])
     std::printf("\n%d files of %d bytes, fetched one after the other\n", kFiles, kFileSize);
     std::printf("plain QNetworkAccessManager loop: %7.0f files/s\n", plain);
     std::printf("CopyURLToFile, direct:            %7.0f files/s\n", direct);
-    std::printf("CopyURLToFile, through the proxy: %7.0f files/s (two transfers per file)\n", proxy);
+    std::printf("CopyURLToFile, through the proxy: %7.0f files/s (two transfers per file)\n",
+                proxy);
     if (direct > 0)
         std::printf("ratio plain/direct:               %7.2fx (target: at most 1.50x)\n",
                     plain / direct);

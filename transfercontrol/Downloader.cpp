@@ -133,32 +133,95 @@ Downloader::~Downloader()
     delete d->session;
 }
 
-QString Downloader::URL() const { return d->url; }
+QString Downloader::URL() const
+{
+    return d->url;
+}
 void Downloader::setURL(const QString &value)
 {
     d->url = value;
     d->fetchAddress = value;
 }
-QString Downloader::Proxy() const { return d->proxy; }
-void Downloader::setProxy(const QString &value) { d->proxy = value; }
-QString Downloader::UserName() const { return d->userName; }
-void Downloader::setUserName(const QString &value) { d->userName = value; }
-QString Downloader::Password() const { return d->password; }
-void Downloader::setPassword(const QString &value) { d->password = value; }
-int Downloader::Protocol() const { return d->protocol; }
-void Downloader::setProtocol(int value) { d->protocol = value; }
-QString Downloader::RemoteHost() const { return d->remoteHost; }
-void Downloader::setRemoteHost(const QString &value) { d->remoteHost = value; }
-qint16 Downloader::RemotePort() const { return d->remotePort; }
-void Downloader::setRemotePort(qint16 value) { d->remotePort = value; }
-qint32 Downloader::RequestTimeout() const { return d->requestTimeout; }
-void Downloader::setRequestTimeout(qint32 seconds) { d->requestTimeout = seconds; }
-QVariant Downloader::TargetFile() const { return d->targetFile; }
-void Downloader::setTargetFile(const QVariant &value) { d->targetFile = value; }
-QVariant Downloader::SourceURL() const { return d->sourceUrl; }
-void Downloader::setSourceURL(const QVariant &value) { d->sourceUrl = value; }
-QVariant Downloader::FileSize() const { return d->fileSize; }
-void Downloader::setFileSize(const QVariant &value) { d->fileSize = value; }
+QString Downloader::Proxy() const
+{
+    return d->proxy;
+}
+void Downloader::setProxy(const QString &value)
+{
+    d->proxy = value;
+}
+QString Downloader::UserName() const
+{
+    return d->userName;
+}
+void Downloader::setUserName(const QString &value)
+{
+    d->userName = value;
+}
+QString Downloader::Password() const
+{
+    return d->password;
+}
+void Downloader::setPassword(const QString &value)
+{
+    d->password = value;
+}
+int Downloader::Protocol() const
+{
+    return d->protocol;
+}
+void Downloader::setProtocol(int value)
+{
+    d->protocol = value;
+}
+QString Downloader::RemoteHost() const
+{
+    return d->remoteHost;
+}
+void Downloader::setRemoteHost(const QString &value)
+{
+    d->remoteHost = value;
+}
+qint16 Downloader::RemotePort() const
+{
+    return d->remotePort;
+}
+void Downloader::setRemotePort(qint16 value)
+{
+    d->remotePort = value;
+}
+qint32 Downloader::RequestTimeout() const
+{
+    return d->requestTimeout;
+}
+void Downloader::setRequestTimeout(qint32 seconds)
+{
+    d->requestTimeout = seconds;
+}
+QVariant Downloader::TargetFile() const
+{
+    return d->targetFile;
+}
+void Downloader::setTargetFile(const QVariant &value)
+{
+    d->targetFile = value;
+}
+QVariant Downloader::SourceURL() const
+{
+    return d->sourceUrl;
+}
+void Downloader::setSourceURL(const QVariant &value)
+{
+    d->sourceUrl = value;
+}
+QVariant Downloader::FileSize() const
+{
+    return d->fileSize;
+}
+void Downloader::setFileSize(const QVariant &value)
+{
+    d->fileSize = value;
+}
 
 bool Downloader::StillExecuting() const
 {
@@ -234,13 +297,13 @@ bool Downloader::Execute(const QString &URL, const QString &Operation, const QBy
     request.method = operation.isEmpty() ? QByteArrayLiteral("GET") : operation.toLatin1();
     request.body = InputData;
     request.stallTimeoutMs = d->stallTimeoutMs();
-    const QStringList lines = InputHdrs.split(QRegularExpression(QStringLiteral("[\r\n]+")),
-                                              Qt::SkipEmptyParts);
+    const QStringList lines
+        = InputHdrs.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         const qsizetype colon = line.indexOf(u':');
         if (colon > 0)
-            request.headers.append({line.left(colon).trimmed().toLatin1(),
-                                    line.mid(colon + 1).trimmed().toLatin1()});
+            request.headers.append(
+                {line.left(colon).trimmed().toLatin1(), line.mid(colon + 1).trimmed().toLatin1()});
     }
     Fetchbay::Transfer *transfer = d->session->start(request);
     d->execute = transfer;

@@ -75,7 +75,11 @@ public:
     Q_ENUM(ProtocolConstants)
 
     /** What AsyncRead() does with the body: only a byte array is written to the target. */
-    enum AsyncTypeConstants { vbAsyncTypePicture = 0, vbAsyncTypeFile = 1, vbAsyncTypeByteArray = 2 };
+    enum AsyncTypeConstants {
+        vbAsyncTypePicture = 0,
+        vbAsyncTypeFile = 1,
+        vbAsyncTypeByteArray = 2
+    };
     Q_ENUM(AsyncTypeConstants)
 
     /** Read options; ForceUpdate asks every cache on the way for a fresh copy. */

@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QtGlobal>
 
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 namespace Fetchbay {
 
@@ -82,8 +82,8 @@ QString variable(const Lookup &lookup, const QString &lowerName)
 
 bool excluded(const QString &host, const QString &noProxy)
 {
-    const QStringList entries = noProxy.split(QRegularExpression(QStringLiteral("[,\\s]+")),
-                                              Qt::SkipEmptyParts);
+    const QStringList entries
+        = noProxy.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
     for (QString entry : entries) {
         if (entry == u"*")
             return true;
@@ -127,16 +127,14 @@ std::optional<ProxyAddress> proxyFromLookup(const QUrl &url, const Lookup &looku
 std::optional<ProxyAddress> environmentProxyFor(const QUrl &url,
                                                 const QProcessEnvironment &environment)
 {
-    return proxyFromLookup(url, [&environment](const QString &name) {
-        return environment.value(name);
-    });
+    return proxyFromLookup(url,
+                           [&environment](const QString &name) { return environment.value(name); });
 }
 
 std::optional<ProxyAddress> environmentProxyFor(const QUrl &url)
 {
-    return proxyFromLookup(url, [](const QString &name) {
-        return qEnvironmentVariable(qPrintable(name));
-    });
+    return proxyFromLookup(
+        url, [](const QString &name) { return qEnvironmentVariable(qPrintable(name)); });
 }
 
 } // namespace Fetchbay

@@ -41,8 +41,8 @@ FETCHBAY_EXPORT std::optional<ProxyAddress> parseProxy(QStringView text,
  * host; "example.org" and ".example.org" both cover the domain and its subdomains). Nothing when
  * no proxy applies or the variable cannot be read.
  */
-FETCHBAY_EXPORT std::optional<ProxyAddress> environmentProxyFor(const QUrl &url,
-                                                                const QProcessEnvironment &environment);
+FETCHBAY_EXPORT std::optional<ProxyAddress>
+environmentProxyFor(const QUrl &url, const QProcessEnvironment &environment);
 /** The same with this process's environment (read variable by variable, without a copy). */
 FETCHBAY_EXPORT std::optional<ProxyAddress> environmentProxyFor(const QUrl &url);
 

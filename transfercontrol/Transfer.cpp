@@ -173,14 +173,14 @@ void Transfer::begin(QNetworkAccessManager *manager)
     const QUrl &url = m_request.url;
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
-        failLater(Outcome::Refused, QStringLiteral("address not accepted: %1")
-                                        .arg(url.toDisplayString()));
+        failLater(Outcome::Refused,
+                  QStringLiteral("address not accepted: %1").arg(url.toDisplayString()));
         return;
     }
     auto *session = static_cast<Session *>(parent());
     if (!session->proxy().trimmed().isEmpty() && !parseProxy(session->proxy())) {
-        failLater(Outcome::Failed, QStringLiteral("proxy address not valid: %1")
-                                       .arg(session->proxy()));
+        failLater(Outcome::Failed,
+                  QStringLiteral("proxy address not valid: %1").arg(session->proxy()));
         return;
     }
     if (m_request.sink == BodySink::File) {
@@ -221,8 +221,7 @@ void Transfer::begin(QNetworkAccessManager *manager)
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &Transfer::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &Transfer::onReplyFinished);
-    connect(m_reply, &QNetworkReply::uploadProgress, m_stallTimer,
-            qOverload<>(&QTimer::start));
+    connect(m_reply, &QNetworkReply::uploadProgress, m_stallTimer, qOverload<>(&QTimer::start));
     m_stallTimer->start();
     m_starting = false;
 
@@ -298,8 +297,8 @@ void Transfer::onReplyFinished()
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_httpStatus = status.toInt();
     if (m_timedOut) {
-        finish(Outcome::TimedOut, QStringLiteral("nothing received for %1 ms")
-                                      .arg(m_stallTimer->interval()));
+        finish(Outcome::TimedOut,
+               QStringLiteral("nothing received for %1 ms").arg(m_stallTimer->interval()));
     } else if (m_cancelled) {
         finish(Outcome::Cancelled, QStringLiteral("cancelled"));
     } else if (status.isValid() && m_httpStatus > 0 && isAnsweredStatus(m_reply->error())) {

@@ -55,7 +55,7 @@ enum InetState : int {
 enum class BodySink {
     Discard, ///< read and dropped
     Memory,  ///< kept, see Transfer::body()
-    File,    ///< written to TransferRequest::fileName, which changes only when the transfer succeeds
+    File, ///< written to TransferRequest::fileName, which changes only when the transfer succeeds
 };
 
 /** How a transfer ended. */

@@ -55,22 +55,24 @@ void TestFetchLabels::speed_data()
     QTest::addColumn<qint64>("seconds");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<std::optional<QString>>("expected");
-    const auto text = [](const char *t) { return std::optional<QString>(QString::fromUtf8(t)); };
-    QTest::addRow("25,000 bytes in 10 s") << qint64(25000) << qint64(10) << "C"
-                                          << text("2.50 KByte/Sec");
-    QTest::addRow("decimal comma") << qint64(25000) << qint64(10) << "it_IT"
-                                   << text("2,50 KByte/Sec");
-    QTest::addRow("below 1: no leading zero") << qint64(5000) << qint64(10) << "C"
-                                              << text(".50 KByte/Sec");
+    const auto text = [](const char *t) {
+        return std::optional<QString>(QString::fromUtf8(t));
+    };
+    QTest::addRow("25,000 bytes in 10 s")
+        << qint64(25000) << qint64(10) << "C" << text("2.50 KByte/Sec");
+    QTest::addRow("decimal comma")
+        << qint64(25000) << qint64(10) << "it_IT" << text("2,50 KByte/Sec");
+    QTest::addRow("below 1: no leading zero")
+        << qint64(5000) << qint64(10) << "C" << text(".50 KByte/Sec");
     QTest::addRow("nothing yet") << qint64(0) << qint64(5) << "C" << text(".00 KByte/Sec");
-    QTest::addRow("half a hundredth rounds up") << qint64(5) << qint64(1) << "C"
-                                                << text(".01 KByte/Sec");
-    QTest::addRow("four digits and more") << qint64(12'345'678) << qint64(1) << "C"
-                                          << text("12345.68 KByte/Sec");
+    QTest::addRow("half a hundredth rounds up")
+        << qint64(5) << qint64(1) << "C" << text(".01 KByte/Sec");
+    QTest::addRow("four digits and more")
+        << qint64(12'345'678) << qint64(1) << "C" << text("12345.68 KByte/Sec");
     QTest::addRow("past 32 bits") << qint64(10'000'000'000'000) << qint64(2) << "C"
                                   << text("5000000000.00 KByte/Sec");
-    QTest::addRow("first second not over") << qint64(25000) << qint64(0) << "C"
-                                           << std::optional<QString>();
+    QTest::addRow("first second not over")
+        << qint64(25000) << qint64(0) << "C" << std::optional<QString>();
 }
 
 void TestFetchLabels::speed()
@@ -90,12 +92,12 @@ void TestFetchLabels::elapsedSeconds_data()
     const QDate day(2026, 12, 12);
     QTest::addRow("ten seconds") << QDateTime(day, QTime(10, 0, 0))
                                  << QDateTime(day, QTime(10, 0, 10)) << std::optional<qint64>(10);
-    QTest::addRow("whole seconds only") << QDateTime(day, QTime(10, 0, 0))
-                                        << QDateTime(day, QTime(10, 0, 1, 999))
-                                        << std::optional<qint64>(1);
-    QTest::addRow("across midnight") << QDateTime(day, QTime(23, 59, 55))
-                                     << QDateTime(day.addDays(1), QTime(0, 0, 5))
-                                     << std::optional<qint64>(10);
+    QTest::addRow("whole seconds only")
+        << QDateTime(day, QTime(10, 0, 0)) << QDateTime(day, QTime(10, 0, 1, 999))
+        << std::optional<qint64>(1);
+    QTest::addRow("across midnight")
+        << QDateTime(day, QTime(23, 59, 55)) << QDateTime(day.addDays(1), QTime(0, 0, 5))
+        << std::optional<qint64>(10);
     QTest::addRow("clock set back") << QDateTime(day, QTime(10, 0, 10))
                                     << QDateTime(day, QTime(10, 0, 0)) << std::optional<qint64>();
     QTest::addRow("no start") << QDateTime() << QDateTime(day, QTime(10, 0, 0))
@@ -115,14 +117,22 @@ void TestFetchLabels::sizeText_data()
     QTest::addColumn<qint64>("bytes");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected");
-    QTest::addRow("0") << qint64(0) << "C" << "Downloaded : 0 bytes";
-    QTest::addRow("1,000 is not above") << qint64(1000) << "C" << "Downloaded : 1000 bytes";
-    QTest::addRow("1,001") << qint64(1001) << "C" << "Downloaded : 1.00 kb";
-    QTest::addRow("1,001 with comma") << qint64(1001) << "it_IT" << "Downloaded : 1,00 kb";
-    QTest::addRow("1,005 rounds up") << qint64(1005) << "C" << "Downloaded : 1.01 kb";
-    QTest::addRow("1,000,000 still kb") << qint64(1000000) << "C" << "Downloaded : 1000.00 kb";
-    QTest::addRow("1,000,001 in mb") << qint64(1000001) << "C" << "Downloaded : 1.00mb";
-    QTest::addRow("5 GB") << qint64(5'000'000'000) << "C" << "Downloaded : 5000.00mb";
+    QTest::addRow("0") << qint64(0) << "C"
+                       << "Downloaded : 0 bytes";
+    QTest::addRow("1,000 is not above") << qint64(1000) << "C"
+                                        << "Downloaded : 1000 bytes";
+    QTest::addRow("1,001") << qint64(1001) << "C"
+                           << "Downloaded : 1.00 kb";
+    QTest::addRow("1,001 with comma") << qint64(1001) << "it_IT"
+                                      << "Downloaded : 1,00 kb";
+    QTest::addRow("1,005 rounds up") << qint64(1005) << "C"
+                                     << "Downloaded : 1.01 kb";
+    QTest::addRow("1,000,000 still kb") << qint64(1000000) << "C"
+                                        << "Downloaded : 1000.00 kb";
+    QTest::addRow("1,000,001 in mb") << qint64(1000001) << "C"
+                                     << "Downloaded : 1.00mb";
+    QTest::addRow("5 GB") << qint64(5'000'000'000) << "C"
+                          << "Downloaded : 5000.00mb";
 }
 
 void TestFetchLabels::sizeText()
@@ -142,10 +152,10 @@ void TestFetchLabels::percent_data()
     QTest::addRow("30 of 100") << qint64(300) << qint64(1000) << std::optional(30) << "30%";
     QTest::addRow("31 of 100") << qint64(310) << qint64(1000) << std::optional(31)
                                << "31% Completed";
-    QTest::addRow("cut, not rounded") << qint64(999) << qint64(1000) << std::optional(99)
-                                      << "99% Completed";
-    QTest::addRow("above the size") << qint64(1500) << qint64(1000) << std::optional(100)
-                                    << "100% Completed";
+    QTest::addRow("cut, not rounded")
+        << qint64(999) << qint64(1000) << std::optional(99) << "99% Completed";
+    QTest::addRow("above the size")
+        << qint64(1500) << qint64(1000) << std::optional(100) << "100% Completed";
     QTest::addRow("below 0") << qint64(-5) << qint64(1000) << std::optional(0) << "0%";
     QTest::addRow("size unknown") << qint64(500) << qint64(0) << std::optional<int>() << "";
 }
@@ -168,10 +178,9 @@ void TestFetchLabels::remainingText_data()
     QTest::addColumn<QString>("expected");
     QTest::addRow("none") << qint64(0) << "Time Remaining : 00:00:00";
     QTest::addRow("half a second rounds up") << qint64(61500) << "Time Remaining : 00:01:02";
-    QTest::addRow("hours") << qint64((2 * 3600 + 3 * 60 + 4) * 1000)
-                           << "Time Remaining : 02:03:04";
-    QTest::addRow("a day and an hour shows the hour") << qint64(25 * 3600 * 1000)
-                                                      << "Time Remaining : 01:00:00";
+    QTest::addRow("hours") << qint64((2 * 3600 + 3 * 60 + 4) * 1000) << "Time Remaining : 02:03:04";
+    QTest::addRow("a day and an hour shows the hour")
+        << qint64(25 * 3600 * 1000) << "Time Remaining : 01:00:00";
     QTest::addRow("negative") << qint64(-5000) << "Time Remaining : 00:00:00";
 }
 

@@ -65,16 +65,36 @@ void TestFrmProxyDown::effectiveProxy_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("expected");
-    QTest::addRow("no proxy name: system settings") << "" << "3128" << "";
-    QTest::addRow("host, no port anywhere") << "proxy.local" << "" << "proxy.local:8080";
-    QTest::addRow("host with ProxyPort") << "proxy.local" << "3128" << "proxy.local:3128";
-    QTest::addRow("port in the name wins") << "proxy.local:81" << "3128" << "proxy.local:81";
-    QTest::addRow("ProxyPort not a number") << "proxy.local" << "abc" << "proxy.local:8080";
-    QTest::addRow("ProxyPort out of range") << "proxy.local" << "70000" << "proxy.local:8080";
-    QTest::addRow("blanks") << " 10.1.1.1 " << " 3128 " << "10.1.1.1:3128";
-    QTest::addRow("scheme dropped") << "http://proxy.local:9" << "" << "proxy.local:9";
-    QTest::addRow("IPv6") << "[::1]" << "3128" << "[::1]:3128";
-    QTest::addRow("unreadable kept for the error") << "proxy.local:x" << "" << "proxy.local:x";
+    QTest::addRow("no proxy name: system settings") << ""
+                                                    << "3128"
+                                                    << "";
+    QTest::addRow("host, no port anywhere") << "proxy.local"
+                                            << ""
+                                            << "proxy.local:8080";
+    QTest::addRow("host with ProxyPort") << "proxy.local"
+                                         << "3128"
+                                         << "proxy.local:3128";
+    QTest::addRow("port in the name wins") << "proxy.local:81"
+                                           << "3128"
+                                           << "proxy.local:81";
+    QTest::addRow("ProxyPort not a number") << "proxy.local"
+                                            << "abc"
+                                            << "proxy.local:8080";
+    QTest::addRow("ProxyPort out of range") << "proxy.local"
+                                            << "70000"
+                                            << "proxy.local:8080";
+    QTest::addRow("blanks") << " 10.1.1.1 "
+                            << " 3128 "
+                            << "10.1.1.1:3128";
+    QTest::addRow("scheme dropped") << "http://proxy.local:9"
+                                    << ""
+                                    << "proxy.local:9";
+    QTest::addRow("IPv6") << "[::1]"
+                          << "3128"
+                          << "[::1]:3128";
+    QTest::addRow("unreadable kept for the error") << "proxy.local:x"
+                                                   << ""
+                                                   << "proxy.local:x";
 }
 
 void TestFrmProxyDown::effectiveProxy()
@@ -276,10 +296,12 @@ void TestFrmProxyDown::unloadTexts_data()
     QTest::addColumn<QString>("errorText");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("errorFlag");
-    QTest::addRow("completed once, failed later") << true << "Not Connected" << "Completed"
-                                                  << false;
-    QTest::addRow("only failed") << false << "Not Connected" << "Error : Not Connected" << true;
-    QTest::addRow("nothing happened") << false << "" << "Stopped" << false;
+    QTest::addRow("completed once, failed later") << true << "Not Connected"
+                                                  << "Completed" << false;
+    QTest::addRow("only failed") << false << "Not Connected"
+                                 << "Error : Not Connected" << true;
+    QTest::addRow("nothing happened") << false << ""
+                                      << "Stopped" << false;
 }
 
 void TestFrmProxyDown::unloadTexts()

@@ -35,11 +35,11 @@ void TestPageSplit::splitLines_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addRow("CR LF page") << QByteArray("A\r\nB\r\n")
                                 << QByteArray("A\r\r\nB\r\r\n  \r\r\n  \r\r\n");
-    QTest::addRow("bare LF, no final break") << QByteArray("A\nB")
-                                             << QByteArray("A\r\nB  \r\r\n  \r\r\n");
+    QTest::addRow("bare LF, no final break")
+        << QByteArray("A\nB") << QByteArray("A\r\nB  \r\r\n  \r\r\n");
     QTest::addRow("empty page") << QByteArray() << QByteArray("  \r\r\n  \r\r\n");
-    QTest::addRow("CR only stays one line") << QByteArray("A\rB\r")
-                                            << QByteArray("A\rB\r  \r\r\n  \r\r\n");
+    QTest::addRow("CR only stays one line")
+        << QByteArray("A\rB\r") << QByteArray("A\rB\r  \r\r\n  \r\r\n");
     QTest::addRow("empty lines") << QByteArray("\n\n") << QByteArray("\r\n\r\n  \r\r\n  \r\r\n");
     QTest::addRow("8-bit and NUL bytes kept")
         << QByteArray("\xe8\x80\0x\n", 5) << QByteArray("\xe8\x80\0x\r\n  \r\r\n  \r\r\n", 16);

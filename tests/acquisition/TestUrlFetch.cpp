@@ -457,7 +457,8 @@ void TestUrlFetch::pageFetchReportsToItsCaller()
         QVERIFY(fetch.SCARICA_PAGINA_WEB(m_origin->url(QStringLiteral("/page.html")),
                                          file(QStringLiteral("TempDir/html.txt"))));
         QVERIFY(fetch.DownloadFallito); // not its flag
-        QCOMPARE(readAll(file(QStringLiteral("TempDir/html.txt"))), QByteArray("<html>guida</html>"));
+        QCOMPARE(readAll(file(QStringLiteral("TempDir/html.txt"))),
+                 QByteArray("<html>guida</html>"));
         QCOMPARE(view.fileBytes, QStringLiteral("0 KBytes"));
         fetch.DownloadFallito = false;
         server->setFault("/page.html", TestHttpServer::Fault::TruncatedBody);
@@ -475,20 +476,18 @@ void TestUrlFetch::textFetch_data()
     QTest::addColumn<QString>("expected");
     using F = TestHttpServer::Fault;
     const QByteArray three("82\r\nseconda riga\r\nterza\r\n");
-    QTest::addRow("direct keeps line breaks") << false << three << int(F::None)
-                                              << "82\r\nseconda riga\r\nterza\r\n";
-    QTest::addRow("proxy joins the lines") << true << three << int(F::None)
-                                           << "82seconda rigaterza";
-    QTest::addRow("direct, Windows-1252") << false << QByteArray("citt\xe0 \x80") << int(F::None)
-                                          << QString::fromUtf8("città €");
-    QTest::addRow("proxy, bare LF stays in the line") << true << QByteArray("a\nb\r\nc")
-                                                      << int(F::None) << "a\nbc";
+    QTest::addRow("direct keeps line breaks")
+        << false << three << int(F::None) << "82\r\nseconda riga\r\nterza\r\n";
+    QTest::addRow("proxy joins the lines")
+        << true << three << int(F::None) << "82seconda rigaterza";
+    QTest::addRow("direct, Windows-1252")
+        << false << QByteArray("citt\xe0 \x80") << int(F::None) << QString::fromUtf8("città €");
+    QTest::addRow("proxy, bare LF stays in the line")
+        << true << QByteArray("a\nb\r\nc") << int(F::None) << "a\nbc";
     QTest::addRow("direct, cut short gives nothing")
         << false << three << int(F::TruncatedBody) << "";
-    QTest::addRow("proxy, cut short gives nothing")
-        << true << three << int(F::TruncatedBody) << "";
-    QTest::addRow("direct, stalled gives nothing")
-        << false << three << int(F::StallMidBody) << "";
+    QTest::addRow("proxy, cut short gives nothing") << true << three << int(F::TruncatedBody) << "";
+    QTest::addRow("direct, stalled gives nothing") << false << three << int(F::StallMidBody) << "";
     QTest::addRow("proxy, dropped gives nothing")
         << true << three << int(F::CloseWithoutAnswer) << "";
 }

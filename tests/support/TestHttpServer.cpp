@@ -16,21 +16,36 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 407: return "Proxy Authentication Required";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 407:
+        return "Proxy Authentication Required";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -199,7 +214,9 @@ private:
                 response = {405, htmlPage(405), "text/html", {}};
             } else if (request.isAbsoluteForm() && !m_shared->proxyAuthorization.isEmpty()
                        && request.header("Proxy-Authorization") != m_shared->proxyAuthorization) {
-                response = {407, htmlPage(407), "text/html",
+                response = {407,
+                            htmlPage(407),
+                            "text/html",
                             {{"Proxy-Authenticate", "Basic realm=\"orvanel-test\""}}};
             } else {
                 const int attempt = ++m_shared->attempts[request.path];
@@ -215,10 +232,10 @@ private:
             }
             request.index = int(m_shared->log.size());
             request.fault = fault;
-            request.status = (fault == Fault::CloseWithoutAnswer
-                              || fault == Fault::StallBeforeAnswer)
-                                 ? 0
-                                 : response.status;
+            request.status
+                = (fault == Fault::CloseWithoutAnswer || fault == Fault::StallBeforeAnswer)
+                      ? 0
+                      : response.status;
             m_shared->log.append(request);
         }
         runHook(request);
@@ -329,7 +346,8 @@ TestHttpServer::TestHttpServer()
 TestHttpServer::~TestHttpServer()
 {
     m_shared->stopping = true;
-    QMetaObject::invokeMethod(m_worker, [this] { m_worker->stop(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->stop(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     delete m_worker;
@@ -415,9 +433,9 @@ void TestHttpServer::setProxyMode(bool on)
 void TestHttpServer::setProxyCredentials(const QString &userName, const QString &password)
 {
     QMutexLocker lock(&m_shared->mutex);
-    m_shared->proxyAuthorization =
-        userName.isEmpty() ? QByteArray()
-                           : "Basic " + (userName + u':' + password).toUtf8().toBase64();
+    m_shared->proxyAuthorization
+        = userName.isEmpty() ? QByteArray()
+                             : "Basic " + (userName + u':' + password).toUtf8().toBase64();
 }
 
 void TestHttpServer::setRequestHook(QObject *context, RequestHook hook)

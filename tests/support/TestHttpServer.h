@@ -71,12 +71,12 @@ public:
         int index = 0;      ///< order of arrival since the last clearLog(), from 0
         int connection = 0; ///< the connection it came on, from 1 (reuse shows keep-alive)
         QByteArray method;
-        QByteArray target;  ///< as sent: "/x.txt" or "http://127.0.0.1:80/x.txt"
-        QByteArray path;    ///< in origin form ("/x.txt?a=1"), also for an absolute target
+        QByteArray target; ///< as sent: "/x.txt" or "http://127.0.0.1:80/x.txt"
+        QByteArray path;   ///< in origin form ("/x.txt?a=1"), also for an absolute target
         QList<Header> headers;
         QByteArray body;
-        int status = 0;             ///< the status answered; 0 when no status line was sent
-        Fault fault = Fault::None;  ///< the fault applied to it
+        int status = 0;            ///< the status answered; 0 when no status line was sent
+        Fault fault = Fault::None; ///< the fault applied to it
 
         bool isAbsoluteForm() const { return !target.startsWith('/'); }
         /** The first header of that name, compared without regard to case; null when absent. */

@@ -125,15 +125,24 @@ void TestDownloader::getProtocol_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("expected");
-    QTest::addRow("ftp scheme") << "ftp://files.example.org/a.txt" << "2";
-    QTest::addRow("ftp scheme in capitals") << "FTP://files.example.org/a.txt" << "2";
-    QTest::addRow("ftp scheme mixed case, blanks") << "   fTp://x/a.txt  " << "2";
-    QTest::addRow("http host starting ftp.") << "http://ftp.example.org/a.txt" << "2";
-    QTest::addRow("file name starting ftp.") << "http://example.org/FTP.txt" << "2";
-    QTest::addRow("sftp contains ftp://") << "sftp://example.org/a" << "2";
-    QTest::addRow("plain http") << "http://example.org/a.txt" << "4";
-    QTest::addRow("ftp without point or slashes") << "http://example.org/myftp/a" << "4";
-    QTest::addRow("empty") << "" << "4";
+    QTest::addRow("ftp scheme") << "ftp://files.example.org/a.txt"
+                                << "2";
+    QTest::addRow("ftp scheme in capitals") << "FTP://files.example.org/a.txt"
+                                            << "2";
+    QTest::addRow("ftp scheme mixed case, blanks") << "   fTp://x/a.txt  "
+                                                   << "2";
+    QTest::addRow("http host starting ftp.") << "http://ftp.example.org/a.txt"
+                                             << "2";
+    QTest::addRow("file name starting ftp.") << "http://example.org/FTP.txt"
+                                             << "2";
+    QTest::addRow("sftp contains ftp://") << "sftp://example.org/a"
+                                          << "2";
+    QTest::addRow("plain http") << "http://example.org/a.txt"
+                                << "4";
+    QTest::addRow("ftp without point or slashes") << "http://example.org/myftp/a"
+                                                  << "4";
+    QTest::addRow("empty") << ""
+                           << "4";
 }
 
 void TestDownloader::getProtocol()
@@ -160,8 +169,7 @@ void TestDownloader::defaultsAndStoredProperties()
     control.setTargetFile(target());
     control.setURL(server.url(QStringLiteral("/a.txt")));
     const QVariantMap stored = control.WriteProperties();
-    QCOMPARE(stored.keys(),
-             QStringList({"Proxy", "RemotePort", "TargetFile", "URL"}));
+    QCOMPARE(stored.keys(), QStringList({"Proxy", "RemotePort", "TargetFile", "URL"}));
 
     // A loaded address is shown but not fetched until it is set again.
     Downloader loaded;
@@ -190,7 +198,9 @@ void TestDownloader::writesTheBodyByteForByte_data()
     QTest::addRow("every byte value") << everyByte;
     QTest::addRow("1 MB") << megabyte;
     QTest::addRow("empty body") << QByteArray();
-    QTest::addRow("CR LF and Ctrl-Z kept") << QByteArray("a\r\nb\nc\rd\x1A" "e", 10);
+    QTest::addRow("CR LF and Ctrl-Z kept") << QByteArray("a\r\nb\nc\rd\x1A"
+                                                         "e",
+                                                         10);
 }
 
 void TestDownloader::writesTheBodyByteForByte()
@@ -227,8 +237,11 @@ void TestDownloader::followsRedirects()
 {
     TestHttpServer server;
     server.setRoute("/new.txt", "moved here");
-    server.setRoute("/old.txt", {301, "see /new.txt", "text/plain",
-                                 {{"Location", server.url(QStringLiteral("/new.txt")).toLatin1()}}});
+    server.setRoute("/old.txt",
+                    {301,
+                     "see /new.txt",
+                     "text/plain",
+                     {{"Location", server.url(QStringLiteral("/new.txt")).toLatin1()}}});
     Downloader control;
     Recorder recorder(&control);
     QVERIFY(download(control, recorder, server.url(QStringLiteral("/old.txt")), target()));
@@ -298,9 +311,9 @@ void TestDownloader::faults()
     Downloader control;
     control.setRequestTimeout(1);
     Recorder recorder(&control);
-    const QString url =
-        refused ? QStringLiteral("http://127.0.0.1:%1/day.txt").arg(TestHttpServer::closedPort())
-                : server.url(QStringLiteral("/day.txt"));
+    const QString url
+        = refused ? QStringLiteral("http://127.0.0.1:%1/day.txt").arg(TestHttpServer::closedPort())
+                  : server.url(QStringLiteral("/day.txt"));
     QVERIFY(download(control, recorder, url, target()));
     QCOMPARE(recorder.events, QStringList{expected});
     QCOMPARE(readAll(target()), expectedFile);
@@ -315,14 +328,23 @@ void TestDownloader::startFailuresAreReportedLater_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("targetName"); // "" leaves TargetFile at its default
     QTest::addColumn<QString>("expected");
-    QTest::addRow("empty address") << "" << "out.txt" << "error:Error : In AsyncRead";
-    QTest::addRow("ftp address") << "ftp://127.0.0.1/a.txt" << "out.txt"
+    QTest::addRow("empty address") << ""
+                                   << "out.txt"
+                                   << "error:Error : In AsyncRead";
+    QTest::addRow("ftp address") << "ftp://127.0.0.1/a.txt"
+                                 << "out.txt"
                                  << "error:Error : In AsyncRead";
-    QTest::addRow("file address") << "file:///etc/hostname" << "out.txt"
+    QTest::addRow("file address") << "file:///etc/hostname"
+                                  << "out.txt"
                                   << "error:Error : In AsyncRead";
-    QTest::addRow("no scheme") << "127.0.0.1/a.txt" << "out.txt" << "error:Error : In AsyncRead";
-    QTest::addRow("target never set") << "SERVER/a.txt" << "" << "error:Not Connected";
-    QTest::addRow("target folder is a file") << "SERVER/a.txt" << "blocker/a.txt"
+    QTest::addRow("no scheme") << "127.0.0.1/a.txt"
+                               << "out.txt"
+                               << "error:Error : In AsyncRead";
+    QTest::addRow("target never set") << "SERVER/a.txt"
+                                      << ""
+                                      << "error:Not Connected";
+    QTest::addRow("target folder is a file") << "SERVER/a.txt"
+                                             << "blocker/a.txt"
                                              << "error:Not Connected";
 }
 
@@ -403,9 +425,15 @@ void TestDownloader::proxyCredentials_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("proxyRequests");
-    QTest::addRow("right credentials") << "mario" << "s3gret0" << "complete" << 2;
-    QTest::addRow("wrong password fails once") << "mario" << "wrong" << "error:Not Connected" << 2;
-    QTest::addRow("no credentials") << "" << "" << "error:Not Connected" << 1;
+    QTest::addRow("right credentials") << "mario"
+                                       << "s3gret0"
+                                       << "complete" << 2;
+    QTest::addRow("wrong password fails once") << "mario"
+                                               << "wrong"
+                                               << "error:Not Connected" << 2;
+    QTest::addRow("no credentials") << ""
+                                    << ""
+                                    << "error:Not Connected" << 1;
 }
 
 void TestDownloader::proxyCredentials()
@@ -425,8 +453,8 @@ void TestDownloader::proxyCredentials()
     control.setProxy(proxy.hostAndPort());
     control.setUserName(user);
     control.setPassword(password);
-    QVERIFY(download(control, recorder, origin.url(QStringLiteral("/orvanel/checks/1.txt")),
-                     target()));
+    QVERIFY(
+        download(control, recorder, origin.url(QStringLiteral("/orvanel/checks/1.txt")), target()));
     QCOMPARE(recorder.events, QStringList{expected});
     QCOMPARE(origin.requests().size(), 0);
 
