@@ -130,7 +130,8 @@ public:
     void setProxyCredentials(const QString &userName, const QString &password);
 
     /**
-     * Runs `hook` for every request after it was logged and before it is answered, in the thread
+     * Runs `hook` for every request after it was logged and its answer chosen, before a byte of
+     * the answer is sent (a route changed in the hook is for the next request), in the thread
      * of `context` (the test's thread for a QObject made there), while the server waits for it:
      * a test can act at that exact moment, for instance press a stop button. The thread of
      * `context` must be running an event loop then (the code under test waiting in one), or the
