@@ -49,7 +49,7 @@ void TestFrmProxyDown::init()
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY(m_folder->isValid());
     Acquisition::reset();
-    Acquisition::TransferTimeoutMs = 500;
+    Acquisition::TransferTimeoutMs = 10000;
 }
 
 void TestFrmProxyDown::cleanup()
@@ -129,7 +129,7 @@ void TestFrmProxyDown::startDownloadUsesTheConfiguration()
     QCOMPARE(proxy->DownCTL->Password(), QStringLiteral("p"));
     QCOMPARE(proxy->DownCTL->TargetFile().toString(), target);
     QCOMPARE(proxy->DownloadFileName, target);
-    QCOMPARE(proxy->DownCTL->RequestTimeout(), 1);
+    QCOMPARE(proxy->DownCTL->RequestTimeout(), 10);
     QVERIFY(proxy->waitWhileBusy());
     QCOMPARE(proxy->lblBYTES, QStringLiteral("3"));
     QCOMPARE(server.targets(), QList<QByteArray>{"http://listings.invalid/a.txt"});

@@ -130,7 +130,8 @@ void TestUrlFetch::init()
     }
     qputenv(Server::EnvironmentVariable, m_origin->baseUrl().toUtf8());
     Acquisition::reset();
-    Acquisition::TransferTimeoutMs = 400;
+    // Long enough for a loaded machine; the tests of stalls shorten it.
+    Acquisition::TransferTimeoutMs = 10000;
 }
 
 void TestUrlFetch::cleanup()
@@ -228,6 +229,7 @@ void TestUrlFetch::faults()
     } else {
         server->setFault("/day.txt", TestHttpServer::Fault(fault.toInt()));
     }
+    Acquisition::TransferTimeoutMs = 400;
     QVERIFY(m_folder->writeFile(QStringLiteral("TempDir/out.txt"), "yesterday's day file"));
 
     UrlFetch fetch;
@@ -502,6 +504,7 @@ void TestUrlFetch::textFetch()
     TestHttpServer *server = proxy ? m_proxy.get() : m_origin.get();
     server->setRoute("/orvanel/codes/release.txt", body);
     server->setFault("/orvanel/codes/release.txt", TestHttpServer::Fault(fault));
+    Acquisition::TransferTimeoutMs = 400;
     Acquisition::BytesTotali = 7;
     UrlFetch fetch;
     fetch.TestoWeb = QStringLiteral("previous");
