@@ -36,10 +36,11 @@ FETCHBAY_EXPORT std::optional<ProxyAddress> parseProxy(QStringView text,
 
 /**
  * The proxy the environment asks for when `url` is fetched, the way command-line programs on
- * this system read it: http_proxy for http, https_proxy for https, all_proxy for both (each in
- * lower case first, then upper case), unless no_proxy / NO_PROXY names the host ("*" for every
- * host; "example.org" and ".example.org" both cover the domain and its subdomains). Nothing when
- * no proxy applies or the variable cannot be read.
+ * this system read it: http_proxy for http (never HTTP_PROXY, which web servers set from a
+ * request header), https_proxy or HTTPS_PROXY for https, all_proxy or ALL_PROXY for both,
+ * unless no_proxy / NO_PROXY names the host ("*" for every host; "example.org" and
+ * ".example.org" both cover the domain and its subdomains). Nothing when no proxy applies or the
+ * variable cannot be read.
  */
 FETCHBAY_EXPORT std::optional<ProxyAddress>
 environmentProxyFor(const QUrl &url, const QProcessEnvironment &environment);
