@@ -97,7 +97,7 @@ QString CardBrowser::localFileFor(const QUrl &name) const
     if (name.isLocalFile()) {
         path = name.toLocalFile();
     } else if (name.scheme().isEmpty()) {
-        path = name.toString(QUrl::FullyDecoded);
+        path = name.path(QUrl::FullyDecoded);
     } else {
         return {};
     }
@@ -162,7 +162,7 @@ CardBrowser::Link CardBrowser::linkAtPosition(int position) const
     // The element's id is an anchor name on the first character of its text: walk back to it.
     for (int i = at; i >= 0; --i) {
         const QTextCharFormat format = fragments[i].charFormat();
-        if (!format.isAnchor() || format.anchorHref() != href)
+        if (format.anchorHref() != href)
             break;
         const QStringList names = format.anchorNames();
         if (!names.isEmpty()) {
