@@ -9,7 +9,7 @@
 #include "platform/StatusSink.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -181,10 +181,12 @@ PageWriter::Result PageWriter::write(const Run &run)
         ++i;
     }
 
-    QSaveFile file(result.pagePath);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(page.bytes());
-        result.written = file.commit();
+    // A page of the moment, rewritten at every run: no need to wait for the disk.
+    QFile file(result.pagePath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QByteArray bytes = page.bytes();
+        result.written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
     }
     if (!result.written) {
         fail(QStringLiteral("scrittura della pagina"), file.errorString());

@@ -26,8 +26,11 @@ void WaitWindowProgress::begin(const QString &caption)
 
 void WaitWindowProgress::progress(const QString &text)
 {
-    if (FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>())
-        wait->Label1->setText(text);
+    if (!m_shown.isValid() || m_shown.elapsed() >= 20) {
+        if (FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>())
+            wait->Label1->setText(text);
+        m_shown.start();
+    }
     yieldToUi();
 }
 
