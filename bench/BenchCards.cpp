@@ -40,7 +40,8 @@ public:
         for (DbFile file : {DbFile::Programmi, DbFile::Palinsesti, DbFile::Preferiti,
                             DbFile::Monitor, DbFile::Config, DbFile::Config2}) {
             DbError error;
-            Schema::create(file, m_dir.filePath(QStringLiteral("database/") + Database::fileName(file)),
+            Schema::create(file,
+                           m_dir.filePath(QStringLiteral("database/") + Database::fileName(file)),
                            true, &error);
         }
         Global::setPaths(m_dir.path());
@@ -68,7 +69,9 @@ void BM_DayCard40(benchmark::State &state)
     run.openQuery = [](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
         return DayCard::openDayQuery(db, QStringLiteral("Rai 1"), kDay, query, error);
     };
-    run.logo = [](const CardRecord &first) { return DayCard::logoFile(first.palinsesto); };
+    run.logo = [](const CardRecord &first) {
+        return DayCard::logoFile(first.palinsesto);
+    };
     for (auto _ : state) {
         PageWriter writer(WriterParams::dayCard());
         writer.start(QStringLiteral("Moderna.htm"));
@@ -145,10 +148,12 @@ int main(int argc, char *argv[])
         const auto it = collector.realMs.find(name);
         return it == collector.realMs.end() ? 0.0 : it->second;
     };
-    std::printf("\nday card, 40 programmes with descriptions: %.2f ms per page (target: under 5 ms)\n",
-                ms("BM_DayCard40/min_time:1.000"));
-    std::printf("search page, 500 programmes:               %.2f ms per page (target: under 40 ms)\n",
-                ms("BM_SearchPage500/min_time:1.000"));
+    std::printf(
+        "\nday card, 40 programmes with descriptions: %.2f ms per page (target: under 5 ms)\n",
+        ms("BM_DayCard40/min_time:1.000"));
+    std::printf(
+        "search page, 500 programmes:               %.2f ms per page (target: under 40 ms)\n",
+        ms("BM_SearchPage500/min_time:1.000"));
     std::printf("  with the wait window and its yields:     %.2f ms per page\n",
                 ms("BM_SearchPage500WithWaitWindow/min_time:1.000"));
     benchmark::Shutdown();

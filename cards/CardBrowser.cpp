@@ -175,16 +175,16 @@ CardBrowser::Link CardBrowser::linkAtPosition(int position) const
 
 CardBrowser::Link CardBrowser::linkAtPoint(const QPoint &viewportPos) const
 {
-    const QPointF contentsPos = viewportPos + QPointF(horizontalScrollBar()->value(),
-                                                      verticalScrollBar()->value());
+    const QPointF contentsPos
+        = viewportPos + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const int position = document()->documentLayout()->hitTest(contentsPos, Qt::ExactHit);
     return position < 0 ? Link() : linkAtPosition(position);
 }
 
 void CardBrowser::mousePressEvent(QMouseEvent *event)
 {
-    m_pressedHref = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint())
-                                                      : QString();
+    m_pressedHref
+        = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
     QTextBrowser::mousePressEvent(event);
 }
 
@@ -205,7 +205,8 @@ void CardBrowser::mouseReleaseEvent(QMouseEvent *event)
 void CardBrowser::keyPressEvent(QKeyEvent *event)
 {
     const QTextCursor cursor = textCursor();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cursor.hasSelection()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && cursor.hasSelection()) {
         const Link link = linkAtPosition(cursor.selectionStart());
         if (!link.href.isEmpty()) {
             event->accept();

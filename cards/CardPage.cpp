@@ -52,9 +52,9 @@ CardPage::CardPage(const CardTemplate &parts, Options options)
                                                {u"_PR_TV_", PrTv},
                                                {u"_PR_TIPO_", PrTipo}});
     } else {
-        description.insert(description.end(), {{u"_PR_TIPO_", PrTipo},
-                                               {u"_TV_ID_", TvId},
-                                               {u"_TV_DESCRIPTION_", TvDescription}});
+        description.insert(
+            description.end(),
+            {{u"_PR_TIPO_", PrTipo}, {u"_TV_ID_", TvId}, {u"_TV_DESCRIPTION_", TvDescription}});
     }
     description.insert(description.end(), {{u"_TV_WEBLINK_", TvWeblink},
                                            {u"_TV_TYPE_", TvType},
@@ -130,7 +130,9 @@ void CardPage::recordValues(const CardRecord &r, const std::bitset<SlotCount> &u
     set(PrTipo, [&] { return r.type.isEmpty() ? QStringLiteral(" ") : HtmlText::escape(r.type); });
     set(TvId, [&] { return elementId(r); });
     set(BeginLinkFlag, [&] {
-        return described ? QStringLiteral("<a href='#") + HtmlText::escape(r.numerazione) + QStringLiteral("'>") : kNoLink;
+        return described ? QStringLiteral("<a href='#") + HtmlText::escape(r.numerazione)
+                               + QStringLiteral("'>")
+                         : kNoLink;
     });
     set(EndLinkFlag, [&] { return described ? QStringLiteral("</a>") : kNoLink; });
     set(TvDescription,
@@ -141,10 +143,8 @@ void CardPage::recordValues(const CardRecord &r, const std::bitset<SlotCount> &u
         return r.palinsesto.isEmpty() ? QStringLiteral(" ") : HtmlText::escape(r.palinsesto);
     });
     set(TvIcona1, [&] { return r.marked ? QStringLiteral("htmlcards\\lente.gif") : kNoIcon; });
-    set(TvIcona2,
-        [&] { return r.promemoria ? QStringLiteral("htmlcards\\postit.gif") : kNoIcon; });
-    set(TvIcona3,
-        [&] { return r.registra ? QStringLiteral("htmlcards\\registra.gif") : kNoIcon; });
+    set(TvIcona2, [&] { return r.promemoria ? QStringLiteral("htmlcards\\postit.gif") : kNoIcon; });
+    set(TvIcona3, [&] { return r.registra ? QStringLiteral("htmlcards\\registra.gif") : kNoIcon; });
     set(NameFlag, [&] { return HtmlText::escape(r.numerazione); });
     set(TvCover, [&] {
         return r.immagine.isEmpty() ? QStringLiteral("covers\\none.jpg")

@@ -11,13 +11,13 @@ struct CardRecord
     QString data;         ///< day key, yyyymmdd
     QString ora;          ///< "hh:mm"
     QString titolo;
-    QString palinsesto;   ///< channel name
-    QString numerazione;  ///< position within the channel's day, decimal text
+    QString palinsesto;  ///< channel name
+    QString numerazione; ///< position within the channel's day, decimal text
     QString type;
     QString descrizione;
     QString link;
-    QString immagine;     ///< cover file name in Covers/
-    bool marked = false;  ///< each flag is set only by the text "1"
+    QString immagine;    ///< cover file name in Covers/
+    bool marked = false; ///< each flag is set only by the text "1"
     bool promemoria = false;
     bool registra = false;
 

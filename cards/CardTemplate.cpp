@@ -9,12 +9,11 @@
 CardTemplate CardTemplate::parse(QByteArrayView bytes)
 {
     const QString text = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.sliced(3))
-                                                            : Win1252::decode(bytes);
+                                                          : Win1252::decode(bytes);
     CardTemplate result;
-    std::array<QString *, 5> parts = {&result.head, &result.row, &result.middle,
-                                      &result.description, &result.foot};
-    const std::array<QStringView, 4> markers = {EndHead, EndBody, BeginDescription,
-                                                EndDescription};
+    std::array<QString *, 5> parts
+        = {&result.head, &result.row, &result.middle, &result.description, &result.foot};
+    const std::array<QStringView, 4> markers = {EndHead, EndBody, BeginDescription, EndDescription};
     int stage = 0;
     int kept = 0;
     qsizetype pos = 0;

@@ -165,8 +165,8 @@ void CardWindow::buildControls()
     QPalette dark = Combo1->palette();
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
         dark.setColor(role, QColor(64, 64, 64));
-    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText,
-                                           QPalette::WindowText})
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
         dark.setColor(role, Qt::white);
     Combo1->setPalette(dark);
     connect(Combo1, &QComboBox::activated, this, &CardWindow::onTemplateActivated);
@@ -236,9 +236,11 @@ void CardWindow::fillTemplateList()
     Combo1->clear();
     const QString folder = AppPaths::path(m_spec.templateFolder);
     if (!QFileInfo(folder).isDir()) {
-        const QString message = m_spec.languageFolderMessage
-            ? Global::LANG[162] + folder + Global::LANG[163]
-            : QStringLiteral("The Directory ") + folder + QStringLiteral(" NON ESISTE !!  -> Installazione non riuscita ??");
+        const QString message
+            = m_spec.languageFolderMessage
+                  ? Global::LANG[162] + folder + Global::LANG[163]
+                  : QStringLiteral("The Directory ") + folder
+                        + QStringLiteral(" NON ESISTE !!  -> Installazione non riuscita ??");
         Status::error(3, message, QStringLiteral("elenco delle schede"));
     } else {
         Combo1->addItems(templateFiles(folder));

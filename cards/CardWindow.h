@@ -19,15 +19,15 @@ struct CardWindowSpec
 {
     enum class Captions { AtActivation, AtLoad, Never };
 
-    QString templateFolder;                  ///< "\\htmlcards\\" ...
+    QString templateFolder; ///< "\\htmlcards\\" ...
     QString ConfigRecord::*configField = nullptr;
-    QString startPage;                       ///< "\\begin.htm" ...
-    int viewMode = 0;                        ///< VistaAttiva at load and activation; 0: none
-    int titleEntry = 0;                      ///< LANG entry of the caption and the band's title
-    QString designTitle;                     ///< the band's title before any language text
+    QString startPage;   ///< "\\begin.htm" ...
+    int viewMode = 0;    ///< VistaAttiva at load and activation; 0: none
+    int titleEntry = 0;  ///< LANG entry of the caption and the band's title
+    QString designTitle; ///< the band's title before any language text
     Captions captions = Captions::AtActivation;
-    int helpTopic = 0;                       ///< 0: the help button does nothing
-    int frameTop = 0;                        ///< top of the window's own controls; 0: none
+    int helpTopic = 0; ///< 0: the help button does nothing
+    int frameTop = 0;  ///< top of the window's own controls; 0: none
     int browserTop = 1000;
     bool hourglassWhileFilling = false;
     /** The missing-folder message from LANG 162 and 163 (day card), else the fixed one. */
@@ -71,13 +71,13 @@ public:
 
     const CardWindowSpec &spec() const { return m_spec; }
 
-    QLabel *LabInizio = nullptr;      ///< the navy title band
-    QLabel *LabTitoloBar = nullptr;   ///< the title on the band
+    QLabel *LabInizio = nullptr;    ///< the navy title band
+    QLabel *LabTitoloBar = nullptr; ///< the title on the band
     QPushButton *CmdClose = nullptr;
-    QToolBar *Toolbar1 = nullptr;     ///< actions named by key: back, forward, save, print, help
-    QComboBox *Combo1 = nullptr;      ///< the template list (its text is the chosen template)
+    QToolBar *Toolbar1 = nullptr; ///< actions named by key: back, forward, save, print, help
+    QComboBox *Combo1 = nullptr;  ///< the template list (its text is the chosen template)
     CardBrowser *WebBrowser1 = nullptr;
-    QWidget *Frame1 = nullptr;        ///< the window's own controls (search, report, MyTV)
+    QWidget *Frame1 = nullptr; ///< the window's own controls (search, report, MyTV)
 
 protected:
     /** After the user picked a template from the list, its name already stored. */

@@ -20,9 +20,7 @@ void CardsViewImpl::showDayCard(const QString &channel, const QDate &day)
     DayCard::VISUALIZZA_PALINSESTO_HTML(channel, day);
 }
 
-void CardsViewImpl::showReport()
-{
-}
+void CardsViewImpl::showReport() {}
 
 namespace Cards {
 

@@ -12,9 +12,9 @@
 namespace ClickDecoder {
 
 enum class Outcome {
-    Follow,             ///< no id: the link is followed, no card
-    Cancel,             ///< an id that is no programme key: nothing happens
-    OpenCardAndFollow,  ///< the card opens on `key`, then the link is followed
+    Follow,            ///< no id: the link is followed, no card
+    Cancel,            ///< an id that is no programme key: nothing happens
+    OpenCardAndFollow, ///< the card opens on `key`, then the link is followed
 };
 
 struct Result

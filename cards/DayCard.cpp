@@ -55,7 +55,9 @@ void VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day)
     run.openQuery = [&](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
         return openDayQuery(db, channel, day, query, error);
     };
-    run.logo = [](const CardRecord &first) { return logoFile(first.palinsesto); };
+    run.logo = [](const CardRecord &first) {
+        return logoFile(first.palinsesto);
+    };
     const PageWriter::Result result = writer.write(run);
     if (result.skipped)
         return;

@@ -27,8 +27,8 @@ public:
     /** The channel and day of the card last written into the window. */
     void setShownCard(const QString &channel, const QDate &day);
 
-    QPushButton *Command1 = nullptr;  ///< the import button
-    QList<QLabel *> LabSpiega;        ///< the explanatory labels, in their design order
+    QPushButton *Command1 = nullptr; ///< the import button
+    QList<QLabel *> LabSpiega;       ///< the explanatory labels, in their design order
 
 protected:
     void templateChosen() override;

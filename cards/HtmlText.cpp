@@ -79,8 +79,8 @@ struct NamedEntity
 };
 
 constexpr NamedEntity kNamed[] = {
-    {u"amp", u'&'},     {u"lt", u'<'},      {u"gt", u'>'},       {u"quot", u'"'},
-    {u"apos", u'\''},   {u"nbsp", 0x00A0},  {u"agrave", 0x00E0}, {u"egrave", 0x00E8},
+    {u"amp", u'&'},      {u"lt", u'<'},       {u"gt", u'>'},       {u"quot", u'"'},
+    {u"apos", u'\''},    {u"nbsp", 0x00A0},   {u"agrave", 0x00E0}, {u"egrave", 0x00E8},
     {u"eacute", 0x00E9}, {u"igrave", 0x00EC}, {u"ograve", 0x00F2}, {u"ugrave", 0x00F9},
     {u"Agrave", 0x00C0}, {u"Egrave", 0x00C8}, {u"Eacute", 0x00C9}, {u"euro", 0x20AC},
 };

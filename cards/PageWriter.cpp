@@ -8,8 +8,8 @@
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -175,7 +175,8 @@ PageWriter::Result PageWriter::write(const Run &run)
     for (const CardRecord &record : records) {
         if (record.hasData && !record.descrizione.isEmpty()) {
             if (m_progress)
-                m_progress->progress(QStringLiteral("Creazione Link : ") + QString::number(i) + u'/' + total);
+                m_progress->progress(QStringLiteral("Creazione Link : ") + QString::number(i) + u'/'
+                                     + total);
             page.appendDescription(record);
         }
         ++i;

@@ -15,17 +15,17 @@ struct DbError;
 /** What differs between the page writers of the day card, the search and the report. */
 struct WriterParams
 {
-    QString templateFolder;                  ///< "\\htmlcards\\" ...
+    QString templateFolder;                       ///< "\\htmlcards\\" ...
     QString ConfigRecord::*configField = nullptr; ///< where the chosen template name is kept
-    bool logoInHead = false;                 ///< _LOGO_TV_ in the head (day card)
-    bool prTvInDescription = false;          ///< _PR_TV_ in the description part (report)
-    int cap = 200;                           ///< programmes per page
-    QString capMessage;                      ///< shown once when a page is full; empty: none
-    QString waitCaption;                     ///< wait window and hourglass; empty: neither
-    QString pass1Text;                       ///< progress text before the count of pass 1
-    bool clearPanelAtStart = false;          ///< panel 1 of the main status bar emptied first
-    QString marker;                          ///< panel 1 marker of other failures; empty: none
-    QString pageFile;                        ///< "\\temp.htm" ...
+    bool logoInHead = false;                      ///< _LOGO_TV_ in the head (day card)
+    bool prTvInDescription = false;               ///< _PR_TV_ in the description part (report)
+    int cap = 200;                                ///< programmes per page
+    QString capMessage;                           ///< shown once when a page is full; empty: none
+    QString waitCaption;                          ///< wait window and hourglass; empty: neither
+    QString pass1Text;                            ///< progress text before the count of pass 1
+    bool clearPanelAtStart = false;               ///< panel 1 of the main status bar emptied first
+    QString marker;                               ///< panel 1 marker of other failures; empty: none
+    QString pageFile;                             ///< "\\temp.htm" ...
 
     static WriterParams dayCard();
     static WriterParams search();
@@ -57,12 +57,12 @@ class PageWriter
 {
 public:
     /** Opens the writer's query on the listings database; false (and `error`) on failure. */
-    using QueryOpener = std::function<bool(const QSqlDatabase &db, QSqlQuery *query,
-                                           DbError *error)>;
+    using QueryOpener
+        = std::function<bool(const QSqlDatabase &db, QSqlQuery *query, DbError *error)>;
 
     struct Run
     {
-        QDate currentDate;          ///< the main window's current date (head's _TV_TODAY_)
+        QDate currentDate; ///< the main window's current date (head's _TV_TODAY_)
         QueryOpener openQuery;
         /** The head's title when the query finds nothing (the first programme names it). */
         QString titleWithoutRecords;
@@ -72,13 +72,13 @@ public:
 
     struct Result
     {
-        bool skipped = false;      ///< the same page was still being written: nothing done
-        int records = 0;           ///< programmes the query gave, up to the cap
+        bool skipped = false; ///< the same page was still being written: nothing done
+        int records = 0;      ///< programmes the query gave, up to the cap
         bool capReached = false;
         bool queryFailed = false;
-        bool written = false;      ///< the page file holds this page
+        bool written = false; ///< the page file holds this page
         QString pagePath;
-        QString html;              ///< the page's text, to show it when the file is not written
+        QString html; ///< the page's text, to show it when the file is not written
     };
 
     explicit PageWriter(WriterParams params, WriterProgress *progress = nullptr);

@@ -65,13 +65,25 @@ void TestCardPage::rowValuesAndFallbacks_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString id = QStringLiteral("'20260314#Rai 1#16'");
-    QTest::addRow("every field set")
-        << record()
-        << QStringList{"14/03/2026", "21:25", "La ragazza del faro", "Rai 1", "14/03/2026",
-                       "Film", id, "<a href='#16'>", "</a>", "Dramma",
-                       "https://example.com/faro", "Film", "Rai 1", "htmlcards\\lente.gif",
-                       "htmlcards\\postit.gif", "htmlcards\\registra.gif", "_TV_COVER_",
-                       "<!--NAME_FLAG-->"};
+    QTest::addRow("every field set") << record()
+                                     << QStringList{"14/03/2026",
+                                                    "21:25",
+                                                    "La ragazza del faro",
+                                                    "Rai 1",
+                                                    "14/03/2026",
+                                                    "Film",
+                                                    id,
+                                                    "<a href='#16'>",
+                                                    "</a>",
+                                                    "Dramma",
+                                                    "https://example.com/faro",
+                                                    "Film",
+                                                    "Rai 1",
+                                                    "htmlcards\\lente.gif",
+                                                    "htmlcards\\postit.gif",
+                                                    "htmlcards\\registra.gif",
+                                                    "_TV_COVER_",
+                                                    "<!--NAME_FLAG-->"};
 
     CardRecord empty = record();
     empty.type.clear();
@@ -81,13 +93,25 @@ void TestCardPage::rowValuesAndFallbacks_data()
     empty.marked = false;
     empty.promemoria = false;
     empty.registra = false;
-    QTest::addRow("empty fields take their fallbacks")
-        << empty
-        << QStringList{"14/03/2026", "21:25", "La ragazza del faro", "", "14/03/2026", " ",
-                       "'20260314##16'", "<!---->", "<!---->", "<!----->", "<!----->",
-                       "<!------>", " ", "htmlcards\\trasparente.gif",
-                       "htmlcards\\trasparente.gif", "htmlcards\\trasparente.gif", "_TV_COVER_",
-                       "<!--NAME_FLAG-->"};
+    QTest::addRow("empty fields take their fallbacks") << empty
+                                                       << QStringList{"14/03/2026",
+                                                                      "21:25",
+                                                                      "La ragazza del faro",
+                                                                      "",
+                                                                      "14/03/2026",
+                                                                      " ",
+                                                                      "'20260314##16'",
+                                                                      "<!---->",
+                                                                      "<!---->",
+                                                                      "<!----->",
+                                                                      "<!----->",
+                                                                      "<!------>",
+                                                                      " ",
+                                                                      "htmlcards\\trasparente.gif",
+                                                                      "htmlcards\\trasparente.gif",
+                                                                      "htmlcards\\trasparente.gif",
+                                                                      "_TV_COVER_",
+                                                                      "<!--NAME_FLAG-->"};
 }
 
 void TestCardPage::rowValuesAndFallbacks()
@@ -162,8 +186,9 @@ void TestCardPage::onePassAndEscaping()
     CardPage page(t, {});
     page.appendRow(r);
     const QString row = page.text().split(QStringLiteral("\r\n")).at(1);
-    QCOMPARE(row, QStringLiteral("<a id='20260314#Canale d&#39;Italia#16'>Tom &amp; Jerry _PR_TIPO_ "
-                                 "&lt;3</a> (Film) Riga uno<br>Riga &#337; due<br>fine"));
+    QCOMPARE(row,
+             QStringLiteral("<a id='20260314#Canale d&#39;Italia#16'>Tom &amp; Jerry _PR_TIPO_ "
+                            "&lt;3</a> (Film) Riga uno<br>Riga &#337; due<br>fine"));
     // Every character reaches the file: Windows-1252 where it can, a reference elsewhere.
     QVERIFY(page.bytes().contains("&#337;"));
 }

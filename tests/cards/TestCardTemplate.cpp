@@ -31,9 +31,10 @@ void TestCardTemplate::cutsIntoParts_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
 
-    QTest::addRow("normal") << QByteArray("h1\r\nh2\r\n<!--END_HEAD-->\r\nrow\r\n<!--END_BODY-->\r\n"
-                                          "mid\r\n<!--BEGIN_DESCRIPTION-->\r\ndesc\r\n"
-                                          "<!--END_DESCRIPTION-->\r\nfoot\r\n")
+    QTest::addRow("normal") << QByteArray(
+        "h1\r\nh2\r\n<!--END_HEAD-->\r\nrow\r\n<!--END_BODY-->\r\n"
+        "mid\r\n<!--BEGIN_DESCRIPTION-->\r\ndesc\r\n"
+        "<!--END_DESCRIPTION-->\r\nfoot\r\n")
                             << "[h1|h2|][row|][mid|][desc|][foot|]";
     QTest::addRow("no END_HEAD: all head")
         << QByteArray("h\r\n<!--END_BODY-->\r\nx\r\n") << "[h|<!--END_BODY-->|x|][][][][]";
@@ -59,9 +60,11 @@ void TestCardTemplate::cutsIntoParts_data()
     QTest::addRow("no line end after the last line")
         << QByteArray("<!--END_HEAD-->\r\nrow") << "[][row|][][][]";
     QTest::addRow("empty file") << QByteArray() << "[][][][][]";
-    QTest::addRow("Windows-1252 text") << QByteArray("citt\xe0 \x80\r\n") << "[citt\u00e0 \u20ac|][][][][]";
-    QTest::addRow("UTF-8 after a byte-order mark")
-        << QByteArray("\xef\xbb\xbf" "citt\xc3\xa0\r\n") << "[citt\u00e0|][][][][]";
+    QTest::addRow("Windows-1252 text")
+        << QByteArray("citt\xe0 \x80\r\n") << "[citt\u00e0 \u20ac|][][][][]";
+    QTest::addRow("UTF-8 after a byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                                 "citt\xc3\xa0\r\n")
+                                                   << "[citt\u00e0|][][][][]";
 }
 
 void TestCardTemplate::cutsIntoParts()

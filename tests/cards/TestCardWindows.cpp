@@ -3,10 +3,10 @@
 #include "TestProgramFolder.h"
 #include "app/Global.h"
 #include "app/Views.h"
-#include "platform/ActivationFilter.h"
 #include "cards/CardBrowser.h"
 #include "cards/CardsViewImpl.h"
 #include "cards/FrmSchedaHtml.h"
+#include "platform/ActivationFilter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -154,10 +154,10 @@ void TestCardWindows::init()
     m_card.keys.clear();
     Status::setMainSink(&m_status);
     Views::setProgrammeCard(&m_card);
-    for (const char *file : {"begin.htm", "htmlcards/Moderna.htm", "htmlcards/Compatta.htm",
-                             "htmlcards/lente.gif", "htmlcards/postit.gif",
-                             "htmlcards/registra.gif", "htmlcards/trasparente.gif",
-                             "Covers/none.jpg"}) {
+    for (const char *file :
+         {"begin.htm", "htmlcards/Moderna.htm", "htmlcards/Compatta.htm", "htmlcards/lente.gif",
+          "htmlcards/postit.gif", "htmlcards/registra.gif", "htmlcards/trasparente.gif",
+          "Covers/none.jpg"}) {
         const QByteArray bytes = dataFile(QString::fromLatin1(file));
         QVERIFY2(!bytes.isEmpty(), file);
         QVERIFY(m_folder->writeFile(QString::fromLatin1(file), bytes));
@@ -323,15 +323,14 @@ void TestCardWindows::clickOnProgrammeOpensCard()
     const QPoint title = pointOf(browser, QStringLiteral("La ragazza del faro"));
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, title);
     QCOMPARE(m_card.keys.size(), 1);
-    QCOMPARE(m_card.keys.first(),
-             (ProgrammeKey{QStringLiteral("20260314"), QStringLiteral("Rai 1"),
-                           QStringLiteral("16")}));
+    QCOMPARE(m_card.keys.first(), (ProgrammeKey{QStringLiteral("20260314"), QStringLiteral("Rai 1"),
+                                                QStringLiteral("16")}));
     QCOMPARE(Global::PopNumerazione, QStringLiteral("16"));
 
     // The same programme's title in its description card, and Enter on a focused link.
-    QTextCursor second = browser->document()->find(QStringLiteral("La ragazza del faro"),
-                                                   browser->document()->find(
-                                                       QStringLiteral("La ragazza del faro")));
+    QTextCursor second = browser->document()->find(
+        QStringLiteral("La ragazza del faro"),
+        browser->document()->find(QStringLiteral("La ragazza del faro")));
     QVERIFY(!second.isNull());
     browser->setTextCursor(second);
     QTest::keyClick(browser, Qt::Key_Return);
@@ -363,14 +362,22 @@ void TestCardWindows::followLink_data()
 {
     QTest::addColumn<QString>("href");
     QTest::addColumn<QString>("opened");
-    QTest::addRow("https") << "https://example.com/a?b=1" << "https://example.com/a?b=1";
-    QTest::addRow("http") << "http://example.com" << "http://example.com";
-    QTest::addRow("mailto") << "mailto:posta@example.com" << "mailto:posta@example.com";
-    QTest::addRow("upper-case scheme") << "HTTPS://example.com" << "https://example.com";
-    QTest::addRow("file") << "file:///etc/passwd" << "";
-    QTest::addRow("javascript") << "javascript:alert(1)" << "";
-    QTest::addRow("ftp") << "ftp://example.com/x" << "";
-    QTest::addRow("empty comment of a missing link") << "<!----->" << "";
+    QTest::addRow("https") << "https://example.com/a?b=1"
+                           << "https://example.com/a?b=1";
+    QTest::addRow("http") << "http://example.com"
+                          << "http://example.com";
+    QTest::addRow("mailto") << "mailto:posta@example.com"
+                            << "mailto:posta@example.com";
+    QTest::addRow("upper-case scheme") << "HTTPS://example.com"
+                                       << "https://example.com";
+    QTest::addRow("file") << "file:///etc/passwd"
+                          << "";
+    QTest::addRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::addRow("ftp") << "ftp://example.com/x"
+                         << "";
+    QTest::addRow("empty comment of a missing link") << "<!----->"
+                                                     << "";
 }
 
 void TestCardWindows::followLink()
@@ -412,7 +419,9 @@ void TestCardWindows::printToPdf()
     int asked = 0;
     CardBrowser::setPrintDialogHook([&](QPrinter *printer, QWidget *parent) {
         ++asked;
-        [&] { QCOMPARE(parent, static_cast<QWidget *>(window->WebBrowser1)); }();
+        [&] {
+            QCOMPARE(parent, static_cast<QWidget *>(window->WebBrowser1));
+        }();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
         return true;
@@ -452,6 +461,7 @@ void TestCardWindows::toolbar()
     QCOMPARE(Status::panel(1), QString());
 
     showCard();
+    showCard(); // the same page again: one entry in the history
     press("back");
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
     press("forward");

@@ -21,16 +21,25 @@ void TestClickDecoder::decode_data()
     QTest::addColumn<QString>("palinsesto");
     QTest::addColumn<QString>("numerazione");
 
-    QTest::addRow("programme key") << "20260314#Rai 1#5" << Outcome::OpenCardAndFollow
-                                   << "20260314" << "Rai 1" << "5";
+    QTest::addRow("programme key") << "20260314#Rai 1#5" << Outcome::OpenCardAndFollow << "20260314"
+                                   << "Rai 1"
+                                   << "5";
     QTest::addRow("a further # stays in the position")
-        << "20260314#Rai 1#5#extra" << Outcome::OpenCardAndFollow << "20260314" << "Rai 1"
+        << "20260314#Rai 1#5#extra" << Outcome::OpenCardAndFollow << "20260314"
+        << "Rai 1"
         << "5#extra";
     QTest::addRow("channel alone between #") << "#Rai 1#" << Outcome::OpenCardAndFollow << ""
-                                             << "Rai 1" << "";
-    QTest::addRow("no id: followed, no card") << "" << Outcome::Follow << "" << "" << "";
-    QTest::addRow("no #: cancelled") << "inizio" << Outcome::Cancel << "" << "" << "";
-    QTest::addRow("one #: cancelled") << "20260314#Rai 1" << Outcome::Cancel << "" << "" << "";
+                                             << "Rai 1"
+                                             << "";
+    QTest::addRow("no id: followed, no card") << "" << Outcome::Follow << ""
+                                              << ""
+                                              << "";
+    QTest::addRow("no #: cancelled") << "inizio" << Outcome::Cancel << ""
+                                     << ""
+                                     << "";
+    QTest::addRow("one #: cancelled") << "20260314#Rai 1" << Outcome::Cancel << ""
+                                      << ""
+                                      << "";
 }
 
 void TestClickDecoder::decode()

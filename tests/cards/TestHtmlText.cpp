@@ -18,11 +18,16 @@ void TestHtmlText::entitiesRoundTrip_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("escaped");
 
-    QTest::addRow("plain") << "Rai 1" << "Rai 1";
-    QTest::addRow("markup characters") << "a<b>&\"c'" << "a&lt;b&gt;&amp;&quot;c&#39;";
-    QTest::addRow("Windows-1252 letters stay") << "citt\u00e0 \u20ac" << "citt\u00e0 \u20ac";
-    QTest::addRow("others as references") << "\u0151\u4e2d" << "&#337;&#20013;";
-    QTest::addRow("an address") << "http://x/?a=1&b=2" << "http://x/?a=1&amp;b=2";
+    QTest::addRow("plain") << "Rai 1"
+                           << "Rai 1";
+    QTest::addRow("markup characters") << "a<b>&\"c'"
+                                       << "a&lt;b&gt;&amp;&quot;c&#39;";
+    QTest::addRow("Windows-1252 letters stay") << "citt\u00e0 \u20ac"
+                                               << "citt\u00e0 \u20ac";
+    QTest::addRow("others as references") << "\u0151\u4e2d"
+                                          << "&#337;&#20013;";
+    QTest::addRow("an address") << "http://x/?a=1&b=2"
+                                << "http://x/?a=1&amp;b=2";
 }
 
 void TestHtmlText::entitiesRoundTrip()
@@ -49,8 +54,8 @@ void TestHtmlText::pageCharset_data()
         << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; "
                       "charset=windows-1252\">\xe8")
         << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\u00e8";
-    QTest::addRow("declared UTF-8") << QByteArray("<meta charset=\"UTF-8\">\xc3\xa8")
-                                    << "<meta charset=\"UTF-8\">\u00e8";
+    QTest::addRow("declared UTF-8")
+        << QByteArray("<meta charset=\"UTF-8\">\xc3\xa8") << "<meta charset=\"UTF-8\">\u00e8";
     QTest::addRow("byte-order mark") << QByteArray("\xef\xbb\xbf\xc3\xa8") << "\u00e8";
 }
 

@@ -81,7 +81,9 @@ PageWriter::Run dayRun(const QString &channel)
     run.openQuery = [channel](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
         return DayCard::openDayQuery(db, channel, kDay, query, error);
     };
-    run.logo = [](const CardRecord &first) { return DayCard::logoFile(first.palinsesto); };
+    run.logo = [](const CardRecord &first) {
+        return DayCard::logoFile(first.palinsesto);
+    };
     return run;
 }
 
@@ -203,9 +205,10 @@ void TestPageWriter::searchCap()
              rows);
     QCOMPARE(m_messages->requests().size(), messages);
     if (messages)
-        QCOMPARE(m_messages->texts().first(),
-                 QStringLiteral("Limite di informazioni (500) in una pagina raggiunto, diminuire il "
-                                "tempo tra inizio e fine report"));
+        QCOMPARE(
+            m_messages->texts().first(),
+            QStringLiteral("Limite di informazioni (500) in una pagina raggiunto, diminuire il "
+                           "tempo tra inizio e fine report"));
 }
 
 void TestPageWriter::progressTexts()
@@ -267,8 +270,7 @@ void TestPageWriter::failuresAreReported()
     insertThree(m_folder->db(DbFile::Programmi));
     PageWriter::Run failing = dayRun(QStringLiteral("Rai 1"));
     failing.openQuery = [](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
-        return Database::exec(db, QStringLiteral("SELECT nonsense FROM nowhere"), {}, query,
-                              error);
+        return Database::exec(db, QStringLiteral("SELECT nonsense FROM nowhere"), {}, query, error);
     };
     PageWriter dayCard(WriterParams::dayCard());
     QVERIFY(dayCard.start(QStringLiteral("prova.htm")));

@@ -61,9 +61,9 @@ void TestShippedTemplates::cardTemplates_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("report");
     for (const QString &folder : {QStringLiteral("htmlcards"), QStringLiteral("htmlricerche"),
-                                 QStringLiteral("htmlreport")}) {
-        const QStringList names = QDir(kData + u'/' + folder)
-                                      .entryList({QStringLiteral("*.htm")}, QDir::Files);
+                                  QStringLiteral("htmlreport")}) {
+        const QStringList names
+            = QDir(kData + u'/' + folder).entryList({QStringLiteral("*.htm")}, QDir::Files);
         QVERIFY2(!names.isEmpty(), qPrintable(folder));
         for (const QString &name : names)
             QTest::addRow("%s/%s", qPrintable(folder), qPrintable(name))
@@ -79,8 +79,8 @@ void TestShippedTemplates::cardTemplates()
     checkShippedPage(bytes);
     // Every marker in its place: each part holds something.
     const CardTemplate parts = CardTemplate::parse(bytes);
-    for (const QString *part : {&parts.head, &parts.row, &parts.middle, &parts.description,
-                                &parts.foot})
+    for (const QString *part :
+         {&parts.head, &parts.row, &parts.middle, &parts.description, &parts.foot})
         QVERIFY(!part->trimmed().isEmpty());
     // The middle and the foot are written as they are: no placeholder there.
     for (const QString *part : {&parts.middle, &parts.foot})
@@ -91,9 +91,9 @@ void TestShippedTemplates::cardTemplates()
     CardPage page(parts, {true, report});
     page.fillHead(QStringLiteral("Canale d'Italia"), QStringLiteral("14/03/2026"),
                   QStringLiteral("1.gif"));
-    for (const CardRecord &r : {programme(QStringLiteral("Primo <film>"), QStringLiteral("4")),
-                                programme(QStringLiteral("Secondo & ultimo"),
-                                          QStringLiteral("5"))}) {
+    for (const CardRecord &r :
+         {programme(QStringLiteral("Primo <film>"), QStringLiteral("4")),
+          programme(QStringLiteral("Secondo & ultimo"), QStringLiteral("5"))}) {
         page.appendRow(r);
         page.appendDescription(r);
     }
@@ -155,7 +155,8 @@ void TestShippedTemplates::myTvTemplates()
         QVERIFY(text.contains(QStringLiteral("_NDAY_%1_").arg(d)));
         for (int n = 1; n <= lines; ++n) {
             const QString slot = QStringLiteral("%1_%2_").arg(d).arg(n);
-            for (const char *prefix : {"id=_TV_ID_", "_TV_HOUR_DAY_", "_PR_TITLE_DAY_", "_TV_TV_DAY_"})
+            for (const char *prefix :
+                 {"id=_TV_ID_", "_TV_HOUR_DAY_", "_PR_TITLE_DAY_", "_TV_TV_DAY_"})
                 QVERIFY2(text.contains(QString::fromLatin1(prefix) + slot), qPrintable(slot));
         }
         QVERIFY(!text.contains(QStringLiteral("_TV_ID_%1_%2_").arg(d).arg(lines + 1)));

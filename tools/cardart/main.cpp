@@ -135,27 +135,27 @@ QString myTvTemplate(const QString &name, int slotCount, int perRow)
 {
     QString t;
     t += QStringLiteral(
-        "<html>\n<head>\n"
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\n"
-        "<title>MyTV - dal _DATA_INIZIO_</title>\n"
-        "<!--LINES:%1-->\n"
-        "<!-- Orvanel, pagina MyTV \"%2\": %1 programmi al giorno per 31 giorni. Generata da "
-        "orvanel-cardart. -->\n"
-        "<style type=\"text/css\">\n"
-        "body { font-family: \"DejaVu Sans\", Tahoma, Verdana, sans-serif; font-size: 9pt; "
-        "color: #1f2933; background-color: #ffffff; }\n"
-        "a { color: #102a43; text-decoration: none; font-weight: bold; }\n"
-        ".titolo-pagina { color: #ffffff; font-size: 16pt; font-weight: bold; }\n"
-        ".data { color: #c7d7f0; font-size: 9pt; }\n"
-        ".giorno { color: #0b3d91; font-weight: bold; }\n"
-        ".ora { color: #0b3d91; font-size: 8pt; font-weight: bold; }\n"
-        ".canale { color: #616e7c; font-size: 8pt; }\n"
-        "</style>\n</head>\n<body>\n"
-        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"10\" bgcolor=\"#0b3d91\">\n"
-        "<tr><td><span class=\"titolo-pagina\">La mia programmazione</span><br>"
-        "<span class=\"data\">I programmi preferiti, da vedere e da registrare per 31 giorni "
-        "dal _DATA_INIZIO_</span></td></tr>\n</table>\n"
-        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"5\" border=\"0\">\n")
+             "<html>\n<head>\n"
+             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\n"
+             "<title>MyTV - dal _DATA_INIZIO_</title>\n"
+             "<!--LINES:%1-->\n"
+             "<!-- Orvanel, pagina MyTV \"%2\": %1 programmi al giorno per 31 giorni. Generata da "
+             "orvanel-cardart. -->\n"
+             "<style type=\"text/css\">\n"
+             "body { font-family: \"DejaVu Sans\", Tahoma, Verdana, sans-serif; font-size: 9pt; "
+             "color: #1f2933; background-color: #ffffff; }\n"
+             "a { color: #102a43; text-decoration: none; font-weight: bold; }\n"
+             ".titolo-pagina { color: #ffffff; font-size: 16pt; font-weight: bold; }\n"
+             ".data { color: #c7d7f0; font-size: 9pt; }\n"
+             ".giorno { color: #0b3d91; font-weight: bold; }\n"
+             ".ora { color: #0b3d91; font-size: 8pt; font-weight: bold; }\n"
+             ".canale { color: #616e7c; font-size: 8pt; }\n"
+             "</style>\n</head>\n<body>\n"
+             "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"10\" bgcolor=\"#0b3d91\">\n"
+             "<tr><td><span class=\"titolo-pagina\">La mia programmazione</span><br>"
+             "<span class=\"data\">I programmi preferiti, da vedere e da registrare per 31 giorni "
+             "dal _DATA_INIZIO_</span></td></tr>\n</table>\n"
+             "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"5\" border=\"0\">\n")
              .arg(slotCount)
              .arg(name);
     const int rows = (slotCount + perRow - 1) / perRow;

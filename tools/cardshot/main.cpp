@@ -1,7 +1,8 @@
 // Renders the channel day card of a sample channel and saves a picture of the day-card window:
 //   orvanel-cardshot <program folder> <picture.png> [template] [width height]
 // The program folder (the staged one of a build) is copied first, so its listings stay as they
-// are; beside the picture of the window goes one of the whole page ("-pagina"). Runs offscreen (QT_QPA_PLATFORM=offscreen) or on Xvfb.
+// are; beside the picture of the window goes one of the whole page ("-pagina"). Runs offscreen
+// (QT_QPA_PLATFORM=offscreen) or on Xvfb.
 #include "SampleListings.h"
 #include "app/Database.h"
 #include "app/Global.h"
@@ -65,8 +66,7 @@ void drawCover(const QString &path, const QString &title, const QColor &colour)
     font.setPixelSize(22);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(14, 90, 212, 80), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
-               title);
+    p.drawText(QRectF(14, 90, 212, 80), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, title);
     p.end();
     image.save(path, "JPEG", 88);
 }

@@ -8,8 +8,8 @@ std::vector<SampleProgramme> generalDay()
 {
     return {
         {"06:00", "Buongiorno Italia", "Informazione",
-         "Il risveglio con le notizie della notte, il meteo, il traffico e la rassegna stampa.",
-         "", "", "", "", ""},
+         "Il risveglio con le notizie della notte, il meteo, il traffico e la rassegna stampa.", "",
+         "", "", "", ""},
         {"06:30", "TG Mattina", "Notiziario", "", "", "", "", "", ""},
         {"06:45", "Buongiorno Italia - Seconda parte", "Informazione",
          "Attualita', salute e consigli per la giornata con gli ospiti in studio.", "", "", "", "",
@@ -42,8 +42,8 @@ std::vector<SampleProgramme> generalDay()
          ""},
         {"20:00", "TG Sera", "Notiziario",
          "Il telegiornale della sera con gli approfondimenti della giornata.", "", "", "", "1", ""},
-        {"20:30", "Chi sara'?", "Quiz", "Indovinare l'identita' di otto sconosciuti.", "", "",
-         "", "", ""},
+        {"20:30", "Chi sara'?", "Quiz", "Indovinare l'identita' di otto sconosciuti.", "", "", "",
+         "", ""},
         {"21:25", "La ragazza del faro", "Film",
          "Film drammatico (Italia, 2019). Una giovane biologa marina torna nell'isola dove e' "
          "cresciuta e scopre un segreto sepolto da trent'anni.\r\nCon Elena Sarti, Marco Dolfi.",
@@ -86,16 +86,15 @@ bool insert(QSqlDatabase db, const QString &channel, const QDate &day,
         int position = 0;
         for (const SampleProgramme &p : programmes) {
             ++position;
-            if (!Database::exec(db,
-                                QStringLiteral(
-                                    "INSERT INTO Programmi ([Data], [ORA], [Titolo], [Palinsesto],"
-                                    " [Numerazione], [Type], [Descrizione], [link], [Immagine],"
-                                    " [Marked], [Promemoria], [Registra])"
-                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                {dayKey, p.ora, p.titolo, channel, position, p.type,
-                                 p.descrizione, p.link, p.immagine, p.marked, p.promemoria,
-                                 p.registra},
-                                error))
+            if (!Database::exec(
+                    db,
+                    QStringLiteral("INSERT INTO Programmi ([Data], [ORA], [Titolo], [Palinsesto],"
+                                   " [Numerazione], [Type], [Descrizione], [link], [Immagine],"
+                                   " [Marked], [Promemoria], [Registra])"
+                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {dayKey, p.ora, p.titolo, channel, position, p.type, p.descrizione, p.link,
+                     p.immagine, p.marked, p.promemoria, p.registra},
+                    error))
                 return false;
         }
         return true;

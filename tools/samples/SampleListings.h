@@ -16,7 +16,7 @@ struct SampleProgramme
     QString descrizione;
     QString link;
     QString immagine;
-    QString marked;     ///< flag texts: "1", "0" or empty
+    QString marked; ///< flag texts: "1", "0" or empty
     QString promemoria;
     QString registra;
 };
