@@ -104,6 +104,7 @@ private slots:
     void emptyTemplateName();
     void missingTemplateAndNoRecords();
     void failuresAreReported();
+    void channelNameWithApostrophe();
     void secondRunInsideAYieldIsRefused();
 
 private:
@@ -315,6 +316,23 @@ void TestPageWriter::failuresAreReported()
     QVERIFY(result.queryFailed);
     QVERIFY(result.written);
     QCOMPARE(Status::panel(1), QStringLiteral("N"));
+}
+
+void TestPageWriter::channelNameWithApostrophe()
+{
+    // The name is a value of the query, never part of its text.
+    insertMany(m_folder->db(DbFile::Programmi), QStringLiteral("Canale d'Italia"), 2);
+    QSqlQuery(m_folder->db(DbFile::Palinsesti))
+        .exec(QStringLiteral("INSERT INTO Televisioni ([IDTV], [NomeTV]) VALUES (77, 'Canale "
+                             "d''Italia')"));
+    PageWriter writer(WriterParams::dayCard());
+    QVERIFY(writer.start(QStringLiteral("prova.htm")));
+    const PageWriter::Result result = writer.write(dayRun(QStringLiteral("canale D'ITALIA")));
+    QCOMPARE(result.records, 2);
+    const QByteArray page = readFile(result.pagePath);
+    QVERIFY(page.contains("loghitv\\77.gif\">Canale d&#39;Italia"));
+    QVERIFY(page.contains("id='20260314#Canale d&#39;Italia#2'"));
+    QCOMPARE(Status::panel(1), QString());
 }
 
 void TestPageWriter::secondRunInsideAYieldIsRefused()
