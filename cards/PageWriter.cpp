@@ -7,12 +7,13 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
+#include "platform/Yield.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QSqlQuery>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -21,11 +22,12 @@ const QString kCapMessage = QStringLiteral(
     "Limite di informazioni (500) in una pagina raggiunto, diminuire il tempo tra inizio e fine "
     "report");
 
-/** Page files being written: a writer that yields must not be entered again for its page. */
-QSet<QString> &pagesInProgress()
+/** Whether each page file is being written: a writer that yields must not be entered again for
+ *  its page. */
+bool &pageBusy(const QString &pageFile)
 {
-    static QSet<QString> pages;
-    return pages;
+    static std::map<QString, bool> busy;
+    return busy[pageFile];
 }
 
 } // namespace
@@ -100,11 +102,11 @@ PageWriter::Result PageWriter::write(const Run &run)
 {
     Result result;
     result.pagePath = AppPaths::path(m_params.pageFile);
-    if (pagesInProgress().contains(m_params.pageFile)) {
+    const ReentryGuard guard(pageBusy(m_params.pageFile));
+    if (!guard.entered()) {
         result.skipped = true;
         return result;
     }
-    pagesInProgress().insert(m_params.pageFile);
 
     CardTemplate parts;
     const QString templatePath = AppPaths::path(m_params.templateFolder + m_templateName);
@@ -196,6 +198,5 @@ PageWriter::Result PageWriter::write(const Run &run)
 
     if (m_progress)
         m_progress->end();
-    pagesInProgress().remove(m_params.pageFile);
     return result;
 }
