@@ -111,7 +111,12 @@ CardWindow::CardWindow(CardWindowSpec spec, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     setWindowTitle(m_spec.designTitle);
-    resize(px(11000), px(8000));
+    resize(sizeHint());
+}
+
+QSize CardWindow::sizeHint() const
+{
+    return {px(11000), px(8000)};
 }
 
 CardWindow::~CardWindow() = default;

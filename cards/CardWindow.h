@@ -71,6 +71,9 @@ public:
 
     const CardWindowSpec &spec() const { return m_spec; }
 
+    /** The design size: the window places its controls itself and has no layout to ask. */
+    QSize sizeHint() const override;
+
     QLabel *LabInizio = nullptr;    ///< the navy title band
     QLabel *LabTitoloBar = nullptr; ///< the title on the band
     QPushButton *CmdClose = nullptr;
