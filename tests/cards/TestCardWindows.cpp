@@ -525,9 +525,16 @@ void TestCardWindows::childOfMainWindow()
     Views::setMainWindow(&main);
     main.window()->resize(1000, 700);
     main.window()->show();
-    FrmSchedaHtml *window = showCard();
-    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    // Opened at load, not maximised: the child window takes the design size.
+    m_cards.showDayCardWindow();
+    auto *sub
+        = qobject_cast<QMdiSubWindow *>(WindowRegistry::ifLoaded<FrmSchedaHtml>()->parentWidget());
     QVERIFY(sub);
+    QVERIFY(sub->isVisible());
+    QVERIFY(sub->height() >= 500 && sub->width() >= 700);
+
+    FrmSchedaHtml *window = showCard();
+    QCOMPARE(window->parentWidget(), sub);
     QCOMPARE(sub->mdiArea(), main.mdiArea());
     QVERIFY(sub->isMaximized());
     QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
