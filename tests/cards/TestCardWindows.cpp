@@ -524,6 +524,7 @@ void TestCardWindows::childOfMainWindow()
     main.withArea = true;
     Views::setMainWindow(&main);
     main.window()->resize(1000, 700);
+    main.mdiArea()->setGeometry(0, 0, 1000, 700);
     main.window()->show();
     // Opened at load, not maximised: the child window takes the design size.
     m_cards.showDayCardWindow();
