@@ -4,7 +4,7 @@
 
 namespace SampleListings {
 
-std::vector<SampleProgramme> generalDay()
+std::vector<SampleRow> generalDay()
 {
     return {
         {"06:00", "Buongiorno Italia", "Informazione",
@@ -59,13 +59,13 @@ std::vector<SampleProgramme> generalDay()
     };
 }
 
-std::vector<SampleProgramme> busyDay(int count)
+std::vector<SampleRow> busyDay(int count)
 {
-    const std::vector<SampleProgramme> day = generalDay();
-    std::vector<SampleProgramme> out;
+    const std::vector<SampleRow> day = generalDay();
+    std::vector<SampleRow> out;
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
-        SampleProgramme p = day[i % day.size()];
+        SampleRow p = day[i % day.size()];
         const int minutes = 6 * 60 + i * (20 * 60 / qMax(1, count));
         p.ora = QStringLiteral("%1:%2")
                     .arg((minutes / 60) % 24, 2, 10, QLatin1Char('0'))
@@ -79,12 +79,12 @@ std::vector<SampleProgramme> busyDay(int count)
 }
 
 bool insert(QSqlDatabase db, const QString &channel, const QDate &day,
-            const std::vector<SampleProgramme> &programmes, DbError *error)
+            const std::vector<SampleRow> &programmes, DbError *error)
 {
     const int dayKey = day.toString(u"yyyyMMdd").toInt();
     return inTransaction(db, error, [&] {
         int position = 0;
-        for (const SampleProgramme &p : programmes) {
+        for (const SampleRow &p : programmes) {
             ++position;
             if (!Database::exec(
                     db,
