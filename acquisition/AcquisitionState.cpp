@@ -7,6 +7,10 @@ void reset()
     DownloadInCorso = false;
     ErroreDownload = false;
     InterrompiTesto = false;
+    InterrompiCiclo = false;
+    FileScript.clear();
+    PalinsestoImport.clear();
+    GiornoImport.clear();
     BytesFile = 0;
     BytesTotali = 0;
     InizioDownload = QDateTime();

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class UrlFetch;
 
 /**
  * State that the fetches of a download share with the download window and the proxy service.
@@ -16,6 +21,35 @@ inline bool DownloadInCorso = false;
 inline bool ErroreDownload = false;
 /** Stop request for the text fetch's reading of a received file (the stop button sets it). */
 inline bool InterrompiTesto = false;
+/** Stop request of the day loops and of the post-import loops: the stop button sets it, and so
+ *  do a day file that is not one and a failed day beyond the seventh; each loop clears it when
+ *  it starts and tests it before each step. */
+inline bool InterrompiCiclo = false;
+
+// The channel-day being imported.
+/** The page script's file name inside TempDir ("script.txt"). */
+inline QString FileScript;
+/** The channel name of the running import (day file or page script). */
+inline QString PalinsestoImport;
+/** The day key yyyymmdd handed to the page-script runner. */
+inline QString GiornoImport;
+
+/** One channel-day for the page-script runner. */
+struct ScriptDay
+{
+    QString day;        ///< yyyymmdd
+    QString channel;    ///< NomeTV, as the channel table holds it
+    QString fileScript; ///< the script inside TempDir
+    /** The download window's fetcher: its byte and speed labels follow the script's fetches. */
+    UrlFetch *fetch = nullptr;
+};
+
+/**
+ * Runs the channel's page script (TempDir/<fileScript>) for one channel-day and stores the rows
+ * it saves. The executable sets it to the page-script runner; unset, a script channel's days
+ * are logged and skipped.
+ */
+inline std::function<void(const ScriptDay &)> ScriptDayRunner;
 
 /** Bytes of the file being fetched. */
 inline qint64 BytesFile = 0;

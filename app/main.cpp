@@ -1,3 +1,4 @@
+#include "acquisition/DownloadViewImpl.h"
 #include "app/Database.h"
 #include "app/Language.h"
 #include "app/SplashWindows.h"
@@ -11,8 +12,6 @@
 #include <QApplication>
 #include <QLabel>
 
-#include <cstdio>
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -22,6 +21,7 @@ int main(int argc, char *argv[])
     ActivationFilter::install();
     ProcessEnd::addCleanup([] { Database::closeAll(); });
     Cards::registerViews();
+    Acquisition::registerViews();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     StartRoads roads;
@@ -34,9 +34,8 @@ int main(int argc, char *argv[])
     roads.loadLanguage = [unattended = StartProcedure::isUnattended(arguments)] {
         Language::loadAtStart(unattended);
     };
-    roads.unattendedDownload = [] {
-        std::fprintf(stderr, "Orvanel: unattended download is not available in this build\n");
-    };
+    // The download window alone: the main window is never created in this mode.
+    roads.unattendedDownload = [] { Acquisition::runUnattended(); };
     // The watch-list search and the tip of the day join the load when their windows exist.
     roads.showMainWindow = [] { FrmMain::showMainWindow(); };
 

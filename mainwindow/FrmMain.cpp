@@ -159,6 +159,7 @@ FrmMain::FrmMain(Hooks hooks)
 
     for (int i = 0; i < int(CmdClose.size()); ++i)
         connect(CmdClose[size_t(i)], &QToolButton::clicked, this, [this, i] { CmdClose_Click(i); });
+    connect(Toolbar2, &QToolBar::actionTriggered, this, &FrmMain::Toolbar2_ButtonClick);
     for (QToolButton *button : {CmdGiornoSx[0], CmdGiornoSx[3]})
         connect(button, &QToolButton::clicked, this, &FrmMain::CmdGiornoSx_Click);
     for (QToolButton *button : {CmdGiornoDx[1], CmdGiornoDx[2]})
@@ -540,6 +541,47 @@ void FrmMain::m_vecchi_Click()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Commands
+
+bool FrmMain::download()
+{
+    DownloadView *downloads = Views::download();
+    if (!downloads)
+        return false;
+    // A second download while one runs starts nothing: the window only comes to the front.
+    const bool running = downloads->isRunning();
+    downloads->downloadSchedules();
+    if (running)
+        return false;
+    downloads->downloadHighlights();
+    return true;
+}
+
+void FrmMain::Toolbar2_ButtonClick(QAction *button)
+{
+    const QString key = button ? button->property("key").toString() : QString();
+    if (key == u"scarica") {
+        guarded(3, kMarkerStar, QStringLiteral("Toolbar2_ButtonClick"), [this] {
+            // The grid shows the new listings at once when it is the active view.
+            if (download() && Global::VistaAttiva == 3) {
+                if (DayGridView *grid = Views::dayGrid()) {
+                    Picture3->hide();
+                    grid->rebuild();
+                }
+            }
+        });
+    }
+}
+
+void FrmMain::ImgIcone_Click(int index)
+{
+    guarded(1, kMarkerStar, QStringLiteral("ImgIcone_Click"), [this, index] {
+        if (index == 2)
+            download();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
 // Panels, timers, pointer
 
 void FrmMain::CmdClose_Click(int index)
@@ -719,6 +761,12 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
         if (watched == ImgFrecce) {
             ImgFrecce_Click();
             return true;
+        }
+        for (int i = 0; i < int(ImgIcone.size()); ++i) {
+            if (watched == ImgIcone[size_t(i)]) {
+                ImgIcone_Click(i);
+                return true;
+            }
         }
         break;
     default:

@@ -91,6 +91,11 @@ public:
     void m_vecchi_Click();
     void CmdClose_Click(int index);
     void Timer_POP2_Timer();
+    /** A button of the second toolbar, by its key: "scarica" downloads, then rebuilds the grid
+     *  when it is the active view. */
+    void Toolbar2_ButtonClick(QAction *button);
+    /** An icon of the icon bar: 2 downloads. */
+    void ImgIcone_Click(int index);
 
     // Controls, named as the rest of the program knows them.
     QMdiArea *MDIArea = nullptr;
@@ -148,6 +153,9 @@ private:
     void applyStoredGeometry();
     void storeGeometry();
     void fillWindowList();
+    /** Shows the download window and downloads; false when a download was already running (the
+     *  window only came to the front). */
+    bool download();
 
     void Picture3_Resize();
     void Picture4_Resize();

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <vector>
+
+/**
+ * The day file of a channel: one line per programme of one broadcast day, in the day's order.
+ *
+ * Windows-1252 text; a line ends at CR LF or at a CR alone (a bare LF stays inside the line).
+ * Every line from the first is a programme line: its third character is ":" (the start time
+ * "hh:mm" comes first). A line of ten fields, each followed by "§":
+ *
+ *     start time § duration § type § genre § title § second title § description § link § - § - §
+ *
+ * Fields are taken exactly, without trimming; in the description " ¦ " stands for a line break.
+ * Whatever follows the tenth "§" is ignored, and so are fields 9 and 10.
+ */
+namespace DayFile {
+
+inline constexpr char16_t Separator = u'\u00A7';  // "§", byte 0xA7
+inline constexpr int FieldCount = 10;
+/** The line break of the description, and what it becomes in the stored text. */
+inline constexpr char16_t BrokenBar = u'\u00A6';  // "¦"
+inline const QString DescriptionBreak = QStringLiteral(" \u00A6 ");
+inline const QString StoredBreak = QStringLiteral("\r\n");
+
+/** One programme of the file, its fields as the file gives them. */
+struct Row
+{
+    QString ORA;         ///< field 1
+    QString Durata;      ///< field 2, a number of minutes as text
+    QString Type;        ///< field 3
+    QString Genere;      ///< field 4
+    QString Titolo;      ///< field 5
+    QString Titolo2;     ///< field 6
+    QString Descrizione; ///< field 7, " ¦ " already made CR LF
+    QString link;        ///< field 8
+    int Numerazione = 0; ///< the line's position in the file, from 1
+    /** False when the line had fewer than ten separators: the fields without their separator
+     *  were left empty. */
+    bool complete = true;
+};
+
+/** What a whole file gave. */
+struct Content
+{
+    std::vector<Row> rows;
+    /** A line that is not a programme line ended the file (an empty line, an error page...):
+     *  the rows before it are kept, the channel's later days are not asked for. */
+    bool endedByInvalidLine = false;
+};
+
+/** True when the third character of the line is ":". */
+bool isProgrammeLine(QStringView line);
+
+/**
+ * The ten fields of a line: field k runs from just after separator k-1 to just before
+ * separator k. A field that no separator ends stays empty; `complete` tells whether all ten
+ * were there.
+ */
+std::array<QString, FieldCount> splitFields(QStringView line, bool *complete = nullptr);
+
+/** A description as stored: every " ¦ " made CR LF. */
+QString storedDescription(const QString &field);
+
+/** The programme of one line (which must be a programme line), numbered `numerazione`. */
+Row rowFromLine(QStringView line, int numerazione);
+
+/** Reads a whole file up to its end or its first line that is not a programme line. */
+Content parse(const QByteArray &bytes);
+
+} // namespace DayFile

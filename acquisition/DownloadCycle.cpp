@@ -1,0 +1,332 @@
+#include "acquisition/DownloadCycle.h"
+
+#include "acquisition/DayFile.h"
+#include "acquisition/Listings.h"
+#include "acquisition/PostImport.h"
+#include "acquisition/VersionCheck.h"
+#include "app/ChannelCode.h"
+#include "app/Global.h"
+#include "app/Server.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/MessageSink.h"
+#include "platform/StatusSink.h"
+#include "platform/Vb.h"
+#include "platform/VbTextReader.h"
+
+#include <QFile>
+
+namespace {
+
+using Bar = DownloadCycleView::Bar;
+
+const QString kMarker = QStringLiteral("~");
+
+QString dayText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyyMMdd"));
+}
+
+} // namespace
+
+DownloadCycle::DownloadCycle(DownloadCycleView *view, Hooks hooks)
+    : m_view(view)
+    , m_hooks(std::move(hooks))
+    , m_fetch(view)
+{
+    if (!m_hooks.checkForUpdates)
+        m_hooks.checkForUpdates = [this] { VersionCheck::VERIFICA_AGGIORNAMENTI(m_fetch); };
+    if (!m_hooks.postImport)
+        m_hooks.postImport = [] { PostImport().ELABORA_DURATA(); };
+    if (!m_hooks.runScriptDay) {
+        m_hooks.runScriptDay = [](const Acquisition::ScriptDay &day) {
+            if (Acquisition::ScriptDayRunner)
+                Acquisition::ScriptDayRunner(day);
+            else
+                Status::log(QStringLiteral("%1 del %2: il canale usa uno script di pagina, che "
+                                           "questa versione non esegue")
+                                .arg(day.channel, day.day));
+        };
+    }
+}
+
+QString DownloadCycle::connectionMessage(int code)
+{
+    const QString first = code == 3
+                              ? QStringLiteral("Errore Nel Collegamento internet con il Server... "
+                                               "Probabile Mancanza di connessione o di Dati (3)")
+                              : QStringLiteral("Errore Nel Collegamento internet con il Server... "
+                                               "Sei CONNESSO?(%1)")
+                                    .arg(code);
+    return first
+           + QStringLiteral("\n\nAssicurati di non avere FIREWALL che bloccano l'accesso ED "
+                            "assicurati che la connessione a Internet sia attiva");
+}
+
+void DownloadCycle::yield()
+{
+    if (m_view)
+        m_view->yieldToUi();
+    else
+        ::yieldToUi();
+}
+
+void DownloadCycle::setBarRange(Bar bar, int minimum, int maximum)
+{
+    if (m_view)
+        m_view->setBarRange(bar, minimum, maximum);
+}
+
+void DownloadCycle::setBarValue(Bar bar, int value)
+{
+    if (m_view)
+        m_view->setBarValue(bar, value);
+}
+
+void DownloadCycle::showDay(const QDate &date)
+{
+    if (m_view)
+        m_view->setDayLabel(date.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void DownloadCycle::stop()
+{
+    Acquisition::InterrompiCiclo = true;
+    InterrompiCanali = true;
+    Acquisition::InterrompiTesto = true;
+}
+
+void DownloadCycle::CICLO_TELEVISIONI()
+{
+    ReentryGuard guard(m_running);
+    if (!guard.entered())
+        return;
+
+    Acquisition::InterrompiCiclo = false;
+    InterrompiCanali = false;
+    Acquisition::BytesFile = 0;
+    Acquisition::BytesTotali = 0;
+    Acquisition::InizioDownload = Clock::now();
+
+    if (m_view)
+        m_view->setStatusLine(QStringLiteral("Collegamento con il server in corso..."));
+    yield();
+    if (m_view)
+        m_view->setStopButtonVisible(true);
+
+    Status::download(QStringLiteral("Collegamento Server.."));
+    Status::download(QStringLiteral("Collegamento Server..."));
+    // At most once per run of the program, also when the check is switched off: turning it on
+    // later in the same run changes nothing.
+    if (!Global::AggiornamentoVerificato) {
+        if (Global::Config.CheckUpdate)
+            m_hooks.checkForUpdates();
+        Global::AggiornamentoVerificato = true;
+    }
+    Status::download(QStringLiteral("Collegamento Server...."));
+
+    DbError error;
+    QStringList channels;
+    if (!Listings::activeChannels(Listings::ChannelOrder::Position, &channels, &error))
+        Status::log(QStringLiteral("scaricamento: lettura dei canali attivi non riuscita: %1")
+                        .arg(error.text()));
+    // A stop pressed during the version check leaves the channel count (and the walk) empty.
+    const int count = Acquisition::InterrompiCiclo ? 0 : int(channels.size());
+    setBarRange(Bar::Channels, 0, count);
+
+    int counter = 0;
+    for (const QString &channel : std::as_const(channels)) {
+        if (InterrompiCanali)
+            break;
+        GATEWAY_TV(channel);
+        ++counter;
+        setBarValue(Bar::Channels, counter);
+    }
+
+    // The end, however the walk ended: the last channel, the stop button, message (1) or (3).
+    if (m_view) {
+        m_view->setStatusLine(QStringLiteral("Importazione Completata."));
+        m_view->fillBar(Bar::Channels);
+        m_view->fillBar(Bar::Days);
+        m_view->setStopButtonVisible(false);
+    }
+    yield();
+    m_hooks.postImport();
+}
+
+QString DownloadCycle::checksItem(const QString &path)
+{
+    VbTextReader reader;
+    if (!reader.open(path))
+        return {};
+    try {
+        return reader.inputItem();
+    } catch (const Vb::Error &) {
+        return {}; // an empty file
+    }
+}
+
+bool DownloadCycle::fetchTwice(const QString &url, const QString &target)
+{
+    m_fetch.DownloadFallito = false;
+    m_fetch.CopyURLToFile(url, target);
+    if (m_fetch.DownloadFallito) {
+        m_fetch.DownloadFallito = false;
+        m_fetch.CopyURLToFile(url, target);
+    }
+    return !m_fetch.DownloadFallito;
+}
+
+void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
+{
+    // The lookup shows "ERRORE LETTURA CODICE TV" itself when no channel has the name. Without
+    // a code there is nothing to ask the server for: the channel is skipped.
+    const QString codeText = LEGGI_CODICE_TV(NomeTV, CodeLookup::Download);
+    bool ok = false;
+    const qint32 code = codeText.toInt(&ok);
+    if (!ok || code < 0) {
+        Status::log(QStringLiteral("scaricamento: il canale \"%1\" non ha un codice e non viene "
+                                   "scaricato")
+                        .arg(NomeTV));
+        return;
+    }
+    const QString codeName = QString::number(code);
+    if (m_view)
+        m_view->showLogo(AppPaths::path(QStringLiteral("\\loghitv\\") + codeName
+                                        + QStringLiteral(".gif")));
+
+    const QString checks = AppPaths::path(u"\\TempDir\\checks.txt");
+    if (!fetchTwice(Server::url(QStringLiteral("/orvanel/checks/") + codeName
+                                + QStringLiteral(".txt")),
+                    checks)) {
+        msgBox(connectionMessage(1));
+        InterrompiCanali = true;
+        return;
+    }
+
+    const QString item = checksItem(checks);
+    if (item.left(1).toUpper() == u"S") {
+        if (!fetchTwice(Server::url(QStringLiteral("/orvanel/scripts/") + codeName
+                                    + QStringLiteral(".txt")),
+                        AppPaths::path(u"\\TempDir\\script.txt"))) {
+            msgBox(connectionMessage(2));
+            return;
+        }
+        CICLO_GIORNI_SCRIPT(code, NomeTV);
+    } else {
+        CICLO_GIORNI_DATABASE(code, NomeTV);
+    }
+}
+
+void DownloadCycle::CICLO_GIORNI_SCRIPT(qint32 code, const QString &channel)
+{
+    QDate cursor = Clock::today();
+    setBarRange(Bar::Days, 1, ScriptDays);
+    Acquisition::InterrompiCiclo = false;
+    for (int i = 1; i <= ScriptDays && !Acquisition::InterrompiCiclo; ++i) {
+        setBarValue(Bar::Days, i);
+        showDay(cursor);
+        DbError error;
+        // A day that cannot be tested counts as missing.
+        if (!Listings::dayHasProgrammes(dayText(cursor).toInt(), channel, &error).value_or(false))
+            SCARICA_TV_SCRIPT(dayText(cursor), code, QStringLiteral("script.txt"), channel);
+        cursor = cursor.addDays(1);
+        yield();
+    }
+    setBarValue(Bar::Days, 1);
+    yield();
+}
+
+void DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QString &fileScript,
+                                      const QString &channel)
+{
+    Q_UNUSED(code)
+    Acquisition::FileScript = fileScript;
+    Acquisition::PalinsestoImport = channel;
+    Acquisition::GiornoImport = day;
+    m_hooks.runScriptDay({day, channel, fileScript, &m_fetch});
+}
+
+void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
+{
+    QDate cursor = Clock::today();
+    // 30, not 20: the bar never passes two thirds.
+    setBarRange(Bar::Days, 1, 30);
+    DbError error;
+    const int depth = Listings::reloadDepth(code, &error);
+    Acquisition::InterrompiCiclo = false;
+    for (int i = 1; i <= DatabaseDays && !Acquisition::InterrompiCiclo; ++i) {
+        setBarValue(Bar::Days, i);
+        showDay(cursor);
+        const QString day = dayText(cursor);
+        if (i <= depth) {
+            SCARICA_TV_DATABASE(day, code, i, channel, true);
+        } else if (!Listings::dayHasProgrammes(day.toInt(), channel, &error).value_or(false)) {
+            // A day that cannot be tested counts as missing.
+            SCARICA_TV_DATABASE(day, code, i, channel);
+        }
+        cursor = cursor.addDays(1);
+        yield();
+    }
+    setBarValue(Bar::Days, 1);
+    yield();
+}
+
+void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int dayIndex,
+                                        const QString &channel, bool replace)
+{
+    Acquisition::PalinsestoImport = channel;
+    const QString url = Server::url(QStringLiteral("/orvanel/database2/%1/%2.txt").arg(code).arg(day));
+    const QString copy = AppPaths::path(u"\\TempDir\\dbuff.txt");
+
+    m_fetch.DownloadFallito = false;
+    m_fetch.CopyURLToFile(url, copy);
+    if (m_fetch.DownloadFallito) {
+        msgBox(QStringLiteral("Ricevuto Errore 1"));
+        m_fetch.DownloadFallito = false;
+        m_fetch.CopyURLToFile(url, copy);
+    }
+    if (m_fetch.DownloadFallito) {
+        if (dayIndex > LastDayThatMayFail) {
+            msgBox(connectionMessage(3));
+            Acquisition::InterrompiCiclo = true;
+            InterrompiCanali = true;
+        }
+        // What a failed fetch left is not a day file: the day keeps what it had.
+        return;
+    }
+
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE: %1: %2")
+                                           .arg(copy, file.errorString()));
+        Acquisition::InterrompiCiclo = true;
+        return;
+    }
+    const DayFile::Content content = DayFile::parse(file.readAll());
+    file.close();
+
+    // A line with fewer than ten fields is stored with what it has, and marked.
+    for (const DayFile::Row &row : content.rows) {
+        if (!row.complete)
+            Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: riga %3 "
+                                                          "con meno di dieci campi")
+                                               .arg(channel, day)
+                                               .arg(row.Numerazione));
+    }
+    Listings::StoreResult stored;
+    DbError error;
+    if (!Listings::storeDay(day.toInt(), channel, content.rows, replace, &stored, &error)) {
+        Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3")
+                                           .arg(channel, day, error.text()));
+    } else if (stored.refused > 0 || stored.badValues > 0) {
+        Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3 righe "
+                                                      "rifiutate, %4 durate non numeriche")
+                                           .arg(channel, day)
+                                           .arg(stored.refused)
+                                           .arg(stored.badValues));
+    }
+    // A line that is not a programme line ends the file and the channel's remaining days.
+    if (content.endedByInvalidLine)
+        Acquisition::InterrompiCiclo = true;
+}

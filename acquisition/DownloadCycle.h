@@ -1,0 +1,126 @@
+#pragma once
+
+#include "acquisition/AcquisitionState.h"
+#include "acquisition/FetchView.h"
+#include "acquisition/UrlFetch.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+/** What the download shows while it walks: the download window FrmDownload. */
+class DownloadCycleView : public FetchView
+{
+public:
+    /** The status line (Label1). */
+    virtual void setStatusLine(const QString &text) = 0;
+    /** The channel's logo (Image1); a file that cannot be read leaves the previous logo. */
+    virtual void showLogo(const QString &path) = 0;
+    /** The day being fetched, dd/mm/yyyy (Label9). */
+    virtual void setDayLabel(const QString &text) = 0;
+    /** The stop button "Interrompi Download" (Command1). */
+    virtual void setStopButtonVisible(bool visible) = 0;
+
+    enum class Bar {
+        Channels, ///< the upper bar, ProgressBar2
+        Days,     ///< the lower bar, ProgressBar1
+    };
+    /** A range with fewer than two values still shows a bar, never a busy indicator. */
+    virtual void setBarRange(Bar bar, int minimum, int maximum) = 0;
+    /** A value outside the range is refused. */
+    virtual void setBarValue(Bar bar, int value) = 0;
+    /** The value to the range's maximum. */
+    virtual void fillBar(Bar bar) = 0;
+};
+
+/**
+ * The schedule download of all active channels, the road of the download window:
+ *
+ *  - CICLO_TELEVISIONI walks the active channels in display order and hands each to GATEWAY_TV;
+ *  - GATEWAY_TV finds the channel's code, shows its logo and fetches its checks file, whose first
+ *    item says "S" for a page-script channel (CICLO_GIORNI_SCRIPT over 7 days) or anything else
+ *    for day files (CICLO_GIORNI_DATABASE over 20 days);
+ *  - a day already in the listings is not fetched again, except the first GIORNI days of a
+ *    channel with Ricarica, which are replaced on every download;
+ *  - SCARICA_TV_DATABASE fetches one day file and stores its programmes.
+ *
+ * At the end, whatever ended the walk, "Importazione Completata." and the post-import processing.
+ *
+ * Three stop flags: InterrompiCanali (this object) ends the walk over the channels before the
+ * next one; Acquisition::InterrompiCiclo ends a channel's days before the next day;
+ * Acquisition::InterrompiTesto ends the text fetch's reading. stop() sets all three; a stop never
+ * cuts a file import or a script run short.
+ *
+ * Runs on the window thread and yields to the window system after each day and inside each
+ * fetch; without a view it runs headless.
+ */
+class DownloadCycle
+{
+public:
+    /** Steps the cycle hands over to other windows; an unset one gets its default. */
+    struct Hooks
+    {
+        /** The new-version check; default VersionCheck::VERIFICA_AGGIORNAMENTI. */
+        std::function<void()> checkForUpdates;
+        /** The post-import processing; default PostImport without a window. */
+        std::function<void()> postImport;
+        /** One script channel-day; default Acquisition::ScriptDayRunner. */
+        std::function<void(const Acquisition::ScriptDay &)> runScriptDay;
+    };
+
+    explicit DownloadCycle(DownloadCycleView *view = nullptr, Hooks hooks = {});
+
+    /** The whole download; returns when the walk and the post-import processing are over. */
+    void CICLO_TELEVISIONI();
+    /** One channel, by its name (NomeTV). */
+    void GATEWAY_TV(const QString &NomeTV);
+    /** The page-script days of a channel: the 7 days from today that have none of its
+     *  programmes. */
+    void CICLO_GIORNI_SCRIPT(qint32 code, const QString &channel);
+    /** The day-file days of a channel: the 20 days from today. */
+    void CICLO_GIORNI_DATABASE(qint32 code, const QString &channel);
+    /**
+     * One day file: fetched into TempDir/dbuff.txt (once more after "Ricevuto Errore 1"), then
+     * its programmes stored. `dayIndex` is 1 for today; beyond 7 a second failure shows message
+     * (3) and ends the whole walk. With `replace` the day's earlier programmes of the channel
+     * give way to the new ones (in the same transaction, and only when the file brings some).
+     */
+    void SCARICA_TV_DATABASE(const QString &day, qint32 code, int dayIndex, const QString &channel,
+                             bool replace = false);
+    /** One page-script day: FileScript, PalinsestoImport, GiornoImport, then the runner. */
+    void SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QString &fileScript,
+                           const QString &channel);
+
+    /** The stop button: the three stop flags. */
+    void stop();
+
+    bool isRunning() const { return m_running; }
+    /** Stop request of the walk over the channels. */
+    bool InterrompiCanali = false;
+
+    UrlFetch &fetch() { return m_fetch; }
+
+    /** Days of the two day loops. */
+    static constexpr int ScriptDays = 7;
+    static constexpr int DatabaseDays = 20;
+    /** Beyond this day index a day file that cannot be fetched ends the walk. */
+    static constexpr int LastDayThatMayFail = 7;
+
+    /** Connection messages (1), (2) and (3). */
+    static QString connectionMessage(int code);
+
+private:
+    bool fetchTwice(const QString &url, const QString &target);
+    void yield();
+    void setBarRange(DownloadCycleView::Bar bar, int minimum, int maximum);
+    void setBarValue(DownloadCycleView::Bar bar, int value);
+    void showDay(const QDate &date);
+    /** The first item of the checks file, read as a comma-delimited file. */
+    static QString checksItem(const QString &path);
+
+    DownloadCycleView *m_view;
+    Hooks m_hooks;
+    UrlFetch m_fetch;
+    bool m_running = false;
+};

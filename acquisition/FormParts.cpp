@@ -1,0 +1,49 @@
+#include "acquisition/FormParts.h"
+
+#include "app/SplashWindows.h"
+#include "platform/Twips.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace FormParts {
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
+            Twips::toPixels(height)};
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &where)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(where);
+    return l;
+}
+
+QProgressBar *progressBar(QWidget *parent, const char *name, const QRect &where)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setGeometry(where);
+    bar->setTextVisible(false);
+    setProgressRange(bar, 0, 1);
+    bar->setValue(0);
+    return bar;
+}
+
+void showInFront(QWidget *window)
+{
+    if (!window->isVisible()) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace FormParts

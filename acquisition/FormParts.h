@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QRect>
+
+class QLabel;
+class QProgressBar;
+class QString;
+class QWidget;
+
+/** Pieces the acquisition windows are built from. */
+namespace FormParts {
+
+/** A rectangle given in twips, in pixels. */
+QRect twipsRect(int left, int top, int width, int height);
+
+/** A label with its control name and caption at a place. */
+QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &where);
+
+/** A progress bar without a text, empty, never a busy indicator. */
+QProgressBar *progressBar(QWidget *parent, const char *name, const QRect &where);
+
+/** Shows a window centred on the screen the first time, then in front. */
+void showInFront(QWidget *window);
+
+} // namespace FormParts

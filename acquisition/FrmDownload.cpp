@@ -1,0 +1,257 @@
+#include "acquisition/FrmDownload.h"
+
+#include "acquisition/FormParts.h"
+#include "acquisition/FrmElaboraD.h"
+#include "app/Global.h"
+#include "app/SplashWindows.h"
+#include "app/Views.h"
+#include "platform/Twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+// The window's size in twips; Frame5 lies to the right of it.
+constexpr int kWidth = 6600;
+constexpr int kHeight = 3600;
+
+/** A single-line field of the programme record: any length, as the page script fills it. */
+QLineEdit *recordField(QWidget *parent, const char *name, const QRect &where)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setMaxLength(std::numeric_limits<int>::max());
+    field->setGeometry(where);
+    return field;
+}
+
+} // namespace
+
+using FormParts::label;
+using FormParts::progressBar;
+using FormParts::twipsRect;
+
+FrmDownload::FrmDownload()
+    : QWidget(nullptr, Qt::Window)
+    , m_cycle(this, DownloadCycle::Hooks{{}, [] { FrmElaboraD::run(); }, {}})
+{
+    setObjectName(QStringLiteral("FrmDownload"));
+    setWindowTitle(QStringLiteral("Scaricamento Nuovi Programmi Televisivi"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("Picture1"));
+    area->setFixedSize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
+    column->addWidget(area);
+
+    Label1 = label(area, "Label1", QStringLiteral("Collegamento con il server in corso..."),
+                   twipsRect(120, 120, 6360, 300));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+
+    Image1 = label(area, "Image1", {}, twipsRect(120, 540, 1200, 720));
+    Image1->setAlignment(Qt::AlignCenter);
+    Label9 = label(area, "Label9", {}, twipsRect(1440, 540, 2400, 300));
+    Label9->setFont(bold);
+    Label8 = label(area, "Label8", QStringLiteral("Download In Corso... Attendere !"),
+                   twipsRect(1440, 900, 3000, 300));
+
+    Command1 = new QPushButton(QStringLiteral("Interrompi Download"), area);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twipsRect(4560, 600, 1920, 450));
+    Command1->hide();
+    connect(Command1, &QPushButton::clicked, this, &FrmDownload::Command1_Click);
+
+    ProgressBar2 = progressBar(area, "ProgressBar2", twipsRect(120, 1500, 6360, 285));
+    ProgressBar1 = progressBar(area, "ProgressBar1", twipsRect(120, 1920, 6360, 285));
+
+    Label5 = label(area, "Label5", QStringLiteral("Bytes :"), twipsRect(120, 2460, 900, 285));
+    Label2 = label(area, "Label2", {}, twipsRect(1020, 2460, 1320, 285));
+    Label4 = label(area, "Label4", QStringLiteral("Totale :"), twipsRect(2400, 2460, 900, 285));
+    Label3 = label(area, "Label3", {}, twipsRect(3300, 2460, 1320, 285));
+    Label7 = label(area, "Label7", QStringLiteral("Velocita' :"), twipsRect(120, 2880, 900, 285));
+    Label6 = label(area, "Label6", {}, twipsRect(1020, 2880, 2400, 285));
+
+    buildRecordFields();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    m_panel1 = new QLabel(StatusBar1);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    StatusBar1->addWidget(m_panel1, 1);
+    column->addWidget(StatusBar1);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Status::setDownloadSink(this);
+}
+
+FrmDownload::~FrmDownload()
+{
+    if (Status::downloadSink() == this)
+        Status::setDownloadSink(nullptr);
+}
+
+void FrmDownload::buildRecordFields()
+{
+    // The record lives in the window but outside what the user sees: to the right of the area.
+    Frame5 = new QGroupBox(QStringLiteral("Informazioni Importate"), this);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    Frame5->setGeometry(twipsRect(kWidth + 600, 0, 5400, 3600));
+
+    const struct
+    {
+        int index;
+        const char *caption;
+    } ticks[] = {{0, "Codice :"}, {1, "Ora :"},          {2, "Titolo :"},  {3, "Web Link :"},
+                 {4, "Tipo :"},   {5, "Informazioni :"}, {13, "Immagini :"}};
+    int top = 300;
+    for (const auto &tick : ticks) {
+        auto *box = new QCheckBox(QString::fromLatin1(tick.caption), Frame5);
+        box->setObjectName(QStringLiteral("Check1_%1").arg(tick.index));
+        box->setGeometry(twipsRect(120, top, 1500, 285));
+        Check1[size_t(tick.index)] = box;
+        top += 360;
+    }
+    TxtCode = recordField(Frame5, "TxtCode", twipsRect(1680, 300, 3600, 285));
+    TxtHour = recordField(Frame5, "TxtHour", twipsRect(1680, 660, 3600, 285));
+    TxtTitle = recordField(Frame5, "TxtTitle", twipsRect(1680, 1020, 3600, 285));
+    TxtLink = recordField(Frame5, "TxtLink", twipsRect(1680, 1380, 3600, 285));
+    TxtType = recordField(Frame5, "TxtType", twipsRect(1680, 1740, 3600, 285));
+    TxtUserComments = new QPlainTextEdit(Frame5);
+    TxtUserComments->setObjectName(QStringLiteral("TxtUserComments"));
+    TxtUserComments->setGeometry(twipsRect(1680, 2100, 3600, 540));
+    TxtCover = recordField(Frame5, "TxtCover", twipsRect(1680, 2760, 2400, 285));
+    ImgCover = label(Frame5, "ImgCover", {}, twipsRect(4200, 2760, 1080, 720));
+    ImgCover->setScaledContents(true);
+}
+
+void FrmDownload::formLoad()
+{
+    // No hover card may open while the window is up; in the unattended download there is no
+    // main window to touch.
+    if (!Global::ModoDownload) {
+        if (MainWindowView *main = Views::mainWindow())
+            main->setHoverTimerEnabled(false);
+    }
+}
+
+void FrmDownload::formActivate()
+{
+    formLoad();
+}
+
+void FrmDownload::showInFront()
+{
+    FormParts::showInFront(this);
+}
+
+void FrmDownload::CICLO_TELEVISIONI()
+{
+    m_cycle.CICLO_TELEVISIONI();
+    if (m_closeWhenDone) {
+        m_closeWhenDone = false;
+        close();
+    }
+}
+
+void FrmDownload::Command1_Click()
+{
+    m_cycle.stop();
+}
+
+void FrmDownload::closeEvent(QCloseEvent *event)
+{
+    if (m_cycle.isRunning()) {
+        // The running download holds on to the window: stop it, and close once it has ended.
+        m_cycle.stop();
+        m_closeWhenDone = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void FrmDownload::setStatusLine(const QString &text)
+{
+    Label1->setText(text);
+}
+
+void FrmDownload::showLogo(const QString &path)
+{
+    QPixmap logo;
+    if (logo.load(path))
+        Image1->setPixmap(logo);
+}
+
+void FrmDownload::setDayLabel(const QString &text)
+{
+    Label9->setText(text);
+}
+
+void FrmDownload::setStopButtonVisible(bool visible)
+{
+    Command1->setVisible(visible);
+}
+
+QProgressBar *FrmDownload::barOf(Bar bar) const
+{
+    return bar == Bar::Channels ? ProgressBar2 : ProgressBar1;
+}
+
+void FrmDownload::setBarRange(Bar bar, int minimum, int maximum)
+{
+    setProgressRange(barOf(bar), minimum, maximum);
+}
+
+void FrmDownload::setBarValue(Bar bar, int value)
+{
+    setProgressValue(barOf(bar), value);
+}
+
+void FrmDownload::fillBar(Bar bar)
+{
+    QProgressBar *b = barOf(bar);
+    b->setValue(b->maximum());
+}
+
+void FrmDownload::showFileBytes(const QString &text)
+{
+    Label2->setText(text);
+}
+
+void FrmDownload::showTotalBytes(const QString &text)
+{
+    Label3->setText(text);
+}
+
+void FrmDownload::showSpeed(const QString &text)
+{
+    Label6->setText(text);
+}
+
+void FrmDownload::setPanelText(int panel, const QString &text)
+{
+    if (panel == 1)
+        m_panel1->setText(text);
+}
+
+QString FrmDownload::panelText(int panel) const
+{
+    return panel == 1 ? m_panel1->text() : QString();
+}

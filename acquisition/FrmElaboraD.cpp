@@ -1,0 +1,104 @@
+#include "acquisition/FrmElaboraD.h"
+
+#include "acquisition/FormParts.h"
+#include "app/Global.h"
+#include "app/SplashWindows.h"
+#include "app/Views.h"
+#include "platform/Twips.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+
+using FormParts::progressBar;
+using FormParts::twipsRect;
+
+FrmElaboraD::FrmElaboraD()
+    : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("FrmElaboraD"));
+    setWindowTitle(QStringLiteral("Elaborazione Dati Importati"));
+    setFixedSize(Twips::toPixels(5400), Twips::toPixels(1800));
+
+    Label1 = FormParts::label(this, "Label1", QStringLiteral("Elaborazione Dati Scaricati in corso..."),
+                              twipsRect(120, 120, 5160, 300));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label2 = FormParts::label(this, "Label2", QStringLiteral("1/1"), twipsRect(120, 480, 5160, 300));
+    ProgressBar2 = progressBar(this, "ProgressBar2", twipsRect(120, 900, 5160, 255));
+    ProgressBar1 = progressBar(this, "ProgressBar1", twipsRect(120, 1320, 5160, 255));
+}
+
+void FrmElaboraD::run()
+{
+    QPointer<FrmElaboraD> window = WindowRegistry::get<FrmElaboraD>();
+    if (!window)
+        return;
+    FormParts::showInFront(window);
+    window->formActivate();
+    window->ELABORA_DURATA();
+}
+
+void FrmElaboraD::formLoad()
+{
+    // In the unattended download there is no main window, and it must not be created.
+    if (!Global::ModoDownload) {
+        if (MainWindowView *main = Views::mainWindow())
+            main->setHoverTimerEnabled(false);
+    }
+}
+
+void FrmElaboraD::formActivate()
+{
+    formLoad();
+    setWindowTitle(Global::LANG[83]);
+    Label1->setText(Global::LANG[84]);
+}
+
+void FrmElaboraD::ELABORA_DURATA()
+{
+    PostImport(this).ELABORA_DURATA();
+    WindowRegistry::unload<FrmElaboraD>();
+}
+
+void FrmElaboraD::METTI_PREFERITI()
+{
+    PostImport(this).METTI_PREFERITI();
+}
+
+void FrmElaboraD::setPhaseText(const QString &text)
+{
+    Label1->setText(text);
+}
+
+void FrmElaboraD::setCounterText(const QString &text)
+{
+    Label2->setText(text);
+}
+
+void FrmElaboraD::setUpperRange(int minimum, int maximum)
+{
+    setProgressRange(ProgressBar2, minimum, maximum);
+}
+
+void FrmElaboraD::setUpperValue(int value)
+{
+    setProgressValue(ProgressBar2, value);
+}
+
+void FrmElaboraD::setLowerRange(int minimum, int maximum)
+{
+    setProgressRange(ProgressBar1, minimum, maximum);
+}
+
+void FrmElaboraD::setLowerValue(int value)
+{
+    setProgressValue(ProgressBar1, value);
+}
+
+void FrmElaboraD::fillBars()
+{
+    for (QProgressBar *bar : {ProgressBar1, ProgressBar2})
+        bar->setValue(bar->maximum());
+}

@@ -1,0 +1,131 @@
+#include "acquisition/Listings.h"
+
+#include "platform/Vb.h"
+
+#include <QSqlQuery>
+
+namespace Listings {
+
+QString storedChannelName(const QString &channel)
+{
+    return Vb::trim(channel);
+}
+
+bool activeChannels(ChannelOrder order, QStringList *names, DbError *error)
+{
+    const auto db = Database::open(DbFile::Palinsesti, error);
+    if (!db)
+        return false;
+    const QString sql = order == ChannelOrder::Position
+                            ? QStringLiteral("SELECT [NomeTV] FROM Televisioni WHERE [Attivo] <> 0 "
+                                             "ORDER BY [Posizione], rowid")
+                            : QStringLiteral("SELECT [NomeTV] FROM Televisioni WHERE [Attivo] <> 0 "
+                                             "ORDER BY [IDTV], rowid");
+    QSqlQuery query;
+    if (!Database::exec(*db, sql, {}, &query, error))
+        return false;
+    names->clear();
+    while (query.next())
+        names->append(query.value(0).isNull() ? QString() : query.value(0).toString());
+    return true;
+}
+
+int reloadDepth(qint32 code, DbError *error)
+{
+    const auto db = Database::open(DbFile::Palinsesti, error);
+    if (!db)
+        return 0;
+    QSqlQuery query;
+    if (!Database::exec(*db,
+                        QStringLiteral("SELECT [Ricarica], [GIORNI] FROM Televisioni "
+                                       "WHERE [IDTV] = ? ORDER BY rowid"),
+                        {code}, &query, error)
+        || !query.next())
+        return 0;
+    const QVariant ricarica = query.value(0);
+    if (ricarica.isNull() || ricarica.toDouble() == 0)
+        return 0;
+    try {
+        return Vb::cint(query.value(1));
+    } catch (const Vb::Error &) {
+        return 0;
+    }
+}
+
+std::optional<bool> dayHasProgrammes(int day, const QString &channel, DbError *error)
+{
+    const auto db = Database::open(DbFile::Programmi, error);
+    if (!db)
+        return std::nullopt;
+    QSqlQuery query;
+    if (!Database::exec(*db,
+                        QStringLiteral("SELECT 1 FROM Programmi WHERE [Data] = ? "
+                                       "AND [Palinsesto] = ? LIMIT 1"),
+                        {day, storedChannelName(channel)}, &query, error))
+        return std::nullopt;
+    return query.next();
+}
+
+bool storeDay(int day, const QString &channel, const std::vector<DayFile::Row> &rows, bool replace,
+              StoreResult *result, DbError *error)
+{
+    *result = StoreResult();
+    auto db = Database::open(DbFile::Programmi, error);
+    if (!db)
+        return false;
+    const QString palinsesto = storedChannelName(channel);
+    StoreResult done;
+    const bool committed = inTransaction(*db, error, [&] {
+        if (replace && !rows.empty()) {
+            if (!Database::exec(*db,
+                                QStringLiteral("DELETE FROM Programmi WHERE [Data] = ? "
+                                               "AND [Palinsesto] = ?"),
+                                {day, palinsesto}, error))
+                return false;
+            done.replaced = true;
+        }
+        if (rows.empty())
+            return true;
+        BulkStatement insert(*db,
+                             QStringLiteral("INSERT INTO Programmi ([Titolo], [Descrizione], [ORA], "
+                                            "[link], [Type], [Durata], [Genere], [Titolo2], "
+                                            "[Immagine], [Data], [Numerazione], [Palinsesto]) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
+                             error);
+        if (!insert.isValid())
+            return false;
+        for (const DayFile::Row &row : rows) {
+            insert.bindText(1, row.Titolo);
+            insert.bindText(2, row.Descrizione);
+            insert.bindText(3, row.ORA);
+            insert.bindText(4, row.link);
+            insert.bindText(5, row.Type);
+            double minutes = 0;
+            if (Vb::toNumber(row.Durata, &minutes)) {
+                insert.bind(6, minutes);
+            } else {
+                // The column holds numbers: a duration that is not one is left empty (the
+                // post-import processing computes it again from the start times).
+                insert.bindNull(6);
+                if (!row.Durata.isEmpty())
+                    ++done.badValues;
+            }
+            insert.bindText(7, row.Genere);
+            insert.bindText(8, row.Titolo2);
+            insert.bindInt(9, day);
+            insert.bindInt(10, row.Numerazione);
+            insert.bindText(11, palinsesto);
+            DbError rowError;
+            if (insert.exec(&rowError))
+                ++done.stored;
+            else
+                ++done.refused;
+        }
+        return true;
+    });
+    if (committed)
+        *result = done;
+    return committed;
+}
+
+} // namespace Listings

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "acquisition/DayFile.h"
+#include "app/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/**
+ * What the download reads and writes of the channel table and the listings. Every query binds
+ * its values; channel names are compared as whole names (letter case aside), never as patterns.
+ */
+namespace Listings {
+
+enum class ChannelOrder {
+    Position, ///< display order (Posizione): the order of the download
+    Code,     ///< channel code (IDTV): the order of the post-import processing
+};
+
+/** The names of the active channels (Attivo), in the given order. */
+bool activeChannels(ChannelOrder order, QStringList *names, DbError *error);
+
+/**
+ * How many of the first days a channel refreshes on every download: GIORNI of the channel with
+ * this code when its Ricarica is set, else 0. A GIORNI that is missing or not a number gives 0.
+ */
+int reloadDepth(qint32 code, DbError *error);
+
+/** Whether `channel` (trimmed) has at least one programme on `day` (yyyymmdd); nullopt when
+ *  the listings cannot be read. */
+std::optional<bool> dayHasProgrammes(int day, const QString &channel, DbError *error);
+
+/** What storing one day file came to. */
+struct StoreResult
+{
+    int stored = 0;   ///< rows written
+    int refused = 0;  ///< rows the database refused (nothing written for them)
+    /** Durations that were not a number, stored empty. */
+    int badValues = 0;
+    bool replaced = false; ///< the day's earlier rows of the channel were deleted
+};
+
+/**
+ * Writes the rows of one channel-day in one transaction through one prepared statement:
+ * Titolo, Descrizione, ORA, link, Type, Durata, Genere, Titolo2 from the file, Immagine empty,
+ * Data the day as a number, Numerazione the line, Palinsesto the trimmed channel name; the marks
+ * stay NULL. With `replace` the channel's earlier rows of that day are deleted in the same
+ * transaction, and only when the file brought at least one programme: a day file that brings
+ * nothing never empties a day. False when the transaction failed as a whole (nothing changed).
+ */
+bool storeDay(int day, const QString &channel, const std::vector<DayFile::Row> &rows, bool replace,
+              StoreResult *result, DbError *error);
+
+/** The channel name as the listings store it: outer blanks removed. */
+QString storedChannelName(const QString &channel);
+
+} // namespace Listings

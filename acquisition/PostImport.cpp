@@ -1,0 +1,245 @@
+#include "acquisition/PostImport.h"
+
+#include "acquisition/AcquisitionState.h"
+#include "acquisition/Listings.h"
+#include "app/Database.h"
+#include "app/Global.h"
+#include "platform/Clock.h"
+#include "platform/StatusSink.h"
+#include "platform/Vb.h"
+
+#include <QSqlQuery>
+
+#include <vector>
+
+namespace {
+
+/** A programme of a channel-day: where it is and when it starts. */
+struct Start
+{
+    qint64 rowid = 0;
+    QVariant ora;
+};
+
+int dayKey(const QDate &date)
+{
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
+/** The channel's programmes of one day in their order; empty also when they cannot be read. */
+std::vector<Start> startsOf(const QSqlDatabase &db, const QString &channel, const QDate &date)
+{
+    std::vector<Start> starts;
+    QSqlQuery query;
+    DbError error;
+    if (!Database::exec(db,
+                        QStringLiteral("SELECT rowid, [ORA] FROM Programmi WHERE [Data] = ? "
+                                       "AND [Palinsesto] = ? ORDER BY [Numerazione], rowid"),
+                        {dayKey(date), channel}, &query, &error)) {
+        Status::log(QStringLiteral("durate: lettura di %1 del %2 non riuscita: %3")
+                        .arg(channel, date.toString(QStringLiteral("yyyyMMdd")), error.text()));
+        return starts;
+    }
+    while (query.next())
+        starts.push_back({query.value(0).toLongLong(), query.value(1)});
+    return starts;
+}
+
+void logFailure(const QString &what, const DbError &error)
+{
+    Status::log(QStringLiteral("elaborazione dati: %1: %2").arg(what, error.text()));
+}
+
+} // namespace
+
+PostImport::PostImport(PostImportView *view)
+    : m_view(view)
+{}
+
+void PostImport::yield()
+{
+    if (m_view)
+        m_view->yieldToUi();
+    else
+        ::yieldToUi();
+}
+
+int PostImport::minutesBetween(QStringView from, QStringView to)
+{
+    const auto part = [](QStringView time, qsizetype start, qsizetype length) {
+        if (start >= time.size())
+            return 0;
+        return int(Vb::val(time.sliced(start, qMin(length, time.size() - start))));
+    };
+    const int h1 = part(from, 0, 2);
+    const int m1 = part(from, 3, 2);
+    int h2 = part(to, 0, 2);
+    const int m2 = part(to, 3, 2);
+    if (h1 > h2)
+        h2 += 24; // the next programme starts after midnight
+    const int minutes = 60 * (h2 - h1) + (m2 - m1);
+    return minutes == 0 ? 30 : minutes;
+}
+
+QString PostImport::favouritePattern(const QString &storedTitle)
+{
+    QString pattern = storedTitle;
+    pattern.replace(u'\'', u'*');
+    pattern.replace(u'_', u'*');
+    return pattern;
+}
+
+void PostImport::ELABORA_DURATA()
+{
+    CICLO_DURATA();
+    METTI_PREFERITI();
+}
+
+void PostImport::CICLO_DURATA()
+{
+    if (m_view)
+        m_view->setPhaseText(Global::LANG[84]);
+    yield();
+
+    QStringList channels;
+    DbError error;
+    if (!Listings::activeChannels(Listings::ChannelOrder::Code, &channels, &error))
+        logFailure(QStringLiteral("canali attivi"), error);
+    Acquisition::InterrompiCiclo = false;
+    const int count = int(channels.size());
+    if (m_view)
+        m_view->setUpperRange(0, count);
+
+    int counter = 0;
+    for (const QString &channel : channels) {
+        if (Acquisition::InterrompiCiclo)
+            break;
+        CALCOLA_DURATA(channel);
+        ++counter;
+        if (m_view) {
+            m_view->setUpperValue(counter);
+            m_view->setCounterText(QStringLiteral("Fase 1 : %1/%2").arg(counter).arg(count));
+        }
+    }
+
+    if (m_view) {
+        m_view->setPhaseText(Global::LANG[85]);
+        m_view->fillBars();
+    }
+    yield();
+}
+
+void PostImport::CALCOLA_DURATA(const QString &channel)
+{
+    if (m_view)
+        m_view->setLowerRange(1, Days);
+    DbError error;
+    auto db = Database::open(DbFile::Programmi, &error);
+    if (!db) {
+        logFailure(QStringLiteral("apertura dei programmi"), error);
+        return;
+    }
+    const QString name = Listings::storedChannelName(channel);
+    QDate cursor = Clock::today();
+    std::vector<Start> day = startsOf(*db, name, cursor);
+    for (int number = 1; number <= Days && !Acquisition::InterrompiCiclo; ++number) {
+        if (m_view)
+            m_view->setLowerValue(number);
+        // A day without any programme of the channel ends its walk.
+        if (day.empty())
+            break;
+        std::vector<Start> next = startsOf(*db, name, cursor.addDays(1));
+        const bool written = inTransaction(*db, &error, [&] {
+            BulkStatement update(*db,
+                                 QStringLiteral("UPDATE Programmi SET [Durata] = ? WHERE rowid = ?"),
+                                 &error);
+            if (!update.isValid())
+                return false;
+            for (size_t i = 0; i < day.size(); ++i) {
+                // The last programme runs until the first one of the next day; without one it
+                // keeps the duration it had.
+                const QVariant &following = i + 1 < day.size()
+                                                ? day[i + 1].ora
+                                                : (next.empty() ? QVariant() : next.front().ora);
+                if (day[i].ora.isNull() || following.isNull())
+                    continue;
+                update.bind(1, double(minutesBetween(day[i].ora.toString(),
+                                                     following.toString())));
+                update.bindInt(2, day[i].rowid);
+                DbError rowError;
+                if (!update.exec(&rowError))
+                    logFailure(QStringLiteral("durata di %1").arg(name), rowError);
+            }
+            return true;
+        });
+        if (!written)
+            logFailure(QStringLiteral("durate di %1").arg(name), error);
+        cursor = cursor.addDays(1);
+        day = std::move(next);
+        yield();
+    }
+    if (m_view)
+        m_view->setLowerValue(1);
+    yield();
+}
+
+void PostImport::METTI_PREFERITI()
+{
+    DbError error;
+    // A favourite without any title (not even an empty one) has no pattern.
+    std::vector<std::optional<QString>> patterns;
+    if (const auto favourites = Database::open(DbFile::Preferiti, &error)) {
+        QSqlQuery query;
+        if (Database::exec(*favourites,
+                           QStringLiteral("SELECT [Titolo] FROM Preferiti ORDER BY rowid"), {},
+                           &query, &error)) {
+            while (query.next()) {
+                const QVariant title = query.value(0);
+                patterns.push_back(title.isNull() ? std::nullopt
+                                                  : std::optional(favouritePattern(title.toString())));
+            }
+        } else {
+            logFailure(QStringLiteral("lettura dei preferiti"), error);
+        }
+    } else {
+        logFailure(QStringLiteral("apertura dei preferiti"), error);
+    }
+
+    Acquisition::InterrompiCiclo = false;
+    const int count = int(patterns.size());
+    if (m_view)
+        m_view->setUpperRange(0, count);
+
+    auto db = Database::open(DbFile::Programmi, &error);
+    if (!db) {
+        logFailure(QStringLiteral("apertura dei programmi"), error);
+        return;
+    }
+    const bool marked = inTransaction(*db, &error, [&] {
+        BulkStatement mark(*db,
+                           QStringLiteral("UPDATE Programmi SET [Marked] = '1' "
+                                          "WHERE JETLIKE([Titolo], ?) "
+                                          "AND ([Marked] IS NULL OR [Marked] <> '1')"),
+                           &error);
+        if (!mark.isValid())
+            return false;
+        int counter = 0;
+        for (const std::optional<QString> &pattern : patterns) {
+            if (m_view) {
+                m_view->setUpperValue(counter);
+                m_view->setCounterText(
+                    QStringLiteral("Fase 2 - Ricerca Preferiti: %1/%2").arg(counter).arg(count));
+            }
+            ++counter;
+            if (!pattern)
+                continue;
+            mark.bindText(1, *pattern);
+            DbError rowError;
+            if (!mark.exec(&rowError))
+                logFailure(QStringLiteral("preferito %1").arg(*pattern), rowError);
+        }
+        return true;
+    });
+    if (!marked)
+        logFailure(QStringLiteral("segno dei preferiti"), error);
+}

@@ -1,0 +1,603 @@
+#include "Fakes.h"
+#include "ListingsFixture.h"
+#include "TestHttpServer.h"
+#include "TestProgramFolder.h"
+#include "acquisition/AcquisitionState.h"
+#include "acquisition/DownloadCycle.h"
+#include "acquisition/FetchLabels.h"
+#include "acquisition/FrmProxyDown.h"
+#include "app/Global.h"
+#include "app/Server.h"
+#include "platform/StatusSink.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace ListingsFixture;
+
+namespace {
+
+const QDate kToday(2026, 12, 12);
+
+/** What the download window would show, recorded. */
+class RecordingView : public DownloadCycleView
+{
+public:
+    void setStatusLine(const QString &text) override { statusLines << text; }
+    void showLogo(const QString &path) override { logos << path.section(u'/', -1); }
+    void setDayLabel(const QString &text) override { days << text; }
+    void setStopButtonVisible(bool visible) override { stopButton << visible; }
+    void setBarRange(Bar bar, int minimum, int maximum) override
+    {
+        bars << QStringLiteral("%1 %2..%3").arg(name(bar)).arg(minimum).arg(maximum);
+    }
+    void setBarValue(Bar bar, int value) override
+    {
+        if (bar == Bar::Channels)
+            bars << QStringLiteral("channels=%1").arg(value);
+    }
+    void fillBar(Bar bar) override { bars << name(bar) + QStringLiteral(" full"); }
+    void showFileBytes(const QString &) override {}
+    void showTotalBytes(const QString &text) override { totalBytes = text; }
+    void showSpeed(const QString &) override {}
+
+    static QString name(Bar bar) { return bar == Bar::Channels ? "channels" : "days"; }
+
+    QStringList statusLines, logos, days, bars;
+    QList<bool> stopButton;
+    QString totalBytes;
+};
+
+/** The day files requested, as "code/dayIndex" (day 1 = today). */
+QStringList requestedDays(const TestHttpServer &server)
+{
+    QStringList days;
+    for (const QByteArray &path : server.paths()) {
+        if (!path.startsWith("/orvanel/database2/"))
+            continue;
+        const QList<QByteArray> parts = path.split('/');
+        const QDate day = QDate::fromString(QString::fromLatin1(parts[4].chopped(4)), "yyyyMMdd");
+        days << QStringLiteral("%1/%2").arg(QString::fromLatin1(parts[3])).arg(kToday.daysTo(day) + 1);
+    }
+    return days;
+}
+
+QStringList dayRange(int code, int first, int last)
+{
+    QStringList days;
+    for (int i = first; i <= last; ++i)
+        days << QStringLiteral("%1/%2").arg(code).arg(i);
+    return days;
+}
+
+/** The channel codes whose checks file was requested, in order. */
+QStringList requestedChecks(const TestHttpServer &server)
+{
+    QStringList codes;
+    for (const QByteArray &path : server.paths()) {
+        if (path.startsWith("/orvanel/checks/"))
+            codes << QString::fromLatin1(path.mid(16).chopped(4));
+    }
+    return codes;
+}
+
+void seedDay(const QString &channel, const QDate &day, int rows = 1)
+{
+    DbError error;
+    const auto db = Database::open(DbFile::Programmi, &error);
+    QVERIFY(db);
+    for (int n = 1; n <= rows; ++n)
+        QVERIFY(Database::exec(*db,
+                               "INSERT INTO Programmi (Titolo, ORA, Data, Numerazione, Palinsesto) "
+                               "VALUES ('Vecchio', '05:00', ?, ?, ?)",
+                               {day.toString("yyyyMMdd").toInt(), n, channel}, &error));
+}
+
+} // namespace
+
+class TestDownloadCycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void walksActiveChannelsInDisplayOrder();
+    void noActiveChannel();
+    void checksFile_data();
+    void checksFile();
+    void scriptDaysSkipThoseAlreadyPresent();
+    void reload_data();
+    void reload();
+    void reloadDayThatCannotBeFetchedKeepsItsListings();
+    void invalidFirstLineOnDay10();
+    void errorOneThenRetry();
+    void secondFailureUpToDay7_data();
+    void secondFailureUpToDay7();
+    void messageThreeBeyondDay7();
+    void checksFailTwiceEndsTheWalk();
+    void scriptFetchFailsGoesOn();
+    void unknownChannelIsSkipped();
+    void channelNameWithOuterBlanks();
+    void stopThroughTheServersHook();
+    void stopDuringTheVersionCheck();
+    void versionCheckOncePerRun();
+    void runCountersStartAtZero();
+
+private:
+    DownloadCycle::Hooks hooks();
+    std::unique_ptr<DownloadCycle> makeCycle();
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<RecordingMessageSink> m_messages;
+    RecordingStatusSink m_status;
+    RecordingView m_view;
+    QStringList m_calls; // hooks called, in order
+    std::function<void()> m_onVersionCheck;
+    std::function<void(const Acquisition::ScriptDay &)> m_onScriptDay;
+};
+
+void TestDownloadCycle::initTestCase()
+{
+    TestHttpServer::clearProxyEnvironment();
+}
+
+void TestDownloadCycle::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->isListening());
+    m_server->setRoute("/trash.txt", "trash");
+    qputenv(Server::EnvironmentVariable, m_server->baseUrl().toUtf8());
+    m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(10, 30)));
+    m_messages = std::make_unique<RecordingMessageSink>();
+    m_status = RecordingStatusSink();
+    Status::setDownloadSink(&m_status);
+    m_view = RecordingView();
+    m_calls.clear();
+    m_onVersionCheck = {};
+    m_onScriptDay = {};
+    Acquisition::reset();
+    Acquisition::TransferTimeoutMs = 10000;
+}
+
+void TestDownloadCycle::cleanup()
+{
+    Status::setDownloadSink(nullptr);
+    FrmProxyDown::unload();
+    Acquisition::reset();
+    qunsetenv(Server::EnvironmentVariable);
+    m_messages.reset();
+    m_clock.reset();
+    m_server.reset();
+    m_folder.reset();
+}
+
+DownloadCycle::Hooks TestDownloadCycle::hooks()
+{
+    DownloadCycle::Hooks h;
+    h.checkForUpdates = [this] {
+        m_calls << "version check";
+        if (m_onVersionCheck)
+            m_onVersionCheck();
+    };
+    h.postImport = [this] { m_calls << "post-import"; };
+    h.runScriptDay = [this](const Acquisition::ScriptDay &day) {
+        m_calls << QStringLiteral("script %1 %2").arg(day.channel, day.day);
+        QCOMPARE(day.fileScript, QString("script.txt"));
+        QVERIFY(day.fetch);
+        QCOMPARE(Acquisition::FileScript, QString("script.txt"));
+        QCOMPARE(Acquisition::PalinsestoImport, day.channel);
+        QCOMPARE(Acquisition::GiornoImport, day.day);
+        if (m_onScriptDay)
+            m_onScriptDay(day);
+    };
+    return h;
+}
+
+std::unique_ptr<DownloadCycle> TestDownloadCycle::makeCycle()
+{
+    return std::make_unique<DownloadCycle>(&m_view, hooks());
+}
+
+void TestDownloadCycle::walksActiveChannelsInDisplayOrder()
+{
+    setChannels({{3, "Tre", true, 2}, {1, "Uno", true, 1}, {2, "Due", false, 3},
+                 {5, "Cinque", true, 4}});
+    for (int code : {1, 2, 3, 5})
+        serveChannel(*m_server, code, kToday, 20, 3);
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(requestedChecks(*m_server), (QStringList{"1", "3", "5"}));
+    QCOMPARE(requestedDays(*m_server), dayRange(1, 1, 20) + dayRange(3, 1, 20) + dayRange(5, 1, 20));
+    QCOMPARE(programmes("Tre", kToday.addDays(19)),
+             (QStringList{"06:00 " + title(3, kToday.addDays(19), 1),
+                          "06:30 " + title(3, kToday.addDays(19), 2),
+                          "07:00 " + title(3, kToday.addDays(19), 3)}));
+    QCOMPARE(programmeCount(), 3 * 20 * 3);
+    QVERIFY(m_messages->texts().isEmpty());
+
+    QCOMPARE(m_view.statusLines, (QStringList{"Collegamento con il server in corso...",
+                                              "Importazione Completata."}));
+    QCOMPARE(m_view.stopButton, (QList<bool>{true, false}));
+    QCOMPARE(m_view.bars.first(), QString("channels 0..3"));
+    QVERIFY(m_view.bars.contains("days 1..30"));
+    QCOMPARE(m_view.bars.filter("channels=").join(' '), QString("channels=1 channels=2 channels=3"));
+    QCOMPARE(m_view.bars.mid(m_view.bars.size() - 2), (QStringList{"channels full", "days full"}));
+    QCOMPARE(m_view.logos, (QStringList{"1.gif", "3.gif", "5.gif"}));
+    QCOMPARE(m_view.days.first(), QString("12/12/2026"));
+    QCOMPARE(m_view.days.last(), QString("31/12/2026"));
+    QCOMPARE(m_status.writes.mid(0, 3),
+             (QStringList{"1:Collegamento Server..", "1:Collegamento Server...",
+                          "1:Collegamento Server...."}));
+    QCOMPARE(m_calls, QStringList{"post-import"}); // CheckUpdate is off
+}
+
+void TestDownloadCycle::noActiveChannel()
+{
+    setChannels({{1, "Uno", false, 1}});
+    makeCycle()->CICLO_TELEVISIONI();
+    QVERIFY(m_server->paths().isEmpty());
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Completata."));
+    // An empty walk still has a bar of its own, never a busy indicator.
+    QCOMPARE(m_view.bars, (QStringList{"channels 0..0", "channels full", "days full"}));
+    QCOMPARE(m_calls, QStringList{"post-import"});
+}
+
+void TestDownloadCycle::checksFile_data()
+{
+    QTest::addColumn<QByteArray>("checks");
+    QTest::addColumn<bool>("script");
+    QTest::addRow("S") << QByteArray("S\r\n") << true;
+    QTest::addRow("s") << QByteArray("s") << true;
+    QTest::addRow("a word") << QByteArray("Script\r\n") << true;
+    QTest::addRow("S and more items") << QByteArray("S,1,2\r\n") << true;
+    QTest::addRow("quoted") << QByteArray("\"Sì, script\",x\r\n") << true;
+    QTest::addRow("leading blanks") << QByteArray("   s\r\n") << true;
+    QTest::addRow("D") << QByteArray("D\r\n") << false;
+    QTest::addRow("a number") << QByteArray("1,S\r\n") << false;
+    QTest::addRow("empty") << QByteArray() << false;
+    QTest::addRow("empty first line") << QByteArray("\r\nS\r\n") << false;
+    QTest::addRow("quoted D") << QByteArray("\"D\"") << false;
+    QTest::addRow("an HTML page") << QByteArray("<html><body>Script</body></html>") << false;
+}
+
+void TestDownloadCycle::checksFile()
+{
+    QFETCH(QByteArray, checks);
+    QFETCH(bool, script);
+    setChannels({{4, "Quattro", true, 1}});
+    serveChannel(*m_server, 4, kToday, 20, 2);
+    m_server->setRoute(checksPath(4), checks);
+    m_server->setRoute(scriptPath(4), "#WEBQUERY#http://127.0.0.1/\r\n");
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    if (script) {
+        QCOMPARE(m_server->requestCount(scriptPath(4)), 1);
+        QVERIFY(requestedDays(*m_server).isEmpty());
+        QCOMPARE(m_calls.size(), 7 + 1);
+        QCOMPARE(m_calls.first(), QString("script Quattro 20261212"));
+        QCOMPARE(m_calls.at(6), QString("script Quattro 20261218"));
+    } else {
+        QCOMPARE(m_server->requestCount(scriptPath(4)), 0);
+        QCOMPARE(requestedDays(*m_server), dayRange(4, 1, 20));
+        QCOMPARE(m_calls, QStringList{"post-import"});
+    }
+}
+
+void TestDownloadCycle::scriptDaysSkipThoseAlreadyPresent()
+{
+    setChannels({{7, "Sette", true, 1}, {8, "Otto", true, 2}});
+    m_server->setRoute(checksPath(7), "S\r\n");
+    m_server->setRoute(scriptPath(7), "#WEBQUERY#http://127.0.0.1/\r\n");
+    serveChannel(*m_server, 8, kToday, 20, 1);
+    seedDay("Sette", kToday.addDays(1));
+    seedDay("Sette", kToday.addDays(4));
+    seedDay("Sette", kToday.addDays(9)); // beyond the seven days: no matter
+    // The runner stores a row of the day it is given, as a page script does.
+    m_onScriptDay = [](const Acquisition::ScriptDay &day) {
+        seedDay(day.channel, QDate::fromString(day.day, "yyyyMMdd"));
+    };
+
+    auto cycle = makeCycle();
+    cycle->CICLO_TELEVISIONI();
+    QCOMPARE(m_calls, (QStringList{"script Sette 20261212", "script Sette 20261214",
+                                   "script Sette 20261215", "script Sette 20261217",
+                                   "script Sette 20261218", "post-import"}));
+    QVERIFY(m_view.bars.contains("days 1..7"));
+    QCOMPARE(requestedDays(*m_server), dayRange(8, 1, 20)); // the walk goes on
+
+    // All seven days present: no script day runs, the script is still fetched.
+    m_calls.clear();
+    m_server->clearLog();
+    cycle->CICLO_TELEVISIONI();
+    QCOMPARE(m_calls, QStringList{"post-import"});
+    QCOMPARE(m_server->requestCount(scriptPath(7)), 1);
+}
+
+void TestDownloadCycle::reload_data()
+{
+    QTest::addColumn<bool>("reload");
+    QTest::addColumn<int>("giorni");
+    QTest::addColumn<QList<int>>("fetched");
+    QList<int> all;
+    for (int i = 1; i <= 20; ++i)
+        all << i;
+    // Day 10 is missing from the listings; the others are there.
+    QTest::addRow("no reload") << false << 3 << QList<int>{10};
+    QTest::addRow("GIORNI 0") << true << 0 << QList<int>{10};
+    QTest::addRow("GIORNI -2") << true << -2 << QList<int>{10};
+    QTest::addRow("GIORNI 3") << true << 3 << QList<int>{1, 2, 3, 10};
+    QTest::addRow("GIORNI 25") << true << 25 << all;
+}
+
+void TestDownloadCycle::reload()
+{
+    QFETCH(bool, reload);
+    QFETCH(int, giorni);
+    QFETCH(QList<int>, fetched);
+    setChannels({{6, "Sei", true, 1, reload, giorni}});
+    serveChannel(*m_server, 6, kToday, 20, 2);
+    for (int i = 1; i <= 20; ++i) {
+        if (i != 10)
+            seedDay("Sei", kToday.addDays(i - 1), 3);
+    }
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QStringList expected;
+    for (int i : fetched)
+        expected << QStringLiteral("6/%1").arg(i);
+    QCOMPARE(requestedDays(*m_server), expected);
+    // A reloaded day holds the new listings only; the others kept theirs.
+    for (int i = 1; i <= 20; ++i) {
+        const QStringList rows = programmes("Sei", kToday.addDays(i - 1));
+        if (fetched.contains(i))
+            QCOMPARE(rows.size(), 2);
+        else
+            QCOMPARE(rows, (QStringList{"05:00 Vecchio", "05:00 Vecchio", "05:00 Vecchio"}));
+    }
+    QCOMPARE(m_view.bars.count("days 1..30"), 1);
+}
+
+void TestDownloadCycle::reloadDayThatCannotBeFetchedKeepsItsListings()
+{
+    setChannels({{6, "Sei", true, 1, true, 3}});
+    serveChannel(*m_server, 6, kToday, 20, 2);
+    for (int i = 1; i <= 20; ++i)
+        seedDay("Sei", kToday.addDays(i - 1));
+    m_server->setFault(dayPath(6, kToday.addDays(1)), TestHttpServer::Fault::TruncatedBody);
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(m_messages->texts(), QStringList{"Ricevuto Errore 1"});
+    QCOMPARE(programmes("Sei", kToday.addDays(1)), QStringList{"05:00 Vecchio"});
+    QCOMPARE(programmes("Sei", kToday).size(), 2);
+    QCOMPARE(programmes("Sei", kToday.addDays(2)).size(), 2);
+}
+
+void TestDownloadCycle::invalidFirstLineOnDay10()
+{
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(*m_server, 1, kToday, 20, 2);
+    serveChannel(*m_server, 2, kToday, 20, 2);
+    m_server->setRoute(dayPath(1, kToday.addDays(9)),
+                       "<html><body>Palinsesto non disponibile</body></html>\r\n", "text/html");
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(requestedDays(*m_server), dayRange(1, 1, 10) + dayRange(2, 1, 20));
+    QCOMPARE(programmes("Uno", kToday.addDays(8)).size(), 2);
+    QVERIFY(programmes("Uno", kToday.addDays(9)).isEmpty());
+    QVERIFY(m_messages->texts().isEmpty());
+    QVERIFY(!m_status.writes.contains("1:~"));
+}
+
+void TestDownloadCycle::errorOneThenRetry()
+{
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(*m_server, 1, kToday, 20, 2);
+    m_server->setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody, {1});
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(m_messages->texts(), QStringList{"Ricevuto Errore 1"});
+    QCOMPARE(m_messages->requests().first().buttons, MsgButtons::Ok);
+    QCOMPARE(m_server->requestCount(dayPath(1, kToday.addDays(2))), 2);
+    QCOMPARE(programmes("Uno", kToday.addDays(2)).size(), 2);
+    QCOMPARE(requestedDays(*m_server).size(), 21);
+}
+
+void TestDownloadCycle::secondFailureUpToDay7_data()
+{
+    QTest::addColumn<bool>("proxy");
+    QTest::addRow("direct") << false;
+    QTest::addRow("through the proxy") << true;
+}
+
+void TestDownloadCycle::secondFailureUpToDay7()
+{
+    QFETCH(bool, proxy);
+    if (proxy) {
+        m_server->setProxyMode(true);
+        Global::Config.UsaProxy = true;
+        Global::Config.ProxyName = m_server->hostAndPort();
+    }
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(*m_server, 1, kToday, 20, 2);
+    serveChannel(*m_server, 2, kToday, 20, 2);
+    m_server->setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody);
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    // Each failed day shows its first message only; the day stays empty and the walk goes on.
+    QCOMPARE(m_messages->texts(), QStringList{"Ricevuto Errore 1"});
+    QVERIFY(programmes("Uno", kToday.addDays(2)).isEmpty());
+    QCOMPARE(programmes("Uno", kToday.addDays(3)).size(), 2);
+    QCOMPARE(requestedDays(*m_server).size(), 21 + 20);
+    // What the failed fetch left is never read as a day file.
+    QVERIFY(!m_status.writes.contains("1:~"));
+}
+
+void TestDownloadCycle::messageThreeBeyondDay7()
+{
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(*m_server, 1, kToday, 20, 2);
+    serveChannel(*m_server, 2, kToday, 20, 2);
+    m_server->setFault(dayPath(1, kToday.addDays(7)), TestHttpServer::Fault::TruncatedBody);
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(m_messages->texts(),
+             (QStringList{"Ricevuto Errore 1",
+                          "Errore Nel Collegamento internet con il Server... Probabile Mancanza "
+                          "di connessione o di Dati (3)\n\nAssicurati di non avere FIREWALL che "
+                          "bloccano l'accesso ED assicurati che la connessione a Internet sia "
+                          "attiva"}));
+    QCOMPARE(requestedDays(*m_server), dayRange(1, 1, 8) + QStringList{"1/8"});
+    QCOMPARE(requestedChecks(*m_server), QStringList{"1"});
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Completata."));
+    QCOMPARE(m_calls, QStringList{"post-import"});
+}
+
+void TestDownloadCycle::checksFailTwiceEndsTheWalk()
+{
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(*m_server, 1, kToday, 20, 1);
+    serveChannel(*m_server, 2, kToday, 20, 1);
+    m_server->setFault(checksPath(1), TestHttpServer::Fault::TruncatedBody);
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(m_messages->texts(),
+             QStringList{DownloadCycle::connectionMessage(1)});
+    QVERIFY(DownloadCycle::connectionMessage(1).startsWith(
+        "Errore Nel Collegamento internet con il Server... Sei CONNESSO?(1)\n\n"));
+    QCOMPARE(m_server->requestCount(checksPath(1)), 2);
+    QCOMPARE(requestedChecks(*m_server), (QStringList{"1", "1"}));
+    QVERIFY(requestedDays(*m_server).isEmpty());
+    QCOMPARE(m_calls, QStringList{"post-import"});
+}
+
+void TestDownloadCycle::scriptFetchFailsGoesOn()
+{
+    setChannels({{7, "Sette", true, 1}, {2, "Due", true, 2}});
+    m_server->setRoute(checksPath(7), "S");
+    serveChannel(*m_server, 2, kToday, 20, 1);
+    m_server->setFault(scriptPath(7), TestHttpServer::Fault::TruncatedBody);
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(m_messages->texts(), QStringList{DownloadCycle::connectionMessage(2)});
+    QVERIFY(DownloadCycle::connectionMessage(2).contains("Sei CONNESSO?(2)"));
+    QCOMPARE(m_server->requestCount(scriptPath(7)), 2);
+    QCOMPARE(requestedDays(*m_server), dayRange(2, 1, 20));
+    QCOMPARE(m_calls, QStringList{"post-import"});
+}
+
+void TestDownloadCycle::unknownChannelIsSkipped()
+{
+    setChannels({{1, "Uno", true, 1}});
+    makeCycle()->GATEWAY_TV("Nessuno");
+    QCOMPARE(m_messages->texts(), QStringList{"ERRORE LETTURA CODICE TV"});
+    QVERIFY(m_server->paths().isEmpty());
+    QVERIFY(m_view.logos.isEmpty());
+}
+
+void TestDownloadCycle::channelNameWithOuterBlanks()
+{
+    setChannels({{1, " Uno ", true, 1}});
+    serveChannel(*m_server, 1, kToday, 20, 2);
+    auto cycle = makeCycle();
+    cycle->CICLO_TELEVISIONI();
+    QCOMPARE(programmes("Uno", kToday).size(), 2);
+    QCOMPARE(requestedDays(*m_server).size(), 20);
+
+    // The next download finds the days it stored: nothing is fetched or doubled.
+    m_server->clearLog();
+    cycle->CICLO_TELEVISIONI();
+    QVERIFY(requestedDays(*m_server).isEmpty());
+    QCOMPARE(programmeCount(), 40);
+}
+
+void TestDownloadCycle::stopThroughTheServersHook()
+{
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}, {3, "Tre", true, 3}});
+    for (int code : {1, 2, 3})
+        serveChannel(*m_server, code, kToday, 20, 2);
+    auto cycle = makeCycle();
+    QObject context;
+    const QByteArray stopAt = dayPath(1, kToday.addDays(4));
+    m_server->setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path == stopAt)
+            cycle->stop();
+    });
+
+    cycle->CICLO_TELEVISIONI();
+    m_server->setRequestHook(nullptr, {});
+
+    // The day in work is imported; no further day, no further channel.
+    QCOMPARE(requestedDays(*m_server), dayRange(1, 1, 5));
+    QCOMPARE(requestedChecks(*m_server), QStringList{"1"});
+    QCOMPARE(programmes("Uno", kToday.addDays(4)).size(), 2);
+    QVERIFY(Acquisition::InterrompiTesto);
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Completata."));
+    QCOMPARE(m_view.stopButton, (QList<bool>{true, false}));
+    QCOMPARE(m_calls, QStringList{"post-import"});
+}
+
+void TestDownloadCycle::stopDuringTheVersionCheck()
+{
+    Global::Config.CheckUpdate = true;
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(*m_server, 1, kToday, 20, 1);
+    auto cycle = makeCycle();
+    m_onVersionCheck = [&] { cycle->stop(); };
+    cycle->CICLO_TELEVISIONI();
+    QVERIFY(m_server->paths().isEmpty());
+    QCOMPARE(m_view.bars.first(), QString("channels 0..0"));
+    QCOMPARE(m_calls, (QStringList{"version check", "post-import"}));
+}
+
+void TestDownloadCycle::versionCheckOncePerRun()
+{
+    setChannels({});
+    auto cycle = makeCycle();
+    Global::Config.CheckUpdate = false;
+    cycle->CICLO_TELEVISIONI();
+    Global::Config.CheckUpdate = true;
+    cycle->CICLO_TELEVISIONI();
+    QVERIFY(!m_calls.contains("version check"));
+    QVERIFY(!m_status.writes.isEmpty());
+
+    Global::AggiornamentoVerificato = false; // a new run of the program
+    m_calls.clear();
+    cycle->CICLO_TELEVISIONI();
+    cycle->CICLO_TELEVISIONI();
+    QCOMPARE(m_calls, (QStringList{"version check", "post-import", "post-import"}));
+}
+
+void TestDownloadCycle::runCountersStartAtZero()
+{
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(*m_server, 1, kToday, 1, 1);
+    Acquisition::BytesTotali = 123456;
+    Acquisition::InizioDownload = QDateTime(kToday.addDays(-1), QTime(9, 0));
+    makeCycle()->CICLO_TELEVISIONI();
+    QCOMPARE(Acquisition::InizioDownload, QDateTime(kToday, QTime(10, 30)));
+    // The checks file, day 1, and day 2, an error page that ends the channel.
+    const qint64 expected = QByteArray("D\r\n").size() + dayFile(1, kToday, 1).size()
+                            + TestHttpServer::htmlPage(404).size();
+    QCOMPARE(Acquisition::BytesTotali, expected);
+    QCOMPARE(m_view.totalBytes, FetchLabels::kiloBytesText(expected));
+}
+
+QTEST_GUILESS_MAIN(TestDownloadCycle)
+#include "TestDownloadCycle.moc"
