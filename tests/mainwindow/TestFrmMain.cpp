@@ -75,6 +75,18 @@ public:
     void showReport() override { g_calls << "cards.report"; }
 };
 
+class FakeDownload : public DownloadView
+{
+public:
+    bool running = false;
+    void downloadSchedules() override
+    {
+        g_calls << QStringLiteral("download.schedules%1").arg(running ? " (running)" : "");
+    }
+    void downloadHighlights() override { g_calls << "download.highlights"; }
+    bool isRunning() const override { return running; }
+};
+
 class FakeProgrammeCard : public ProgrammeCardView
 {
 public:
@@ -163,6 +175,8 @@ private slots:
     void hoverDelay();
     void pointerStopsHoverDelay();
     void menusAndToolbars();
+    void downloadCommands_data();
+    void downloadCommands();
 
 private:
     FrmMain *startWindow();
@@ -173,6 +187,7 @@ private:
     FakeGrid m_grid;
     FakeCards m_cards;
     FakeProgrammeCard m_card;
+    FakeDownload m_download;
     FrmMain::Hooks m_hooks;
     QPointer<FrmMain> m_window;
     int m_saves = 0;
@@ -201,6 +216,8 @@ void TestFrmMain::init()
     Views::setDayGrid(&m_grid);
     Views::setCards(&m_cards);
     Views::setProgrammeCard(&m_card);
+    m_download = FakeDownload();
+    Views::setDownload(&m_download);
     m_hooks = {};
     m_hooks.splashText = [](const QString &text) {
         g_calls << "splash " + text;
@@ -223,6 +240,7 @@ void TestFrmMain::cleanup()
     Views::setDayGrid(nullptr);
     Views::setCards(nullptr);
     Views::setProgrammeCard(nullptr);
+    Views::setDownload(nullptr);
     ProcessEnd::setHandler({});
     m_messages.reset();
     m_clock.reset();
@@ -854,6 +872,54 @@ void TestFrmMain::menusAndToolbars()
     // The calendar fits the navigation bar.
     QVERIFY(m_window->MonthView1->width() <= m_window->Picture2->width());
     QVERIFY(m_window->MonthView1->minimumSizeHint().width() <= m_window->MonthView1->width());
+}
+
+void TestFrmMain::downloadCommands_data()
+{
+    QTest::addColumn<QString>("command"); // "toolbar" or "icon"
+    QTest::addColumn<int>("vistaAttiva");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList download = {"download.schedules", "download.highlights"};
+    QTest::addRow("toolbar, grid active") << "toolbar" << 3 << false
+                                          << download + QStringList{"grid.rebuild"};
+    QTest::addRow("toolbar, day card active") << "toolbar" << 1 << false << download;
+    QTest::addRow("toolbar, a download running")
+        << "toolbar" << 3 << true << QStringList{"download.schedules (running)"};
+    QTest::addRow("icon, grid active") << "icon" << 3 << false << download;
+    QTest::addRow("icon, a download running")
+        << "icon" << 1 << true << QStringList{"download.schedules (running)"};
+}
+
+void TestFrmMain::downloadCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(int, vistaAttiva);
+    QFETCH(bool, running);
+    QFETCH(QStringList, calls);
+    FrmMain *w = startWindow();
+    Global::VistaAttiva = vistaAttiva;
+    m_download.running = running;
+    w->Picture3->show();
+    if (command == "toolbar") {
+        QAction *scarica = toolbarButton(w->Toolbar2, 7);
+        QCOMPARE(scarica->property("key").toString(), QString("scarica"));
+        scarica->trigger();
+    } else {
+        QTest::mouseClick(w->ImgIcone[2], Qt::LeftButton);
+    }
+    QCOMPARE(g_calls, calls);
+    QCOMPARE(w->Picture3->isVisible(), !calls.contains("grid.rebuild"));
+
+    // No other button or icon downloads.
+    g_calls.clear();
+    for (QAction *button : w->Toolbar2->actions()) {
+        if (button->property("key").toString() != "scarica" && button->property("key").toString() != "exit")
+            w->Toolbar2_ButtonClick(button);
+    }
+    for (int i : {0, 3, 5})
+        w->ImgIcone_Click(i);
+    QVERIFY(!g_calls.join(' ').contains("download"));
 }
 
 QTEST_MAIN(TestFrmMain)

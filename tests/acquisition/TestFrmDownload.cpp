@@ -1,0 +1,336 @@
+#include "Fakes.h"
+#include "ListingsFixture.h"
+#include "TestHttpServer.h"
+#include "TestProgramFolder.h"
+#include "acquisition/AcquisitionState.h"
+#include "acquisition/DownloadViewImpl.h"
+#include "acquisition/FrmDownload.h"
+#include "acquisition/FrmElaboraD.h"
+#include "app/Global.h"
+#include "app/Server.h"
+#include "platform/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTest>
+
+using namespace ListingsFixture;
+
+namespace {
+
+const QDate kToday(2026, 12, 12);
+
+class FakeMainWindow : public MainWindowView
+{
+public:
+    QWidget *window() override { return nullptr; }
+    QMdiArea *mdiArea() override { return nullptr; }
+    QDate currentDate() const override { return kToday; }
+    void setCurrentDate(const QDate &) override {}
+    void SMISTAMENTO_VISUALIZZAZIONI() override {}
+    void SEARCH_TV_TREE() override {}
+    void LOAD_TV() override {}
+    QString selectedChannel() const override { return {}; }
+    void showChannelPanel() override {}
+    void VISUALIZZA_PALINSESTO_HTML() override {}
+    void setHoverTimerEnabled(bool enabled) override { hoverTimer << enabled; }
+    bool hoverTimerEnabled() const override { return false; }
+    bool hoverButtonDown() const override { return false; }
+    bool noticeTimerEnabled() const override { return false; }
+    void acknowledgeNotice() override {}
+
+    QList<bool> hoverTimer;
+};
+
+bool neverBusy(const QProgressBar *bar)
+{
+    return bar->maximum() > bar->minimum();
+}
+
+} // namespace
+
+class TestFrmDownload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controlsAndTexts();
+    void aDownloadThroughTheWindow();
+    void stopButtonDuringADay();
+    void secondDownloadOnlyBringsTheWindowToFront();
+    void closingDuringADownloadStopsIt();
+    void hoverTimerLeftAloneInTheUnattendedMode_data();
+    void hoverTimerLeftAloneInTheUnattendedMode();
+    void postImportWindow();
+
+private:
+    FrmDownload *window() { return WindowRegistry::get<FrmDownload>(); }
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<RecordingMessageSink> m_messages;
+    DownloadViewImpl m_downloads;
+};
+
+void TestFrmDownload::initTestCase()
+{
+    TestHttpServer::clearProxyEnvironment();
+}
+
+void TestFrmDownload::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_server = std::make_unique<TestHttpServer>();
+    qputenv(Server::EnvironmentVariable, m_server->baseUrl().toUtf8());
+    m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(10, 30)));
+    m_messages = std::make_unique<RecordingMessageSink>();
+    Acquisition::reset();
+    Acquisition::TransferTimeoutMs = 10000;
+    Global::LANG[83] = "Elaborazione Dati";
+    Global::LANG[84] = "Calcolo della durata";
+    Global::LANG[85] = "Ricerca dei preferiti";
+    Views::setDownload(&m_downloads);
+}
+
+void TestFrmDownload::cleanup()
+{
+    Views::setDownload(nullptr);
+    Views::setMainWindow(nullptr);
+    WindowRegistry::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Acquisition::reset();
+    qunsetenv(Server::EnvironmentVariable);
+    m_messages.reset();
+    m_clock.reset();
+    m_server.reset();
+    m_folder.reset();
+}
+
+void TestFrmDownload::controlsAndTexts()
+{
+    FrmDownload *w = window();
+    QVERIFY(w);
+    w->showInFront();
+    QCOMPARE(w->windowTitle(), QString("Scaricamento Nuovi Programmi Televisivi"));
+    QCOMPARE(w->findChild<QLabel *>("Label1")->text(),
+             QString("Collegamento con il server in corso..."));
+    QCOMPARE(w->findChild<QLabel *>("Label5")->text(), QString("Bytes :"));
+    QCOMPARE(w->findChild<QLabel *>("Label4")->text(), QString("Totale :"));
+    QCOMPARE(w->findChild<QLabel *>("Label7")->text(), QString("Velocita' :"));
+    QCOMPARE(w->findChild<QLabel *>("Label8")->text(), QString("Download In Corso... Attendere !"));
+    for (const char *name : {"Image1", "Label9", "Label2", "Label3", "Label6"})
+        QVERIFY2(w->findChild<QLabel *>(name), name);
+    auto *stop = w->findChild<QPushButton *>("Command1");
+    QCOMPARE(stop->text(), QString("Interrompi Download"));
+    QVERIFY(!stop->isVisible());
+    QVERIFY(w->findChild<QStatusBar *>("StatusBar1")->isVisible());
+    for (const char *name : {"ProgressBar1", "ProgressBar2"})
+        QVERIFY(neverBusy(w->findChild<QProgressBar *>(name)));
+
+    // The programme record is there, but outside what the user sees.
+    auto *frame = w->findChild<QGroupBox *>("Frame5");
+    QCOMPARE(frame->title(), QString("Informazioni Importate"));
+    QVERIFY(!w->rect().intersects(frame->geometry()));
+    for (const char *name : {"TxtTitle", "TxtHour", "TxtType", "TxtCode", "TxtLink", "TxtCover"})
+        QVERIFY2(frame->findChild<QLineEdit *>(name), name);
+    QVERIFY(frame->findChild<QPlainTextEdit *>("TxtUserComments"));
+    QVERIFY(frame->findChild<QLabel *>("ImgCover"));
+    const QString longText(100000, u'x');
+    w->TxtTitle->setText(longText);
+    QCOMPARE(w->TxtTitle->text(), longText);
+    const QStringList captions = {"Codice :", "Ora :", "Titolo :", "Web Link :", "Tipo :",
+                                  "Informazioni :"};
+    for (int i = 0; i < 14; ++i) {
+        const QCheckBox *box = w->Check1[size_t(i)];
+        if (i < 6)
+            QCOMPARE(box->text(), captions[i]);
+        else if (i == 13)
+            QCOMPARE(box->text(), QString("Immagini :"));
+        else
+            QVERIFY(!box);
+    }
+}
+
+void TestFrmDownload::aDownloadThroughTheWindow()
+{
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(*m_server, 1, kToday, 20, 40);
+    serveChannel(*m_server, 2, kToday, 20, 40);
+    QVERIFY(m_folder->writeFile("loghitv/2.gif",
+                                QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=")));
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
+                           "INSERT INTO Preferiti (Titolo) VALUES (?)", {title(2, kToday, 3)},
+                           &error));
+    bool elaborationShown = false;
+    QObject context;
+    m_server->setRequestHook(&context, [&](const TestHttpServer::Request &) {
+        elaborationShown = elaborationShown || WindowRegistry::ifLoaded<FrmElaboraD>();
+    });
+
+    m_downloads.downloadSchedules();
+    m_server->setRequestHook(nullptr, {});
+
+    FrmDownload *w = window();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->Label1->text(), QString("Importazione Completata."));
+    QVERIFY(!w->Command1->isVisible());
+    QCOMPARE(w->Label9->text(), QString("31/12/2026"));
+    QVERIFY(w->Label2->text().endsWith(" KBytes"));
+    QVERIFY(w->Label3->text().endsWith(" KBytes"));
+    QVERIFY(!w->Image1->pixmap().isNull());
+    QCOMPARE(w->panelText(1), QString("Collegamento Server...."));
+    for (QProgressBar *bar : {w->ProgressBar1, w->ProgressBar2}) {
+        QVERIFY(neverBusy(bar));
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+    QCOMPARE(w->ProgressBar2->maximum(), 2);
+    QCOMPARE(programmeCount(), 2 * 20 * 40);
+
+    // The post-import window ran after the walk and is gone.
+    QVERIFY(!elaborationShown);
+    QVERIFY(!WindowRegistry::ifLoaded<FrmElaboraD>());
+    QSqlQuery query(m_folder->db(DbFile::Programmi));
+    // The files say 30 minutes for every programme; the last of each day runs from 01:30 to
+    // the next day's 06:00, over the 15 days that the processing looks at.
+    QVERIFY(query.exec("SELECT COUNT(*) FROM Programmi WHERE Durata = 270"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 2 * 15);
+    QVERIFY(query.exec("SELECT Titolo FROM Programmi WHERE Marked = '1'"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), title(2, kToday, 3));
+    QVERIFY(!query.next());
+    QVERIFY(!m_downloads.isRunning());
+}
+
+void TestFrmDownload::stopButtonDuringADay()
+{
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(*m_server, 1, kToday, 20, 2);
+    serveChannel(*m_server, 2, kToday, 20, 2);
+    FrmDownload *w = window();
+    bool stopShown = false;
+    QObject context;
+    m_server->setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path == dayPath(1, kToday.addDays(2))) {
+            stopShown = w->Command1->isVisible();
+            QTest::mouseClick(w->Command1, Qt::LeftButton);
+        }
+    });
+    m_downloads.downloadSchedules();
+    m_server->setRequestHook(nullptr, {});
+
+    QVERIFY(stopShown);
+    QCOMPARE(m_server->requestCount(checksPath(2)), 0);
+    QCOMPARE(m_server->requestCount(dayPath(1, kToday.addDays(3))), 0);
+    QCOMPARE(programmes("Uno", kToday.addDays(2)).size(), 2);
+    QCOMPARE(w->Label1->text(), QString("Importazione Completata."));
+    QVERIFY(!w->Command1->isVisible());
+    QVERIFY(!Acquisition::InterrompiCiclo); // the post-import processing cleared it
+}
+
+void TestFrmDownload::secondDownloadOnlyBringsTheWindowToFront()
+{
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(*m_server, 1, kToday, 20, 2);
+    bool runningMeanwhile = false;
+    int requestsBefore = -1;
+    int requestsAfter = -1;
+    QObject context;
+    m_server->setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path != dayPath(1, kToday.addDays(1)))
+            return;
+        runningMeanwhile = Views::download()->isRunning();
+        requestsBefore = m_server->paths().size();
+        Views::download()->downloadSchedules();
+        requestsAfter = m_server->paths().size();
+    });
+    m_downloads.downloadSchedules();
+    m_server->setRequestHook(nullptr, {});
+
+    QVERIFY(runningMeanwhile);
+    QCOMPARE(requestsAfter, requestsBefore);
+    QCOMPARE(m_server->requestCount(checksPath(1)), 1);
+    QCOMPARE(programmeCount(), 40);
+    QVERIFY(window()->isVisible());
+}
+
+void TestFrmDownload::closingDuringADownloadStopsIt()
+{
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(*m_server, 1, kToday, 20, 2);
+    serveChannel(*m_server, 2, kToday, 20, 2);
+    FrmDownload *w = window();
+    bool stillShown = false;
+    QObject context;
+    m_server->setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path == dayPath(1, kToday)) {
+            w->close();
+            stillShown = w->isVisible();
+        }
+    });
+    m_downloads.downloadSchedules();
+    m_server->setRequestHook(nullptr, {});
+
+    QVERIFY(stillShown);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(m_server->requestCount(checksPath(2)), 0);
+    QCOMPARE(programmes("Uno", kToday).size(), 2);
+    QCOMPARE(WindowRegistry::ifLoaded<FrmDownload>(), w);
+}
+
+void TestFrmDownload::hoverTimerLeftAloneInTheUnattendedMode_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::addRow("interactive") << false;
+    QTest::addRow("unattended") << true;
+}
+
+void TestFrmDownload::hoverTimerLeftAloneInTheUnattendedMode()
+{
+    QFETCH(bool, unattended);
+    FakeMainWindow main;
+    Views::setMainWindow(&main);
+    Global::ModoDownload = unattended;
+    setChannels({});
+    m_downloads.downloadSchedules();
+    if (unattended)
+        QVERIFY(main.hoverTimer.isEmpty());
+    else
+        QVERIFY(!main.hoverTimer.isEmpty() && !main.hoverTimer.contains(true));
+}
+
+void TestFrmDownload::postImportWindow()
+{
+    setChannels({{1, "Uno", true, 1}});
+    FrmElaboraD *w = WindowRegistry::get<FrmElaboraD>();
+    QCOMPARE(w->windowTitle(), QString("Elaborazione Dati Importati"));
+    QCOMPARE(w->Label1->text(), QString("Elaborazione Dati Scaricati in corso..."));
+    QCOMPARE(w->Label2->text(), QString("1/1"));
+    w->formActivate();
+    QCOMPARE(w->windowTitle(), QString("Elaborazione Dati"));
+    QCOMPARE(w->Label1->text(), QString("Calcolo della durata"));
+    QVERIFY(neverBusy(w->ProgressBar1) && neverBusy(w->ProgressBar2));
+
+    QPointer<FrmElaboraD> shown = w;
+    FrmElaboraD::run();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!shown);
+    QVERIFY(!WindowRegistry::ifLoaded<FrmElaboraD>());
+}
+
+QTEST_MAIN(TestFrmDownload)
+#include "TestFrmDownload.moc"
