@@ -107,6 +107,9 @@ void DownloadCycle::CICLO_TELEVISIONI()
     Acquisition::BytesFile = 0;
     Acquisition::BytesTotali = 0;
     Acquisition::InizioDownload = Clock::now();
+    m_checksFile.clear();
+    m_scriptFile.clear();
+    m_dayFile.clear();
 
     if (m_view)
         m_view->setStatusLine(QStringLiteral("Collegamento con il server in corso..."));
@@ -166,6 +169,13 @@ QString DownloadCycle::checksItem(const QString &path)
     }
 }
 
+const QString &DownloadCycle::tempFile(QString &cached, QStringView name)
+{
+    if (cached.isEmpty())
+        cached = AppPaths::path(QStringLiteral("\\TempDir\\") + name.toString());
+    return cached;
+}
+
 bool DownloadCycle::fetchTwice(const QString &url, const QString &target)
 {
     m_fetch.DownloadFallito = false;
@@ -195,7 +205,7 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
         m_view->showLogo(AppPaths::path(QStringLiteral("\\loghitv\\") + codeName
                                         + QStringLiteral(".gif")));
 
-    const QString checks = AppPaths::path(u"\\TempDir\\checks.txt");
+    const QString &checks = tempFile(m_checksFile, u"checks.txt");
     if (!fetchTwice(Server::url(QStringLiteral("/orvanel/checks/") + codeName
                                 + QStringLiteral(".txt")),
                     checks)) {
@@ -208,7 +218,7 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
     if (item.left(1).toUpper() == u"S") {
         if (!fetchTwice(Server::url(QStringLiteral("/orvanel/scripts/") + codeName
                                     + QStringLiteral(".txt")),
-                        AppPaths::path(u"\\TempDir\\script.txt"))) {
+                        tempFile(m_scriptFile, u"script.txt"))) {
             msgBox(connectionMessage(2));
             return;
         }
@@ -222,13 +232,14 @@ void DownloadCycle::CICLO_GIORNI_SCRIPT(qint32 code, const QString &channel)
 {
     QDate cursor = Clock::today();
     setBarRange(Bar::Days, 1, ScriptDays);
+    Listings::ChannelDays days(channel);
     Acquisition::InterrompiCiclo = false;
     for (int i = 1; i <= ScriptDays && !Acquisition::InterrompiCiclo; ++i) {
         setBarValue(Bar::Days, i);
         showDay(cursor);
         DbError error;
         // A day that cannot be tested counts as missing.
-        if (!Listings::dayHasProgrammes(dayText(cursor).toInt(), channel, &error).value_or(false))
+        if (!days.hasProgrammes(dayText(cursor).toInt(), &error).value_or(false))
             SCARICA_TV_SCRIPT(dayText(cursor), code, QStringLiteral("script.txt"), channel);
         cursor = cursor.addDays(1);
         yield();
@@ -254,6 +265,8 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
     setBarRange(Bar::Days, 1, 30);
     DbError error;
     const int depth = Listings::reloadDepth(code, &error);
+    Listings::ChannelDays days(channel);
+    m_days = &days;
     Acquisition::InterrompiCiclo = false;
     for (int i = 1; i <= DatabaseDays && !Acquisition::InterrompiCiclo; ++i) {
         setBarValue(Bar::Days, i);
@@ -261,13 +274,14 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
         const QString day = dayText(cursor);
         if (i <= depth) {
             SCARICA_TV_DATABASE(day, code, i, channel, true);
-        } else if (!Listings::dayHasProgrammes(day.toInt(), channel, &error).value_or(false)) {
+        } else if (!days.hasProgrammes(day.toInt(), &error).value_or(false)) {
             // A day that cannot be tested counts as missing.
             SCARICA_TV_DATABASE(day, code, i, channel);
         }
         cursor = cursor.addDays(1);
         yield();
     }
+    m_days = nullptr;
     setBarValue(Bar::Days, 1);
     yield();
 }
@@ -277,7 +291,7 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
 {
     Acquisition::PalinsestoImport = channel;
     const QString url = Server::url(QStringLiteral("/orvanel/database2/%1/%2.txt").arg(code).arg(day));
-    const QString copy = AppPaths::path(u"\\TempDir\\dbuff.txt");
+    const QString &copy = tempFile(m_dayFile, u"dbuff.txt");
 
     m_fetch.DownloadFallito = false;
     m_fetch.CopyURLToFile(url, copy);
@@ -314,9 +328,11 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
                                                .arg(channel, day)
                                                .arg(row.Numerazione));
     }
+    std::optional<Listings::ChannelDays> own;
+    Listings::ChannelDays &days = m_days ? *m_days : own.emplace(channel);
     Listings::StoreResult stored;
     DbError error;
-    if (!Listings::storeDay(day.toInt(), channel, content.rows, replace, &stored, &error)) {
+    if (!days.store(day.toInt(), content.rows, replace, &stored, &error)) {
         Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3")
                                            .arg(channel, day, error.text()));
     } else if (stored.refused > 0 || stored.badValues > 0) {

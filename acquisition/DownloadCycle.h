@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace Listings {
+class ChannelDays;
+}
+
 /** What the download shows while it walks: the download window FrmDownload. */
 class DownloadCycleView : public FetchView
 {
@@ -118,9 +122,14 @@ private:
     void showDay(const QDate &date);
     /** The first item of the checks file, read as a comma-delimited file. */
     static QString checksItem(const QString &path);
+    /** A scratch file of TempDir, its path found once per walk. */
+    const QString &tempFile(QString &cached, QStringView name);
 
     DownloadCycleView *m_view;
     Hooks m_hooks;
     UrlFetch m_fetch;
     bool m_running = false;
+    /** The listings of the channel whose days are being walked. */
+    Listings::ChannelDays *m_days = nullptr;
+    QString m_checksFile, m_scriptFile, m_dayFile;
 };

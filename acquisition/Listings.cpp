@@ -52,48 +52,74 @@ int reloadDepth(qint32 code, DbError *error)
     }
 }
 
-std::optional<bool> dayHasProgrammes(int day, const QString &channel, DbError *error)
+ChannelDays::ChannelDays(const QString &channel)
+    : m_channel(storedChannelName(channel))
+{}
+
+ChannelDays::~ChannelDays() = default;
+
+bool ChannelDays::open(DbError *error)
 {
-    const auto db = Database::open(DbFile::Programmi, error);
-    if (!db)
-        return std::nullopt;
-    QSqlQuery query;
-    if (!Database::exec(*db,
-                        QStringLiteral("SELECT 1 FROM Programmi WHERE [Data] = ? "
-                                       "AND [Palinsesto] = ? LIMIT 1"),
-                        {day, storedChannelName(channel)}, &query, error))
-        return std::nullopt;
-    return query.next();
+    if (m_db && m_db->isOpen())
+        return true;
+    m_insert.reset();
+    m_test = QSqlQuery();
+    m_db = Database::open(DbFile::Programmi, error);
+    if (!m_db)
+        return false;
+    m_test = Database::prepare(*m_db,
+                               QStringLiteral("SELECT 1 FROM Programmi WHERE [Data] = ? "
+                                              "AND [Palinsesto] = ? LIMIT 1"),
+                               error);
+    return true;
 }
 
-bool storeDay(int day, const QString &channel, const std::vector<DayFile::Row> &rows, bool replace,
-              StoreResult *result, DbError *error)
+std::optional<bool> ChannelDays::hasProgrammes(int day, DbError *error)
+{
+    if (!open(error))
+        return std::nullopt;
+    m_test.bindValue(0, day);
+    m_test.bindValue(1, m_channel);
+    if (!Database::exec(m_test, error))
+        return std::nullopt;
+    const bool found = m_test.next();
+    // A finished read holds no snapshot of the listings while the day is written.
+    m_test.finish();
+    return found;
+}
+
+bool ChannelDays::store(int day, const std::vector<DayFile::Row> &rows, bool replace,
+                        StoreResult *result, DbError *error)
 {
     *result = StoreResult();
-    auto db = Database::open(DbFile::Programmi, error);
-    if (!db)
+    if (!open(error))
         return false;
-    const QString palinsesto = storedChannelName(channel);
     StoreResult done;
-    const bool committed = inTransaction(*db, error, [&] {
+    const bool committed = inTransaction(*m_db, error, [&] {
         if (replace && !rows.empty()) {
-            if (!Database::exec(*db,
+            if (!Database::exec(*m_db,
                                 QStringLiteral("DELETE FROM Programmi WHERE [Data] = ? "
                                                "AND [Palinsesto] = ?"),
-                                {day, palinsesto}, error))
+                                {day, m_channel}, error))
                 return false;
             done.replaced = true;
         }
         if (rows.empty())
             return true;
-        BulkStatement insert(*db,
-                             QStringLiteral("INSERT INTO Programmi ([Titolo], [Descrizione], [ORA], "
-                                            "[link], [Type], [Durata], [Genere], [Titolo2], "
-                                            "[Immagine], [Data], [Numerazione], [Palinsesto]) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
-                             error);
-        if (!insert.isValid())
+        if (!m_insert) {
+            m_insert = std::make_unique<BulkStatement>(
+                *m_db,
+                QStringLiteral("INSERT INTO Programmi ([Titolo], [Descrizione], [ORA], [link], "
+                               "[Type], [Durata], [Genere], [Titolo2], [Immagine], [Data], "
+                               "[Numerazione], [Palinsesto]) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
+                error);
+        }
+        if (!m_insert->isValid()) {
+            m_insert.reset();
             return false;
+        }
+        BulkStatement &insert = *m_insert;
         for (const DayFile::Row &row : rows) {
             insert.bindText(1, row.Titolo);
             insert.bindText(2, row.Descrizione);
@@ -114,7 +140,7 @@ bool storeDay(int day, const QString &channel, const std::vector<DayFile::Row> &
             insert.bindText(8, row.Titolo2);
             insert.bindInt(9, day);
             insert.bindInt(10, row.Numerazione);
-            insert.bindText(11, palinsesto);
+            insert.bindText(11, m_channel);
             DbError rowError;
             if (insert.exec(&rowError))
                 ++done.stored;
@@ -126,6 +152,17 @@ bool storeDay(int day, const QString &channel, const std::vector<DayFile::Row> &
     if (committed)
         *result = done;
     return committed;
+}
+
+std::optional<bool> dayHasProgrammes(int day, const QString &channel, DbError *error)
+{
+    return ChannelDays(channel).hasProgrammes(day, error);
+}
+
+bool storeDay(int day, const QString &channel, const std::vector<DayFile::Row> &rows, bool replace,
+              StoreResult *result, DbError *error)
+{
+    return ChannelDays(channel).store(day, rows, replace, result, error);
 }
 
 } // namespace Listings

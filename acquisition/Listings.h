@@ -3,9 +3,11 @@
 #include "acquisition/DayFile.h"
 #include "app/Database.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 /**
@@ -28,10 +30,6 @@ bool activeChannels(ChannelOrder order, QStringList *names, DbError *error);
  */
 int reloadDepth(qint32 code, DbError *error);
 
-/** Whether `channel` (trimmed) has at least one programme on `day` (yyyymmdd); nullopt when
- *  the listings cannot be read. */
-std::optional<bool> dayHasProgrammes(int day, const QString &channel, DbError *error);
-
 /** What storing one day file came to. */
 struct StoreResult
 {
@@ -43,13 +41,45 @@ struct StoreResult
 };
 
 /**
- * Writes the rows of one channel-day in one transaction through one prepared statement:
- * Titolo, Descrizione, ORA, link, Type, Durata, Genere, Titolo2 from the file, Immagine empty,
- * Data the day as a number, Numerazione the line, Palinsesto the trimmed channel name; the marks
- * stay NULL. With `replace` the channel's earlier rows of that day are deleted in the same
- * transaction, and only when the file brought at least one programme: a day file that brings
- * nothing never empties a day. False when the transaction failed as a whole (nothing changed).
+ * The listings of one channel as its day loop tests and fills them, day after day: one
+ * connection and statements prepared once for the whole loop. The channel name is trimmed.
  */
+class ChannelDays
+{
+public:
+    explicit ChannelDays(const QString &channel);
+    ~ChannelDays();
+    ChannelDays(const ChannelDays &) = delete;
+    ChannelDays &operator=(const ChannelDays &) = delete;
+
+    /** Whether the channel has at least one programme on `day` (yyyymmdd); nullopt when the
+     *  listings cannot be read. */
+    std::optional<bool> hasProgrammes(int day, DbError *error);
+
+    /**
+     * Writes the rows of one day file in one transaction: Titolo, Descrizione, ORA, link, Type,
+     * Durata, Genere, Titolo2 from the file, Immagine empty, Data the day as a number,
+     * Numerazione the line, Palinsesto the trimmed channel name; the marks stay NULL. With
+     * `replace` the channel's earlier rows of that day are deleted in the same transaction, and
+     * only when the file brought at least one programme: a day file that brings nothing never
+     * empties a day. False when the transaction failed as a whole (nothing changed).
+     */
+    bool store(int day, const std::vector<DayFile::Row> &rows, bool replace, StoreResult *result,
+               DbError *error);
+
+private:
+    bool open(DbError *error);
+
+    QString m_channel;
+    std::optional<QSqlDatabase> m_db;
+    QSqlQuery m_test;
+    std::unique_ptr<BulkStatement> m_insert;
+};
+
+/** ChannelDays(channel).hasProgrammes(day). */
+std::optional<bool> dayHasProgrammes(int day, const QString &channel, DbError *error);
+
+/** ChannelDays(channel).store(...). */
 bool storeDay(int day, const QString &channel, const std::vector<DayFile::Row> &rows, bool replace,
               StoreResult *result, DbError *error);
 

@@ -14,11 +14,12 @@
 
 namespace {
 
-/** A programme of a channel-day: where it is and when it starts. */
+/** A programme of a channel-day: where it is, when it starts, the duration it has. */
 struct Start
 {
     qint64 rowid = 0;
     QVariant ora;
+    QVariant durata;
 };
 
 int dayKey(const QDate &date)
@@ -26,22 +27,22 @@ int dayKey(const QDate &date)
     return date.year() * 10000 + date.month() * 100 + date.day();
 }
 
-/** The channel's programmes of one day in their order; empty also when they cannot be read. */
-std::vector<Start> startsOf(const QSqlDatabase &db, const QString &channel, const QDate &date)
+/** The channel's programmes of one day in their order, by a prepared query of rowid, ORA and
+ *  Durata; empty also when they cannot be read. */
+std::vector<Start> startsOf(QSqlQuery &query, const QString &channel, const QDate &date)
 {
     std::vector<Start> starts;
-    QSqlQuery query;
+    query.bindValue(0, dayKey(date));
+    query.bindValue(1, channel);
     DbError error;
-    if (!Database::exec(db,
-                        QStringLiteral("SELECT rowid, [ORA] FROM Programmi WHERE [Data] = ? "
-                                       "AND [Palinsesto] = ? ORDER BY [Numerazione], rowid"),
-                        {dayKey(date), channel}, &query, &error)) {
+    if (!Database::exec(query, &error)) {
         Status::log(QStringLiteral("durate: lettura di %1 del %2 non riuscita: %3")
                         .arg(channel, date.toString(QStringLiteral("yyyyMMdd")), error.text()));
         return starts;
     }
     while (query.next())
-        starts.push_back({query.value(0).toLongLong(), query.value(1)});
+        starts.push_back({query.value(0).toLongLong(), query.value(1), query.value(2)});
+    query.finish();
     return starts;
 }
 
@@ -139,45 +140,58 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
         logFailure(QStringLiteral("apertura dei programmi"), error);
         return;
     }
+    QSqlQuery query = Database::prepare(*db,
+                                        QStringLiteral("SELECT rowid, [ORA], [Durata] FROM Programmi "
+                                                       "WHERE [Data] = ? AND [Palinsesto] = ? "
+                                                       "ORDER BY [Numerazione], rowid"),
+                                        &error);
     const QString name = Listings::storedChannelName(channel);
+    // The durations of the channel's days, written together when its walk ends.
+    std::vector<std::pair<qint64, int>> durations;
     QDate cursor = Clock::today();
-    std::vector<Start> day = startsOf(*db, name, cursor);
+    std::vector<Start> day = startsOf(query, name, cursor);
     for (int number = 1; number <= Days && !Acquisition::InterrompiCiclo; ++number) {
         if (m_view)
             m_view->setLowerValue(number);
         // A day without any programme of the channel ends its walk.
         if (day.empty())
             break;
-        std::vector<Start> next = startsOf(*db, name, cursor.addDays(1));
-        const bool written = inTransaction(*db, &error, [&] {
-            BulkStatement update(*db,
-                                 QStringLiteral("UPDATE Programmi SET [Durata] = ? WHERE rowid = ?"),
-                                 &error);
-            if (!update.isValid())
-                return false;
-            for (size_t i = 0; i < day.size(); ++i) {
-                // The last programme runs until the first one of the next day; without one it
-                // keeps the duration it had.
-                const QVariant &following = i + 1 < day.size()
-                                                ? day[i + 1].ora
-                                                : (next.empty() ? QVariant() : next.front().ora);
-                if (day[i].ora.isNull() || following.isNull())
-                    continue;
-                update.bind(1, double(minutesBetween(day[i].ora.toString(),
-                                                     following.toString())));
-                update.bindInt(2, day[i].rowid);
-                DbError rowError;
-                if (!update.exec(&rowError))
-                    logFailure(QStringLiteral("durata di %1").arg(name), rowError);
-            }
-            return true;
-        });
-        if (!written)
-            logFailure(QStringLiteral("durate di %1").arg(name), error);
+        std::vector<Start> next = startsOf(query, name, cursor.addDays(1));
+        for (size_t i = 0; i < day.size(); ++i) {
+            // The last programme runs until the first one of the next day; without one it keeps
+            // the duration it had.
+            const QVariant &following = i + 1 < day.size()
+                                            ? day[i + 1].ora
+                                            : (next.empty() ? QVariant() : next.front().ora);
+            if (day[i].ora.isNull() || following.isNull())
+                continue;
+            const int minutes = minutesBetween(day[i].ora.toString(), following.toString());
+            // Most day files bring the right durations already: only the others are written.
+            const QVariant &old = day[i].durata;
+            if (old.isNull() || old.typeId() == QMetaType::QString || old.toDouble() != minutes)
+                durations.emplace_back(day[i].rowid, minutes);
+        }
         cursor = cursor.addDays(1);
         day = std::move(next);
         yield();
     }
+
+    const bool written = durations.empty() || inTransaction(*db, &error, [&] {
+        BulkStatement update(*db, QStringLiteral("UPDATE Programmi SET [Durata] = ? WHERE rowid = ?"),
+                             &error);
+        if (!update.isValid())
+            return false;
+        for (const auto &[rowid, minutes] : durations) {
+            update.bind(1, double(minutes));
+            update.bindInt(2, rowid);
+            DbError rowError;
+            if (!update.exec(&rowError))
+                logFailure(QStringLiteral("durata di %1").arg(name), rowError);
+        }
+        return true;
+    });
+    if (!written)
+        logFailure(QStringLiteral("durate di %1").arg(name), error);
     if (m_view)
         m_view->setLowerValue(1);
     yield();

@@ -490,6 +490,7 @@ void TestDownloadCycle::scriptFetchFailsGoesOn()
 {
     setChannels({{7, "Sette", true, 1}, {2, "Due", true, 2}});
     m_server->setRoute(checksPath(7), "S");
+    m_server->setRoute(scriptPath(7), "#WEBQUERY#http://127.0.0.1/\r\n");
     serveChannel(*m_server, 2, kToday, 20, 1);
     m_server->setFault(scriptPath(7), TestHttpServer::Fault::TruncatedBody);
 
