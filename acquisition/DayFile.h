@@ -21,10 +21,10 @@
  */
 namespace DayFile {
 
-inline constexpr char16_t Separator = u'\u00A7';  // "§", byte 0xA7
+inline constexpr char16_t Separator = u'\u00A7'; // "§", byte 0xA7
 inline constexpr int FieldCount = 10;
 /** The line break of the description, and what it becomes in the stored text. */
-inline constexpr char16_t BrokenBar = u'\u00A6';  // "¦"
+inline constexpr char16_t BrokenBar = u'\u00A6'; // "¦"
 inline const QString DescriptionBreak = QStringLiteral(" \u00A6 ");
 inline const QString StoredBreak = QStringLiteral("\r\n");
 

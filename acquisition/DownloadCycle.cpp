@@ -35,9 +35,13 @@ DownloadCycle::DownloadCycle(DownloadCycleView *view, Hooks hooks)
     , m_fetch(view)
 {
     if (!m_hooks.checkForUpdates)
-        m_hooks.checkForUpdates = [this] { VersionCheck::VERIFICA_AGGIORNAMENTI(m_fetch); };
+        m_hooks.checkForUpdates = [this] {
+            VersionCheck::VERIFICA_AGGIORNAMENTI(m_fetch);
+        };
     if (!m_hooks.postImport)
-        m_hooks.postImport = [] { PostImport().ELABORA_DURATA(); };
+        m_hooks.postImport = [] {
+            PostImport().ELABORA_DURATA();
+        };
     if (!m_hooks.runScriptDay) {
         m_hooks.runScriptDay = [](const Acquisition::ScriptDay &day) {
             if (Acquisition::ScriptDayRunner)
@@ -202,13 +206,13 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
     }
     const QString codeName = QString::number(code);
     if (m_view)
-        m_view->showLogo(AppPaths::path(QStringLiteral("\\loghitv\\") + codeName
-                                        + QStringLiteral(".gif")));
+        m_view->showLogo(
+            AppPaths::path(QStringLiteral("\\loghitv\\") + codeName + QStringLiteral(".gif")));
 
     const QString &checks = tempFile(m_checksFile, u"checks.txt");
-    if (!fetchTwice(Server::url(QStringLiteral("/orvanel/checks/") + codeName
-                                + QStringLiteral(".txt")),
-                    checks)) {
+    if (!fetchTwice(
+            Server::url(QStringLiteral("/orvanel/checks/") + codeName + QStringLiteral(".txt")),
+            checks)) {
         msgBox(connectionMessage(1));
         InterrompiCanali = true;
         return;
@@ -290,7 +294,8 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
                                         const QString &channel, bool replace)
 {
     Acquisition::PalinsestoImport = channel;
-    const QString url = Server::url(QStringLiteral("/orvanel/database2/%1/%2.txt").arg(code).arg(day));
+    const QString url
+        = Server::url(QStringLiteral("/orvanel/database2/%1/%2.txt").arg(code).arg(day));
     const QString &copy = tempFile(m_dayFile, u"dbuff.txt");
 
     m_fetch.DownloadFallito = false;
@@ -312,8 +317,8 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
 
     QFile file(copy);
     if (!file.open(QIODevice::ReadOnly)) {
-        Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE: %1: %2")
-                                           .arg(copy, file.errorString()));
+        Status::downloadError(
+            kMarker, QStringLiteral("SCARICA_TV_DATABASE: %1: %2").arg(copy, file.errorString()));
         Acquisition::InterrompiCiclo = true;
         return;
     }
@@ -333,8 +338,9 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
     Listings::StoreResult stored;
     DbError error;
     if (!days.store(day.toInt(), content.rows, replace, &stored, &error)) {
-        Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3")
-                                           .arg(channel, day, error.text()));
+        Status::downloadError(
+            kMarker,
+            QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3").arg(channel, day, error.text()));
     } else if (stored.refused > 0 || stored.badValues > 0) {
         Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3 righe "
                                                       "rifiutate, %4 durate non numeriche")

@@ -118,7 +118,7 @@ void FrmDownload::buildRecordFields()
     {
         int index;
         const char *caption;
-    } ticks[] = {{0, "Codice :"}, {1, "Ora :"},          {2, "Titolo :"},  {3, "Web Link :"},
+    } ticks[] = {{0, "Codice :"}, {1, "Ora :"},          {2, "Titolo :"},   {3, "Web Link :"},
                  {4, "Tipo :"},   {5, "Informazioni :"}, {13, "Immagini :"}};
     int top = 300;
     for (const auto &tick : ticks) {

@@ -70,19 +70,19 @@ public:
     QString panelText(int panel) const override;
 
     // Controls, top to bottom.
-    QLabel *Label1 = nullptr;        ///< status line
-    QLabel *Image1 = nullptr;        ///< logo of the channel being fetched
-    QLabel *Label9 = nullptr;        ///< the day being fetched, dd/mm/yyyy
-    QLabel *Label8 = nullptr;        ///< "Download In Corso... Attendere !"
-    QPushButton *Command1 = nullptr; ///< "Interrompi Download", shown while the walk runs
+    QLabel *Label1 = nullptr;             ///< status line
+    QLabel *Image1 = nullptr;             ///< logo of the channel being fetched
+    QLabel *Label9 = nullptr;             ///< the day being fetched, dd/mm/yyyy
+    QLabel *Label8 = nullptr;             ///< "Download In Corso... Attendere !"
+    QPushButton *Command1 = nullptr;      ///< "Interrompi Download", shown while the walk runs
     QProgressBar *ProgressBar2 = nullptr; ///< channels (the upper bar)
     QProgressBar *ProgressBar1 = nullptr; ///< days of the current channel (the lower bar)
-    QLabel *Label5 = nullptr;        ///< "Bytes :"
-    QLabel *Label4 = nullptr;        ///< "Totale :"
-    QLabel *Label7 = nullptr;        ///< "Velocita' :"
-    QLabel *Label2 = nullptr;        ///< bytes of the current file
-    QLabel *Label3 = nullptr;        ///< bytes of the whole run
-    QLabel *Label6 = nullptr;        ///< speed
+    QLabel *Label5 = nullptr;             ///< "Bytes :"
+    QLabel *Label4 = nullptr;             ///< "Totale :"
+    QLabel *Label7 = nullptr;             ///< "Velocita' :"
+    QLabel *Label2 = nullptr;             ///< bytes of the current file
+    QLabel *Label3 = nullptr;             ///< bytes of the whole run
+    QLabel *Label6 = nullptr;             ///< speed
     QStatusBar *StatusBar1 = nullptr;
 
     // The programme record of a page script, outside the visible area.

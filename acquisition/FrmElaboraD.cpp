@@ -20,12 +20,14 @@ FrmElaboraD::FrmElaboraD()
     setWindowTitle(QStringLiteral("Elaborazione Dati Importati"));
     setFixedSize(Twips::toPixels(5400), Twips::toPixels(1800));
 
-    Label1 = FormParts::label(this, "Label1", QStringLiteral("Elaborazione Dati Scaricati in corso..."),
+    Label1 = FormParts::label(this, "Label1",
+                              QStringLiteral("Elaborazione Dati Scaricati in corso..."),
                               twipsRect(120, 120, 5160, 300));
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Label2 = FormParts::label(this, "Label2", QStringLiteral("1/1"), twipsRect(120, 480, 5160, 300));
+    Label2
+        = FormParts::label(this, "Label2", QStringLiteral("1/1"), twipsRect(120, 480, 5160, 300));
     ProgressBar2 = progressBar(this, "ProgressBar2", twipsRect(120, 900, 5160, 255));
     ProgressBar1 = progressBar(this, "ProgressBar1", twipsRect(120, 1320, 5160, 255));
 }

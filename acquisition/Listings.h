@@ -33,8 +33,8 @@ int reloadDepth(qint32 code, DbError *error);
 /** What storing one day file came to. */
 struct StoreResult
 {
-    int stored = 0;   ///< rows written
-    int refused = 0;  ///< rows the database refused (nothing written for them)
+    int stored = 0;  ///< rows written
+    int refused = 0; ///< rows the database refused (nothing written for them)
     /** Durations that were not a number, stored empty. */
     int badValues = 0;
     bool replaced = false; ///< the day's earlier rows of the channel were deleted

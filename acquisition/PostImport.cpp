@@ -140,11 +140,12 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
         logFailure(QStringLiteral("apertura dei programmi"), error);
         return;
     }
-    QSqlQuery query = Database::prepare(*db,
-                                        QStringLiteral("SELECT rowid, [ORA], [Durata] FROM Programmi "
-                                                       "WHERE [Data] = ? AND [Palinsesto] = ? "
-                                                       "ORDER BY [Numerazione], rowid"),
-                                        &error);
+    QSqlQuery query
+        = Database::prepare(*db,
+                            QStringLiteral("SELECT rowid, [ORA], [Durata] FROM Programmi "
+                                           "WHERE [Data] = ? AND [Palinsesto] = ? "
+                                           "ORDER BY [Numerazione], rowid"),
+                            &error);
     const QString name = Listings::storedChannelName(channel);
     // The durations of the channel's days, written together when its walk ends.
     std::vector<std::pair<qint64, int>> durations;
@@ -176,20 +177,21 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
         yield();
     }
 
-    const bool written = durations.empty() || inTransaction(*db, &error, [&] {
-        BulkStatement update(*db, QStringLiteral("UPDATE Programmi SET [Durata] = ? WHERE rowid = ?"),
-                             &error);
-        if (!update.isValid())
-            return false;
-        for (const auto &[rowid, minutes] : durations) {
-            update.bind(1, double(minutes));
-            update.bindInt(2, rowid);
-            DbError rowError;
-            if (!update.exec(&rowError))
-                logFailure(QStringLiteral("durata di %1").arg(name), rowError);
-        }
-        return true;
-    });
+    const bool written
+        = durations.empty() || inTransaction(*db, &error, [&] {
+              BulkStatement update(
+                  *db, QStringLiteral("UPDATE Programmi SET [Durata] = ? WHERE rowid = ?"), &error);
+              if (!update.isValid())
+                  return false;
+              for (const auto &[rowid, minutes] : durations) {
+                  update.bind(1, double(minutes));
+                  update.bindInt(2, rowid);
+                  DbError rowError;
+                  if (!update.exec(&rowError))
+                      logFailure(QStringLiteral("durata di %1").arg(name), rowError);
+              }
+              return true;
+          });
     if (!written)
         logFailure(QStringLiteral("durate di %1").arg(name), error);
     if (m_view)
@@ -209,8 +211,9 @@ void PostImport::METTI_PREFERITI()
                            &query, &error)) {
             while (query.next()) {
                 const QVariant title = query.value(0);
-                patterns.push_back(title.isNull() ? std::nullopt
-                                                  : std::optional(favouritePattern(title.toString())));
+                patterns.push_back(title.isNull()
+                                       ? std::nullopt
+                                       : std::optional(favouritePattern(title.toString())));
             }
         } else {
             logFailure(QStringLiteral("lettura dei preferiti"), error);

@@ -35,7 +35,9 @@ int main(int argc, char *argv[])
         Language::loadAtStart(unattended);
     };
     // The download window alone: the main window is never created in this mode.
-    roads.unattendedDownload = [] { Acquisition::runUnattended(); };
+    roads.unattendedDownload = [] {
+        Acquisition::runUnattended();
+    };
     // The watch-list search and the tip of the day join the load when their windows exist.
     roads.showMainWindow = [] { FrmMain::showMainWindow(); };
 

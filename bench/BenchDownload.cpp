@@ -103,7 +103,8 @@ void walk(benchmark::State &state, bool postImport)
         emptyListings();
         DownloadCycle::Hooks hooks;
         if (!postImport)
-            hooks.postImport = [] {};
+            hooks.postImport = [] {
+            };
         DownloadCycle cycle(nullptr, hooks);
         state.ResumeTiming();
         cycle.CICLO_TELEVISIONI();

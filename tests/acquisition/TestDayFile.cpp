@@ -13,7 +13,7 @@ QString rowText(const DayFile::Row &r)
 {
     return QStringList{r.ORA,    r.Durata,  r.Type,        r.Genere,
                        r.Titolo, r.Titolo2, r.Descrizione, r.link}
-               .join(u'|');
+        .join(u'|');
 }
 
 /** Ten fields, each followed by "§", as Windows-1252 bytes. */
@@ -64,8 +64,14 @@ void TestDayFile::parse_data()
         << QStringList{"20:30|90|Film|Commedia|La grande fuga||Prima frase.\r\nSeconda frase.|"}
         << QList<bool>{true} << false;
     QTest::addRow("Windows-1252 bytes")
-        << line({"06:00", "30", "Attualit\xE0", "\x80uro", "\x93" "Citt\xE0" "\x94", "\xC8 sera",
-                 "L'ora \x96 d\x92" "oro", "http://x/\xE9", "", ""})
+        << line({"06:00", "30", "Attualit\xE0", "\x80uro",
+                 "\x93"
+                 "Citt\xE0"
+                 "\x94",
+                 "\xC8 sera",
+                 "L'ora \x96 d\x92"
+                 "oro",
+                 "http://x/\xE9", "", ""})
                + "\r\n"
         << QStringList{u"06:00|30|Attualità|€uro|“Città”|È sera|L'ora – d’oro|http://x/é"_qs}
         << QList<bool>{true} << false;
@@ -89,13 +95,15 @@ void TestDayFile::parse_data()
         << line({"07:00", "30", "Film", "Commedia", "Uno\ndue", "", "", "", "", ""}) + "\r\n"
         << QStringList{"07:00|30|Film|Commedia|Uno\ndue|||"} << QList<bool>{true} << false;
     QTest::addRow("short line: complete fields only")
-        << QByteArray("07:00\xA7" "30\xA7" "Film\xA7" "Commedia\r\n") + tenFields("08:00", "Due")
-               + "\r\n"
+        << QByteArray("07:00\xA7"
+                      "30\xA7"
+                      "Film\xA7"
+                      "Commedia\r\n")
+               + tenFields("08:00", "Due") + "\r\n"
         << QStringList{"07:00|30|Film|||||", "08:00|30|Film|Commedia|Due|||"}
         << QList<bool>{false, true} << false;
-    QTest::addRow("no separator at all")
-        << QByteArray("07:00 Telegiornale\r\n")
-        << QStringList{"|||||||"} << QList<bool>{false} << false;
+    QTest::addRow("no separator at all") << QByteArray("07:00 Telegiornale\r\n")
+                                         << QStringList{"|||||||"} << QList<bool>{false} << false;
     QTest::addRow("fourth line empty")
         << tenFields("07:00", "Uno") + "\r\n" + tenFields("08:00", "Due") + "\r\n"
                + tenFields("09:00", "Tre") + "\r\n\r\n" + tenFields("10:00", "Quattro") + "\r\n"
@@ -105,9 +113,8 @@ void TestDayFile::parse_data()
     QTest::addRow("one-digit hour ends the file")
         << tenFields("06:00", "Uno") + "\r\n" + tenFields("7:30", "Due") + "\r\n"
         << QStringList{"06:00|30|Film|Commedia|Uno|||"} << QList<bool>{true} << true;
-    QTest::addRow("an error page")
-        << QByteArray("<html><body>404</body></html>\r\n") << QStringList{} << QList<bool>{}
-        << true;
+    QTest::addRow("an error page") << QByteArray("<html><body>404</body></html>\r\n")
+                                   << QStringList{} << QList<bool>{} << true;
     QTest::addRow("empty file") << QByteArray() << QStringList{} << QList<bool>{} << false;
 }
 
@@ -135,10 +142,10 @@ void TestDayFile::storesTheColumnsOfTheLine()
 {
     TestProgramFolder folder(TestProgramFolder::EmptyTables);
     QVERIFY(folder.isValid());
-    const auto content = DayFile::parse(
-        line({"20:30", "90", "Film", "Commedia", "Titolo", "Secondo", "Una. \xA6 Due.",
-              "http://x", "nove", "dieci"})
-        + "\r\n" + tenFields("22:00", "Dopo") + "\r\n");
+    const auto content
+        = DayFile::parse(line({"20:30", "90", "Film", "Commedia", "Titolo", "Secondo",
+                               "Una. \xA6 Due.", "http://x", "nove", "dieci"})
+                         + "\r\n" + tenFields("22:00", "Dopo") + "\r\n");
     Listings::StoreResult result;
     DbError error;
     QVERIFY(Listings::storeDay(20261212, QStringLiteral("  Rete Uno "), content.rows, false,
@@ -174,8 +181,8 @@ void TestDayFile::replaceKeepsTheDayWhenTheFileBringsNothing_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("after");
-    QTest::addRow("new programmes replace the day")
-        << tenFields("07:00", "Nuovo") + "\r\n" << QStringList{"07:00 Nuovo", "altro giorno"};
+    QTest::addRow("new programmes replace the day") << tenFields("07:00", "Nuovo") + "\r\n"
+                                                    << QStringList{"07:00 Nuovo", "altro giorno"};
     QTest::addRow("an error page keeps the day")
         << QByteArray("<html>\r\n") << QStringList{"06:00 Vecchio", "altro giorno"};
     QTest::addRow("an empty file keeps the day")

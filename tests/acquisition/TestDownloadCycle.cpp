@@ -57,7 +57,9 @@ QStringList requestedDays(const TestHttpServer &server)
             continue;
         const QList<QByteArray> parts = path.split('/');
         const QDate day = QDate::fromString(QString::fromLatin1(parts[4].chopped(4)), "yyyyMMdd");
-        days << QStringLiteral("%1/%2").arg(QString::fromLatin1(parts[3])).arg(kToday.daysTo(day) + 1);
+        days << QStringLiteral("%1/%2")
+                    .arg(QString::fromLatin1(parts[3]))
+                    .arg(kToday.daysTo(day) + 1);
     }
     return days;
 }
@@ -186,7 +188,9 @@ DownloadCycle::Hooks TestDownloadCycle::hooks()
         if (m_onVersionCheck)
             m_onVersionCheck();
     };
-    h.postImport = [this] { m_calls << "post-import"; };
+    h.postImport = [this] {
+        m_calls << "post-import";
+    };
     h.runScriptDay = [this](const Acquisition::ScriptDay &day) {
         m_calls << QStringLiteral("script %1 %2").arg(day.channel, day.day);
         QCOMPARE(day.fileScript, QString("script.txt"));
@@ -207,15 +211,16 @@ std::unique_ptr<DownloadCycle> TestDownloadCycle::makeCycle()
 
 void TestDownloadCycle::walksActiveChannelsInDisplayOrder()
 {
-    setChannels({{3, "Tre", true, 2}, {1, "Uno", true, 1}, {2, "Due", false, 3},
-                 {5, "Cinque", true, 4}});
+    setChannels(
+        {{3, "Tre", true, 2}, {1, "Uno", true, 1}, {2, "Due", false, 3}, {5, "Cinque", true, 4}});
     for (int code : {1, 2, 3, 5})
         serveChannel(*m_server, code, kToday, 20, 3);
 
     makeCycle()->CICLO_TELEVISIONI();
 
     QCOMPARE(requestedChecks(*m_server), (QStringList{"1", "3", "5"}));
-    QCOMPARE(requestedDays(*m_server), dayRange(1, 1, 20) + dayRange(3, 1, 20) + dayRange(5, 1, 20));
+    QCOMPARE(requestedDays(*m_server),
+             dayRange(1, 1, 20) + dayRange(3, 1, 20) + dayRange(5, 1, 20));
     QCOMPARE(programmes("Tre", kToday.addDays(19)),
              (QStringList{"06:00 " + title(3, kToday.addDays(19), 1),
                           "06:30 " + title(3, kToday.addDays(19), 2),
@@ -223,12 +228,13 @@ void TestDownloadCycle::walksActiveChannelsInDisplayOrder()
     QCOMPARE(programmeCount(), 3 * 20 * 3);
     QVERIFY(m_messages->texts().isEmpty());
 
-    QCOMPARE(m_view.statusLines, (QStringList{"Collegamento con il server in corso...",
-                                              "Importazione Completata."}));
+    QCOMPARE(m_view.statusLines,
+             (QStringList{"Collegamento con il server in corso...", "Importazione Completata."}));
     QCOMPARE(m_view.stopButton, (QList<bool>{true, false}));
     QCOMPARE(m_view.bars.first(), QString("channels 0..3"));
     QVERIFY(m_view.bars.contains("days 1..30"));
-    QCOMPARE(m_view.bars.filter("channels=").join(' '), QString("channels=1 channels=2 channels=3"));
+    QCOMPARE(m_view.bars.filter("channels=").join(' '),
+             QString("channels=1 channels=2 channels=3"));
     QCOMPARE(m_view.bars.mid(m_view.bars.size() - 2), (QStringList{"channels full", "days full"}));
     QCOMPARE(m_view.logos, (QStringList{"1.gif", "3.gif", "5.gif"}));
     QCOMPARE(m_view.days.first(), QString("12/12/2026"));
@@ -308,9 +314,9 @@ void TestDownloadCycle::scriptDaysSkipThoseAlreadyPresent()
 
     auto cycle = makeCycle();
     cycle->CICLO_TELEVISIONI();
-    QCOMPARE(m_calls, (QStringList{"script Sette 20261212", "script Sette 20261214",
-                                   "script Sette 20261215", "script Sette 20261217",
-                                   "script Sette 20261218", "post-import"}));
+    QCOMPARE(m_calls,
+             (QStringList{"script Sette 20261212", "script Sette 20261214", "script Sette 20261215",
+                          "script Sette 20261217", "script Sette 20261218", "post-import"}));
     QVERIFY(m_view.bars.contains("days 1..7"));
     QCOMPARE(requestedDays(*m_server), dayRange(8, 1, 20)); // the walk goes on
 
@@ -476,8 +482,7 @@ void TestDownloadCycle::checksFailTwiceEndsTheWalk()
 
     makeCycle()->CICLO_TELEVISIONI();
 
-    QCOMPARE(m_messages->texts(),
-             QStringList{DownloadCycle::connectionMessage(1)});
+    QCOMPARE(m_messages->texts(), QStringList{DownloadCycle::connectionMessage(1)});
     QVERIFY(DownloadCycle::connectionMessage(1).startsWith(
         "Errore Nel Collegamento internet con il Server... Sei CONNESSO?(1)\n\n"));
     QCOMPARE(m_server->requestCount(checksPath(1)), 2);
@@ -560,7 +565,9 @@ void TestDownloadCycle::stopDuringTheVersionCheck()
     setChannels({{1, "Uno", true, 1}});
     serveChannel(*m_server, 1, kToday, 20, 1);
     auto cycle = makeCycle();
-    m_onVersionCheck = [&] { cycle->stop(); };
+    m_onVersionCheck = [&] {
+        cycle->stop();
+    };
     cycle->CICLO_TELEVISIONI();
     QVERIFY(m_server->paths().isEmpty());
     QCOMPARE(m_view.bars.first(), QString("channels 0..0"));

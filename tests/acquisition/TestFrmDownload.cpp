@@ -151,8 +151,8 @@ void TestFrmDownload::controlsAndTexts()
     const QString longText(100000, u'x');
     w->TxtTitle->setText(longText);
     QCOMPARE(w->TxtTitle->text(), longText);
-    const QStringList captions = {"Codice :", "Ora :", "Titolo :", "Web Link :", "Tipo :",
-                                  "Informazioni :"};
+    const QStringList captions
+        = {"Codice :", "Ora :", "Titolo :", "Web Link :", "Tipo :", "Informazioni :"};
     for (int i = 0; i < 14; ++i) {
         const QCheckBox *box = w->Check1[size_t(i)];
         if (i < 6)
@@ -169,8 +169,9 @@ void TestFrmDownload::aDownloadThroughTheWindow()
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
     serveChannel(*m_server, 1, kToday, 20, 40);
     serveChannel(*m_server, 2, kToday, 20, 40);
-    QVERIFY(m_folder->writeFile("loghitv/2.gif",
-                                QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=")));
+    QVERIFY(m_folder->writeFile(
+        "loghitv/2.gif",
+        QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=")));
     DbError error;
     QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
                            "INSERT INTO Preferiti (Titolo) VALUES (?)", {title(2, kToday, 3)},

@@ -60,12 +60,11 @@ void addDay(const QString &channel, const QDate &day, const QStringList &starts,
     QVERIFY(db);
     int n = 1;
     for (const QString &ora : starts) {
-        QVERIFY(Database::exec(*db,
-                               "INSERT INTO Programmi (Titolo, ORA, Data, Numerazione, "
-                               "Palinsesto, Durata) VALUES (?, ?, ?, ?, ?, ?)",
-                               {QStringLiteral("%1 %2").arg(channel, ora), ora, key(day), n++,
-                                channel, old},
-                               &error));
+        QVERIFY(Database::exec(
+            *db,
+            "INSERT INTO Programmi (Titolo, ORA, Data, Numerazione, "
+            "Palinsesto, Durata) VALUES (?, ?, ?, ?, ?, ?)",
+            {QStringLiteral("%1 %2").arg(channel, ora), ora, key(day), n++, channel, old}, &error));
     }
 }
 
@@ -75,10 +74,11 @@ QList<int> durations(const QString &channel, const QDate &day)
     DbError error;
     QSqlQuery query;
     const auto db = Database::open(DbFile::Programmi, &error);
-    if (!db || !Database::exec(*db,
-                               "SELECT Durata FROM Programmi WHERE Data = ? AND Palinsesto = ? "
-                               "ORDER BY Numerazione",
-                               {key(day), channel}, &query, &error))
+    if (!db
+        || !Database::exec(*db,
+                           "SELECT Durata FROM Programmi WHERE Data = ? AND Palinsesto = ? "
+                           "ORDER BY Numerazione",
+                           {key(day), channel}, &query, &error))
         return {-99999};
     QList<int> list;
     while (query.next())
@@ -130,14 +130,22 @@ void TestPostImport::minutesBetween_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<int>("minutes");
-    QTest::addRow("same evening") << "20:00" << "21:30" << 90;
-    QTest::addRow("across midnight") << "23:30" << "00:10" << 40;
-    QTest::addRow("the next morning") << "23:00" << "06:00" << 420;
-    QTest::addRow("early last, next morning") << "05:00" << "06:00" << 60;
-    QTest::addRow("equal times") << "20:00" << "20:00" << 30;
-    QTest::addRow("same hour, earlier minute") << "10:30" << "10:15" << -15;
-    QTest::addRow("earlier hour counts as after midnight") << "10:00" << "09:00" << 1380;
-    QTest::addRow("short texts") << "7" << "8:5" << 60;
+    QTest::addRow("same evening") << "20:00"
+                                  << "21:30" << 90;
+    QTest::addRow("across midnight") << "23:30"
+                                     << "00:10" << 40;
+    QTest::addRow("the next morning") << "23:00"
+                                      << "06:00" << 420;
+    QTest::addRow("early last, next morning") << "05:00"
+                                              << "06:00" << 60;
+    QTest::addRow("equal times") << "20:00"
+                                 << "20:00" << 30;
+    QTest::addRow("same hour, earlier minute") << "10:30"
+                                               << "10:15" << -15;
+    QTest::addRow("earlier hour counts as after midnight") << "10:00"
+                                                           << "09:00" << 1380;
+    QTest::addRow("short texts") << "7"
+                                 << "8:5" << 60;
 }
 
 void TestPostImport::minutesBetween()
@@ -150,8 +158,11 @@ void TestPostImport::minutesBetween()
 
 void TestPostImport::durationsDayByDay()
 {
-    setChannels({{1, "Uno", true, 4}, {2, "Due", true, 3}, {3, "Tre", false, 2},
-                 {4, "Quattro", true, 1}, {5, "Cinque", true, 5}});
+    setChannels({{1, "Uno", true, 4},
+                 {2, "Due", true, 3},
+                 {3, "Tre", false, 2},
+                 {4, "Quattro", true, 1},
+                 {5, "Cinque", true, 5}});
     // Uno: today and tomorrow, a gap, then day 4.
     addDay("Uno", kToday, {"20:00", "21:30", "21:30", "23:30"});
     addDay("Uno", kToday.addDays(1), {"06:00", "05:40", "07:00"});
@@ -226,12 +237,10 @@ void TestPostImport::favourites_data()
                        "Il Commissario: Montalbano"};
     QTest::addRow("apostrophe matches any run")
         << QVariantList{"L'eredità"} << QStringList{"L'Eredità", "La grande eredità"};
-    QTest::addRow("a whole title")
-        << QVariantList{"Tg1"} << QStringList{"TG1"};
+    QTest::addRow("a whole title") << QVariantList{"Tg1"} << QStringList{"TG1"};
     QTest::addRow("a pattern of the user")
         << QVariantList{"Tg#*"} << QStringList{"TG1", "Tg1 Economia", "Tg2 Sera"};
-    QTest::addRow("an empty title marks empty titles only")
-        << QVariantList{""} << QStringList{""};
+    QTest::addRow("an empty title marks empty titles only") << QVariantList{""} << QStringList{""};
     QTest::addRow("no title, no mark")
         << QVariantList{QVariant(QMetaType::fromType<QString>())} << QStringList{};
     QTest::addRow("several") << QVariantList{"Tg1", "Film_*", "Nulla"}
@@ -242,10 +251,18 @@ void TestPostImport::favourites()
 {
     QFETCH(QVariantList, favourites);
     QFETCH(QStringList, marked);
-    const QStringList titles = {"Il Commissario Montalbano", "IL COMMISSARIO MONTALBANO",
-                                "Il Commissario: Montalbano", "Commissario Montalbano",
-                                "L'Eredità",   "La grande eredità", "TG1",  "Tg1 Economia",
-                                "Tg2 Sera",    "Film rosso",        "Film", ""};
+    const QStringList titles = {"Il Commissario Montalbano",
+                                "IL COMMISSARIO MONTALBANO",
+                                "Il Commissario: Montalbano",
+                                "Commissario Montalbano",
+                                "L'Eredità",
+                                "La grande eredità",
+                                "TG1",
+                                "Tg1 Economia",
+                                "Tg2 Sera",
+                                "Film rosso",
+                                "Film",
+                                ""};
     QSqlDatabase programmes = m_folder->db(DbFile::Programmi);
     DbError error;
     int day = 20260101;
@@ -278,7 +295,8 @@ void TestPostImport::favourites()
     QVERIFY(!Acquisition::InterrompiCiclo);
     QStringList counters;
     for (int i = 0; i < favourites.size(); ++i)
-        counters << QStringLiteral("Fase 2 - Ricerca Preferiti: %1/%2").arg(i).arg(favourites.size());
+        counters
+            << QStringLiteral("Fase 2 - Ricerca Preferiti: %1/%2").arg(i).arg(favourites.size());
     QCOMPARE(view.counters, counters);
     QCOMPARE(view.upperRanges, QStringList{QStringLiteral("0..%1").arg(favourites.size())});
 }

@@ -57,8 +57,8 @@ void TestUnattendedDownload::downloadsEveryActiveChannelAndEnds()
     QVERIFY(folder.isValid());
     const QString stage = QStringLiteral(ORVANEL_STAGE_DIR);
     QVERIFY(place(stage + "/Orvanel", folder.filePath("Orvanel")));
-    QVERIFY(QFile::setPermissions(folder.filePath("Orvanel"),
-                                  QFile::permissions(stage + "/Orvanel")));
+    QVERIFY(
+        QFile::setPermissions(folder.filePath("Orvanel"), QFile::permissions(stage + "/Orvanel")));
     QVERIFY(place(QFileInfo(stage + "/libFetchbay.so.1").canonicalFilePath(),
                   folder.filePath("libFetchbay.so.1")));
     QVERIFY(place(QStringLiteral(ORVANEL_DATA_DIR "/languages/Italiano.ini"),
@@ -67,7 +67,9 @@ void TestUnattendedDownload::downloadsEveryActiveChannelAndEnds()
     UserSettings::set("Orvanel", "Options", "FirstTime", "False");
 
     // Three active channels (one with a reload), one that is not.
-    setChannels({{2, "Due", true, 1}, {1, "Uno", true, 2, true, 2}, {3, "Tre", false, 3},
+    setChannels({{2, "Due", true, 1},
+                 {1, "Uno", true, 2, true, 2},
+                 {3, "Tre", false, 3},
                  {4, "Quattro", true, 4}});
     TestHttpServer server;
     QVERIFY(server.isListening());
@@ -106,7 +108,7 @@ void TestUnattendedDownload::downloadsEveryActiveChannelAndEnds()
     QCOMPARE(orvanel.exitStatus(), QProcess::NormalExit);
     QVERIFY2(orvanel.exitCode() == 0, output.constData());
     QVERIFY2(!output.contains("Orvanel message"), output.constData()); // no message box
-    QVERIFY2(!output.contains("errore"), output.constData());             // no failure logged
+    QVERIFY2(!output.contains("errore"), output.constData());          // no failure logged
 
     // Every active channel, in display order; the inactive one never asked for.
     QStringList checks;

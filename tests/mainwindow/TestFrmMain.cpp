@@ -881,8 +881,8 @@ void TestFrmMain::downloadCommands_data()
     QTest::addColumn<bool>("running");
     QTest::addColumn<QStringList>("calls");
     const QStringList download = {"download.schedules", "download.highlights"};
-    QTest::addRow("toolbar, grid active") << "toolbar" << 3 << false
-                                          << download + QStringList{"grid.rebuild"};
+    QTest::addRow("toolbar, grid active")
+        << "toolbar" << 3 << false << download + QStringList{"grid.rebuild"};
     QTest::addRow("toolbar, day card active") << "toolbar" << 1 << false << download;
     QTest::addRow("toolbar, a download running")
         << "toolbar" << 3 << true << QStringList{"download.schedules (running)"};
@@ -914,7 +914,8 @@ void TestFrmMain::downloadCommands()
     // No other button or icon downloads.
     g_calls.clear();
     for (QAction *button : w->Toolbar2->actions()) {
-        if (button->property("key").toString() != "scarica" && button->property("key").toString() != "exit")
+        if (button->property("key").toString() != "scarica"
+            && button->property("key").toString() != "exit")
             w->Toolbar2_ButtonClick(button);
     }
     for (int i : {0, 3, 5})

@@ -86,12 +86,12 @@ void setChannels(const QList<Channel> &channels)
     if (!Database::exec(db, QStringLiteral("DELETE FROM Televisioni"), {}, &error))
         qWarning("ListingsFixture: %s", qPrintable(error.text()));
     for (const Channel &c : channels) {
-        if (!Database::exec(db,
-                            QStringLiteral("INSERT INTO Televisioni ([IDTV], [NomeTV], [Attivo], "
-                                           "[Visualizzare], [Posizione], [Ricarica], [GIORNI]) "
-                                           "VALUES (?, ?, ?, 1, ?, ?, ?)"),
-                            {c.code, c.name, c.active ? 1 : 0, c.position, c.reload ? 1 : 0, c.days},
-                            &error))
+        if (!Database::exec(
+                db,
+                QStringLiteral("INSERT INTO Televisioni ([IDTV], [NomeTV], [Attivo], "
+                               "[Visualizzare], [Posizione], [Ricarica], [GIORNI]) "
+                               "VALUES (?, ?, ?, 1, ?, ?, ?)"),
+                {c.code, c.name, c.active ? 1 : 0, c.position, c.reload ? 1 : 0, c.days}, &error))
             qWarning("ListingsFixture: %s", qPrintable(error.text()));
     }
 }

@@ -1,7 +1,17 @@
+#include "Fakes.h"
 #include "SampleServer.h"
+#include "TestHttpServer.h"
+#include "TestProgramFolder.h"
+#include "acquisition/AcquisitionState.h"
+#include "acquisition/DownloadCycle.h"
+#include "app/Global.h"
+#include "app/Server.h"
+#include "app/Tables.h"
+#include "platform/StatusSink.h"
 #include "platform/VbTextReader.h"
 #include "platform/Win1252.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 class TestSampleServer : public QObject
@@ -12,6 +22,7 @@ private slots:
     void dayFilesAreWellFormedAndRepeatable();
     void routes_data();
     void routes();
+    void theDownloadImportsEverything();
 };
 
 void TestSampleServer::dayFilesAreWellFormedAndRepeatable()
@@ -66,6 +77,64 @@ void TestSampleServer::routes()
     const SampleServer::Reply r = server.reply(path);
     QCOMPARE(r.status, status);
     QVERIFY2(r.body.startsWith(start), r.body.left(40).constData());
+}
+
+void TestSampleServer::theDownloadImportsEverything()
+{
+    TestHttpServer::clearProxyEnvironment();
+    TestProgramFolder folder;
+    QVERIFY(folder.isValid());
+    const QDate today(2026, 12, 12);
+    FakeClock clock(QDateTime(today, QTime(8, 0)));
+    SampleServer server(ScheduleGenerator::shippedChannels());
+    server.setFirstDay(today);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    qputenv(Server::EnvironmentVariable,
+            QByteArray("http://127.0.0.1:") + QByteArray::number(server.serverPort()));
+    Acquisition::reset();
+    RecordingMessageSink messages;
+    RecordingStatusSink status;
+    Status::setDownloadSink(&status);
+
+    DownloadCycle().CICLO_TELEVISIONI();
+    Status::setDownloadSink(nullptr);
+    qunsetenv(Server::EnvironmentVariable);
+
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+    QVERIFY2(!status.writes.contains("1:~"), qPrintable(status.writes.join('|')));
+    // Every active channel has every programme of its 20 days, in the generator's order.
+    QSqlQuery channels(folder.db(DbFile::Palinsesti));
+    QVERIFY(channels.exec("SELECT IDTV, NomeTV FROM Televisioni WHERE Attivo <> 0"));
+    int active = 0;
+    const QList<SampleChannel> shippedChannels = ScheduleGenerator::shippedChannels();
+    QSqlQuery query(folder.db(DbFile::Programmi));
+    while (channels.next()) {
+        ++active;
+        const SampleChannel channel{channels.value(0).toInt(), channels.value(1).toString()};
+        const SampleChannel *shipped = nullptr;
+        for (const SampleChannel &c : shippedChannels)
+            shipped = c.code == channel.code ? &c : shipped;
+        QVERIFY(shipped);
+        for (int d = 0; d < 20; ++d) {
+            const QDate day = today.addDays(d);
+            const QList<SampleProgramme> expected = ScheduleGenerator::day(*shipped, day);
+            query.prepare("SELECT ORA, Titolo, Descrizione FROM Programmi WHERE Data = ? "
+                          "AND Palinsesto = ? ORDER BY Numerazione");
+            query.addBindValue(day.toString("yyyyMMdd").toInt());
+            query.addBindValue(channel.name);
+            QVERIFY(query.exec());
+            int n = 0;
+            while (query.next()) {
+                QVERIFY(n < expected.size());
+                QCOMPARE(query.value(0).toString(), expected[n].ora);
+                QCOMPARE(query.value(1).toString(), expected[n].titolo);
+                QVERIFY(!query.value(2).toString().contains(QChar(0xA6)));
+                ++n;
+            }
+            QCOMPARE(n, int(expected.size()));
+        }
+    }
+    QVERIFY(active >= 10);
 }
 
 QTEST_GUILESS_MAIN(TestSampleServer)
