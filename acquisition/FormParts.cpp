@@ -1,6 +1,8 @@
 #include "acquisition/FormParts.h"
 
+#include "app/Global.h"
 #include "app/SplashWindows.h"
+#include "app/Views.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
@@ -44,6 +46,14 @@ void showInFront(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void stopHoverCards()
+{
+    if (Global::ModoDownload)
+        return;
+    if (MainWindowView *main = Views::mainWindow())
+        main->setHoverTimerEnabled(false);
 }
 
 } // namespace FormParts

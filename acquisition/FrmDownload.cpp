@@ -2,9 +2,7 @@
 
 #include "acquisition/FormParts.h"
 #include "acquisition/FrmElaboraD.h"
-#include "app/Global.h"
 #include "app/SplashWindows.h"
-#include "app/Views.h"
 #include "platform/Twips.h"
 
 #include <QCheckBox>
@@ -143,17 +141,12 @@ void FrmDownload::buildRecordFields()
 
 void FrmDownload::formLoad()
 {
-    // No hover card may open while the window is up; in the unattended download there is no
-    // main window to touch.
-    if (!Global::ModoDownload) {
-        if (MainWindowView *main = Views::mainWindow())
-            main->setHoverTimerEnabled(false);
-    }
+    FormParts::stopHoverCards();
 }
 
 void FrmDownload::formActivate()
 {
-    formLoad();
+    FormParts::stopHoverCards();
 }
 
 void FrmDownload::showInFront()

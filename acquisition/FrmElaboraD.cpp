@@ -3,7 +3,6 @@
 #include "acquisition/FormParts.h"
 #include "app/Global.h"
 #include "app/SplashWindows.h"
-#include "app/Views.h"
 #include "platform/Twips.h"
 
 #include <QLabel>
@@ -44,16 +43,12 @@ void FrmElaboraD::run()
 
 void FrmElaboraD::formLoad()
 {
-    // In the unattended download there is no main window, and it must not be created.
-    if (!Global::ModoDownload) {
-        if (MainWindowView *main = Views::mainWindow())
-            main->setHoverTimerEnabled(false);
-    }
+    FormParts::stopHoverCards();
 }
 
 void FrmElaboraD::formActivate()
 {
-    formLoad();
+    FormParts::stopHoverCards();
     setWindowTitle(Global::LANG[83]);
     Label1->setText(Global::LANG[84]);
 }

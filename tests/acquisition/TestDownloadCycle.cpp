@@ -1,13 +1,10 @@
+#include "DownloadEnvironment.h"
 #include "Fakes.h"
 #include "ListingsFixture.h"
-#include "TestHttpServer.h"
-#include "TestProgramFolder.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/FetchLabels.h"
-#include "acquisition/FrmProxyDown.h"
 #include "app/Global.h"
-#include "app/Server.h"
 #include "platform/StatusSink.h"
 
 #include <QSqlQuery>
@@ -102,7 +99,6 @@ class TestDownloadCycle : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -132,10 +128,7 @@ private:
     DownloadCycle::Hooks hooks();
     std::unique_ptr<DownloadCycle> makeCycle();
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<RecordingMessageSink> m_messages;
+    std::unique_ptr<DownloadEnvironment> m_env;
     RecordingStatusSink m_status;
     RecordingView m_view;
     QStringList m_calls; // hooks called, in order
@@ -143,41 +136,23 @@ private:
     std::function<void(const Acquisition::ScriptDay &)> m_onScriptDay;
 };
 
-void TestDownloadCycle::initTestCase()
-{
-    TestHttpServer::clearProxyEnvironment();
-}
-
 void TestDownloadCycle::init()
 {
-    m_folder = std::make_unique<TestProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_server = std::make_unique<TestHttpServer>();
-    QVERIFY(m_server->isListening());
-    m_server->setRoute("/trash.txt", "trash");
-    qputenv(Server::EnvironmentVariable, m_server->baseUrl().toUtf8());
-    m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(10, 30)));
-    m_messages = std::make_unique<RecordingMessageSink>();
+    m_env = std::make_unique<DownloadEnvironment>(kToday);
+    QVERIFY(m_env->folder.isValid());
+    QVERIFY(m_env->server.isListening());
     m_status = RecordingStatusSink();
     Status::setDownloadSink(&m_status);
     m_view = RecordingView();
     m_calls.clear();
     m_onVersionCheck = {};
     m_onScriptDay = {};
-    Acquisition::reset();
-    Acquisition::TransferTimeoutMs = 10000;
 }
 
 void TestDownloadCycle::cleanup()
 {
     Status::setDownloadSink(nullptr);
-    FrmProxyDown::unload();
-    Acquisition::reset();
-    qunsetenv(Server::EnvironmentVariable);
-    m_messages.reset();
-    m_clock.reset();
-    m_server.reset();
-    m_folder.reset();
+    m_env.reset();
 }
 
 DownloadCycle::Hooks TestDownloadCycle::hooks()
@@ -214,19 +189,19 @@ void TestDownloadCycle::walksActiveChannelsInDisplayOrder()
     setChannels(
         {{3, "Tre", true, 2}, {1, "Uno", true, 1}, {2, "Due", false, 3}, {5, "Cinque", true, 4}});
     for (int code : {1, 2, 3, 5})
-        serveChannel(*m_server, code, kToday, 20, 3);
+        serveChannel(m_env->server, code, kToday, 20, 3);
 
     makeCycle()->CICLO_TELEVISIONI();
 
-    QCOMPARE(requestedChecks(*m_server), (QStringList{"1", "3", "5"}));
-    QCOMPARE(requestedDays(*m_server),
+    QCOMPARE(requestedChecks(m_env->server), (QStringList{"1", "3", "5"}));
+    QCOMPARE(requestedDays(m_env->server),
              dayRange(1, 1, 20) + dayRange(3, 1, 20) + dayRange(5, 1, 20));
     QCOMPARE(programmes("Tre", kToday.addDays(19)),
              (QStringList{"06:00 " + title(3, kToday.addDays(19), 1),
                           "06:30 " + title(3, kToday.addDays(19), 2),
                           "07:00 " + title(3, kToday.addDays(19), 3)}));
     QCOMPARE(programmeCount(), 3 * 20 * 3);
-    QVERIFY(m_messages->texts().isEmpty());
+    QVERIFY(m_env->messages.texts().isEmpty());
 
     QCOMPARE(m_view.statusLines,
              (QStringList{"Collegamento con il server in corso...", "Importazione Completata."}));
@@ -249,7 +224,7 @@ void TestDownloadCycle::noActiveChannel()
 {
     setChannels({{1, "Uno", false, 1}});
     makeCycle()->CICLO_TELEVISIONI();
-    QVERIFY(m_server->paths().isEmpty());
+    QVERIFY(m_env->server.paths().isEmpty());
     QCOMPARE(m_view.statusLines.last(), QString("Importazione Completata."));
     // An empty walk still has a bar of its own, never a busy indicator.
     QCOMPARE(m_view.bars, (QStringList{"channels 0..0", "channels full", "days full"}));
@@ -279,21 +254,21 @@ void TestDownloadCycle::checksFile()
     QFETCH(QByteArray, checks);
     QFETCH(bool, script);
     setChannels({{4, "Quattro", true, 1}});
-    serveChannel(*m_server, 4, kToday, 20, 2);
-    m_server->setRoute(checksPath(4), checks);
-    m_server->setRoute(scriptPath(4), "#WEBQUERY#http://127.0.0.1/\r\n");
+    serveChannel(m_env->server, 4, kToday, 20, 2);
+    m_env->server.setRoute(checksPath(4), checks);
+    m_env->server.setRoute(scriptPath(4), "#WEBQUERY#http://127.0.0.1/\r\n");
 
     makeCycle()->CICLO_TELEVISIONI();
 
     if (script) {
-        QCOMPARE(m_server->requestCount(scriptPath(4)), 1);
-        QVERIFY(requestedDays(*m_server).isEmpty());
+        QCOMPARE(m_env->server.requestCount(scriptPath(4)), 1);
+        QVERIFY(requestedDays(m_env->server).isEmpty());
         QCOMPARE(m_calls.size(), 7 + 1);
         QCOMPARE(m_calls.first(), QString("script Quattro 20261212"));
         QCOMPARE(m_calls.at(6), QString("script Quattro 20261218"));
     } else {
-        QCOMPARE(m_server->requestCount(scriptPath(4)), 0);
-        QCOMPARE(requestedDays(*m_server), dayRange(4, 1, 20));
+        QCOMPARE(m_env->server.requestCount(scriptPath(4)), 0);
+        QCOMPARE(requestedDays(m_env->server), dayRange(4, 1, 20));
         QCOMPARE(m_calls, QStringList{"post-import"});
     }
 }
@@ -301,9 +276,9 @@ void TestDownloadCycle::checksFile()
 void TestDownloadCycle::scriptDaysSkipThoseAlreadyPresent()
 {
     setChannels({{7, "Sette", true, 1}, {8, "Otto", true, 2}});
-    m_server->setRoute(checksPath(7), "S\r\n");
-    m_server->setRoute(scriptPath(7), "#WEBQUERY#http://127.0.0.1/\r\n");
-    serveChannel(*m_server, 8, kToday, 20, 1);
+    m_env->server.setRoute(checksPath(7), "S\r\n");
+    m_env->server.setRoute(scriptPath(7), "#WEBQUERY#http://127.0.0.1/\r\n");
+    serveChannel(m_env->server, 8, kToday, 20, 1);
     seedDay("Sette", kToday.addDays(1));
     seedDay("Sette", kToday.addDays(4));
     seedDay("Sette", kToday.addDays(9)); // beyond the seven days: no matter
@@ -318,14 +293,14 @@ void TestDownloadCycle::scriptDaysSkipThoseAlreadyPresent()
              (QStringList{"script Sette 20261212", "script Sette 20261214", "script Sette 20261215",
                           "script Sette 20261217", "script Sette 20261218", "post-import"}));
     QVERIFY(m_view.bars.contains("days 1..7"));
-    QCOMPARE(requestedDays(*m_server), dayRange(8, 1, 20)); // the walk goes on
+    QCOMPARE(requestedDays(m_env->server), dayRange(8, 1, 20)); // the walk goes on
 
     // All seven days present: no script day runs, the script is still fetched.
     m_calls.clear();
-    m_server->clearLog();
+    m_env->server.clearLog();
     cycle->CICLO_TELEVISIONI();
     QCOMPARE(m_calls, QStringList{"post-import"});
-    QCOMPARE(m_server->requestCount(scriptPath(7)), 1);
+    QCOMPARE(m_env->server.requestCount(scriptPath(7)), 1);
 }
 
 void TestDownloadCycle::reload_data()
@@ -350,7 +325,7 @@ void TestDownloadCycle::reload()
     QFETCH(int, giorni);
     QFETCH(QList<int>, fetched);
     setChannels({{6, "Sei", true, 1, reload, giorni}});
-    serveChannel(*m_server, 6, kToday, 20, 2);
+    serveChannel(m_env->server, 6, kToday, 20, 2);
     for (int i = 1; i <= 20; ++i) {
         if (i != 10)
             seedDay("Sei", kToday.addDays(i - 1), 3);
@@ -361,7 +336,7 @@ void TestDownloadCycle::reload()
     QStringList expected;
     for (int i : fetched)
         expected << QStringLiteral("6/%1").arg(i);
-    QCOMPARE(requestedDays(*m_server), expected);
+    QCOMPARE(requestedDays(m_env->server), expected);
     // A reloaded day holds the new listings only; the others kept theirs.
     for (int i = 1; i <= 20; ++i) {
         const QStringList rows = programmes("Sei", kToday.addDays(i - 1));
@@ -376,14 +351,14 @@ void TestDownloadCycle::reload()
 void TestDownloadCycle::reloadDayThatCannotBeFetchedKeepsItsListings()
 {
     setChannels({{6, "Sei", true, 1, true, 3}});
-    serveChannel(*m_server, 6, kToday, 20, 2);
+    serveChannel(m_env->server, 6, kToday, 20, 2);
     for (int i = 1; i <= 20; ++i)
         seedDay("Sei", kToday.addDays(i - 1));
-    m_server->setFault(dayPath(6, kToday.addDays(1)), TestHttpServer::Fault::TruncatedBody);
+    m_env->server.setFault(dayPath(6, kToday.addDays(1)), TestHttpServer::Fault::TruncatedBody);
 
     makeCycle()->CICLO_TELEVISIONI();
 
-    QCOMPARE(m_messages->texts(), QStringList{"Ricevuto Errore 1"});
+    QCOMPARE(m_env->messages.texts(), QStringList{"Ricevuto Errore 1"});
     QCOMPARE(programmes("Sei", kToday.addDays(1)), QStringList{"05:00 Vecchio"});
     QCOMPARE(programmes("Sei", kToday).size(), 2);
     QCOMPARE(programmes("Sei", kToday.addDays(2)).size(), 2);
@@ -392,33 +367,34 @@ void TestDownloadCycle::reloadDayThatCannotBeFetchedKeepsItsListings()
 void TestDownloadCycle::invalidFirstLineOnDay10()
 {
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
-    serveChannel(*m_server, 1, kToday, 20, 2);
-    serveChannel(*m_server, 2, kToday, 20, 2);
-    m_server->setRoute(dayPath(1, kToday.addDays(9)),
-                       "<html><body>Palinsesto non disponibile</body></html>\r\n", "text/html");
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
+    m_env->server.setRoute(dayPath(1, kToday.addDays(9)),
+                           "<html><body>Palinsesto non disponibile</body></html>\r\n", "text/html");
 
     makeCycle()->CICLO_TELEVISIONI();
 
-    QCOMPARE(requestedDays(*m_server), dayRange(1, 1, 10) + dayRange(2, 1, 20));
+    QCOMPARE(requestedDays(m_env->server), dayRange(1, 1, 10) + dayRange(2, 1, 20));
     QCOMPARE(programmes("Uno", kToday.addDays(8)).size(), 2);
     QVERIFY(programmes("Uno", kToday.addDays(9)).isEmpty());
-    QVERIFY(m_messages->texts().isEmpty());
+    QVERIFY(m_env->messages.texts().isEmpty());
     QVERIFY(!m_status.writes.contains("1:~"));
 }
 
 void TestDownloadCycle::errorOneThenRetry()
 {
     setChannels({{1, "Uno", true, 1}});
-    serveChannel(*m_server, 1, kToday, 20, 2);
-    m_server->setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody, {1});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    m_env->server.setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody,
+                           {1});
 
     makeCycle()->CICLO_TELEVISIONI();
 
-    QCOMPARE(m_messages->texts(), QStringList{"Ricevuto Errore 1"});
-    QCOMPARE(m_messages->requests().first().buttons, MsgButtons::Ok);
-    QCOMPARE(m_server->requestCount(dayPath(1, kToday.addDays(2))), 2);
+    QCOMPARE(m_env->messages.texts(), QStringList{"Ricevuto Errore 1"});
+    QCOMPARE(m_env->messages.requests().first().buttons, MsgButtons::Ok);
+    QCOMPARE(m_env->server.requestCount(dayPath(1, kToday.addDays(2))), 2);
     QCOMPARE(programmes("Uno", kToday.addDays(2)).size(), 2);
-    QCOMPARE(requestedDays(*m_server).size(), 21);
+    QCOMPARE(requestedDays(m_env->server).size(), 21);
 }
 
 void TestDownloadCycle::secondFailureUpToDay7_data()
@@ -432,22 +408,22 @@ void TestDownloadCycle::secondFailureUpToDay7()
 {
     QFETCH(bool, proxy);
     if (proxy) {
-        m_server->setProxyMode(true);
+        m_env->server.setProxyMode(true);
         Global::Config.UsaProxy = true;
-        Global::Config.ProxyName = m_server->hostAndPort();
+        Global::Config.ProxyName = m_env->server.hostAndPort();
     }
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
-    serveChannel(*m_server, 1, kToday, 20, 2);
-    serveChannel(*m_server, 2, kToday, 20, 2);
-    m_server->setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody);
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
+    m_env->server.setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody);
 
     makeCycle()->CICLO_TELEVISIONI();
 
     // Each failed day shows its first message only; the day stays empty and the walk goes on.
-    QCOMPARE(m_messages->texts(), QStringList{"Ricevuto Errore 1"});
+    QCOMPARE(m_env->messages.texts(), QStringList{"Ricevuto Errore 1"});
     QVERIFY(programmes("Uno", kToday.addDays(2)).isEmpty());
     QCOMPARE(programmes("Uno", kToday.addDays(3)).size(), 2);
-    QCOMPARE(requestedDays(*m_server).size(), 21 + 20);
+    QCOMPARE(requestedDays(m_env->server).size(), 21 + 20);
     // What the failed fetch left is never read as a day file.
     QVERIFY(!m_status.writes.contains("1:~"));
 }
@@ -455,20 +431,20 @@ void TestDownloadCycle::secondFailureUpToDay7()
 void TestDownloadCycle::messageThreeBeyondDay7()
 {
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
-    serveChannel(*m_server, 1, kToday, 20, 2);
-    serveChannel(*m_server, 2, kToday, 20, 2);
-    m_server->setFault(dayPath(1, kToday.addDays(7)), TestHttpServer::Fault::TruncatedBody);
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
+    m_env->server.setFault(dayPath(1, kToday.addDays(7)), TestHttpServer::Fault::TruncatedBody);
 
     makeCycle()->CICLO_TELEVISIONI();
 
-    QCOMPARE(m_messages->texts(),
+    QCOMPARE(m_env->messages.texts(),
              (QStringList{"Ricevuto Errore 1",
                           "Errore Nel Collegamento internet con il Server... Probabile Mancanza "
                           "di connessione o di Dati (3)\n\nAssicurati di non avere FIREWALL che "
                           "bloccano l'accesso ED assicurati che la connessione a Internet sia "
                           "attiva"}));
-    QCOMPARE(requestedDays(*m_server), dayRange(1, 1, 8) + QStringList{"1/8"});
-    QCOMPARE(requestedChecks(*m_server), QStringList{"1"});
+    QCOMPARE(requestedDays(m_env->server), dayRange(1, 1, 8) + QStringList{"1/8"});
+    QCOMPARE(requestedChecks(m_env->server), QStringList{"1"});
     QCOMPARE(m_view.statusLines.last(), QString("Importazione Completata."));
     QCOMPARE(m_calls, QStringList{"post-import"});
 }
@@ -476,35 +452,35 @@ void TestDownloadCycle::messageThreeBeyondDay7()
 void TestDownloadCycle::checksFailTwiceEndsTheWalk()
 {
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
-    serveChannel(*m_server, 1, kToday, 20, 1);
-    serveChannel(*m_server, 2, kToday, 20, 1);
-    m_server->setFault(checksPath(1), TestHttpServer::Fault::TruncatedBody);
+    serveChannel(m_env->server, 1, kToday, 20, 1);
+    serveChannel(m_env->server, 2, kToday, 20, 1);
+    m_env->server.setFault(checksPath(1), TestHttpServer::Fault::TruncatedBody);
 
     makeCycle()->CICLO_TELEVISIONI();
 
-    QCOMPARE(m_messages->texts(), QStringList{DownloadCycle::connectionMessage(1)});
+    QCOMPARE(m_env->messages.texts(), QStringList{DownloadCycle::connectionMessage(1)});
     QVERIFY(DownloadCycle::connectionMessage(1).startsWith(
         "Errore Nel Collegamento internet con il Server... Sei CONNESSO?(1)\n\n"));
-    QCOMPARE(m_server->requestCount(checksPath(1)), 2);
-    QCOMPARE(requestedChecks(*m_server), (QStringList{"1", "1"}));
-    QVERIFY(requestedDays(*m_server).isEmpty());
+    QCOMPARE(m_env->server.requestCount(checksPath(1)), 2);
+    QCOMPARE(requestedChecks(m_env->server), (QStringList{"1", "1"}));
+    QVERIFY(requestedDays(m_env->server).isEmpty());
     QCOMPARE(m_calls, QStringList{"post-import"});
 }
 
 void TestDownloadCycle::scriptFetchFailsGoesOn()
 {
     setChannels({{7, "Sette", true, 1}, {2, "Due", true, 2}});
-    m_server->setRoute(checksPath(7), "S");
-    m_server->setRoute(scriptPath(7), "#WEBQUERY#http://127.0.0.1/\r\n");
-    serveChannel(*m_server, 2, kToday, 20, 1);
-    m_server->setFault(scriptPath(7), TestHttpServer::Fault::TruncatedBody);
+    m_env->server.setRoute(checksPath(7), "S");
+    m_env->server.setRoute(scriptPath(7), "#WEBQUERY#http://127.0.0.1/\r\n");
+    serveChannel(m_env->server, 2, kToday, 20, 1);
+    m_env->server.setFault(scriptPath(7), TestHttpServer::Fault::TruncatedBody);
 
     makeCycle()->CICLO_TELEVISIONI();
 
-    QCOMPARE(m_messages->texts(), QStringList{DownloadCycle::connectionMessage(2)});
+    QCOMPARE(m_env->messages.texts(), QStringList{DownloadCycle::connectionMessage(2)});
     QVERIFY(DownloadCycle::connectionMessage(2).contains("Sei CONNESSO?(2)"));
-    QCOMPARE(m_server->requestCount(scriptPath(7)), 2);
-    QCOMPARE(requestedDays(*m_server), dayRange(2, 1, 20));
+    QCOMPARE(m_env->server.requestCount(scriptPath(7)), 2);
+    QCOMPARE(requestedDays(m_env->server), dayRange(2, 1, 20));
     QCOMPARE(m_calls, QStringList{"post-import"});
 }
 
@@ -512,24 +488,24 @@ void TestDownloadCycle::unknownChannelIsSkipped()
 {
     setChannels({{1, "Uno", true, 1}});
     makeCycle()->GATEWAY_TV("Nessuno");
-    QCOMPARE(m_messages->texts(), QStringList{"ERRORE LETTURA CODICE TV"});
-    QVERIFY(m_server->paths().isEmpty());
+    QCOMPARE(m_env->messages.texts(), QStringList{"ERRORE LETTURA CODICE TV"});
+    QVERIFY(m_env->server.paths().isEmpty());
     QVERIFY(m_view.logos.isEmpty());
 }
 
 void TestDownloadCycle::channelNameWithOuterBlanks()
 {
     setChannels({{1, " Uno ", true, 1}});
-    serveChannel(*m_server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 1, kToday, 20, 2);
     auto cycle = makeCycle();
     cycle->CICLO_TELEVISIONI();
     QCOMPARE(programmes("Uno", kToday).size(), 2);
-    QCOMPARE(requestedDays(*m_server).size(), 20);
+    QCOMPARE(requestedDays(m_env->server).size(), 20);
 
     // The next download finds the days it stored: nothing is fetched or doubled.
-    m_server->clearLog();
+    m_env->server.clearLog();
     cycle->CICLO_TELEVISIONI();
-    QVERIFY(requestedDays(*m_server).isEmpty());
+    QVERIFY(requestedDays(m_env->server).isEmpty());
     QCOMPARE(programmeCount(), 40);
 }
 
@@ -537,21 +513,21 @@ void TestDownloadCycle::stopThroughTheServersHook()
 {
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}, {3, "Tre", true, 3}});
     for (int code : {1, 2, 3})
-        serveChannel(*m_server, code, kToday, 20, 2);
+        serveChannel(m_env->server, code, kToday, 20, 2);
     auto cycle = makeCycle();
     QObject context;
     const QByteArray stopAt = dayPath(1, kToday.addDays(4));
-    m_server->setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
         if (request.path == stopAt)
             cycle->stop();
     });
 
     cycle->CICLO_TELEVISIONI();
-    m_server->setRequestHook(nullptr, {});
+    m_env->server.setRequestHook(nullptr, {});
 
     // The day in work is imported; no further day, no further channel.
-    QCOMPARE(requestedDays(*m_server), dayRange(1, 1, 5));
-    QCOMPARE(requestedChecks(*m_server), QStringList{"1"});
+    QCOMPARE(requestedDays(m_env->server), dayRange(1, 1, 5));
+    QCOMPARE(requestedChecks(m_env->server), QStringList{"1"});
     QCOMPARE(programmes("Uno", kToday.addDays(4)).size(), 2);
     QVERIFY(Acquisition::InterrompiTesto);
     QCOMPARE(m_view.statusLines.last(), QString("Importazione Completata."));
@@ -563,13 +539,13 @@ void TestDownloadCycle::stopDuringTheVersionCheck()
 {
     Global::Config.CheckUpdate = true;
     setChannels({{1, "Uno", true, 1}});
-    serveChannel(*m_server, 1, kToday, 20, 1);
+    serveChannel(m_env->server, 1, kToday, 20, 1);
     auto cycle = makeCycle();
     m_onVersionCheck = [&] {
         cycle->stop();
     };
     cycle->CICLO_TELEVISIONI();
-    QVERIFY(m_server->paths().isEmpty());
+    QVERIFY(m_env->server.paths().isEmpty());
     QCOMPARE(m_view.bars.first(), QString("channels 0..0"));
     QCOMPARE(m_calls, (QStringList{"version check", "post-import"}));
 }
@@ -595,7 +571,7 @@ void TestDownloadCycle::versionCheckOncePerRun()
 void TestDownloadCycle::runCountersStartAtZero()
 {
     setChannels({{1, "Uno", true, 1}});
-    serveChannel(*m_server, 1, kToday, 1, 1);
+    serveChannel(m_env->server, 1, kToday, 1, 1);
     Acquisition::BytesTotali = 123456;
     Acquisition::InizioDownload = QDateTime(kToday.addDays(-1), QTime(9, 0));
     makeCycle()->CICLO_TELEVISIONI();

@@ -1,13 +1,11 @@
+#include "DownloadEnvironment.h"
 #include "Fakes.h"
 #include "ListingsFixture.h"
-#include "TestHttpServer.h"
-#include "TestProgramFolder.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadViewImpl.h"
 #include "acquisition/FrmDownload.h"
 #include "acquisition/FrmElaboraD.h"
 #include "app/Global.h"
-#include "app/Server.h"
 #include "platform/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -61,7 +59,6 @@ class TestFrmDownload : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -77,28 +74,14 @@ private slots:
 private:
     FrmDownload *window() { return WindowRegistry::get<FrmDownload>(); }
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<RecordingMessageSink> m_messages;
+    std::unique_ptr<DownloadEnvironment> m_env;
     DownloadViewImpl m_downloads;
 };
 
-void TestFrmDownload::initTestCase()
-{
-    TestHttpServer::clearProxyEnvironment();
-}
-
 void TestFrmDownload::init()
 {
-    m_folder = std::make_unique<TestProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_server = std::make_unique<TestHttpServer>();
-    qputenv(Server::EnvironmentVariable, m_server->baseUrl().toUtf8());
-    m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(10, 30)));
-    m_messages = std::make_unique<RecordingMessageSink>();
-    Acquisition::reset();
-    Acquisition::TransferTimeoutMs = 10000;
+    m_env = std::make_unique<DownloadEnvironment>(kToday);
+    QVERIFY(m_env->folder.isValid());
     Global::LANG[83] = "Elaborazione Dati";
     Global::LANG[84] = "Calcolo della durata";
     Global::LANG[85] = "Ricerca dei preferiti";
@@ -111,12 +94,7 @@ void TestFrmDownload::cleanup()
     Views::setMainWindow(nullptr);
     WindowRegistry::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Acquisition::reset();
-    qunsetenv(Server::EnvironmentVariable);
-    m_messages.reset();
-    m_clock.reset();
-    m_server.reset();
-    m_folder.reset();
+    m_env.reset();
 }
 
 void TestFrmDownload::controlsAndTexts()
@@ -167,23 +145,23 @@ void TestFrmDownload::controlsAndTexts()
 void TestFrmDownload::aDownloadThroughTheWindow()
 {
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
-    serveChannel(*m_server, 1, kToday, 20, 40);
-    serveChannel(*m_server, 2, kToday, 20, 40);
-    QVERIFY(m_folder->writeFile(
+    serveChannel(m_env->server, 1, kToday, 20, 40);
+    serveChannel(m_env->server, 2, kToday, 20, 40);
+    QVERIFY(m_env->folder.writeFile(
         "loghitv/2.gif",
         QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=")));
     DbError error;
-    QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
+    QVERIFY(Database::exec(m_env->folder.db(DbFile::Preferiti),
                            "INSERT INTO Preferiti (Titolo) VALUES (?)", {title(2, kToday, 3)},
                            &error));
     bool elaborationShown = false;
     QObject context;
-    m_server->setRequestHook(&context, [&](const TestHttpServer::Request &) {
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &) {
         elaborationShown = elaborationShown || WindowRegistry::ifLoaded<FrmElaboraD>();
     });
 
     m_downloads.downloadSchedules();
-    m_server->setRequestHook(nullptr, {});
+    m_env->server.setRequestHook(nullptr, {});
 
     FrmDownload *w = window();
     QVERIFY(w->isVisible());
@@ -204,7 +182,7 @@ void TestFrmDownload::aDownloadThroughTheWindow()
     // The post-import window ran after the walk and is gone.
     QVERIFY(!elaborationShown);
     QVERIFY(!WindowRegistry::ifLoaded<FrmElaboraD>());
-    QSqlQuery query(m_folder->db(DbFile::Programmi));
+    QSqlQuery query(m_env->folder.db(DbFile::Programmi));
     // The files say 30 minutes for every programme; the last of each day runs from 01:30 to
     // the next day's 06:00, over the 15 days that the processing looks at.
     QVERIFY(query.exec("SELECT COUNT(*) FROM Programmi WHERE Durata = 270"));
@@ -220,23 +198,23 @@ void TestFrmDownload::aDownloadThroughTheWindow()
 void TestFrmDownload::stopButtonDuringADay()
 {
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
-    serveChannel(*m_server, 1, kToday, 20, 2);
-    serveChannel(*m_server, 2, kToday, 20, 2);
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
     FrmDownload *w = window();
     bool stopShown = false;
     QObject context;
-    m_server->setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
         if (request.path == dayPath(1, kToday.addDays(2))) {
             stopShown = w->Command1->isVisible();
             QTest::mouseClick(w->Command1, Qt::LeftButton);
         }
     });
     m_downloads.downloadSchedules();
-    m_server->setRequestHook(nullptr, {});
+    m_env->server.setRequestHook(nullptr, {});
 
     QVERIFY(stopShown);
-    QCOMPARE(m_server->requestCount(checksPath(2)), 0);
-    QCOMPARE(m_server->requestCount(dayPath(1, kToday.addDays(3))), 0);
+    QCOMPARE(m_env->server.requestCount(checksPath(2)), 0);
+    QCOMPARE(m_env->server.requestCount(dayPath(1, kToday.addDays(3))), 0);
     QCOMPARE(programmes("Uno", kToday.addDays(2)).size(), 2);
     QCOMPARE(w->Label1->text(), QString("Importazione Completata."));
     QVERIFY(!w->Command1->isVisible());
@@ -246,25 +224,25 @@ void TestFrmDownload::stopButtonDuringADay()
 void TestFrmDownload::secondDownloadOnlyBringsTheWindowToFront()
 {
     setChannels({{1, "Uno", true, 1}});
-    serveChannel(*m_server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 1, kToday, 20, 2);
     bool runningMeanwhile = false;
     int requestsBefore = -1;
     int requestsAfter = -1;
     QObject context;
-    m_server->setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
         if (request.path != dayPath(1, kToday.addDays(1)))
             return;
         runningMeanwhile = Views::download()->isRunning();
-        requestsBefore = m_server->paths().size();
+        requestsBefore = m_env->server.paths().size();
         Views::download()->downloadSchedules();
-        requestsAfter = m_server->paths().size();
+        requestsAfter = m_env->server.paths().size();
     });
     m_downloads.downloadSchedules();
-    m_server->setRequestHook(nullptr, {});
+    m_env->server.setRequestHook(nullptr, {});
 
     QVERIFY(runningMeanwhile);
     QCOMPARE(requestsAfter, requestsBefore);
-    QCOMPARE(m_server->requestCount(checksPath(1)), 1);
+    QCOMPARE(m_env->server.requestCount(checksPath(1)), 1);
     QCOMPARE(programmeCount(), 40);
     QVERIFY(window()->isVisible());
 }
@@ -272,23 +250,23 @@ void TestFrmDownload::secondDownloadOnlyBringsTheWindowToFront()
 void TestFrmDownload::closingDuringADownloadStopsIt()
 {
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
-    serveChannel(*m_server, 1, kToday, 20, 2);
-    serveChannel(*m_server, 2, kToday, 20, 2);
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
     FrmDownload *w = window();
     bool stillShown = false;
     QObject context;
-    m_server->setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
         if (request.path == dayPath(1, kToday)) {
             w->close();
             stillShown = w->isVisible();
         }
     });
     m_downloads.downloadSchedules();
-    m_server->setRequestHook(nullptr, {});
+    m_env->server.setRequestHook(nullptr, {});
 
     QVERIFY(stillShown);
     QVERIFY(!w->isVisible());
-    QCOMPARE(m_server->requestCount(checksPath(2)), 0);
+    QCOMPARE(m_env->server.requestCount(checksPath(2)), 0);
     QCOMPARE(programmes("Uno", kToday).size(), 2);
     QCOMPARE(WindowRegistry::ifLoaded<FrmDownload>(), w);
 }
