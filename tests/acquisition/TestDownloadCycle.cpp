@@ -111,6 +111,7 @@ private slots:
     void reload();
     void reloadDayThatCannotBeFetchedKeepsItsListings();
     void invalidFirstLineOnDay10();
+    void shortLineIsStoredAndMarked();
     void errorOneThenRetry();
     void secondFailureUpToDay7_data();
     void secondFailureUpToDay7();
@@ -379,6 +380,27 @@ void TestDownloadCycle::invalidFirstLineOnDay10()
     QVERIFY(programmes("Uno", kToday.addDays(9)).isEmpty());
     QVERIFY(m_env->messages.texts().isEmpty());
     QVERIFY(!m_status.writes.contains("1:~"));
+}
+
+void TestDownloadCycle::shortLineIsStoredAndMarked()
+{
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    QByteArray file = dayFile(1, kToday.addDays(1), 3);
+    file.replace(file.indexOf("06:30"), 5, "06:31");
+    // The second line loses everything after its fourth field.
+    const qsizetype second = file.indexOf("06:31");
+    const qsizetype cut = file.indexOf("Informazione", second) + 12;
+    file.remove(cut, file.indexOf("\r\n", second) - cut);
+    m_env->server.setRoute(dayPath(1, kToday.addDays(1)), file);
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(programmes("Uno", kToday.addDays(1)),
+             (QStringList{"06:00 " + title(1, kToday.addDays(1), 1), "06:31 ",
+                          "07:00 " + title(1, kToday.addDays(1), 3)}));
+    QCOMPARE(m_status.writes.count("1:~"), 1);
+    QCOMPARE(requestedDays(m_env->server).size(), 20); // the days go on
 }
 
 void TestDownloadCycle::errorOneThenRetry()
