@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 class QMdiArea;
@@ -56,6 +57,9 @@ public:
     /** The hover-card button of the third toolbar (mirrored in Config.PopUp). */
     virtual bool hoverButtonDown() const = 0;
 
+    /** Aiuto.HelpContext: the help topic with this context number. */
+    virtual void HelpContext(int topic) = 0;
+
     /** Timer2, the watch-list notice blink. */
     virtual bool noticeTimerEnabled() const = 0;
     /** Stops the notice: Timer2 off, panel 2's picture and text cleared. */
@@ -100,6 +104,8 @@ public:
     /** Fills and shows the hover card for Global::GhostData / GhostPalinsesto /
      *  GhostNumerazione at a position in screen pixels. */
     virtual void showHoverCard(const QPoint &screenPos) = 0;
+    /** The hover card's size in pixels, as it will be shown (its placement needs its height). */
+    virtual QSize hoverCardSize() = 0;
     /** Unloads the hover card (nothing when it is not open). */
     virtual void unloadHoverCard() = 0;
 };
