@@ -21,6 +21,8 @@ constexpr int kSlotPx = SlotWidth / Twips::PerPixel;
 constexpr int kRowPx = RowHeight / Twips::PerPixel;
 static_assert(SlotWidth % Twips::PerPixel == 0 && RowHeight % Twips::PerPixel == 0);
 
+constexpr int kTextInset = 3;
+
 constexpr int px(int twips)
 {
     return Twips::toPixels(twips);
@@ -329,15 +331,11 @@ QString DayGridArea::columnToolTip(const QPoint &pos) const
     return {};
 }
 
-const DayGridArea::Caption &DayGridArea::caption(int cell)
+DayGridArea::Caption DayGridArea::layoutCaption(const QString &caption, int available) const
 {
-    Caption &c = m_captions[cell];
-    if (c.ready)
-        return c;
+    Caption c;
     c.ready = true;
-    const GridCell &gc = m_model->cells()[cell];
-    const int available = px(gc.left + gc.width) - px(gc.left) - 6;
-    const QString text = gc.caption.simplified();
+    const QString text = caption.simplified();
     if (available < 6 || text.isEmpty())
         return c;
     const QFontMetrics fm(m_cellFont);
@@ -357,6 +355,16 @@ const DayGridArea::Caption &DayGridArea::caption(int cell)
     }
     c.first = text.left(cut);
     c.second = fm.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, available);
+    return c;
+}
+
+const DayGridArea::Caption &DayGridArea::caption(int cell)
+{
+    Caption &c = m_captions[cell];
+    if (!c.ready) {
+        const GridCell &gc = m_model->cells()[cell];
+        c = layoutCaption(gc.caption, px(gc.left + gc.width) - px(gc.left) - 2 * kTextInset);
+    }
     return c;
 }
 
@@ -406,6 +414,7 @@ void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
                                  firstRow + viewport()->height() / kRowPx + 1);
     const QPixmap &star = GridArt::star();
     const QPixmap &link = GridArt::link();
+    Caption edgeCaption;
     for (int row = firstRow; row <= lastRow; ++row) {
         const auto [first, end] = m_model->rowCells(row);
         const int top = px(RowHeight * row + CellTopOffset - RowLineY) - kRowPx * firstRow;
@@ -422,12 +431,23 @@ void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
             painter.fillRect(rect, background);
             painter.setPen(background.darker(135));
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
-            const Caption &text = caption(i);
+            // A programme that began before the left edge keeps its title in view.
+            const int textLeft = std::max(left, 0) + kTextInset;
+            const Caption &text = left >= 0 ? caption(i)
+                                            : (edgeCaption = layoutCaption(
+                                                   cell.caption, right - textLeft - kTextInset));
             if (!text.first.isEmpty()) {
-                painter.setPen(QColor::fromRgb(cell.text));
-                painter.drawText(left + 3, top + 2 + ascent, text.first);
-                if (!text.second.isEmpty())
-                    painter.drawText(left + 3, top + 2 + ascent + lineStep, text.second);
+                const QColor ink = QColor::fromRgb(cell.text);
+                // Light text on the light genre colours reads better with a soft shadow.
+                const bool shadow = ink.lightness() > background.lightness();
+                for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
+                    const int d = pass == 0 ? 1 : 0;
+                    painter.setPen(pass == 0 ? background.darker(230) : ink);
+                    painter.drawText(textLeft + d, top + 2 + ascent + d, text.first);
+                    if (!text.second.isEmpty())
+                        painter.drawText(textLeft + d, top + 2 + ascent + lineStep + d,
+                                         text.second);
+                }
             }
             const QPoint icon(px(cell.left + IconDx) - hOffset,
                               px(cell.top() + IconDy - RowLineY) - kRowPx * firstRow);

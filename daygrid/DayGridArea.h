@@ -83,6 +83,7 @@ private:
     int cellAtViewport(const QPoint &pos) const;
     int channelAtColumn(const QPoint &pos) const;
     QString columnToolTip(const QPoint &pos) const;
+    Caption layoutCaption(const QString &caption, int available) const;
     const Caption &caption(int cell);
     void paintCells(QPainter &painter, const QRect &clip);
     void paintHeader(QPainter &painter, const QRect &clip);
