@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QToolTip>
 
 #include <algorithm>
@@ -111,7 +112,7 @@ QWidget *DayGridArea::header() const
 void DayGridArea::setModel(const GridModel *model)
 {
     m_model = model;
-    m_captions.assign(model ? size_t(model->cellCount()) : 0, Caption());
+    m_captions.clear();
     m_pressedCell = -1;
     m_pressedChannel = -1;
     updateGeometries();
@@ -331,40 +332,37 @@ QString DayGridArea::columnToolTip(const QPoint &pos) const
     return {};
 }
 
-DayGridArea::Caption DayGridArea::layoutCaption(const QString &caption, int available) const
+const DayGridArea::Caption *DayGridArea::caption(int cell, int available)
 {
-    Caption c;
-    c.ready = true;
-    const QString text = caption.simplified();
-    if (available < 6 || text.isEmpty())
-        return c;
-    const QFontMetrics fm(m_cellFont);
-    // First line: as many whole words as fit; a first word too long is cut.
-    qsizetype cut = 0;
-    for (qsizetype space = text.indexOf(u' '); ; space = text.indexOf(u' ', space + 1)) {
-        const qsizetype end = space < 0 ? text.size() : space;
-        if (fm.horizontalAdvance(text.left(end)) > available)
-            break;
-        cut = end;
-        if (space < 0)
-            break;
+    const qint64 key = (qint64(cell) << 32) | quint32(available);
+    if (const Caption *cached = m_captions.object(key))
+        return cached;
+    auto *c = new Caption;
+    const QString text = m_model->cells()[cell].caption.simplified();
+    if (available >= 6 && !text.isEmpty()) {
+        const QFontMetrics fm(m_cellFont);
+        // First line: as many whole words as fit; a first word too long is cut.
+        qsizetype cut = 0;
+        for (qsizetype space = text.indexOf(u' '); ; space = text.indexOf(u' ', space + 1)) {
+            const qsizetype end = space < 0 ? text.size() : space;
+            if (fm.horizontalAdvance(text.left(end)) > available)
+                break;
+            cut = end;
+            if (space < 0)
+                break;
+        }
+        if (cut == 0) {
+            while (cut < text.size() && fm.horizontalAdvance(text.left(cut + 1)) <= available)
+                ++cut;
+        }
+        c->first.setText(text.left(cut));
+        c->second.setText(fm.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, available));
+        for (QStaticText *line : {&c->first, &c->second}) {
+            line->setTextFormat(Qt::PlainText);
+            line->prepare(QTransform(), m_cellFont);
+        }
     }
-    if (cut == 0) {
-        while (cut < text.size() && fm.horizontalAdvance(text.left(cut + 1)) <= available)
-            ++cut;
-    }
-    c.first = text.left(cut);
-    c.second = fm.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, available);
-    return c;
-}
-
-const DayGridArea::Caption &DayGridArea::caption(int cell)
-{
-    Caption &c = m_captions[cell];
-    if (!c.ready) {
-        const GridCell &gc = m_model->cells()[cell];
-        c = layoutCaption(gc.caption, px(gc.left + gc.width) - px(gc.left) - 2 * kTextInset);
-    }
+    m_captions.insert(key, c);
     return c;
 }
 
@@ -405,16 +403,15 @@ void DayGridArea::paintEvent(QPaintEvent *event)
 void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
 {
     painter.setFont(m_cellFont);
-    const QFontMetrics fm(m_cellFont);
-    const int ascent = fm.ascent();
-    const int lineStep = fm.height();
+    const int lineStep = QFontMetrics(m_cellFont).height();
     const int hOffset = kSlotPx * timeScroll();
     const int firstRow = rowScroll();
     const int lastRow = std::min(m_model->rowCount() - 1,
                                  firstRow + viewport()->height() / kRowPx + 1);
     const QPixmap &star = GridArt::star();
     const QPixmap &link = GridArt::link();
-    Caption edgeCaption;
+    QRgb borderOf = 0;
+    QColor border = QColor::fromRgb(borderOf).darker(135);
     for (int row = firstRow; row <= lastRow; ++row) {
         const auto [first, end] = m_model->rowCells(row);
         const int top = px(RowHeight * row + CellTopOffset - RowLineY) - kRowPx * firstRow;
@@ -428,26 +425,29 @@ void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
                 continue;
             const QRect rect(left, top, right - left, px(CellHeight));
             const QColor background = QColor::fromRgb(cell.background);
-            painter.fillRect(rect, background);
-            painter.setPen(background.darker(135));
-            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+            if (cell.background != borderOf) {
+                borderOf = cell.background;
+                border = background.darker(135);
+            }
+            // Two fills draw the framed cell faster than an outlined rectangle.
+            painter.fillRect(rect, border);
+            painter.fillRect(rect.adjusted(1, 1, -1, -1), background);
             // A programme that began before the left edge keeps its title in view.
             const int textLeft = std::max(left, 0) + kTextInset;
-            const Caption &text = left >= 0 ? caption(i)
-                                            : (edgeCaption = layoutCaption(
-                                                   cell.caption, right - textLeft - kTextInset));
-            if (!text.first.isEmpty()) {
+            const Caption *text = caption(i, right - textLeft - kTextInset);
+            if (!text->first.text().isEmpty()) {
                 const QColor ink = QColor::fromRgb(cell.text);
+                const QPointF at(textLeft, top + 2);
+                const QPointF next(0, lineStep);
                 // Light text on the light genre colours reads better with a soft shadow.
-                const bool shadow = ink.lightness() > background.lightness();
-                for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
-                    const int d = pass == 0 ? 1 : 0;
-                    painter.setPen(pass == 0 ? background.darker(230) : ink);
-                    painter.drawText(textLeft + d, top + 2 + ascent + d, text.first);
-                    if (!text.second.isEmpty())
-                        painter.drawText(textLeft + d, top + 2 + ascent + lineStep + d,
-                                         text.second);
+                if (ink.lightness() > background.lightness()) {
+                    painter.setPen(background.darker(230));
+                    painter.drawStaticText(at + QPointF(1, 1), text->first);
+                    painter.drawStaticText(at + next + QPointF(1, 1), text->second);
                 }
+                painter.setPen(ink);
+                painter.drawStaticText(at, text->first);
+                painter.drawStaticText(at + next, text->second);
             }
             const QPoint icon(px(cell.left + IconDx) - hOffset,
                               px(cell.top() + IconDy - RowLineY) - kRowPx * firstRow);

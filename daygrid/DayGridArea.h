@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QCache>
 #include <QFont>
+#include <QStaticText>
 #include <QPointer>
 
 #include <optional>
-#include <vector>
 
 class GridModel;
 
@@ -72,19 +73,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /** A cell's title laid out on two lines for a width. */
     struct Caption
     {
-        bool ready = false;
-        QString first;
-        QString second;
+        QStaticText first;
+        QStaticText second;
     };
 
     void updateGeometries();
     int cellAtViewport(const QPoint &pos) const;
     int channelAtColumn(const QPoint &pos) const;
     QString columnToolTip(const QPoint &pos) const;
-    Caption layoutCaption(const QString &caption, int available) const;
-    const Caption &caption(int cell);
+    const Caption *caption(int cell, int available);
     void paintCells(QPainter &painter, const QRect &clip);
     void paintHeader(QPainter &painter, const QRect &clip);
     void paintColumn(QPainter &painter, const QRect &clip);
@@ -92,7 +92,8 @@ private:
     void paintNowLine(QPainter &painter, int height) const;
 
     const GridModel *m_model = nullptr;
-    std::vector<Caption> m_captions;
+    /** Titles laid out for painting, by cell and width; the cells recently in view. */
+    QCache<qint64, Caption> m_captions{3000};
     std::optional<int> m_nowLine;
     QWidget *m_header = nullptr;
     QWidget *m_column = nullptr;

@@ -20,6 +20,11 @@ int dayCount(int configured)
 
 StartTime parseStartTime(QStringView ora)
 {
+    const auto digit = [&](int i) { return ora[i] >= u'0' && ora[i] <= u'9'; };
+    if (ora.size() == 5 && ora[2] == u':' && digit(0) && digit(1) && digit(3) && digit(4)) {
+        return {double((ora[0].unicode() - u'0') * 10 + ora[1].unicode() - u'0'),
+                double((ora[3].unicode() - u'0') * 10 + ora[4].unicode() - u'0')};
+    }
     return {Vb::val(Vb::mid(ora, 1, 2)), Vb::val(Vb::mid(ora, 4, 2))};
 }
 
@@ -52,7 +57,19 @@ std::optional<int> computedWidth(const QVariant &durata)
 {
     if (durata.isNull())
         return std::nullopt;
-    const double minutes = Vb::val(durata.toString());
+    bool number = false;
+    double minutes = 0;
+    switch (durata.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        minutes = durata.toDouble(&number);
+        break;
+    default:
+        break;
+    }
+    if (!number)
+        minutes = Vb::val(durata.toString());
     // A duration far outside any day would overflow the twips; keep it to a year's worth.
     const double width = std::clamp(minutes * TwipsPerMinute - WidthReduction, -1.0e9, 1.0e9);
     return wholeTwips(width);

@@ -8,7 +8,8 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSqlQuery>
+
+#include <optional>
 
 using namespace GridGeometry;
 
@@ -42,6 +43,26 @@ void readLogo(const QString &folder, GridChannel *channel)
     }
     channel->logo = fitLogo(image);
 }
+
+/** A text column whose value repeats from row to row (the type, the channel name): the text of
+ *  the row before is kept while the bytes stay the same. */
+class TextColumn
+{
+public:
+    const QString &read(const BulkStatement &query, int column)
+    {
+        const QByteArrayView bytes = query.utf8(column);
+        if (bytes != QByteArrayView(m_bytes)) {
+            m_bytes = bytes.toByteArray();
+            m_text = QString::fromUtf8(bytes);
+        }
+        return m_text;
+    }
+
+private:
+    QByteArray m_bytes;
+    QString m_text;
+};
 
 } // namespace
 
@@ -90,21 +111,21 @@ void loadCells(GridModel *model, bool colore, const std::function<void(int)> &be
 {
     DbError error;
     const auto db = Database::open(DbFile::Programmi, &error);
-    QSqlQuery query;
+    std::optional<BulkStatement> query;
     if (db) {
-        query = Database::prepare(
-            *db,
-            QStringLiteral("SELECT [Titolo], [ORA], [Type], [Durata], [Marked], [Link2], "
-                           "[Numerazione], [Palinsesto] FROM Programmi "
-                           "WHERE [Data] = ? AND [Palinsesto] = ? ORDER BY [Numerazione] ASC"),
-            &error);
-        query.setForwardOnly(true);
+        query.emplace(*db,
+                      QStringLiteral("SELECT [Titolo], [ORA], [Type], [Durata], [Marked], "
+                                     "[Link2], [Numerazione], [Palinsesto] FROM Programmi "
+                                     "WHERE [Data] = ? AND [Palinsesto] = ? "
+                                     "ORDER BY [Numerazione] ASC"),
+                      &error);
     }
-    const bool readable = db && !error.isError();
+    const bool readable = query && query->isValid();
     if (!readable)
         Status::error(1, kCellMarker, QStringLiteral("griglia: programmi non letti: ") + error.text());
 
     ProgrammeRow programme;
+    TextColumn type, palinsesto;
     for (int row = 0; row < model->rowCount(); ++row) {
         if (beforeChannel)
             beforeChannel(row);
@@ -115,29 +136,33 @@ void loadCells(GridModel *model, bool colore, const std::function<void(int)> &be
         bool unusable = false;
         for (int day = 0; day < model->dayCount(); ++day) {
             placer.beginDay(day);
-            query.bindValue(0, dayKey(model->firstDay().addDays(day)));
-            query.bindValue(1, channel);
-            if (!Database::exec(query, &error)) {
-                Status::error(1, kCellMarker,
-                              QStringLiteral("griglia: %1 del %2: %3")
-                                  .arg(channel)
-                                  .arg(dayKey(model->firstDay().addDays(day)))
-                                  .arg(error.text()));
-                continue;
-            }
-            while (query.next()) {
-                programme.titolo = query.value(0);
-                programme.ora = query.value(1);
-                programme.type = query.value(2);
-                programme.durata = query.value(3);
-                programme.marked = query.value(4);
-                programme.link2 = query.value(5);
-                programme.numerazione = query.value(6);
-                programme.palinsesto = query.value(7);
+            const int key = dayKey(model->firstDay().addDays(day));
+            query->bindInt(1, key);
+            query->bindText(2, channel);
+            while (query->next(&error)) {
+                programme.titoloNull = query->isNull(0);
+                programme.titolo = QString::fromUtf8(query->utf8(0));
+                programme.oraNull = query->isNull(1);
+                programme.ora = QString::fromUtf8(query->utf8(1));
+                programme.type = type.read(*query, 2);
+                programme.durata = query->value(3);
+                programme.marked = query->utf8(4) == "1";
+                programme.link = !query->utf8(5).isEmpty();
+                programme.numerazione = query->isNull(6) ? QString()
+                                                          : QString::fromUtf8(query->utf8(6));
+                programme.palinsesto = palinsesto.read(*query, 7);
                 if (!placer.add(programme))
                     unusable = true;
             }
-            query.finish();
+            if (error.isError()) {
+                Status::error(1, kCellMarker,
+                              QStringLiteral("griglia: %1 del %2: %3")
+                                  .arg(channel)
+                                  .arg(key)
+                                  .arg(error.text()));
+                error = DbError();
+            }
+            query->reset();
         }
         if (unusable)
             Status::error(1, kCellMarker,

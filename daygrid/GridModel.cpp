@@ -127,24 +127,24 @@ void GridModel::ChannelPlacer::beginDay(int dayIndex)
 
 bool GridModel::ChannelPlacer::add(const ProgrammeRow &programme)
 {
-    bool usable = !programme.ora.isNull() && !programme.titolo.isNull();
     GridCell cell;
     cell.row = m_row;
     cell.data = m_dayKey;
-    cell.caption = programme.titolo.toString();
-    cell.palinsesto = programme.palinsesto.toString();
+    cell.caption = programme.titolo;
+    cell.palinsesto = programme.palinsesto;
     // Every cell of a channel names the same channel: share one string.
     if (!m_model.m_cells.empty() && m_model.m_cells.back().palinsesto == cell.palinsesto)
         cell.palinsesto = m_model.m_cells.back().palinsesto;
-    cell.numerazione = programme.numerazione.isNull() ? QString()
-                                                      : programme.numerazione.toString();
-    const CellColours colours = genreColours(programme.type.toString(), m_colore);
-    cell.background = colours.background;
-    cell.text = colours.text;
+    cell.numerazione = programme.numerazione;
+    auto colours = m_colours.constFind(programme.type);
+    if (colours == m_colours.cend())
+        colours = m_colours.insert(programme.type, genreColours(programme.type, m_colore));
+    cell.background = colours->background;
+    cell.text = colours->text;
 
     // A listing day runs past midnight: after its first programme, one that would start long
     // before the previous one ends belongs to the next morning.
-    const StartTime start = parseStartTime(programme.ora.toString());
+    const StartTime start = parseStartTime(programme.ora);
     int left = startLeft(start, m_dayIndex);
     if (!m_firstOfDay && belongsAfterMidnight(m_previousRight, left))
         left = nextDayLeft(start, m_dayIndex);
@@ -158,10 +158,10 @@ bool GridModel::ChannelPlacer::add(const ProgrammeRow &programme)
     m_previousRight = left + m_lastComputedWidth;
     m_firstOfDay = false;
 
-    cell.star = programme.marked.toString() == u"1";
-    cell.link = !programme.link2.isNull() && !programme.link2.toString().isEmpty();
+    cell.star = programme.marked;
+    cell.link = programme.link;
 
     m_model.m_rightmostEdge = std::max(m_model.m_rightmostEdge, cell.left + cell.width);
     m_model.m_cells.push_back(std::move(cell));
-    return usable;
+    return !programme.oraNull && !programme.titoloNull;
 }

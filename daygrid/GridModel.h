@@ -4,6 +4,7 @@
 #include "daygrid/GridGeometry.h"
 
 #include <QDate>
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -49,14 +50,16 @@ struct GridCell
 /** One listing row as the cell build reads it. */
 struct ProgrammeRow
 {
-    QVariant titolo;
-    QVariant ora;
-    QVariant type;
-    QVariant durata;
-    QVariant marked;
-    QVariant link2;
-    QVariant numerazione;
-    QVariant palinsesto;
+    QString titolo;
+    bool titoloNull = false;
+    QString ora;
+    bool oraNull = false;
+    QString type;
+    QVariant durata;          ///< minutes: a number, a text or NULL
+    bool marked = false;      ///< Marked is "1"
+    bool link = false;        ///< Link2 is neither empty nor NULL
+    QString numerazione;
+    QString palinsesto;
 };
 
 /**
@@ -122,6 +125,7 @@ public:
         bool m_firstOfDay = true;
         int m_previousRight = 0;
         int m_lastComputedWidth = 0; ///< carries over to a missing duration, per channel
+        QHash<QString, GridGeometry::CellColours> m_colours; ///< by programme type
     };
 
 private:

@@ -103,7 +103,7 @@ std::vector<GridCell> placeDays(const QList<QStringList> &days, int firstDayInde
             row.titolo = item;
             row.ora = item.section(u'/', 0, 0);
             row.durata = duration == u"-" ? QVariant() : QVariant(duration);
-            row.numerazione = ++number;
+            row.numerazione = QString::number(++number);
             row.palinsesto = QStringLiteral("Rai 1");
             placer.add(row);
         }
@@ -161,36 +161,36 @@ void TestGridGeometry::afterMidnight()
 
 void TestGridGeometry::marks_data()
 {
-    QTest::addColumn<QVariant>("marked");
-    QTest::addColumn<QVariant>("link2");
-    QTest::addColumn<bool>("star");
-    QTest::addColumn<bool>("link");
-    QTest::addRow("marked") << QVariant("1") << QVariant() << true << false;
-    QTest::addRow("cleared") << QVariant("0") << QVariant("") << false << false;
-    QTest::addRow("empty") << QVariant("") << QVariant("http://x") << false << true;
-    QTest::addRow("NULL") << QVariant() << QVariant() << false << false;
-    QTest::addRow("other text") << QVariant("11") << QVariant() << false << false;
+    QTest::addColumn<QString>("ora");
+    QTest::addColumn<bool>("oraNull");
+    QTest::addColumn<bool>("titoloNull");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<bool>("usable");
+    QTest::addRow("a plain row") << "20:00" << false << false << 81700 << true;
+    QTest::addRow("no start time: placed at 00:00, reported") << "" << true << false << 100 << false;
+    QTest::addRow("no title: reported") << "20:00" << false << true << 81700 << false;
+    QTest::addRow("a start time with an odd shape") << " 9:5" << false << false << 100 + 9 * 4080 + 5 * 68 << true;
 }
 
 void TestGridGeometry::marks()
 {
-    QFETCH(QVariant, marked);
-    QFETCH(QVariant, link2);
-    QFETCH(bool, star);
-    QFETCH(bool, link);
+    QFETCH(QString, ora);
+    QFETCH(bool, oraNull);
+    QFETCH(bool, titoloNull);
+    QFETCH(int, left);
+    QFETCH(bool, usable);
     GridModel model(QDate(2026, 12, 11), 2);
     model.addChannel(GridChannel{});
     GridModel::ChannelPlacer placer(model, 0, true);
     placer.beginDay(0);
     ProgrammeRow row;
-    row.titolo = "Tg1";
-    row.ora = "20:00";
+    row.titolo = titoloNull ? QString() : QStringLiteral("Tg1");
+    row.titoloNull = titoloNull;
+    row.ora = ora;
+    row.oraNull = oraNull;
     row.durata = 30;
-    row.marked = marked;
-    row.link2 = link2;
-    QVERIFY(placer.add(row));
-    QCOMPARE(model.cells()[0].star, star);
-    QCOMPARE(model.cells()[0].link, link);
+    QCOMPARE(placer.add(row), usable);
+    QCOMPARE(model.cells()[0].left, left);
 }
 
 void TestGridGeometry::genreColours_data()

@@ -24,6 +24,7 @@ private slots:
     void numberBoxColours();
     void hitTesting();
     void stars();
+    void oddValues();
     void unreadableListings();
 
 private:
@@ -204,13 +205,20 @@ void TestGridModel::stars()
     const QDate first(2026, 12, 11);
     GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}});
     GridFixture::addProgrammes(*m_folder, {
-        {first, "Rai 1", 1, "10:00", 60, "L'ispettore Neri"},
-        {first, "Rai 1", 2, "11:00", 60, "L ispettore Neri", "", "1"},
-        {first.addDays(1), "Rai 1", 1, "10:00", 60, "l'ispettore neri"},
+        {first, "Rai 1", 1, "10:00", 60, "L'ispettore Neri", "", "0", ""},
+        {first, "Rai 1", 2, "11:00", 60, "L ispettore Neri", "", "1", "http://x"},
+        {first.addDays(1), "Rai 1", 1, "10:00", 60, "l'ispettore neri", "", "11"},
+        {first.addDays(1), "Rai 1", 2, "11:00", 60, "Nessuna"},
     });
     GridModel model = load(first, 2);
-    QVERIFY(!model.cells()[0].star);
-    QVERIFY(model.cells()[1].star);
+    // The star only for Marked "1"; the link only for a Link2 with text.
+    QList<bool> stars, links;
+    for (const GridCell &c : model.cells()) {
+        stars << c.star;
+        links << c.link;
+    }
+    QCOMPARE(stars, (QList<bool>{false, true, false, false}));
+    QCOMPARE(links, (QList<bool>{false, true, false, false}));
 
     QCOMPARE(model.setStar({"20261211", "rai 1", "1"}, true), 1);
     QVERIFY(model.cells()[0].star);
@@ -222,6 +230,31 @@ void TestGridModel::stars()
     QVERIFY(!model.cells()[1].star);
     QCOMPARE(model.setStarsForTitle("l_ispettore_neri", true), 1);
     QVERIFY(model.cells()[2].star);
+}
+
+void TestGridModel::oddValues()
+{
+    const QDate first(2026, 12, 11);
+    GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}});
+    GridFixture::addProgrammes(*m_folder, {
+        {first, "Rai 1", 1, "10:00", QVariant(), "Senza durata"},
+        {first, "Rai 1", 2, "11:00", "45", "Durata in testo"},
+        {first, "Rai 1", 3, "12:00", 90.5, "Durata con decimali"},
+    });
+    {
+        QSqlDatabase db = m_folder->db(DbFile::Programmi);
+        QSqlQuery q(db);
+        QVERIFY(q.exec("INSERT INTO Programmi ([Data], [Palinsesto], [Numerazione], [Durata]) "
+                       "VALUES (20261211, 'Rai 1', 4, 30)"));
+    }
+    const GridModel model = load(first, 2);
+    QCOMPARE(model.cellCount(), 4);
+    QCOMPARE(model.cells()[0].width, 1155);
+    QCOMPARE(model.cells()[1].width, 2975);
+    QCOMPARE(model.cells()[2].width, 6069);  // 90.5 x 68 - 85 = 6069
+    QCOMPARE(model.cells()[3].left, 100);    // no start time: 00:00 of its day
+    QCOMPARE(model.cells()[3].caption, QString());
+    QCOMPARE(m_status.writes, QStringList{"1:§"});
 }
 
 void TestGridModel::unreadableListings()
