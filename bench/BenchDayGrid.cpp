@@ -40,12 +40,12 @@ constexpr int kDays = 8;
 constexpr int kPerDay = 30;
 const QSize kWindow(1900, 1000);
 
-const char *const kTitles[] = {"Il commissario Ferri", "Notte a Napoli", "Tg della sera",
-                               "Pianeta blu", "Gli amici del bosco", "Il grande quiz",
-                               "Diretta calcio", "Medici di corsia", "Primo piano",
-                               "L'ultimo treno per Bari"};
-const char *const kTypes[] = {"Telefilm", "Film", "Notiziario", "Documentario", "Cartoni",
-                              "Intrattenimento", "Sport", "Serie", "Informazione", "Film"};
+const char *const kTitles[]
+    = {"Il commissario Ferri", "Notte a Napoli",         "Tg della sera",  "Pianeta blu",
+       "Gli amici del bosco",  "Il grande quiz",         "Diretta calcio", "Medici di corsia",
+       "Primo piano",          "L'ultimo treno per Bari"};
+const char *const kTypes[] = {"Telefilm",        "Film",  "Notiziario", "Documentario", "Cartoni",
+                              "Intrattenimento", "Sport", "Serie",      "Informazione", "Film"};
 
 long kilobytes(const char *field)
 {
@@ -74,8 +74,9 @@ bool makeFixture(const QString &folder)
     for (DbFile file : {DbFile::Programmi, DbFile::Palinsesti, DbFile::Preferiti, DbFile::Monitor,
                         DbFile::Config, DbFile::Config2}) {
         DbError error;
-        if (!Schema::create(file, QDir(folder).filePath(QStringLiteral("database/") + Database::fileName(file)),
-                            false, &error))
+        if (!Schema::create(
+                file, QDir(folder).filePath(QStringLiteral("database/") + Database::fileName(file)),
+                false, &error))
             return false;
     }
     Global::setPaths(folder);

@@ -217,9 +217,8 @@ int DayGridArea::channelAtColumn(const QPoint &pos) const
 {
     if (!m_model || pos.y() < headerHeight())
         return -1;
-    const QPoint grid(Twips::fromPixels(pos.x()),
-                      Twips::fromPixels(pos.y() - headerHeight()) + RowLineY
-                          + RowHeight * rowScroll());
+    const QPoint grid(Twips::fromPixels(pos.x()), Twips::fromPixels(pos.y() - headerHeight())
+                                                      + RowLineY + RowHeight * rowScroll());
     return m_model->channelBoxAt(grid);
 }
 
@@ -237,9 +236,8 @@ void DayGridArea::mouseMoveEvent(QMouseEvent *event)
 
 void DayGridArea::mousePressEvent(QMouseEvent *event)
 {
-    m_pressedCell = event->button() == Qt::LeftButton
-                        ? cellAtViewport(event->position().toPoint())
-                        : -1;
+    m_pressedCell
+        = event->button() == Qt::LeftButton ? cellAtViewport(event->position().toPoint()) : -1;
 }
 
 void DayGridArea::mouseReleaseEvent(QMouseEvent *event)
@@ -343,7 +341,7 @@ const DayGridArea::Caption *DayGridArea::caption(int cell, int available)
         const QFontMetrics fm(m_cellFont);
         // First line: as many whole words as fit; a first word too long is cut.
         qsizetype cut = 0;
-        for (qsizetype space = text.indexOf(u' '); ; space = text.indexOf(u' ', space + 1)) {
+        for (qsizetype space = text.indexOf(u' ');; space = text.indexOf(u' ', space + 1)) {
             const qsizetype end = space < 0 ? text.size() : space;
             if (fm.horizontalAdvance(text.left(end)) > available)
                 break;
@@ -406,8 +404,8 @@ void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
     const int lineStep = QFontMetrics(m_cellFont).height();
     const int hOffset = kSlotPx * timeScroll();
     const int firstRow = rowScroll();
-    const int lastRow = std::min(m_model->rowCount() - 1,
-                                 firstRow + viewport()->height() / kRowPx + 1);
+    const int lastRow
+        = std::min(m_model->rowCount() - 1, firstRow + viewport()->height() / kRowPx + 1);
     const QPixmap &star = GridArt::star();
     const QPixmap &link = GridArt::link();
     QRgb borderOf = 0;
@@ -520,8 +518,8 @@ void DayGridArea::paintColumn(QPainter &painter, const QRect &clip)
             painter.drawRect(logoBox.adjusted(0, 0, -1, -1));
             painter.setFont(nameFont);
             painter.setPen(Qt::black);
-            painter.drawText(logoBox.adjusted(2, 1, -2, -1),
-                             Qt::AlignCenter | Qt::TextWordWrap, channel.name);
+            painter.drawText(logoBox.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap,
+                             channel.name);
         }
     }
     painter.restore();

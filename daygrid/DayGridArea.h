@@ -3,8 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QCache>
 #include <QFont>
-#include <QStaticText>
 #include <QPointer>
+#include <QStaticText>
 
 #include <optional>
 

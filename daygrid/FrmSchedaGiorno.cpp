@@ -80,7 +80,7 @@ private:
 
 struct ToolbarButton
 {
-    const char16_t *key;      ///< empty: the button has no action
+    const char16_t *key; ///< empty: the button has no action
     const char16_t *caption;
     const char16_t *toolTip;
     const char16_t *icon;
@@ -278,8 +278,8 @@ void FrmSchedaGiorno::formActivate()
     const QString title = Global::LANG[51];
     setWindowTitle(title);
     LabTitoloBar->setText(title);
-    const std::pair<const char *, int> captions[] = {
-        {"print", 69}, {"ricostruisci", 154}, {"help", 27}};
+    const std::pair<const char *, int> captions[]
+        = {{"print", 69}, {"ricostruisci", 154}, {"help", 27}};
     for (const auto &[key, entry] : captions) {
         if (auto *action = Toolbar1->findChild<QAction *>(QLatin1String(key)))
             action->setText(Global::LANG[entry]);
@@ -435,8 +435,7 @@ QDate FrmSchedaGiorno::dayInView() const
 
 void FrmSchedaGiorno::updateDayText()
 {
-    Text1->setText(m_model->firstDay().isValid() ? dayText(dayInView(), QLocale())
-                                                 : QString());
+    Text1->setText(m_model->firstDay().isValid() ? dayText(dayInView(), QLocale()) : QString());
 }
 
 void FrmSchedaGiorno::stopHoverDelay(bool closeHoverCard)
@@ -521,8 +520,8 @@ void FrmSchedaGiorno::LabPROG_Click_2(int index)
     in.mainHeight = Twips::fromPixels(frame.height());
     in.navBar = Global::Config.NavBar;
     const QPoint place = hoverPlacement(in);
-    QPoint screenPos = frame.topLeft() + QPoint(Twips::toPixels(place.x()),
-                                                Twips::toPixels(place.y()));
+    QPoint screenPos
+        = frame.topLeft() + QPoint(Twips::toPixels(place.x()), Twips::toPixels(place.y()));
     if (QScreen *screen = anchor->screen())
         screenPos = keepOnScreen(QRect(screenPos, cardSize), screen->availableGeometry());
     card->showHoverCard(screenPos);

@@ -105,5 +105,5 @@ private:
     DayGridArea *m_area = nullptr;
     int m_indiceLabProg = -1;
     int m_builds = 0;
-    QPoint m_hover;             ///< HoverX, HoverY: last pointer position in the hovered cell
+    QPoint m_hover; ///< HoverX, HoverY: last pointer position in the hovered cell
 };

@@ -69,8 +69,8 @@ QPixmap drawIcon(const QString &key)
         p.setPen(Qt::NoPen);
         p.drawPolygon(QPolygonF{{9.5, 1}, {14, 4}, {9, 6.5}});
     } else if (key == u"legenda") {
-        const QColor swatches[] = {{192, 255, 192}, {255, 128, 128}, {128, 128, 255},
-                                   {255, 255, 192}};
+        const QColor swatches[]
+            = {{192, 255, 192}, {255, 128, 128}, {128, 128, 255}, {255, 255, 192}};
         p.setPen(QPen(QColor(90, 90, 90), 0.8));
         for (int i = 0; i < 4; ++i) {
             p.setBrush(swatches[i]);

@@ -20,7 +20,9 @@ int dayCount(int configured)
 
 StartTime parseStartTime(QStringView ora)
 {
-    const auto digit = [&](int i) { return ora[i] >= u'0' && ora[i] <= u'9'; };
+    const auto digit = [&](int i) {
+        return ora[i] >= u'0' && ora[i] <= u'9';
+    };
     if (ora.size() == 5 && ora[2] == u':' && digit(0) && digit(1) && digit(3) && digit(4)) {
         return {double((ora[0].unicode() - u'0') * 10 + ora[1].unicode() - u'0'),
                 double((ora[3].unicode() - u'0') * 10 + ora[4].unicode() - u'0')};
@@ -174,8 +176,8 @@ QString headerText(int slot)
 int slotCount(int dayCount, int rightmostEdge)
 {
     const int days = SlotsPerDay * (dayCount + 1);
-    const int reach = rightmostEdge > LeftMargin ? (rightmostEdge - LeftMargin - 1) / SlotWidth + 1
-                                                 : 0;
+    const int reach
+        = rightmostEdge > LeftMargin ? (rightmostEdge - LeftMargin - 1) / SlotWidth + 1 : 0;
     return std::max(days, reach);
 }
 
@@ -184,8 +186,7 @@ int jumpToNowTarget(QTime clock, int lastSlot)
     return std::clamp(2 * clock.hour() + SlotsPerDay - 1, 0, std::max(0, lastSlot));
 }
 
-int scrollToProgrammeTarget(const QDate &firstDay, const QDate &day, QStringView ora,
-                            int lastSlot)
+int scrollToProgrammeTarget(const QDate &firstDay, const QDate &day, QStringView ora, int lastSlot)
 {
     const double hour = parseStartTime(ora).hours;
     const qint64 hourSteps = std::max<qint64>(0, qint64(2 * hour) - 1);

@@ -25,26 +25,26 @@ inline constexpr int HourWidth = 4080;
 inline constexpr int DayWidth = 97920;
 inline constexpr int SlotsPerDay = 48;
 
-inline constexpr int LeftMargin = 100;      ///< a cell starting at 00:00 of day 0
+inline constexpr int LeftMargin = 100; ///< a cell starting at 00:00 of day 0
 inline constexpr int RowHeight = 600;
-inline constexpr int RowLineY = 250;        ///< line above row 0; the header lies above it
-inline constexpr int CellTopOffset = 310;   ///< cell top below its row's top
+inline constexpr int RowLineY = 250;      ///< line above row 0; the header lies above it
+inline constexpr int CellTopOffset = 310; ///< cell top below its row's top
 inline constexpr int CellHeight = 495;
-inline constexpr int WidthReduction = 85;   ///< gap between a programme and the next
+inline constexpr int WidthReduction = 85;    ///< gap between a programme and the next
 inline constexpr int DesignCellWidth = 1155; ///< width of a cell without a usable duration
 inline constexpr int AfterMidnightThreshold = 90000;
 
-inline constexpr int IconDx = 20;           ///< star and link icon inside their cell
+inline constexpr int IconDx = 20; ///< star and link icon inside their cell
 inline constexpr int IconDy = 230;
 inline constexpr int StarSize = 240;
 inline constexpr int LinkSize = 480;
 
-inline constexpr int HeaderLabelX = 110;    ///< header label of slot k at 110 + 2040 k
+inline constexpr int HeaderLabelX = 110; ///< header label of slot k at 110 + 2040 k
 inline constexpr int HeaderLabelY = 30;
 inline constexpr int HeaderLabelWidth = 1215;
 inline constexpr int HeaderLabelHeight = 195;
-inline constexpr int SlotLineX = 50;        ///< vertical line before slot k at 50 + 2040 k
-inline constexpr int NowLineOffset = 20;    ///< the current-time line stands 20 twips after hh:mm
+inline constexpr int SlotLineX = 50;     ///< vertical line before slot k at 50 + 2040 k
+inline constexpr int NowLineOffset = 20; ///< the current-time line stands 20 twips after hh:mm
 
 // Channel column, relative to the top of its row's line (channel boxes are 20 twips lower).
 inline constexpr int ChannelBoxDy = 20;
@@ -55,7 +55,7 @@ inline constexpr int LogoX = 270;
 inline constexpr int LogoWidth = 1155;
 inline constexpr int NumberX = 1435;
 inline constexpr int NumberWidth = 165;
-inline constexpr int ColumnWidth = 1635;    ///< channel column including the divider
+inline constexpr int ColumnWidth = 1635; ///< channel column including the divider
 
 /** GiorniGriglia brought into 1..7; the grid shows that many days after the first. */
 int giorniGriglia(int configured);
@@ -117,8 +117,7 @@ int slotCount(int dayCount, int rightmostEdge);
 int jumpToNowTarget(QTime clock, int lastSlot);
 /** Scroll value that shows a programme of `day` starting at `ora`: (h - 1):30 of its day
  *  (00:00 for hour 0), grid day 0 for days before it, kept inside 0..lastSlot. */
-int scrollToProgrammeTarget(const QDate &firstDay, const QDate &day, QStringView ora,
-                            int lastSlot);
+int scrollToProgrammeTarget(const QDate &firstDay, const QDate &day, QStringView ora, int lastSlot);
 
 /** X of the current-time line: the clock time on today's column; nullopt when today is not one
  *  of the built days. */

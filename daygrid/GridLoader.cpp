@@ -28,7 +28,8 @@ void rowFailure(const QString &what)
 /** The logo of a channel code: whether the logo box shows, and its picture. */
 void readLogo(const QString &folder, GridChannel *channel)
 {
-    const QString name = AppPaths::findCaseInsensitive(folder, channel->code + QStringLiteral(".gif"));
+    const QString name
+        = AppPaths::findCaseInsensitive(folder, channel->code + QStringLiteral(".gif"));
     if (name.isEmpty())
         return;
     channel->logoBox = true;
@@ -96,8 +97,8 @@ void loadChannels(GridModel *model)
         if (background.isEmpty()) {
             // The number box keeps its design colours.
             rowFailure(QStringLiteral("canale %1: colore %2 sconosciuto")
-                           .arg(channel.name,
-                                row.Colore ? QString::number(*row.Colore) : QStringLiteral("Null")));
+                           .arg(channel.name, row.Colore ? QString::number(*row.Colore)
+                                                         : QStringLiteral("Null")));
         } else {
             channel.numberBackground = fromWindowsColour(background.toUInt());
             channel.numberText = fromWindowsColour(PRENDIFONT(*row.Colore).toUInt());
@@ -122,7 +123,8 @@ void loadCells(GridModel *model, bool colore, const std::function<void(int)> &be
     }
     const bool readable = query && query->isValid();
     if (!readable)
-        Status::error(1, kCellMarker, QStringLiteral("griglia: programmi non letti: ") + error.text());
+        Status::error(1, kCellMarker,
+                      QStringLiteral("griglia: programmi non letti: ") + error.text());
 
     ProgrammeRow programme;
     TextColumn type, palinsesto;
@@ -148,8 +150,8 @@ void loadCells(GridModel *model, bool colore, const std::function<void(int)> &be
                 programme.durata = query->value(3);
                 programme.marked = query->utf8(4) == "1";
                 programme.link = !query->utf8(5).isEmpty();
-                programme.numerazione = query->isNull(6) ? QString()
-                                                          : QString::fromUtf8(query->utf8(6));
+                programme.numerazione
+                    = query->isNull(6) ? QString() : QString::fromUtf8(query->utf8(6));
                 programme.palinsesto = palinsesto.read(*query, 7);
                 if (!placer.add(programme))
                     unusable = true;
@@ -165,9 +167,9 @@ void loadCells(GridModel *model, bool colore, const std::function<void(int)> &be
             query->reset();
         }
         if (unusable)
-            Status::error(1, kCellMarker,
-                          QStringLiteral("griglia: %1: programmi senza titolo o senza ora")
-                              .arg(channel));
+            Status::error(
+                1, kCellMarker,
+                QStringLiteral("griglia: %1: programmi senza titolo o senza ora").arg(channel));
     }
     model->finish();
 }

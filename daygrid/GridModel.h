@@ -18,30 +18,30 @@
 /** One channel row: its boxes in the channel column. */
 struct GridChannel
 {
-    QString name;             ///< NomeTV: the name box, the tooltips, the channel click
-    QString code;             ///< IDTV as text: names the logo
-    bool logoBox = false;     ///< a logo file (or folder) exists: the logo box covers the name
-    QImage logo;              ///< the logo fitted to its box; null when it could not be read
-    QString number;           ///< Canale
+    QString name;         ///< NomeTV: the name box, the tooltips, the channel click
+    QString code;         ///< IDTV as text: names the logo
+    bool logoBox = false; ///< a logo file (or folder) exists: the logo box covers the name
+    QImage logo;          ///< the logo fitted to its box; null when it could not be read
+    QString number;       ///< Canale
     QRgb numberBackground = qRgb(64, 64, 64);
     QRgb numberText = qRgb(255, 255, 255);
-    QString badge;            ///< "DTT", "GEN", "RAD"; empty: no badge
+    QString badge; ///< "DTT", "GEN", "RAD"; empty: no badge
 };
 
 /** One programme cell, in grid coordinates with both scroll positions at 0. */
 struct GridCell
 {
-    QString caption;          ///< Titolo
-    QString palinsesto;       ///< the channel name as the listing row holds it
-    QString numerazione;      ///< position within the listing day, decimal text
-    int data = 0;             ///< listing day yyyymmdd (also for a cell moved past midnight)
+    QString caption;     ///< Titolo
+    QString palinsesto;  ///< the channel name as the listing row holds it
+    QString numerazione; ///< position within the listing day, decimal text
+    int data = 0;        ///< listing day yyyymmdd (also for a cell moved past midnight)
     int row = 0;
     int left = 0;
     int width = GridGeometry::DesignCellWidth;
     QRgb background = qRgb(255, 255, 255);
     QRgb text = qRgb(0, 0, 0);
-    bool star = false;        ///< favourite star shown
-    bool link = false;        ///< link icon shown
+    bool star = false; ///< favourite star shown
+    bool link = false; ///< link icon shown
 
     int top() const { return GridGeometry::RowHeight * row + GridGeometry::CellTopOffset; }
     QRect rect() const { return {left, top(), width, GridGeometry::CellHeight}; }
@@ -55,9 +55,9 @@ struct ProgrammeRow
     QString ora;
     bool oraNull = false;
     QString type;
-    QVariant durata;          ///< minutes: a number, a text or NULL
-    bool marked = false;      ///< Marked is "1"
-    bool link = false;        ///< Link2 is neither empty nor NULL
+    QVariant durata;     ///< minutes: a number, a text or NULL
+    bool marked = false; ///< Marked is "1"
+    bool link = false;   ///< Link2 is neither empty nor NULL
     QString numerazione;
     QString palinsesto;
 };

@@ -43,14 +43,14 @@ struct GridFixture
         QSqlDatabase db = folder.db(DbFile::Palinsesti);
         for (const Channel &c : channels) {
             DbError error;
-            QVERIFY2(Database::exec(db,
-                                    QStringLiteral(
-                                        "INSERT INTO Televisioni ([IDTV], [NomeTV], [Attivo], "
+            QVERIFY2(Database::exec(
+                         db,
+                         QStringLiteral("INSERT INTO Televisioni ([IDTV], [NomeTV], [Attivo], "
                                         "[Visualizzare], [Posizione], [Canale], [Colore], "
                                         "[Digitale]) VALUES (?,?,?,?,?,?,?,?)"),
-                                    {c.code, c.name, c.active ? 1 : 0, c.visible ? 1 : 0,
-                                     c.position, c.number, c.colour, c.digitale},
-                                    &error),
+                         {c.code, c.name, c.active ? 1 : 0, c.visible ? 1 : 0, c.position, c.number,
+                          c.colour, c.digitale},
+                         &error),
                      qPrintable(error.text()));
         }
     }
@@ -60,16 +60,16 @@ struct GridFixture
         QSqlDatabase db = folder.db(DbFile::Programmi);
         for (const Programme &p : programmes) {
             DbError error;
-            QVERIFY2(Database::exec(db,
-                                    QStringLiteral(
-                                        "INSERT INTO Programmi ([Titolo], [ORA], [Type], [Data], "
-                                        "[Numerazione], [Palinsesto], [Durata], [Marked], "
-                                        "[Link2]) VALUES (?,?,?,?,?,?,?,?,?)"),
-                                    {p.titolo, p.ora, p.type,
-                                     p.day.toString(QStringLiteral("yyyyMMdd")).toInt(), p.position,
-                                     p.channel, p.durata, p.marked, p.link2},
-                                    &error),
-                     qPrintable(error.text()));
+            QVERIFY2(
+                Database::exec(
+                    db,
+                    QStringLiteral("INSERT INTO Programmi ([Titolo], [ORA], [Type], [Data], "
+                                   "[Numerazione], [Palinsesto], [Durata], [Marked], "
+                                   "[Link2]) VALUES (?,?,?,?,?,?,?,?,?)"),
+                    {p.titolo, p.ora, p.type, p.day.toString(QStringLiteral("yyyyMMdd")).toInt(),
+                     p.position, p.channel, p.durata, p.marked, p.link2},
+                    &error),
+                qPrintable(error.text()));
         }
     }
 

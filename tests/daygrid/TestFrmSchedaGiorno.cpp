@@ -21,9 +21,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QTest>
 
 using namespace GridGeometry;
 
@@ -96,16 +96,16 @@ void TestFrmSchedaGiorno::init()
     registerDayGrid();
 
     GridFixture::addChannels(*m_folder, {
-        {1, "Rai 1", true, true, 1, "1", 1, 2},
-        {2, "Canale 5", true, true, 2, "5", 2, 2},
-        {3, "Italia 1", true, true, 3, "6", 8, 1},
-    });
+                                            {1, "Rai 1", true, true, 1, "1", 1, 2},
+                                            {2, "Canale 5", true, true, 2, "5", 2, 2},
+                                            {3, "Italia 1", true, true, 3, "6", 8, 1},
+                                        });
     GridFixture::writeLogo(*m_folder, "loghitv/1.gif", QColor(0, 90, 170));
     QList<GridFixture::Programme> programmes;
     const QStringList types{"Telefilm", "Film", "Cartoni", "Notiziario", "Documentario"};
     for (int day = 0; day < 2; ++day) {
-        for (const QString &channel : {QStringLiteral("Rai 1"), QStringLiteral("Canale 5"),
-                                       QStringLiteral("Italia 1")}) {
+        for (const QString &channel :
+             {QStringLiteral("Rai 1"), QStringLiteral("Canale 5"), QStringLiteral("Italia 1")}) {
             for (int i = 0; i < 24; ++i) {
                 programmes.append({kToday.addDays(day - 1), channel, i + 1,
                                    QStringLiteral("%1:00").arg(i, 2, 10, QLatin1Char('0')), 60,
@@ -201,8 +201,8 @@ void TestFrmSchedaGiorno::logoClickShowsTheChannelsDayCard()
     QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {}, logo.center());
     QCOMPARE(Global::VistaAttiva, 1);
     QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Canale 5"));
-    QCOMPARE(m_main->calls, (QStringList{"setCurrentDate 2026-12-13", "SEARCH Canale 5",
-                                         "SMISTAMENTO 1"}));
+    QCOMPARE(m_main->calls,
+             (QStringList{"setCurrentDate 2026-12-13", "SEARCH Canale 5", "SMISTAMENTO 1"}));
     QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>()); // the grid stays loaded behind
 
     // The badge and the number box are not the channel's logo.
@@ -293,7 +293,7 @@ void TestFrmSchedaGiorno::hoverDelayAndCard()
     QCOMPARE(m_card->unloads, 1);
     moveTo(area->viewport(), first.topLeft() + QPoint(11, 5)); // moved: the card closes
     QCOMPARE(m_card->unloads, 2);
-    QCOMPARE(m_main->timerSwitches, QList<bool>{true});        // the delay is not restarted
+    QCOMPARE(m_main->timerSwitches, QList<bool>{true}); // the delay is not restarted
     QCOMPARE(Global::ContaHover, 30);
 
     Views::dayGrid()->showHoverCard(Global::CellaHover);
@@ -334,7 +334,8 @@ void TestFrmSchedaGiorno::hoverCardFollowsTheMainWindowAndStaysOnScreen()
     m_main->window()->setGeometry(screen.right() - 100, screen.bottom() - 50, 300, 300);
     Views::dayGrid()->showHoverCard(0);
     const QRect card(m_card->hoverPlaces.last(), m_card->size);
-    QVERIFY2(screen.contains(card), qPrintable(QStringLiteral("%1,%2 outside").arg(card.x()).arg(card.y())));
+    QVERIFY2(screen.contains(card),
+             qPrintable(QStringLiteral("%1,%2 outside").arg(card.x()).arg(card.y())));
 }
 
 void TestFrmSchedaGiorno::pointerElsewhereStopsTheDelay()
@@ -342,7 +343,8 @@ void TestFrmSchedaGiorno::pointerElsewhereStopsTheDelay()
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
     DayGridArea *area = grid->grid();
-    moveTo(area->viewport(), area->cellViewportRect(cellOf(grid, {"20261212", "Rai 1", "15"})).center());
+    moveTo(area->viewport(),
+           area->cellViewportRect(cellOf(grid, {"20261212", "Rai 1", "15"})).center());
     QCOMPARE(m_main->timerSwitches, QList<bool>{true});
     const int unloads = m_card->unloads;
 
@@ -351,13 +353,13 @@ void TestFrmSchedaGiorno::pointerElsewhereStopsTheDelay()
     QCOMPARE(m_card->unloads, unloads);
     moveTo(grid->Text1, QPoint(5, 5));
     QCOMPARE(m_card->unloads, unloads);
-    moveTo(area->header(), QPoint(40, 5));           // the time grid closes it
+    moveTo(area->header(), QPoint(40, 5)); // the time grid closes it
     QCOMPARE(m_main->timerSwitches.last(), false);
     QCOMPARE(m_card->unloads, unloads + 1);
     const QRect lastCell = area->cellViewportRect(cellOf(grid, {"20261212", "Italia 1", "15"}));
     moveTo(area->viewport(), QPoint(lastCell.center().x(), lastCell.bottom() + 4));
     QCOMPARE(m_card->unloads, unloads + 2);
-    moveTo(grid->LabInizio, QPoint(40, 5));          // the window itself closes it
+    moveTo(grid->LabInizio, QPoint(40, 5)); // the window itself closes it
     QCOMPARE(m_card->unloads, unloads + 3);
 
     // A time step closes the card and stops the delay too.
@@ -404,7 +406,8 @@ void TestFrmSchedaGiorno::toolbar()
     area->horizontalScrollBar()->setValue(10);
     const GridModel *model = &grid->model();
     for (QAction *action : grid->Toolbar1->actions()) {
-        if (action->objectName().isEmpty() && !action->isSeparator() && action->text().startsWith("Legenda"))
+        if (action->objectName().isEmpty() && !action->isSeparator()
+            && action->text().startsWith("Legenda"))
             action->trigger();
     }
     for (const QString key : {"back", "forward", "save"})

@@ -46,10 +46,12 @@ void TestGridGeometry::leftEdges_data()
     QTest::addColumn<int>("left");
     QTest::addRow("00:00 on the current date") << "00:00" << 1 << 98020;
     QTest::addRow("20:30 on the day before") << "20:30" << 0 << 83740;
-    QTest::addRow("23:59 of the last of eight days") << "23:59" << 7 << 100 + 7 * 97920 + 23 * 4080 + 59 * 68;
+    QTest::addRow("23:59 of the last of eight days")
+        << "23:59" << 7 << 100 + 7 * 97920 + 23 * 4080 + 59 * 68;
     QTest::addRow("no number reads as 00:00") << "xx:yy" << 0 << 100;
     QTest::addRow("empty") << "" << 2 << 100 + 2 * 97920;
-    QTest::addRow("short hour text keeps its leading number") << "7:30" << 0 << 100 + 7 * 4080 + 0 * 68;
+    QTest::addRow("short hour text keeps its leading number")
+        << "7:30" << 0 << 100 + 7 * 4080 + 0 * 68;
 }
 
 void TestGridGeometry::leftEdges()
@@ -127,7 +129,8 @@ void TestGridGeometry::afterMidnight_data()
     QTest::addRow("ends at 24:00: 01:56 stays")
         << QList<QStringList>{{"23:00/60", "01:56/30"}} << 0 << QList<int>{93940, 7988};
     QTest::addRow("a first programme at 00:30 stays on its day")
-        << QList<QStringList>{{"00:30/60", "01:30/60"}} << 1 << QList<int>{97920 + 2140, 97920 + 6220};
+        << QList<QStringList>{{"00:30/60", "01:30/60"}} << 1
+        << QList<int>{97920 + 2140, 97920 + 6220};
     QTest::addRow("moved cells keep moving while the gaps stay short")
         << QList<QStringList>{{"23:00/120", "01:00/60", "02:10/30"}} << 0
         << QList<int>{93940, 102100, 97920 + 8940};
@@ -167,9 +170,11 @@ void TestGridGeometry::marks_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<bool>("usable");
     QTest::addRow("a plain row") << "20:00" << false << false << 81700 << true;
-    QTest::addRow("no start time: placed at 00:00, reported") << "" << true << false << 100 << false;
+    QTest::addRow("no start time: placed at 00:00, reported")
+        << "" << true << false << 100 << false;
     QTest::addRow("no title: reported") << "20:00" << false << true << 81700 << false;
-    QTest::addRow("a start time with an odd shape") << " 9:5" << false << false << 100 + 9 * 4080 + 5 * 68 << true;
+    QTest::addRow("a start time with an odd shape")
+        << " 9:5" << false << false << 100 + 9 * 4080 + 5 * 68 << true;
 }
 
 void TestGridGeometry::marks()
@@ -200,11 +205,13 @@ void TestGridGeometry::genreColours_data()
     QTest::addColumn<QRgb>("background");
     QTest::addColumn<QRgb>("text");
     const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
-    QTest::addRow("Telefilm is green, never red") << "Telefilm" << true << qRgb(192, 255, 192) << black;
+    QTest::addRow("Telefilm is green, never red")
+        << "Telefilm" << true << qRgb(192, 255, 192) << black;
     QTest::addRow("serie tv, any case") << "serie tv" << true << qRgb(192, 255, 192) << black;
     QTest::addRow("Film") << "Film" << true << qRgb(255, 128, 128) << white;
     QTest::addRow("Film per ragazzi") << "Film per ragazzi" << true << qRgb(128, 128, 255) << white;
-    QTest::addRow("Cartoni e notiziario") << "Cartoni e notiziario" << true << qRgb(255, 255, 192) << black;
+    QTest::addRow("Cartoni e notiziario")
+        << "Cartoni e notiziario" << true << qRgb(255, 255, 192) << black;
     QTest::addRow("Informazione") << "Informazione" << true << qRgb(255, 255, 192) << black;
     QTest::addRow("Documentario") << "Documentario" << true << white << black;
     QTest::addRow("empty") << "" << true << white << black;
@@ -317,7 +324,8 @@ void TestGridGeometry::nowLine_data()
     QTest::addColumn<std::optional<int>>("x");
     QTest::addRow("23:59 on the current date")
         << 1 << QTime(23, 59) << std::optional<int>(20 + 97920 + 23 * 4080 + 59 * 68);
-    QTest::addRow("today is the first grid day") << 0 << QTime(10, 0) << std::optional<int>(20 + 40800);
+    QTest::addRow("today is the first grid day")
+        << 0 << QTime(10, 0) << std::optional<int>(20 + 40800);
     QTest::addRow("today is the last built day")
         << 7 << QTime(0, 0) << std::optional<int>(20 + 7 * 97920);
     QTest::addRow("today after the grid") << 8 << QTime(10, 0) << std::optional<int>();
@@ -345,7 +353,8 @@ void TestGridGeometry::hoverPlacement_data()
     base.cardHeight = 3000;
     base.mainWidth = 18000;
     base.mainHeight = 12000;
-    QTest::addRow("below and right of the pointer") << base << QPoint(5000 + 300 + 2100, 910 + 150 + 2350);
+    QTest::addRow("below and right of the pointer")
+        << base << QPoint(5000 + 300 + 2100, 910 + 150 + 2350);
     HoverInput low = base;
     low.cellTop = 7400;
     QTest::addRow("near the bottom it goes up by its height and 200")
@@ -358,7 +367,8 @@ void TestGridGeometry::hoverPlacement_data()
     QTest::addRow("side bar shown, near the right edge") << navRight << QPoint(18000 - 6000, 3410);
     HoverInput right = base;
     right.cellLeft = 17000;
-    QTest::addRow("no side bar: no limit on the right") << right << QPoint(17000 + 300 + 2100, 3410);
+    QTest::addRow("no side bar: no limit on the right")
+        << right << QPoint(17000 + 300 + 2100, 3410);
 }
 
 void TestGridGeometry::hoverPlacement()
@@ -378,7 +388,8 @@ void TestGridGeometry::keepOnScreen_data()
     QTest::addRow("past the right edge") << QRect(1800, 100, 300, 200) << QPoint(1620, 100);
     QTest::addRow("past the bottom") << QRect(100, 1000, 300, 200) << QPoint(100, 880);
     QTest::addRow("above and left") << QRect(-50, -20, 300, 200) << QPoint(0, 0);
-    QTest::addRow("larger than the screen: top left wins") << QRect(500, 500, 2500, 200) << QPoint(0, 500);
+    QTest::addRow("larger than the screen: top left wins")
+        << QRect(500, 500, 2500, 200) << QPoint(0, 500);
 }
 
 void TestGridGeometry::keepOnScreen()

@@ -62,23 +62,24 @@ void TestGridModel::rowsAndCellsFromTheDatabase()
 {
     const QDate first(2026, 12, 11);
     GridFixture::addChannels(*m_folder, {
-        {1, "Rai 1", true, true, 2},
-        {2, "Canale 5", true, true, 1},
-        {3, "Spenta", false, true, 3},
-        {4, "Nascosta", true, false, 4},
-        {5, "L'Altra TV", true, true, 5},
-        {6, "Vuota", true, true, 6},
-    });
-    GridFixture::addProgrammes(*m_folder, {
-        {first, "Rai 1", 2, "09:00", 60, "Secondo"},
-        {first, "Rai 1", 1, "06:00", 180, "Primo"},
-        {first.addDays(1), "RAI 1", 1, "20:00", 30, "Tg1", "Notiziario"},
-        {first.addDays(2), "Rai 1", 1, "20:00", 30, "Fuori dalla griglia"},
-        {first, "Canale 5", 1, "23:00", 120, "Film della notte", "Film"},
-        {first, "Canale 5", 2, "01:00", 60, "Notte"},
-        {first, "Spenta", 1, "10:00", 60, "Mai"},
-        {first.addDays(1), "L'Altra TV", 7, "12:00", 30, "Con apostrofo"},
-    });
+                                            {1, "Rai 1", true, true, 2},
+                                            {2, "Canale 5", true, true, 1},
+                                            {3, "Spenta", false, true, 3},
+                                            {4, "Nascosta", true, false, 4},
+                                            {5, "L'Altra TV", true, true, 5},
+                                            {6, "Vuota", true, true, 6},
+                                        });
+    GridFixture::addProgrammes(
+        *m_folder, {
+                       {first, "Rai 1", 2, "09:00", 60, "Secondo"},
+                       {first, "Rai 1", 1, "06:00", 180, "Primo"},
+                       {first.addDays(1), "RAI 1", 1, "20:00", 30, "Tg1", "Notiziario"},
+                       {first.addDays(2), "Rai 1", 1, "20:00", 30, "Fuori dalla griglia"},
+                       {first, "Canale 5", 1, "23:00", 120, "Film della notte", "Film"},
+                       {first, "Canale 5", 2, "01:00", 60, "Notte"},
+                       {first, "Spenta", 1, "10:00", 60, "Mai"},
+                       {first.addDays(1), "L'Altra TV", 7, "12:00", 30, "Con apostrofo"},
+                   });
     const GridModel model = load(first, 2, true);
 
     QStringList names;
@@ -127,11 +128,11 @@ void TestGridModel::eightDaysForGiorniGriglia7()
 void TestGridModel::logos()
 {
     GridFixture::addChannels(*m_folder, {
-        {5, "Con logo", true, true, 1},
-        {6, "Cartella", true, true, 2},
-        {7, "Rotto", true, true, 3},
-        {8, "Senza", true, true, 4},
-    });
+                                            {5, "Con logo", true, true, 1},
+                                            {6, "Cartella", true, true, 2},
+                                            {7, "Rotto", true, true, 3},
+                                            {8, "Senza", true, true, 4},
+                                        });
     GridFixture::writeLogo(*m_folder, "loghitv/5.GIF", Qt::red); // PNG bytes under a .gif name
     QVERIFY(QDir(m_folder->filePath("loghitv")).mkdir("6.gif"));
     QVERIFY(m_folder->writeFile("loghitv/7.gif", "not a picture"));
@@ -141,11 +142,11 @@ void TestGridModel::logos()
     QVERIFY(c[0].logoBox);
     QCOMPARE(c[0].logo.size(), QSize(77, 37));
     QCOMPARE(c[0].logo.pixelColor(10, 10), QColor(Qt::red));
-    QVERIFY(c[1].logoBox);   // a folder of that name still puts the logo box in front
+    QVERIFY(c[1].logoBox); // a folder of that name still puts the logo box in front
     QVERIFY(c[1].logo.isNull());
     QVERIFY(c[2].logoBox);
     QVERIFY(c[2].logo.isNull());
-    QVERIFY(!c[3].logoBox);  // the name box shows
+    QVERIFY(!c[3].logoBox); // the name box shows
     QCOMPARE(m_status.writes, (QStringList{"1:-", "1:-"}));
 
     // A bigger picture is fitted into the box, keeping its shape.
@@ -155,10 +156,10 @@ void TestGridModel::logos()
 void TestGridModel::numberBoxColours()
 {
     GridFixture::addChannels(*m_folder, {
-        {1, "Otto", true, true, 1, "301", 8, 0},
-        {2, "Nulla", true, true, 2, "2", QVariant(), 2},
-        {3, "Fuori", true, true, 3, "3", 11, 3},
-    });
+                                            {1, "Otto", true, true, 1, "301", 8, 0},
+                                            {2, "Nulla", true, true, 2, "2", QVariant(), 2},
+                                            {3, "Fuori", true, true, 3, "3", 11, 3},
+                                        });
     const GridModel model = load(QDate(2026, 12, 11), 2);
     const auto &c = model.channels();
     QCOMPARE(c[0].numberBackground, qRgb(128, 128, 0));
@@ -178,15 +179,15 @@ void TestGridModel::hitTesting()
     const QDate first(2026, 12, 11);
     GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}, {2, "Rai 2", true, true, 2}});
     GridFixture::addProgrammes(*m_folder, {
-        {first, "Rai 1", 1, "10:00", 60, "Lungo"},
-        {first, "Rai 1", 2, "10:30", 30, "Sopra"},
-        {first, "Rai 2", 1, "10:00", 30, "Secondo canale"},
-    });
+                                              {first, "Rai 1", 1, "10:00", 60, "Lungo"},
+                                              {first, "Rai 1", 2, "10:30", 30, "Sopra"},
+                                              {first, "Rai 2", 1, "10:00", 30, "Secondo canale"},
+                                          });
     const GridModel model = load(first, 2);
     const int row0 = 310, row1 = 910;
     const int at1000 = startLeft({10, 0}, 0), at1030 = startLeft({10, 30}, 0);
     QCOMPARE(model.cellAt({at1000 + 10, row0 + 10}), 0);
-    QCOMPARE(model.cellAt({at1030 + 10, row0 + 10}), 1);   // the later cell covers the earlier
+    QCOMPARE(model.cellAt({at1030 + 10, row0 + 10}), 1); // the later cell covers the earlier
     QCOMPARE(model.cellAt({at1000 - 1, row0 + 10}), -1);
     QCOMPARE(model.cellAt({at1000 + 10, row0 + 495}), -1); // between the rows
     QCOMPARE(model.cellAt({at1000 + 10, row1}), 2);
@@ -204,12 +205,13 @@ void TestGridModel::stars()
 {
     const QDate first(2026, 12, 11);
     GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}});
-    GridFixture::addProgrammes(*m_folder, {
-        {first, "Rai 1", 1, "10:00", 60, "L'ispettore Neri", "", "0", ""},
-        {first, "Rai 1", 2, "11:00", 60, "L ispettore Neri", "", "1", "http://x"},
-        {first.addDays(1), "Rai 1", 1, "10:00", 60, "l'ispettore neri", "", "11"},
-        {first.addDays(1), "Rai 1", 2, "11:00", 60, "Nessuna"},
-    });
+    GridFixture::addProgrammes(
+        *m_folder, {
+                       {first, "Rai 1", 1, "10:00", 60, "L'ispettore Neri", "", "0", ""},
+                       {first, "Rai 1", 2, "11:00", 60, "L ispettore Neri", "", "1", "http://x"},
+                       {first.addDays(1), "Rai 1", 1, "10:00", 60, "l'ispettore neri", "", "11"},
+                       {first.addDays(1), "Rai 1", 2, "11:00", 60, "Nessuna"},
+                   });
     GridModel model = load(first, 2);
     // The star only for Marked "1"; the link only for a Link2 with text.
     QList<bool> stars, links;
@@ -236,11 +238,12 @@ void TestGridModel::oddValues()
 {
     const QDate first(2026, 12, 11);
     GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}});
-    GridFixture::addProgrammes(*m_folder, {
-        {first, "Rai 1", 1, "10:00", QVariant(), "Senza durata"},
-        {first, "Rai 1", 2, "11:00", "45", "Durata in testo"},
-        {first, "Rai 1", 3, "12:00", 90.5, "Durata con decimali"},
-    });
+    GridFixture::addProgrammes(*m_folder,
+                               {
+                                   {first, "Rai 1", 1, "10:00", QVariant(), "Senza durata"},
+                                   {first, "Rai 1", 2, "11:00", "45", "Durata in testo"},
+                                   {first, "Rai 1", 3, "12:00", 90.5, "Durata con decimali"},
+                               });
     {
         QSqlDatabase db = m_folder->db(DbFile::Programmi);
         QSqlQuery q(db);
@@ -251,8 +254,8 @@ void TestGridModel::oddValues()
     QCOMPARE(model.cellCount(), 4);
     QCOMPARE(model.cells()[0].width, 1155);
     QCOMPARE(model.cells()[1].width, 2975);
-    QCOMPARE(model.cells()[2].width, 6069);  // 90.5 x 68 - 85 = 6069
-    QCOMPARE(model.cells()[3].left, 100);    // no start time: 00:00 of its day
+    QCOMPARE(model.cells()[2].width, 6069); // 90.5 x 68 - 85 = 6069
+    QCOMPARE(model.cells()[3].left, 100);   // no start time: 00:00 of its day
     QCOMPARE(model.cells()[3].caption, QString());
     QCOMPARE(m_status.writes, QStringList{"1:§"});
 }

@@ -50,7 +50,9 @@ const QList<Genre> &genres()
           "La banda del cortile"},
          {15, 25, 30}},
         {"Notiziario", {"Tg mattina", "Notiziario", "Tg della sera", "Meteo e notizie"}, {20, 30}},
-        {"Informazione", {"Primo piano", "Fatti e opinioni", "Linea aperta", "L'inchiesta"}, {60, 90}},
+        {"Informazione",
+         {"Primo piano", "Fatti e opinioni", "Linea aperta", "L'inchiesta"},
+         {60, 90}},
         {"Documentario",
          {"Pianeta blu", "Le vie del Medioevo", "Italia segreta", "Animali d'Africa",
           "Borghi d'Italia"},
@@ -59,7 +61,9 @@ const QList<Genre> &genres()
          {"Sabato insieme", "Il grande quiz", "Cucina con noi", "Canzoni sotto le stelle",
           "Mattina in famiglia"},
          {60, 90, 120}},
-        {"Sport", {"Diretta calcio", "Giro d'Italia: la tappa", "Pallavolo", "Sport sera"}, {90, 120}},
+        {"Sport",
+         {"Diretta calcio", "Giro d'Italia: la tappa", "Pallavolo", "Sport sera"},
+         {90, 120}},
     };
     return all;
 }
@@ -174,10 +178,13 @@ int main(int argc, char *argv[])
     Global::setPaths(scratch.path());
     ConfigStore::load(Global::Config);
     // The grid's texts, until the language files are in the program folder.
-    const std::pair<int, const char *> texts[] = {
-        {27, "Aiuto"}, {51, "Scheda Giornaliera"}, {69, "Stampa"}, {154, "Ricostruisci"},
-        {155, "Caricamento canali..."}, {156, "Costruzione griglia..."},
-        {186, "Posizionamento sull'ora corrente..."}};
+    const std::pair<int, const char *> texts[] = {{27, "Aiuto"},
+                                                  {51, "Scheda Giornaliera"},
+                                                  {69, "Stampa"},
+                                                  {154, "Ricostruisci"},
+                                                  {155, "Caricamento canali..."},
+                                                  {156, "Costruzione griglia..."},
+                                                  {186, "Posizionamento sull'ora corrente..."}};
     for (const auto &[entry, text] : texts) {
         if (Global::LANG[entry].isEmpty())
             Global::LANG[entry] = QString::fromUtf8(text);

@@ -30,14 +30,14 @@ struct Palette
 Palette paletteFor(const ChannelRow &row)
 {
     static const QList<std::pair<QColor, QColor>> families = {
-        {QColor(22, 78, 160), QColor(40, 120, 210)},   // 0: other
-        {QColor(120, 20, 40), QColor(190, 40, 60)},    // 1: satellite
-        {QColor(16, 70, 150), QColor(30, 110, 200)},   // 2: television
-        {QColor(90, 20, 110), QColor(150, 50, 170)},   // 3: cinema
-        {QColor(10, 110, 60), QColor(30, 160, 90)},    // 4: sport
-        {QColor(220, 110, 0), QColor(250, 160, 30)},   // 5: kids
-        {QColor(70, 80, 90), QColor(110, 125, 140)},   // 6: local
-        {QColor(200, 40, 100), QColor(240, 90, 150)},  // 7: radio
+        {QColor(22, 78, 160), QColor(40, 120, 210)},  // 0: other
+        {QColor(120, 20, 40), QColor(190, 40, 60)},   // 1: satellite
+        {QColor(16, 70, 150), QColor(30, 110, 200)},  // 2: television
+        {QColor(90, 20, 110), QColor(150, 50, 170)},  // 3: cinema
+        {QColor(10, 110, 60), QColor(30, 160, 90)},   // 4: sport
+        {QColor(220, 110, 0), QColor(250, 160, 30)},  // 5: kids
+        {QColor(70, 80, 90), QColor(110, 125, 140)},  // 6: local
+        {QColor(200, 40, 100), QColor(240, 90, 150)}, // 7: radio
     };
     const int family = std::clamp(row.ANTENNA.value_or(0), 0, int(families.size()) - 1);
     QColor top = families[family].first;
