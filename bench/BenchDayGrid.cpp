@@ -233,22 +233,11 @@ void BM_RebuildAndPaint(benchmark::State &state)
 }
 BENCHMARK(BM_RebuildAndPaint)->Unit(benchmark::kMillisecond);
 
-void BM_TimeStep(benchmark::State &state)
+/** One time step (argument 0) or row step (1) back or forth, and a repaint of the whole grid. */
+void BM_Step(benchmark::State &state)
 {
-    QScrollBar *bar = grid()->grid()->horizontalScrollBar();
-    bar->setValue(60);
-    int direction = 1;
-    for (auto _ : state) {
-        bar->setValue(bar->value() + direction);
-        direction = -direction;
-        grid()->grid()->repaint();
-    }
-}
-BENCHMARK(BM_TimeStep)->Unit(benchmark::kMicrosecond);
-
-void BM_RowStep(benchmark::State &state)
-{
-    QScrollBar *bar = grid()->grid()->verticalScrollBar();
+    QScrollBar *bar = state.range(0) == 0 ? grid()->grid()->horizontalScrollBar()
+                                          : grid()->grid()->verticalScrollBar();
     bar->setValue(10);
     int direction = 1;
     for (auto _ : state) {
@@ -257,7 +246,7 @@ void BM_RowStep(benchmark::State &state)
         grid()->grid()->repaint();
     }
 }
-BENCHMARK(BM_RowStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadChannels(benchmark::State &state)
 {

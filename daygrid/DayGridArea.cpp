@@ -176,19 +176,15 @@ void DayGridArea::updateGeometries()
     m_column->setGeometry(vp.x() - columnWidth(), vp.y() - headerHeight(), columnWidth(),
                           vp.height() + headerHeight());
 
-    const int slotTotal = m_model ? m_model->slotCount() : 0;
-    const int visibleSlots = std::max(1, vp.width() / kSlotPx);
-    QScrollBar *h = horizontalScrollBar();
-    h->setRange(0, std::max(0, slotTotal - visibleSlots));
-    h->setSingleStep(1);
-    h->setPageStep(visibleSlots);
-
-    const int rows = m_model ? m_model->rowCount() : 0;
-    const int visibleRows = std::max(1, vp.height() / kRowPx);
-    QScrollBar *v = verticalScrollBar();
-    v->setRange(0, std::max(0, rows - visibleRows));
-    v->setSingleStep(1);
-    v->setPageStep(visibleRows);
+    // One step is one slot or one row; the last ones stop at the far edge of the view.
+    const auto setSteps = [](QScrollBar *bar, int total, int visible) {
+        visible = std::max(1, visible);
+        bar->setRange(0, std::max(0, total - visible));
+        bar->setSingleStep(1);
+        bar->setPageStep(visible);
+    };
+    setSteps(horizontalScrollBar(), m_model ? m_model->slotCount() : 0, vp.width() / kSlotPx);
+    setSteps(verticalScrollBar(), m_model ? m_model->rowCount() : 0, vp.height() / kRowPx);
 }
 
 void DayGridArea::resizeEvent(QResizeEvent *event)

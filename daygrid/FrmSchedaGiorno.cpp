@@ -464,27 +464,20 @@ bool FrmSchedaGiorno::eventFilter(QObject *watched, QEvent *event)
 void FrmSchedaGiorno::LabPROG_Click(int index)
 {
     m_indiceLabProg = index;
-    if (index < 0 || index >= m_model->cellCount())
+    if (!storeKey(index, &Global::PopData, &Global::PopPalinsesto, &Global::PopNumerazione))
         return;
-    const ProgrammeKey key = m_model->key(index);
-    Global::PopData = key.data;
-    Global::PopPalinsesto = key.palinsesto;
-    Global::PopNumerazione = key.numerazione;
     if (ProgrammeCardView *card = Views::programmeCard())
         card->showCard();
 }
 
 void FrmSchedaGiorno::LabPROG_MouseMove(int index, const QPoint &inCell)
 {
-    if (index == Global::CellaHover) {
-        // A move event that repeats the last position leaves a hover card up.
-        if (inCell == m_hover)
-            return;
-        if (ProgrammeCardView *card = Views::programmeCard())
-            card->unloadHoverCard();
-    } else {
-        if (ProgrammeCardView *card = Views::programmeCard())
-            card->unloadHoverCard();
+    // A move event that repeats the last position on the same cell leaves a hover card up.
+    if (index == Global::CellaHover && inCell == m_hover)
+        return;
+    if (ProgrammeCardView *card = Views::programmeCard())
+        card->unloadHoverCard();
+    if (index != Global::CellaHover) {
         if (MainWindowView *main = Views::mainWindow())
             main->setHoverTimerEnabled(true);
         Global::ContaHover = 0;
@@ -493,14 +486,21 @@ void FrmSchedaGiorno::LabPROG_MouseMove(int index, const QPoint &inCell)
     m_hover = inCell;
 }
 
-void FrmSchedaGiorno::LabPROG_Click_2(int index)
+bool FrmSchedaGiorno::storeKey(int index, QString *data, QString *channel, QString *number) const
 {
     if (index < 0 || index >= m_model->cellCount())
-        return;
+        return false;
     const ProgrammeKey key = m_model->key(index);
-    Global::GhostData = key.data;
-    Global::GhostPalinsesto = key.palinsesto;
-    Global::GhostNumerazione = key.numerazione;
+    *data = key.data;
+    *channel = key.palinsesto;
+    *number = key.numerazione;
+    return true;
+}
+
+void FrmSchedaGiorno::LabPROG_Click_2(int index)
+{
+    if (!storeKey(index, &Global::GhostData, &Global::GhostPalinsesto, &Global::GhostNumerazione))
+        return;
     ProgrammeCardView *card = Views::programmeCard();
     if (!card)
         return;

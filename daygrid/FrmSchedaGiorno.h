@@ -95,6 +95,9 @@ private:
     void build();
     void jumpToNow();
     void HScroll1_Change();
+    /** Writes the programme key of a cell into the three parts of a shared key; false for an
+     *  index outside the build. */
+    bool storeKey(int index, QString *data, QString *channel, QString *number) const;
     void stopHoverDelay(bool closeHoverCard);
     void showProgressText(const QString &text);
     void setProgressRange(int maximum);

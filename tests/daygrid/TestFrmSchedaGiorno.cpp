@@ -231,8 +231,14 @@ void TestFrmSchedaGiorno::scrollingForwardAndBackRestoresPositions()
     QCOMPARE(grid->dayInView(), kToday.addDays(-1));
     QVERIFY(grid->Text1->text() != dayBefore);
 
-    area->horizontalScrollBar()->setValue(75);
-    area->verticalScrollBar()->setValue(0);
+    // The arrow keys step one slot or one row.
+    area->horizontalScrollBar()->setValue(74);
+    QTest::keyClick(area, Qt::Key_Right);
+    QCOMPARE(area->timeScroll(), 75);
+    QTest::keyClick(area, Qt::Key_Down);
+    QCOMPARE(area->rowScroll(), 1);
+    QTest::keyClick(area, Qt::Key_Up);
+    QCOMPARE(area->rowScroll(), 0);
     QCOMPARE(area->cellViewportRect(cell), before);
     QCOMPARE(grid->Text1->text(), dayBefore);
     QCOMPARE(area->nowLine(), line);
