@@ -26,7 +26,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace GridGeometry;
@@ -163,10 +162,8 @@ FrmSchedaGiorno::FrmSchedaGiorno()
     bool textPlaced = false;
     for (const ToolbarButton &b : kButtons) {
         if (!b.key) {
-            if (textPlaced) {
-                Toolbar1->addSeparator();
-            } else {
-                Toolbar1->addSeparator();
+            Toolbar1->addSeparator();
+            if (!textPlaced) {
                 Toolbar1->addWidget(Text1);
                 Toolbar1->addSeparator();
                 textPlaced = true;
@@ -365,7 +362,7 @@ void FrmSchedaGiorno::build()
     // The cell indices of the old build name other programmes now.
     Global::CellaHover = -1;
     m_indiceLabProg = -1;
-    m_model = std::move(model);
+    std::swap(m_model, model); // the old build goes when the view no longer shows it
     m_area->setModel(m_model.get());
     m_area->horizontalScrollBar()->setValue(0);
     m_area->verticalScrollBar()->setValue(0);
