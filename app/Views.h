@@ -57,8 +57,9 @@ public:
     /** The hover-card button of the third toolbar (mirrored in Config.PopUp). */
     virtual bool hoverButtonDown() const = 0;
 
-    /** Aiuto.HelpContext: the help topic with this context number. */
-    virtual void HelpContext(int topic) = 0;
+    /** Aiuto.HelpContext: the help topic with this context number. The help viewer is not built
+     *  yet; until a main window shows topics this asks for nothing. */
+    virtual void HelpContext(int topic) { Q_UNUSED(topic); }
 
     /** Timer2, the watch-list notice blink. */
     virtual bool noticeTimerEnabled() const = 0;

@@ -1,6 +1,8 @@
 #include "app/Database.h"
+#include "app/Language.h"
 #include "app/SplashWindows.h"
 #include "app/StartProcedure.h"
+#include "mainwindow/FrmMain.h"
 #include "platform/ActivationFilter.h"
 #include "platform/ProcessEnd.h"
 #include "platform/WindowRegistry.h"
@@ -20,6 +22,7 @@ int main(int argc, char *argv[])
     ActivationFilter::install();
     ProcessEnd::addCleanup([] { Database::closeAll(); });
 
+    const QStringList arguments = QApplication::arguments().mid(1);
     StartRoads roads;
     roads.showSplash = [] { WindowRegistry::get<FrmInizio>()->showCentred(); };
     roads.setSplashText = [](const QString &text) {
@@ -27,17 +30,18 @@ int main(int argc, char *argv[])
             splash->Label1->setText(text);
     };
     roads.closeSplash = [] { WindowRegistry::unload<FrmInizio>(); };
+    roads.loadLanguage = [unattended = StartProcedure::isUnattended(arguments)] {
+        Language::loadAtStart(unattended);
+    };
     roads.unattendedDownload = [] {
         std::fprintf(stderr, "Orvanel: unattended download is not available in this build\n");
     };
-    roads.showMainWindow = [] {
-        std::fprintf(stderr, "Orvanel: the main window is not available in this build\n");
-        ProcessEnd::terminate(0);
-    };
+    // The watch-list search and the tip of the day join the load when their windows exist.
+    roads.showMainWindow = [] { FrmMain::showMainWindow(); };
 
     StartProcedure start(std::move(roads));
     ProcessEnd::addCleanup([&start] { start.releaseInstanceLock(); });
-    if (start.Main(QApplication::arguments().mid(1)) != StartProcedure::Outcome::Interactive)
+    if (start.Main(arguments) != StartProcedure::Outcome::Interactive)
         return 0;
     return QApplication::exec();
 }

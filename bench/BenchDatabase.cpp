@@ -3,6 +3,7 @@
 // Import: 36,000 Programmi rows as 1,200 day files of 30 rows, one transaction and one prepared
 // statement per file, through the program's layer and through a plain loop on the SQLite C API
 // (the limit for this shape). Marking: 20 favourite patterns over 50,000 titles through JETLIKE.
+#include "BenchCollector.h"
 #include "app/Database.h"
 #include "app/Schema.h"
 
@@ -14,7 +15,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -202,24 +202,6 @@ BENCHMARK(BM_ImportOurLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportSqliteC)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MarkFavourites)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-/** Keeps the runs so that main() can print the ratio the target is about. */
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> realMs;
-    std::map<std::string, double> itemsPerSecond;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            realMs[r.benchmark_name()] = r.GetAdjustedRealTime();
-            auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end())
-                itemsPerSecond[r.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -228,14 +210,9 @@ int main(int argc, char *argv[])
     rows();
     channels();
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    BenchCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    auto find = [&](const std::map<std::string, double> &m, const char *prefix) {
-        for (const auto &[name, value] : m)
-            if (name.rfind(prefix, 0) == 0)
-                return value;
-        return 0.0;
-    };
+    const auto find = &BenchCollector::find;
     const double ours = find(collector.itemsPerSecond, "BM_ImportOurLayer");
     const double plain = find(collector.itemsPerSecond, "BM_ImportSqliteC");
     std::printf("\nimport, our layer:     %.0f rows/s\n", ours);

@@ -23,6 +23,8 @@ public:
         }
 
         QMessageBox box;
+        // Above the start-up splash, which stays on top of every other window.
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.setWindowTitle(title);
         box.setText(request.text);
         switch (request.icon) {

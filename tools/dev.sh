@@ -3,13 +3,14 @@
 #   tools/dev.sh run    install what is missing, build, start Orvanel from the staged folder
 #   tools/dev.sh test   install what is missing, build with sanitizers, run every test
 #   tools/dev.sh bench  install what is missing, build optimised, run the benchmarks
+#   tools/dev.sh screenshot [file.png]  build, start Orvanel on a virtual screen, save a picture
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-run}
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libqt6svg6 qt6-qpa-plugins libsqlite3-dev libbenchmark-dev fonts-dejavu-core
-          xdg-utils xvfb xauth)
+          xdg-utils xvfb xauth adwaita-icon-theme)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -23,12 +24,27 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc)
-case "$mode" in
-run)
+build_release() {
     cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_BUILD_TESTS=OFF \
           -DORVANEL_BUILD_BENCH=OFF
     cmake --build build/release -j "$jobs"
-    exec build/release/Orvanel/Orvanel "${@:2}"
+}
+
+case "$mode" in
+run)
+    build_release
+    # Without a server of your own, the sample server on this machine serves generated listings.
+    if [ -z "${ORVANEL_SERVER:-}" ]; then
+        build/release/tools/orvanel-sampleserver --port 8417 &
+        server=$!
+        trap 'kill "$server" 2>/dev/null' EXIT
+        export ORVANEL_SERVER=http://127.0.0.1:8417
+    fi
+    build/release/Orvanel/Orvanel "${@:2}"
+    ;;
+screenshot)
+    build_release
+    exec tools/screenshot.sh build/release "${2:-orvanel-screen.png}"
     ;;
 test)
     cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
@@ -44,7 +60,7 @@ bench)
     done
     ;;
 *)
-    echo "usage: tools/dev.sh run|test|bench" >&2
+    echo "usage: tools/dev.sh run|test|bench|screenshot" >&2
     exit 2
     ;;
 esac

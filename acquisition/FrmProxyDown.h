@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+struct AsyncProperty;
+class Downloader;
+
+/**
+ * The proxy download service: the program's one Downloader, DownCTL, and the flags the fetches
+ * wait on. With UsaProxy on, every fetch hands its transfers to it (StartDownload) and waits
+ * until DownloadInCorso is false again (waitWhileBusy); ErroreDownload then tells whether the
+ * transfer failed, and lblBYTES holds the bytes received.
+ *
+ * It has no window: nobody ever saw it. Its labels and text boxes are kept as data members of
+ * the same names, because the fetches read lblBYTES and write TxtURL and TxtFile.
+ *
+ * It is created by the first proxy fetch of a run (instance()) and stays until the process
+ * ends or unload() is called.
+ */
+class FrmProxyDown : public QObject
+{
+    Q_OBJECT
+
+public:
+    /** The one service, created and loaded on first use. */
+    static FrmProxyDown *instance();
+    /** The service when it exists; never creates it. */
+    static FrmProxyDown *ifLoaded();
+    /** Ends the service: its unload steps run, a running transfer is cancelled (and so ends
+     *  with its error), and the service is deleted. */
+    static void unload();
+
+    ~FrmProxyDown() override;
+
+    /**
+     * Starts the download of URL into FileName through DownCTL with the configured proxy and
+     * credentials, and returns without waiting. The caller sets DownloadInCorso (true) and
+     * ErroreDownload (false) first: the end may already be reported inside this call.
+     */
+    void StartDownload(const QString &FileName, const QString &URL);
+
+    /**
+     * Waits, handling events, until DownloadInCorso is false. A wait during which nothing
+     * arrives for Acquisition::TransferTimeoutMs ends the transfer: it is cancelled, and
+     * DownloadInCorso is false and ErroreDownload true afterwards, whatever happened.
+     * Returns true when the transfer ended without error.
+     */
+    bool waitWhileBusy();
+
+    /** Updates the progress display: lblHeader, lblBYTES, lblTime and the bar. Returns empty. */
+    QString Progress(qint64 Value, qint64 MaxValue, const QString &Header, qint32 &Colour,
+                     qint64 Delta);
+
+    /** Reads the server's start page through Inet1 with the proxy of txtProxy[0], to see that
+     *  the proxy answers; a failure is shown in a message box. */
+    void INIZIALIZZA();
+    /** "Inizializza". */
+    void Command1_Click();
+    /** "Download": fetches TxtURL into TxtFile (deleted first). */
+    void Command2_Click();
+
+    /** The proxy as DownCTL takes it: ProxyName when it names a port ("host:port"), else
+     *  ProxyName with ProxyPort, else with 8080. Empty when ProxyName is empty (the
+     *  environment's proxy settings apply then). */
+    static QString effectiveProxy(const QString &proxyName, const QString &proxyPort);
+
+    // Controls, kept as data (captions as they were designed).
+    Downloader *DownCTL = nullptr;
+    QString lblHeader = QStringLiteral("Loading ...");
+    /** Bytes received so far as decimal digits; emptied by every StartDownload. */
+    QString lblBYTES = QStringLiteral("Timer");
+    QString lblTime = QStringLiteral("Timer");
+    struct ProgressBox
+    {
+        bool visible = false;
+        QString caption;
+        int width = 0; ///< the whole percent
+    } chkPrg;
+    QString Label2 = QStringLiteral("Label2"); ///< outcome: "Error : ...", "Completed", "Stopped"
+    QString Label3 = QStringLiteral("Label3");
+    QString lblPerc = QStringLiteral("0% Completed");
+    /** Proxy address, port, user name, password; only [0] is read (by INIZIALIZZA). */
+    std::array<QString, 4> txtProxy;
+    QString TxtURL;
+    QString TxtFile;
+    bool ChkProxy = false;
+    QString Text1;
+    bool Timer1 = false;
+    /** The reader of INIZIALIZZA; created when that runs. */
+    Downloader *Inet1 = nullptr;
+
+    // State of the service.
+    QString DownloadFileName;
+    bool DownloadCompleted = false;
+    QString DownloadErrorText;
+    qint64 LastBytesRead = 0;
+    bool TimingStarted = false;
+    QDateTime StartTime;
+    qint64 ElapsedTime = 0;   ///< milliseconds
+    qint64 TotalTime = 0;     ///< milliseconds
+    qint64 RemainingTime = 0; ///< milliseconds
+    bool FtpMode = false;
+    qint16 FtpCounter = 0;
+
+    /** The unload steps (unload() runs them): the outcome into Label2, a running transfer
+     *  cancelled. */
+    void Form_QueryUnload();
+    void Form_Unload();
+
+private:
+    FrmProxyDown();
+
+    void Form_Load();
+
+    void DownCTL_AsyncReadComplete(const AsyncProperty &AsyncProp);
+    void DownCTL_AsyncReadProgress(const AsyncProperty &AsyncProp);
+    void DownCTL_DownloadError(const QString &sError);
+    void DownCTL_DownloadComplete();
+    void DownCTL_StateChanged(qint16 State);
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class FetchView;
+class FrmProxyDown;
+
+namespace Fetchbay {
+class Session;
+}
+
+/**
+ * Fetches files and texts of the download road: the download window's CopyURLToFile and the
+ * page and text fetches of the page-script engine. The download window owns one and gives it its
+ * labels as a FetchView; everything also runs without a view.
+ *
+ * With UsaProxy off a fetch goes straight to the server (or through the proxy the environment
+ * names, as for other programs on this system). With UsaProxy on it goes through the proxy
+ * service FrmProxyDown, which first fetches "/trash.txt" from the maker's server into the same
+ * target and then the real file.
+ *
+ * Every fetch waits in an event loop, so the window stays responsive, and ends in every case:
+ * a transfer during which nothing arrives for Acquisition::TransferTimeoutMs fails. A fetch
+ * asked for while another one is waiting (from a button pressed meanwhile) fails at once.
+ *
+ * Whether a fetch succeeded: the whole body arrived, whatever the HTTP status (an error page
+ * is stored as the file, as the callers expect). It failed when there was no answer, the
+ * connection broke before the end of the body, the time-out passed, the target could not be
+ * written or the address is not an http or https address.
+ */
+class UrlFetch
+{
+public:
+    explicit UrlFetch(FetchView *view = nullptr);
+    ~UrlFetch();
+    UrlFetch(const UrlFetch &) = delete;
+    UrlFetch &operator=(const UrlFetch &) = delete;
+
+    void setView(FetchView *view) { m_view = view; }
+    FetchView *view() const { return m_view; }
+
+    /**
+     * Copies the resource at URL into FileName (a full local path; its folder is created when
+     * missing). The old file is deleted first. On failure DownloadFallito is set; the file is
+     * then empty (direct) or absent (proxy), never a part of the body. An empty URL or file name
+     * does nothing. Updates Acquisition::BytesFile and BytesTotali and the view's labels.
+     * Callers clear DownloadFallito before the call and try once more when it is set.
+     */
+    void CopyURLToFile(const QString &URL, const QString &FileName);
+    /** Set when CopyURLToFile failed; cleared by the callers and by a direct fetch. */
+    bool DownloadFallito = false;
+
+    /**
+     * The page-script engine's page or image fetch: as CopyURLToFile, but returns whether it
+     * worked instead of touching DownloadFallito. An empty URL or file name is a failure.
+     */
+    bool SCARICA_PAGINA_WEB(const QString &URL, const QString &FileName);
+
+    /**
+     * The page-script engine's text fetch: TestoWeb gets the text at URL (Windows-1252), empty
+     * when the fetch failed. Directly the text is kept as it came, line breaks included;
+     * through the proxy it is read line by line from the scratch file "TempDir/trash.txt" and
+     * the lines are joined without their breaks, stopping early when Acquisition::InterrompiTesto
+     * is set. The byte counters and labels are left alone.
+     */
+    void SCARICA_TESTO_WEB(const QString &URL);
+    QString TestoWeb;
+
+    /** True for an http or https address with a host. */
+    static bool isWebAddress(const QString &url);
+
+private:
+    enum class Result { Done, Failed, NothingToDo };
+
+    Result copy(const QString &url, const QString &fileName);
+    bool copyDirect(const QString &url, const QString &fileName);
+    bool copyThroughProxy(const QString &url, const QString &fileName);
+    static void transfersThroughProxy(FrmProxyDown *proxy, const QString &target,
+                                      const QString &url);
+    void textDirect(const QString &url);
+    void textThroughProxy(const QString &url);
+
+    void addBytes(qint64 count);
+    void showBytes();
+    void yield();
+    Fetchbay::Session *session();
+
+    FetchView *m_view = nullptr;
+    std::unique_ptr<Fetchbay::Session> m_session;
+};

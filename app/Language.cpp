@@ -1,0 +1,107 @@
+#include "app/Language.h"
+
+#include "app/SplashWindows.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageSink.h"
+#include "platform/StatusSink.h"
+#include "platform/Vb.h"
+#include "platform/VbTextReader.h"
+#include "platform/WindowRegistry.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace Language {
+
+QString filePath(const QString &language)
+{
+    return AppPaths::path(QStringLiteral("\\languages\\") + language);
+}
+
+QString entryText(const QString &line)
+{
+    return line.mid(PrefixLength, MaxTextLength);
+}
+
+LanguageLoad load(const QString &path, Table &table)
+{
+    LanguageLoad result;
+    result.path = path;
+
+    VbTextReader reader;
+    QString openError;
+    if (!reader.open(path, &openError)) {
+        result.reason = QFileInfo::exists(path)
+                            ? QStringLiteral("il file non si può leggere (%1)").arg(openError)
+                            : QStringLiteral("il file non esiste");
+        return result;
+    }
+
+    int head = 0;
+    try {
+        for (; head < HeadItems; ++head)
+            reader.inputItem();
+        for (; result.filled < TextLines; ++result.filled)
+            table[result.filled] = entryText(reader.lineInput());
+    } catch (const Vb::Error &) {
+        // The only error of the reader here is the end of the file.
+        result.reason = head < HeadItems
+                            ? QStringLiteral("il file finisce prima delle sue %1 righe di "
+                                             "intestazione")
+                                  .arg(HeadItems)
+                            : QStringLiteral("il file finisce dopo %1 righe di testo su %2")
+                                  .arg(result.filled)
+                                  .arg(TextLines);
+        return result;
+    }
+    result.complete = true;
+    return result;
+}
+
+QString failureMessage(const LanguageLoad &result)
+{
+    return QStringLiteral("Impossibile caricare i testi dell'interfaccia dal file della lingua:\n"
+                          "%1\n\nMotivo: %2.\n\nI testi mancanti resteranno vuoti. Scegli "
+                          "un'altra lingua in Configura > Preferenze: varrà dal prossimo avvio.")
+        .arg(result.path, result.reason);
+}
+
+void loadAtStart(bool unattended)
+{
+    const LanguageLoad result = Global::CARICA_LINGUA();
+    if (result.complete)
+        return;
+    Status::log(QStringLiteral("lingua: caricamento di \"%1\" interrotto: %2 (testi caricati: "
+                               "%3 di %4)")
+                    .arg(result.path, result.reason)
+                    .arg(result.filled)
+                    .arg(TextLines));
+    if (unattended)
+        return;
+
+    // The splash stays on top of every window: it would hide the box that the start waits on.
+    QPointer<FrmInizio> splash = WindowRegistry::ifLoaded<FrmInizio>();
+    const bool splashShown = splash && splash->isVisible();
+    if (splashShown)
+        splash->hide();
+    msgBox(failureMessage(result), MsgButtons::Ok, {}, MsgIcon::Exclamation);
+    if (splashShown && splash)
+        splash->showCentred();
+}
+
+} // namespace Language
+
+namespace Global {
+
+LanguageLoad CARICA_LINGUA()
+{
+    if (Config.language.isEmpty()) {
+        LanguageLoad result;
+        result.path = AppPaths::path(u"\\languages\\");
+        result.reason = QStringLiteral("nessun file di lingua è indicato nella configurazione");
+        return result;
+    }
+    return Language::load(Language::filePath(Config.language), LANG);
+}
+
+} // namespace Global

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/Global.h"
+
+#include <QString>
+
+/** What one load of the language table came to. */
+struct LanguageLoad
+{
+    QString path;   ///< the file read, or the one that should have been read
+    int filled = 0; ///< text entries filled, from entry 0 on
+    bool complete = false;
+    QString reason; ///< why the load stopped early, in Italian; empty when complete
+};
+
+/**
+ * The language files of languages/: a head of 19 delimited items that the program skips, then one
+ * line per interface text, entry 0 first. Each text line starts with a 7-character prefix that is
+ * dropped whatever it holds; the text is what follows, at most 820 characters. Windows-1252, a
+ * line ends at CR or CR LF (a bare LF stays in the text).
+ */
+namespace Language {
+
+inline constexpr int HeadItems = 19;
+inline constexpr int TextLines = 250;
+inline constexpr int PrefixLength = 7;
+inline constexpr int MaxTextLength = 820;
+
+using Table = std::array<QString, Global::LangEntries>;
+
+/** The file of a `language` setting: languages/<name> in the program folder, found without
+ *  regard to letter case. */
+QString filePath(const QString &language);
+
+/** The text of one line: from its eighth character on, at most 820 characters. */
+QString entryText(const QString &line);
+
+/**
+ * Reads the file into entries 0 to 249 of `table`, in order. A read that stops early (the file
+ * missing or unreadable, or ending before its head and 250 lines) leaves the entries it filled
+ * and does not touch the others; entry 250 is never touched.
+ */
+LanguageLoad load(const QString &path, Table &table);
+
+/** The fixed message of a load that stopped early; it never takes a text from the table, which
+ *  may be incomplete. */
+QString failureMessage(const LanguageLoad &result);
+
+/**
+ * The start-up step: loads Global::LANG. A load that stops early writes one line on stderr and,
+ * unless the start is unattended, shows one message box; the start goes on in every case.
+ */
+void loadAtStart(bool unattended);
+
+} // namespace Language
+
+namespace Global {
+
+/** Loads LANG from the language file named by Config.language; once, at start. */
+LanguageLoad CARICA_LINGUA();
+
+} // namespace Global

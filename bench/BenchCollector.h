@@ -1,0 +1,36 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+/** A console reporter that keeps the runs, so that main() can print the ratios a target is
+ *  about after the table. */
+class BenchCollector : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> realMs;
+    std::map<std::string, double> itemsPerSecond;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            realMs[r.benchmark_name()] = r.GetAdjustedRealTime();
+            auto it = r.counters.find("items_per_second");
+            if (it != r.counters.end())
+                itemsPerSecond[r.benchmark_name()] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    /** The value of the first benchmark whose name starts with `prefix`; 0 when none ran. */
+    static double find(const std::map<std::string, double> &values, const char *prefix)
+    {
+        for (const auto &[name, value] : values) {
+            if (name.rfind(prefix, 0) == 0)
+                return value;
+        }
+        return 0.0;
+    }
+};

@@ -1,0 +1,723 @@
+#include "mainwindow/FrmMain.h"
+
+#include "app/ConfigStore.h"
+#include "app/Global.h"
+#include "app/SplashWindows.h"
+#include "mainwindow/ChannelTree.h"
+#include "mainwindow/FrmMainParts.h"
+#include "mainwindow/LanguageTexts.h"
+#include "mainwindow/ListingsCleanup.h"
+#include "mainwindow/MainIcons.h"
+#include "mainwindow/MainStatusBar.h"
+#include "platform/ActivationFilter.h"
+#include "platform/Clock.h"
+#include "platform/MessageSink.h"
+#include "platform/ProcessEnd.h"
+#include "platform/StatusSink.h"
+#include "platform/Twips.h"
+#include "platform/WindowRegistry.h"
+#include "platform/Yield.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+using FrmMainParts::indexed;
+
+namespace {
+
+// Minimum size of the window and the size below which a closing window counts as minimised.
+constexpr int kMinHeightTwips = 8320;
+constexpr int kMinWidthTwips = 11355;
+constexpr int kCollapsedTwips = 5000;
+
+constexpr int kNoIcon = 99;
+
+const QString kMarkerLoad = QStringLiteral("-");
+const QString kMarkerStar = QStringLiteral("*");
+
+/** Runs one step; a failure is only logged, and the caller goes on. Returns the failure's text,
+ *  empty when the step worked. */
+template<typename F> QString quietly(const QString &where, F &&step)
+{
+    try {
+        step();
+        return {};
+    } catch (const std::exception &e) {
+        return where + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return where;
+    }
+}
+
+/** Runs one step; a failure leaves `marker` in `panel` and the caller goes on. */
+template<typename F> void guarded(int panel, const QString &marker, const QString &where, F &&step)
+{
+    const QString failure = quietly(where, std::forward<F>(step));
+    if (!failure.isEmpty())
+        Status::error(panel, marker, failure);
+}
+
+QString weekdayName(const QDate &date)
+{
+    static const QString names[]
+        = {QStringLiteral("Domenica"),  QStringLiteral("Lunedì"),  QStringLiteral("Martedì"),
+           QStringLiteral("Mercoledì"), QStringLiteral("Giovedì"), QStringLiteral("Venerdì"),
+           QStringLiteral("Sabato")};
+    return names[date.dayOfWeek() % 7];
+}
+
+/** The old calendar's weekday number: 1 = Sunday .. 7 = Saturday. */
+int weekdayNumber(const QDate &date)
+{
+    return date.dayOfWeek() % 7 + 1;
+}
+
+} // namespace
+
+FrmMain::FrmMain(Hooks hooks)
+    : QMainWindow(nullptr)
+    , m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("Orvanel 8.1 Build 1"));
+    setWindowIcon(MainIcons::windowIcon());
+    setMinimumSize(Twips::toPixels(kMinWidthTwips), Twips::toPixels(kMinHeightTwips));
+    resize(Twips::toPixels(11655), Twips::toPixels(10140));
+    setMouseTracking(true);
+
+    buildMenus();
+    buildToolbars();
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("MDIClient"));
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildNavigationBar());
+    row->addWidget(buildTreePanel());
+    row->addWidget(buildLogoPanel());
+    MDIArea = new QMdiArea(central);
+    MDIArea->setObjectName(QStringLiteral("MDIArea"));
+    MDIArea->setBackground(QColor(120, 134, 156));
+    MDIArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MDIArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MDIArea->viewport()->setMouseTracking(true);
+    MDIArea->viewport()->installEventFilter(this);
+    row->addWidget(MDIArea, 1);
+    column->addLayout(row, 1);
+    column->addWidget(buildBottomBar());
+    setCentralWidget(central);
+    if (ActivationFilter *filter = ActivationFilter::install())
+        connect(MDIArea, &QMdiArea::subWindowActivated, filter,
+                &ActivationFilter::mdiSubWindowActivated);
+
+    StatusBar1 = new MainStatusBar(this);
+    StatusBar1->setMouseTracking(true);
+    StatusBar1->installEventFilter(this);
+    setStatusBar(StatusBar1);
+    Status::setMainSink(StatusBar1);
+
+    // The four timers of the window. The reminder check, the hint hiding and the notice blink
+    // tick here; the hover-card delay counts ticks of about 16 ms (the old 1 ms timer's real
+    // rate), so the card opens about one second after the pointer entered a grid cell.
+    TimerProg = new QTimer(this);
+    TimerProg->setObjectName(QStringLiteral("TimerProg"));
+    TimerProg->setInterval(59000);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(500);
+    Timer_POP2 = new QTimer(this);
+    Timer_POP2->setObjectName(QStringLiteral("Timer_POP2"));
+    Timer_POP2->setInterval(16);
+    connect(Timer_POP2, &QTimer::timeout, this, &FrmMain::Timer_POP2_Timer);
+    TimerProg->start();
+    Timer1->start();
+    Timer2->start();
+
+    for (int i = 0; i < int(CmdClose.size()); ++i)
+        connect(CmdClose[size_t(i)], &QToolButton::clicked, this, [this, i] { CmdClose_Click(i); });
+    for (QToolButton *button : {CmdGiornoSx[0], CmdGiornoSx[3]})
+        connect(button, &QToolButton::clicked, this, &FrmMain::CmdGiornoSx_Click);
+    for (QToolButton *button : {CmdGiornoDx[1], CmdGiornoDx[2]})
+        connect(button, &QToolButton::clicked, this, &FrmMain::CmdGiornoDx_Click);
+}
+
+FrmMain::~FrmMain()
+{
+    if (Status::mainSink() == StatusBar1)
+        Status::setMainSink(nullptr);
+    if (Views::mainWindow() == this)
+        Views::setMainWindow(nullptr);
+    WindowRegistry::forget(this);
+}
+
+FrmMain *FrmMain::showMainWindow(Hooks hooks)
+{
+    auto *window = new FrmMain(std::move(hooks));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    WindowRegistry::adopt(window);
+    Views::setMainWindow(window);
+    window->MDIForm_Load();
+    window->show();
+    return window;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load and close
+
+void FrmMain::MDIForm_Load()
+{
+    const QString where = QStringLiteral("MDIForm_Load");
+    const auto step = [&where](auto &&body) {
+        guarded(1, kMarkerLoad, where, body);
+    };
+
+    step([this] { MonthView1->setSelectedDate(Clock::today()); });
+    step([this] { applyStoredGeometry(); });
+    step([this] { APPLICA_LINGUA(); });
+    step([this] { refreshDateLabels(); });
+
+    setSplashText(QStringLiteral("Caricamento TV"));
+    step([this] { LOAD_TV(); });
+
+    setSplashText(QStringLiteral("Analisi Monitor"));
+    step([this] {
+        Global::MonitorTrovato = false;
+        StatusBar1->clearPanelPicture();
+        if (m_hooks.watchListSearch)
+            m_hooks.watchListSearch();
+        if (Global::MonitorTrovato) {
+            Global::StatoAvviso = 1;
+            Timer2->start();
+        }
+    });
+
+    step([this] {
+        if (m_hooks.showTipAtStartup)
+            m_hooks.showTipAtStartup();
+    });
+
+    if (Global::Config.Pulisci) {
+        setSplashText(QStringLiteral("Clean Obsolete Listings"));
+        DbError error;
+        if (!ListingsCleanup::deleteOld(Clock::today(), &error))
+            Status::error(1, kMarkerLoad, where + QStringLiteral(": ") + error.text());
+    }
+
+    if (Global::Config.griglia) {
+        if (Global::AvvioInCorso) {
+            Global::VistaAttiva = 3;
+            setSplashText(QStringLiteral("Costruzione Griglia"));
+        }
+        DayGridView *grid = Views::dayGrid();
+        if (grid) {
+            step([grid] { grid->show(); });
+            step([grid] { grid->bringToFront(); });
+        } else {
+            Status::error(1, kMarkerLoad, where + QStringLiteral(": no day grid"));
+        }
+        Picture3->hide();
+    } else {
+        if (CardsView *cards = Views::cards())
+            step([cards] { cards->showDayCardWindow(); });
+        else
+            Status::error(1, kMarkerLoad, where + QStringLiteral(": no day-card window"));
+        Picture3->show();
+    }
+
+    if (!Global::Config.PopUp) {
+        if (QAction *popup = Toolbar3->findChild<QAction *>(QStringLiteral("popup")))
+            popup->setChecked(false);
+    }
+
+    Global::AvvioInCorso = false;
+    WindowRegistry::unload<FrmInizio>();
+}
+
+void FrmMain::setSplashText(const QString &text)
+{
+    if (!Global::AvvioInCorso)
+        return;
+    if (m_hooks.splashText)
+        m_hooks.splashText(text);
+    else if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>())
+        splash->Label1->setText(text);
+    yieldToUi();
+}
+
+void FrmMain::applyStoredGeometry()
+{
+    const ConfigRecord &config = Global::Config;
+    move(Twips::toPixels(config.Left), Twips::toPixels(config.Top));
+    // The minimum size holds the window at 11355 x 8320 twips at least.
+    resize(Twips::toPixels(config.Width), Twips::toPixels(config.Heigth));
+}
+
+void FrmMain::storeGeometry()
+{
+    QPoint position = pos();
+    QSize size = this->size();
+    if (isMinimized() || Twips::fromPixels(size.height()) < kCollapsedTwips
+        || Twips::fromPixels(size.width()) < kCollapsedTwips) {
+        // A window closed while minimised is stored as the maximised window it would become.
+        const QScreen *screen = this->screen();
+        const QRect available = screen ? screen->availableGeometry() : geometry();
+        const QSize frame = frameGeometry().size() - geometry().size();
+        position = available.topLeft();
+        size = available.size() - frame;
+        showMaximized();
+    }
+    Global::Config.Top = Twips::fromPixels(position.y());
+    Global::Config.Left = Twips::fromPixels(position.x());
+    Global::Config.Width = Twips::fromPixels(size.width());
+    Global::Config.Heigth = Twips::fromPixels(size.height());
+}
+
+void FrmMain::MDIForm_QueryUnload()
+{
+    // Nothing here stops the end of the process; a failure is only logged.
+    const QString where = QStringLiteral("MDIForm_QueryUnload");
+    QString failure = quietly(where, [this] { storeGeometry(); });
+    if (!failure.isEmpty())
+        Status::log(failure);
+    failure = quietly(where, [this] {
+        if (m_hooks.saveConfiguration)
+            m_hooks.saveConfiguration();
+        else
+            Global::SALVA_CONFIGURAZIONE();
+    });
+    if (!failure.isEmpty())
+        Status::log(failure);
+    ProcessEnd::terminate(0);
+}
+
+void FrmMain::closeEvent(QCloseEvent *event)
+{
+    // The close ends the process at once. A second request (the process is ending, or a job
+    // that yields let another close through) changes nothing.
+    event->accept();
+    if (m_closing || ProcessEnd::terminating())
+        return;
+    m_closing = true;
+    MDIForm_QueryUnload();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts, dates and views
+
+void FrmMain::APPLICA_LINGUA()
+{
+    LanguageTexts::apply(this, LanguageTexts::mainWindowRows());
+}
+
+QDate FrmMain::currentDate() const
+{
+    return MonthView1->selectedDate();
+}
+
+void FrmMain::setCurrentDate(const QDate &date)
+{
+    MonthView1->setSelectedDate(date);
+}
+
+void FrmMain::setDateLabel(int index, const QString &text)
+{
+    QLabel *label = LabDATA[size_t(index)];
+    if (label->text() == text && index != 2)
+        return;
+    // Every change of a date label stops the hover-card delay; the weekday label shows the
+    // name of the current date's weekday.
+    Timer_POP2->stop();
+    label->setText(index == 2 ? weekdayName(currentDate()) : text);
+}
+
+void FrmMain::refreshDateLabels()
+{
+    const QString shortDate = QLocale().toString(currentDate(), QLocale::ShortFormat);
+    setDateLabel(0, shortDate);
+    setDateLabel(1, shortDate);
+    setDateLabel(2, QString::number(weekdayNumber(currentDate())));
+}
+
+void FrmMain::stepDate(int days)
+{
+    const QString where
+        = days > 0 ? QStringLiteral("CmdGiornoDx_Click") : QStringLiteral("CmdGiornoSx_Click");
+    guarded(1, kMarkerStar, where, [this, days] { setCurrentDate(currentDate().addDays(days)); });
+    guarded(1, kMarkerStar, where, [this] { refreshDateLabels(); });
+    guarded(1, kMarkerStar, where, [this] { SMISTAMENTO_VISUALIZZAZIONI(); });
+}
+
+void FrmMain::CmdGiornoDx_Click()
+{
+    stepDate(1);
+}
+
+void FrmMain::CmdGiornoSx_Click()
+{
+    stepDate(-1);
+}
+
+void FrmMain::MonthView1_DateClick()
+{
+    const QString where = QStringLiteral("MonthView1_DateClick");
+    guarded(1, kMarkerStar, where, [this] { refreshDateLabels(); });
+    guarded(1, kMarkerStar, where, [this] { SMISTAMENTO_VISUALIZZAZIONI(); });
+}
+
+void FrmMain::TreeView1_NodeClick()
+{
+    Global::VistaAttiva = 1;
+    SMISTAMENTO_VISUALIZZAZIONI();
+}
+
+void FrmMain::SMISTAMENTO_VISUALIZZAZIONI()
+{
+    const QString where = QStringLiteral("SMISTAMENTO_VISUALIZZAZIONI");
+    // A view that is not there is the old "object not set": "*" in panel 3, and nothing else.
+    // Any other failure of the view leaves no mark.
+    const QString failure = quietly(where, [this, &where] {
+        switch (Global::VistaAttiva) {
+        case 2:
+            if (CardsView *cards = Views::cards())
+                cards->showReport();
+            else
+                Status::error(3, kMarkerStar, where + QStringLiteral(": no report window"));
+            break;
+        case 3:
+            if (DayGridView *grid = Views::dayGrid())
+                grid->RICARICA_GRIGLIA();
+            else
+                Status::error(3, kMarkerStar, where + QStringLiteral(": no day grid"));
+            break;
+        default:
+            VISUALIZZA_PALINSESTO_HTML();
+            break;
+        }
+    });
+    if (!failure.isEmpty())
+        Status::log(failure);
+}
+
+void FrmMain::VISUALIZZA_PALINSESTO_HTML()
+{
+    CardsView *cards = Views::cards();
+    if (!cards) {
+        Status::error(1, QStringLiteral("N"),
+                      QStringLiteral("VISUALIZZA_PALINSESTO_HTML: no day card"));
+        return;
+    }
+    cards->showDayCard(selectedChannel(), currentDate());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Channel tree and categories
+
+void FrmMain::LOAD_TV()
+{
+    TreeView1->clear();
+    auto *root = new QTreeWidgetItem(TreeView1, {QString::fromUtf16(ChannelTree::RootText)});
+    root->setData(0, Qt::UserRole, QString::fromUtf16(ChannelTree::RootKey));
+    root->setIcon(0, MainIcons::forKey(QString::fromUtf16(ChannelTree::RootImage)));
+    TreeView1->scrollToItem(root);
+    root->setExpanded(true);
+
+    std::vector<ChannelTree::Node> nodes;
+    DbError error;
+    if (!ChannelTree::load(Global::FiltroTV, &nodes, &error)) {
+        Status::error(3, kMarkerStar, QStringLiteral("LOAD_TV: ") + error.text());
+        return;
+    }
+    QSet<QString> keys{QString::fromUtf16(ChannelTree::RootKey)};
+    for (const ChannelTree::Node &node : nodes) {
+        // Node keys are unique: a second node with a key already in the tree ends the build.
+        if (keys.contains(node.key)) {
+            Status::error(3, kMarkerStar,
+                          QStringLiteral("LOAD_TV: key already in the tree: ") + node.key);
+            return;
+        }
+        keys.insert(node.key);
+        auto *item = new QTreeWidgetItem(root, {node.text});
+        item->setData(0, Qt::UserRole, node.key);
+        item->setIcon(0, MainIcons::forKey(node.image));
+    }
+}
+
+void FrmMain::SEARCH_TV_TREE()
+{
+    QTreeWidgetItemIterator it(TreeView1);
+    for (; *it; ++it) {
+        if ((*it)->text(0) == Global::TVDaSelezionare) {
+            TreeView1->setCurrentItem(*it);
+            return;
+        }
+    }
+}
+
+QString FrmMain::selectedChannel() const
+{
+    const QTreeWidgetItem *item = TreeView1->currentItem();
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+void FrmMain::ImgFrecce_Click()
+{
+    menu1->popup(QCursor::pos());
+}
+
+void FrmMain::m_menuv_Click(int index)
+{
+    const QString where = QStringLiteral("m_menuv_Click");
+    guarded(1, kMarkerStar, where, [this] { HighLabel1->hide(); });
+    Global::FiltroTV = qint16(index);
+    guarded(1, kMarkerStar, where, [this, index] {
+        const int entry = index == 0 ? 10 : 15 + index;
+        LabTitoloBar[3]->setText(Global::LANG.at(size_t(entry)));
+    });
+    guarded(1, kMarkerStar, where, [this] { LOAD_TV(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clean-up
+
+namespace {
+
+/** Asks, deletes, and confirms only a delete that worked; a failure leaves "-" in panel 1. */
+void cleanUpOnRequest(const QString &where, bool (*remove)(DbError *))
+{
+    Global::Risposta = qint16(
+        msgBox(Global::LANG[177], MsgButtons::OkCancel, Global::LANG[178], MsgIcon::Question));
+    if (Global::Risposta != MsgAnswer::Ok)
+        return;
+    DbError error;
+    if (!remove(&error)) {
+        Status::error(1, kMarkerLoad, where + QStringLiteral(": ") + error.text());
+        return;
+    }
+    msgBox(QStringLiteral("Pulizia Database Completata"));
+}
+
+} // namespace
+
+void FrmMain::m_puliscidb_Click()
+{
+    cleanUpOnRequest(QStringLiteral("m_puliscidb_Click"), &ListingsCleanup::deleteAll);
+}
+
+void FrmMain::m_vecchi_Click()
+{
+    cleanUpOnRequest(QStringLiteral("m_vecchi_Click"), [](DbError *error) {
+        return ListingsCleanup::deleteOld(Clock::today(), error);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panels, timers, pointer
+
+void FrmMain::CmdClose_Click(int index)
+{
+    guarded(1, kMarkerStar, QStringLiteral("CmdClose_Click"), [this, index] {
+        switch (index) {
+        case 0:
+            Picture3->hide();
+            break;
+        case 1:
+            Picture4->hide();
+            break;
+        case 2:
+            Picture2->hide();
+            Global::Config.NavBar = false;
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void FrmMain::Picture3_Resize()
+{
+    const int left = Twips::toPixels(50);
+    const int top = TreeView1->y();
+    TreeView1->setGeometry(left, top, Picture3->width() - left,
+                           Picture3->height() - Twips::toPixels(20) - top);
+}
+
+void FrmMain::Picture4_Resize()
+{
+    VScrollTV->resize(VScrollTV->width(), Picture4->height() - Twips::toPixels(990));
+}
+
+void FrmMain::setHoverTimerEnabled(bool enabled)
+{
+    if (enabled)
+        Timer_POP2->start();
+    else
+        Timer_POP2->stop();
+}
+
+bool FrmMain::hoverTimerEnabled() const
+{
+    return Timer_POP2->isActive();
+}
+
+bool FrmMain::hoverButtonDown() const
+{
+    const QAction *popup = Toolbar3->findChild<QAction *>(QStringLiteral("popup"));
+    return popup && popup->isChecked();
+}
+
+bool FrmMain::noticeTimerEnabled() const
+{
+    return Timer2->isActive();
+}
+
+void FrmMain::acknowledgeNotice()
+{
+    Timer2->stop();
+    StatusBar1->clearPanelPicture();
+    StatusBar1->setPanelText(2, QString());
+}
+
+void FrmMain::Timer_POP2_Timer()
+{
+    if (hoverButtonDown()) {
+        if (++Global::ContaHover > 60) {
+            if (DayGridView *grid = Views::dayGrid())
+                grid->showHoverCard(Global::CellaHover);
+            Global::ContaHover = 0;
+            Timer_POP2->stop();
+            yieldToUi();
+        }
+    } else if (ProgrammeCardView *card = Views::programmeCard()) {
+        card->unloadHoverCard();
+    }
+}
+
+void FrmMain::pointerLeftGrid(bool hideCategoryBox)
+{
+    Timer_POP2->stop();
+    if (hideCategoryBox)
+        HighLabel1->hide();
+}
+
+void FrmMain::Picture2_MouseMove()
+{
+    const QString where = QStringLiteral("Picture2_MouseMove");
+    Timer_POP2->stop();
+    guarded(1, kMarkerStar, where, [this] { lblHighlight->hide(); });
+    guarded(1, kMarkerStar, where, [this] {
+        if (m_iconaEvidenziata >= 0 && m_iconaEvidenziata < int(ImgIcone.size()))
+            ImgIcone[size_t(m_iconaEvidenziata)]->move(ImgIcone[size_t(m_iconaEvidenziata)]->pos()
+                                                       + QPoint(1, 1));
+    });
+    m_iconaEvidenziata = kNoIcon;
+}
+
+void FrmMain::ImgIcone_MouseMove(int index)
+{
+    if (m_highlightOn && m_iconaEvidenziata == index)
+        return;
+    guarded(1, kMarkerStar, QStringLiteral("ImgIcone_MouseMove"), [this, index] {
+        QLabel *icon = ImgIcone[size_t(index)];
+        lblHighlight->move(icon->x() - Twips::toPixels(220), icon->y() - Twips::toPixels(40));
+        lblHighlight->show();
+        lblHighlight->lower();
+        // The icon rises by a pixel (the old window moved it by one twip, which no screen shows).
+        icon->move(icon->pos() - QPoint(1, 1));
+    });
+    m_iconaEvidenziata = index;
+    m_highlightOn = true;
+}
+
+void FrmMain::fillWindowList()
+{
+    m_Windows->clear();
+    const QList<QMdiSubWindow *> windows = MDIArea->subWindowList();
+    QMdiSubWindow *active = MDIArea->activeSubWindow();
+    int number = 1;
+    for (QMdiSubWindow *sub : windows) {
+        if (!sub->isVisible())
+            continue;
+        QAction *action
+            = m_Windows->addAction(QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
+        action->setCheckable(true);
+        action->setChecked(sub == active);
+        connect(action, &QAction::triggered, sub,
+                [this, sub] { MDIArea->setActiveSubWindow(sub); });
+    }
+}
+
+bool FrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == Picture3)
+            Picture3_Resize();
+        else if (watched == Picture4)
+            Picture4_Resize();
+        break;
+    case QEvent::MouseMove: {
+        for (int i = 0; i < int(ImgIcone.size()); ++i) {
+            if (watched == ImgIcone[size_t(i)]) {
+                ImgIcone_MouseMove(i);
+                return true;
+            }
+            if (watched == LabIcone[size_t(i)])
+                return true;
+        }
+        if (watched == ImgFrecce) {
+            guarded(1, kMarkerStar, QStringLiteral("ImgFrecce_MouseMove"),
+                    [this] { HighLabel1->show(); });
+            return true;
+        }
+        if (watched == Picture2) {
+            Picture2_MouseMove();
+        } else if (watched == Picture1 || watched == StatusBar1 || watched == Toolbar2
+                   || watched == Toolbar3) {
+            pointerLeftGrid(false);
+        } else if (watched == Toolbar1) {
+            HighLabel1->hide();
+        } else if (watched == Picture3 || watched == TreeView1->viewport()
+                   || watched == MDIArea->viewport()
+                   || std::find(LabTitoloBar.begin(), LabTitoloBar.end(), watched)
+                          != LabTitoloBar.end()) {
+            pointerLeftGrid(true);
+            if (watched != TreeView1->viewport() && watched != MDIArea->viewport())
+                return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (watched == ImgFrecce) {
+            ImgFrecce_Click();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "app/Views.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+
+class MainStatusBar;
+class QAction;
+class QCalendarWidget;
+class QDateEdit;
+class QLabel;
+class QListWidget;
+class QMdiArea;
+class QMenu;
+class QScrollBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+/**
+ * The program's main window: menus, two toolbars, the navigation bar with the calendar (the
+ * program's current date) and the icon bar, the channel tree panel, the bottom bar, the status
+ * bar every window reports into, and the child-window area where the views open. Its load
+ * finishes the start-up; closing it stores its geometry and the configuration and ends the
+ * process at once.
+ */
+class FrmMain : public QMainWindow, public MainWindowView
+{
+    Q_OBJECT
+
+public:
+    /** What the load and the close call in windows that live elsewhere. An unset hook is skipped.
+     */
+    struct Hooks
+    {
+        /** Loads the watch-list window hidden and runs its search, which sets
+         *  Global::MonitorTrovato when it finds programmes. */
+        std::function<void()> watchListSearch;
+        /** Shows the tip of the day as opened by the start-up (the tip window decides from its
+         *  own setting whether it stays). */
+        std::function<void()> showTipAtStartup;
+        /** Writes a start-up step's name where the user sees it; the splash's status label when
+         *  unset. Called only while Global::AvvioInCorso is set. */
+        std::function<void(const QString &)> splashText;
+        /** Writes the configuration back; Global::SALVA_CONFIGURAZIONE when unset. */
+        std::function<void()> saveConfiguration;
+    };
+
+    explicit FrmMain(Hooks hooks = {});
+    ~FrmMain() override;
+
+    /** Creates the main window, registers it as the main window, runs its load and shows it. */
+    static FrmMain *showMainWindow(Hooks hooks = {});
+
+    /** The load: current date, geometry, texts, tree, watch list, tip, clean-up, first view. */
+    void MDIForm_Load();
+
+    // MainWindowView
+    QWidget *window() override { return this; }
+    QMdiArea *mdiArea() override { return MDIArea; }
+    QDate currentDate() const override;
+    void setCurrentDate(const QDate &date) override;
+    void SMISTAMENTO_VISUALIZZAZIONI() override;
+    void SEARCH_TV_TREE() override;
+    void LOAD_TV() override;
+    QString selectedChannel() const override;
+    void VISUALIZZA_PALINSESTO_HTML() override;
+    void setHoverTimerEnabled(bool enabled) override;
+    bool hoverTimerEnabled() const override;
+    bool hoverButtonDown() const override;
+    bool noticeTimerEnabled() const override;
+    void acknowledgeNotice() override;
+
+    /** Puts the language texts into the menus, toolbars, icon bar and panel titles. */
+    void APPLICA_LINGUA();
+
+    // Handlers, public so that other windows and tests can run them as the user would.
+    void MonthView1_DateClick();
+    void CmdGiornoDx_Click();
+    void CmdGiornoSx_Click();
+    void TreeView1_NodeClick();
+    void ImgFrecce_Click();
+    void m_menuv_Click(int index);
+    void m_puliscidb_Click();
+    void m_vecchi_Click();
+    void CmdClose_Click(int index);
+    void Timer_POP2_Timer();
+
+    // Controls, named as the rest of the program knows them.
+    QMdiArea *MDIArea = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QToolBar *Toolbar2 = nullptr;
+    QToolBar *Toolbar3 = nullptr;
+    QDateEdit *DTPicker1 = nullptr;
+    QWidget *Picture1 = nullptr; ///< bottom bar
+    QWidget *Picture2 = nullptr; ///< navigation bar
+    QWidget *Picture3 = nullptr; ///< channel tree panel
+    QWidget *Picture4 = nullptr; ///< channel logo panel, never shown
+    QCalendarWidget *MonthView1 = nullptr;
+    QTreeWidget *TreeView1 = nullptr;
+    MainStatusBar *StatusBar1 = nullptr;
+    std::array<QLabel *, 3> LabDATA{};
+    std::array<QLabel *, 6> LabInizio{};
+    std::array<QLabel *, 7> LabTitoloBar{};
+    std::array<QLabel *, 9> ImgIcone{};
+    std::array<QLabel *, 9> LabIcone{};
+    std::array<QToolButton *, 3> CmdClose{};
+    std::array<QToolButton *, 4> CmdGiornoSx{}; ///< members 0 and 3 exist
+    std::array<QToolButton *, 3> CmdGiornoDx{}; ///< members 1 and 2 exist
+    QLabel *ImgFrecce = nullptr;
+    QLabel *HighLabel1 = nullptr;   ///< HighLabel1(0): hover box of the category arrow
+    QLabel *lblHighlight = nullptr; ///< hover box of the icon bar
+    QLabel *LabSfondo = nullptr;
+    QLabel *ImgTV = nullptr; ///< ImgTV(0)
+    QScrollBar *VScrollTV = nullptr;
+    QListWidget *File1 = nullptr;
+    QMenu *menu1 = nullptr; ///< the channel categories, a pop-up only
+    QMenu *m_Windows = nullptr;
+    QTimer *TimerProg = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer_POP2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbars();
+    QWidget *buildNavigationBar();
+    QWidget *buildTreePanel();
+    QWidget *buildLogoPanel();
+    QWidget *buildBottomBar();
+    QLabel *headerBar(QWidget *parent, int inizio, int titolo, const QString &title);
+
+    void setSplashText(const QString &text);
+    void refreshDateLabels();
+    void setDateLabel(int index, const QString &text);
+    void stepDate(int days);
+    void MDIForm_QueryUnload();
+    void applyStoredGeometry();
+    void storeGeometry();
+    void fillWindowList();
+
+    void Picture3_Resize();
+    void Picture4_Resize();
+    void Picture2_MouseMove();
+    void ImgIcone_MouseMove(int index);
+    /** The mouse-move family: stops the hover-card delay, and hides the category hover box. */
+    void pointerLeftGrid(bool hideCategoryBox);
+
+    Hooks m_hooks;
+    bool m_closing = false;
+    bool m_highlightOn = false;
+    int m_iconaEvidenziata = 99; ///< raised icon of the icon bar, 99 = none
+    std::array<QAction *, 8> m_menuv{};
+};

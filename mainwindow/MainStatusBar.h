@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/StatusSink.h"
+
+#include <QStatusBar>
+
+#include <array>
+
+class QLabel;
+class QTimer;
+
+/**
+ * StatusBar1 of the main window: four panels, made once and never added to or removed. Panel 1
+ * shows error markers and texts, panel 2 a text with a picture (the watch-list notice), panels 3
+ * and 4 always show the system date and time: a text written into them is kept (and read back)
+ * but not displayed.
+ */
+class MainStatusBar : public QStatusBar, public StatusSink
+{
+    Q_OBJECT
+
+public:
+    explicit MainStatusBar(QWidget *parent);
+
+    void setPanelText(int panel, const QString &text) override;
+    QString panelText(int panel) const override;
+
+    /** What a panel displays now (for panels 3 and 4: the date or the time). */
+    QString displayedText(int panel) const;
+
+    void setPanelPicture(const QPixmap &picture);
+    void clearPanelPicture();
+    bool hasPanelPicture() const;
+
+    /** Refreshes the date and time panels from the clock. */
+    void refreshClock();
+
+signals:
+    /** A click on panel `panel` (1..4). */
+    void panelClicked(int panel);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::array<QString, 4> m_texts;
+    std::array<QLabel *, 4> m_panels{};
+    QLabel *m_picture = nullptr;
+    QTimer *m_clock = nullptr;
+};

@@ -1,0 +1,861 @@
+#include "mainwindow/FrmMain.h"
+
+#include "app/ConfigStore.h"
+#include "app/Global.h"
+#include "app/SplashWindows.h"
+#include "mainwindow/LanguageTexts.h"
+#include "mainwindow/MainStatusBar.h"
+#include "platform/Clock.h"
+#include "platform/ProcessEnd.h"
+#include "platform/Twips.h"
+#include "platform/WindowRegistry.h"
+#include "platform/Yield.h"
+
+#include "Fakes.h"
+#include "TestProgramFolder.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+/** Every call the main window makes into other windows, in order. */
+QStringList g_calls;
+
+class FakeGrid : public DayGridView
+{
+public:
+    bool loaded = false;
+    void show() override
+    {
+        g_calls << "grid.show";
+        loaded = true;
+    }
+    bool isLoaded() const override { return loaded; }
+    void bringToFront() override { g_calls << "grid.front"; }
+    void RICARICA_GRIGLIA() override
+    {
+        g_calls << QStringLiteral("grid.reload%1").arg(loaded ? "" : " (was closed)");
+        loaded = true;
+    }
+    void rebuild() override { g_calls << "grid.rebuild"; }
+    void showHoverCard(int cell) override { g_calls << QStringLiteral("grid.hover %1").arg(cell); }
+    void locate(const QDate &, const QString &) override {}
+    void setStar(const ProgrammeKey &, bool) override {}
+    void setStarsForTitle(const QString &, bool) override {}
+};
+
+class FakeCards : public CardsView
+{
+public:
+    std::function<void()> duringDayCard;
+    void showDayCardWindow() override { g_calls << "cards.window"; }
+    bool dayCardWindowLoaded() const override { return true; }
+    void showDayCard(const QString &channel, const QDate &day) override
+    {
+        g_calls << QStringLiteral("cards.day %1 %2").arg(channel, day.toString("yyyyMMdd"));
+        if (duringDayCard)
+            duringDayCard();
+    }
+    void showReport() override { g_calls << "cards.report"; }
+};
+
+class FakeProgrammeCard : public ProgrammeCardView
+{
+public:
+    void showCard() override {}
+    void showHoverCard(const QPoint &) override {}
+    QSize hoverCardSize() override { return {}; }
+    void unloadHoverCard() override { g_calls << "card.unloadHover"; }
+};
+
+QAction *toolbarButton(QToolBar *bar, int position)
+{
+    return bar->actions().value(position - 1);
+}
+
+void addProgramme(const QSqlDatabase &db, int day)
+{
+    DbError error;
+    QVERIFY(Database::exec(db,
+                           "INSERT INTO Programmi (Titolo, Data, Palinsesto, Numerazione) "
+                           "VALUES ('Tg', ?, 'Rai 1', 1)",
+                           {day}, &error));
+}
+
+int programmeCount(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.exec("SELECT COUNT(*) FROM Programmi");
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+/** Four chosen channels of three kinds, and one that is not chosen. */
+void writeChannels(const QSqlDatabase &db)
+{
+    DbError error;
+    QVERIFY(Database::exec(db, "DELETE FROM Televisioni", {}, &error));
+    QVERIFY(Database::exec(db,
+                           "INSERT INTO Televisioni (IDTV, NomeTV, Attivo, Visualizzare, "
+                           "Posizione, ANTENNA) VALUES (1, 'Uno', 1, 1, 1, 2), "
+                           "(2, 'Due', 1, 1, 2, 4), (3, 'Tre', 1, 1, 3, 2), "
+                           "(4, 'Quattro', 1, 1, 4, 3), (5, 'Cinque', 0, 1, 5, 4)",
+                           {}, &error));
+}
+
+QStringList treeTexts(QTreeWidget *tree)
+{
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        texts << (*it)->text(0);
+    return texts;
+}
+
+} // namespace
+
+class TestFrmMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadSequence_data();
+    void loadSequence();
+    void loadWritesOnTheSplash();
+    void loadWithoutViews();
+    void geometryRoundTrip_data();
+    void geometryRoundTrip();
+    void geometryIsSaved();
+    void minimisedCloseStoresMaximised();
+    void closeDuringYieldingJobEndsOnce();
+    void languageTexts();
+    void emptyLanguageTable();
+    void dispatch_data();
+    void dispatch();
+    void calendarClickOnSelectedDate();
+    void dateStepsAndLabels();
+    void otherWindowMovesDateSilently();
+    void treeClickShowsDayCard();
+    void searchTree();
+    void treeFailures();
+    void categoryMenu();
+    void cleanUpMenus_data();
+    void cleanUpMenus();
+    void panelCloseButtons();
+    void statusPanels();
+    void timers();
+    void hoverDelay();
+    void pointerStopsHoverDelay();
+    void menusAndToolbars();
+
+private:
+    FrmMain *startWindow();
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<RecordingMessageSink> m_messages;
+    FakeGrid m_grid;
+    FakeCards m_cards;
+    FakeProgrammeCard m_card;
+    FrmMain::Hooks m_hooks;
+    QPointer<FrmMain> m_window;
+    int m_saves = 0;
+    int m_terminations = 0;
+};
+
+void TestFrmMain::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
+    m_messages = std::make_unique<RecordingMessageSink>();
+    writeChannels(m_folder->db(DbFile::Palinsesti));
+    g_calls.clear();
+    m_grid = FakeGrid();
+    m_cards = FakeCards();
+    m_saves = 0;
+    m_terminations = 0;
+    Global::Config = ConfigRecord();
+    Global::Config.Width = 12000;
+    Global::Config.Heigth = 9000;
+    Global::Config.Top = 600;
+    Global::Config.Left = 600;
+    Global::Config.PopUp = true;
+    Global::AvvioInCorso = true;
+    Views::setDayGrid(&m_grid);
+    Views::setCards(&m_cards);
+    Views::setProgrammeCard(&m_card);
+    m_hooks = {};
+    m_hooks.splashText = [](const QString &text) {
+        g_calls << "splash " + text;
+    };
+    m_hooks.watchListSearch = [] {
+        g_calls << "watchList";
+    };
+    m_hooks.showTipAtStartup = [] {
+        g_calls << "tip";
+    };
+    m_hooks.saveConfiguration = [this] {
+        ++m_saves;
+    };
+    ProcessEnd::setHandler([this](int) { ++m_terminations; });
+}
+
+void TestFrmMain::cleanup()
+{
+    delete m_window;
+    Views::setDayGrid(nullptr);
+    Views::setCards(nullptr);
+    Views::setProgrammeCard(nullptr);
+    ProcessEnd::setHandler({});
+    m_messages.reset();
+    m_clock.reset();
+    m_folder.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+FrmMain *TestFrmMain::startWindow()
+{
+    m_window = FrmMain::showMainWindow(m_hooks);
+    g_calls.clear();
+    return m_window;
+}
+
+void TestFrmMain::loadSequence_data()
+{
+    QTest::addColumn<bool>("griglia");
+    QTest::addColumn<bool>("pulisci");
+    QTest::addColumn<bool>("popUp");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList head
+        = {"splash Caricamento TV", "splash Analisi Monitor", "watchList", "tip"};
+    QTest::addRow("grid, clean-up")
+        << true << true << true << false
+        << head
+               + QStringList{"splash Clean Obsolete Listings", "splash Costruzione Griglia",
+                             "grid.show", "grid.front"};
+    QTest::addRow("grid") << true << false << false << true
+                          << head
+                                 + QStringList{"splash Costruzione Griglia", "grid.show",
+                                               "grid.front"};
+    QTest::addRow("day card, clean-up")
+        << false << true << true << true
+        << head + QStringList{"splash Clean Obsolete Listings", "cards.window"};
+    QTest::addRow("day card") << false << false << false << false
+                              << head + QStringList{"cards.window"};
+}
+
+void TestFrmMain::loadSequence()
+{
+    QFETCH(bool, griglia);
+    QFETCH(bool, pulisci);
+    QFETCH(bool, popUp);
+    QFETCH(bool, found);
+    QFETCH(QStringList, calls);
+    Global::Config.griglia = griglia;
+    Global::Config.Pulisci = pulisci;
+    Global::Config.PopUp = popUp;
+    const QSqlDatabase programmi = m_folder->db(DbFile::Programmi);
+    for (int day : {20261210, 20261211, 20261212})
+        addProgramme(programmi, day);
+    if (found)
+        m_hooks.watchListSearch = [] {
+            g_calls << "watchList";
+            Global::MonitorTrovato = true;
+        };
+    m_window = FrmMain::showMainWindow(m_hooks);
+
+    QCOMPARE(g_calls, calls);
+    QCOMPARE(Global::VistaAttiva, griglia ? 3 : 0);
+    QCOMPARE(m_window->Picture3->isVisibleTo(m_window), !griglia);
+    QVERIFY(m_window->Picture2->isVisibleTo(m_window));
+    QVERIFY(!m_window->Picture4->isVisibleTo(m_window));
+    QCOMPARE(m_window->hoverButtonDown(), popUp);
+    QCOMPARE(programmeCount(programmi), pulisci ? 2 : 3);
+    QCOMPARE(Global::StatoAvviso, found ? 1 : 0);
+    QCOMPARE(m_window->currentDate(), QDate(2026, 12, 12));
+    QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
+    QCOMPARE(m_window->TreeView1->topLevelItem(0)->childCount(), 4);
+    QVERIFY(!Global::AvvioInCorso);
+    QCOMPARE(Views::mainWindow(), static_cast<MainWindowView *>(m_window.data()));
+    QCOMPARE(m_window->StatusBar1->panelText(1), QString()); // no step failed
+    QCOMPARE(m_window->StatusBar1->panelText(2), QString());
+    QVERIFY(!m_window->StatusBar1->hasPanelPicture());
+}
+
+void TestFrmMain::loadWritesOnTheSplash()
+{
+    WindowRegistry::get<FrmInizio>();
+    m_hooks.splashText = nullptr;
+    QStringList seen;
+    m_hooks.watchListSearch = [&seen] {
+        seen << WindowRegistry::ifLoaded<FrmInizio>()->Label1->text();
+    };
+    Global::Config.griglia = true;
+    m_window = FrmMain::showMainWindow(m_hooks);
+    QCOMPARE(seen, QStringList{"Analisi Monitor"});
+    QCOMPARE(WindowRegistry::ifLoaded<FrmInizio>(), nullptr); // closed at the end of the load
+}
+
+void TestFrmMain::loadWithoutViews()
+{
+    Views::setDayGrid(nullptr);
+    Views::setCards(nullptr);
+    Global::Config.griglia = true;
+    startWindow();
+    QCOMPARE(m_window->StatusBar1->panelText(1), QStringLiteral("-"));
+    QVERIFY(!Global::AvvioInCorso);
+    QVERIFY(!m_window->Picture3->isVisibleTo(m_window));
+}
+
+void TestFrmMain::geometryRoundTrip_data()
+{
+    QTest::addColumn<QRect>("stored"); // left, top, width, height in twips
+    QTest::addColumn<QRect>("after");
+    QTest::addRow("normal") << QRect(600, 450, 12000, 9000) << QRect(600, 450, 12000, 9000);
+    QTest::addRow("zero size opens at the minimum")
+        << QRect(300, 150, 0, 0) << QRect(300, 150, 11355, 8325);
+    QTest::addRow("too narrow") << QRect(0, 0, 6000, 9000) << QRect(0, 0, 11355, 9000);
+}
+
+void TestFrmMain::geometryRoundTrip()
+{
+    QFETCH(QRect, stored);
+    QFETCH(QRect, after);
+    Global::Config.Left = stored.x();
+    Global::Config.Top = stored.y();
+    Global::Config.Width = stored.width();
+    Global::Config.Heigth = stored.height();
+    startWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(m_window->width() >= Twips::toPixels(11355));
+    QVERIFY(m_window->height() * Twips::PerPixel >= 8320);
+    m_window->close();
+    QCOMPARE(
+        QRect(Global::Config.Left, Global::Config.Top, Global::Config.Width, Global::Config.Heigth),
+        after);
+    QCOMPARE(m_saves, 1);
+    QCOMPARE(m_terminations, 1);
+}
+
+void TestFrmMain::geometryIsSaved()
+{
+    m_hooks.saveConfiguration = nullptr; // the real save
+    Global::Config.Width = 13500;
+    startWindow();
+    m_window->close();
+    QCOMPARE(m_terminations, 1);
+    ConfigRecord reread;
+    ConfigStore::load(reread);
+    QCOMPARE(reread.Width, 13500);
+    QCOMPARE(reread.Heigth, 9000);
+    QCOMPARE(reread.Left, 600);
+    QCOMPARE(reread.Top, 600);
+}
+
+void TestFrmMain::minimisedCloseStoresMaximised()
+{
+    startWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->showMinimized();
+    QVERIFY(m_window->isMinimized());
+    const QSize frame = m_window->frameGeometry().size() - m_window->size();
+    m_window->close();
+    // The maximised window: its frame fills the screen's free area.
+    const QRect screen = m_window->screen()->availableGeometry();
+    QCOMPARE(Global::Config.Left, Twips::fromPixels(screen.x()));
+    QCOMPARE(Global::Config.Top, Twips::fromPixels(screen.y()));
+    QCOMPARE(Global::Config.Width, Twips::fromPixels(screen.width() - frame.width()));
+    QCOMPARE(Global::Config.Heigth, Twips::fromPixels(screen.height() - frame.height()));
+    QCOMPARE(m_saves, 1);
+}
+
+void TestFrmMain::closeDuringYieldingJobEndsOnce()
+{
+    startWindow();
+    // A long job that yields: the user closes the window twice while it runs.
+    int closesSeen = 0;
+    m_cards.duringDayCard = [this, &closesSeen] {
+        QTimer::singleShot(0, m_window, [this] { m_window->close(); });
+        QTimer::singleShot(0, m_window, [this] { m_window->close(); });
+        for (int i = 0; i < 20; ++i) {
+            yieldToUi();
+            closesSeen = m_terminations;
+        }
+    };
+    Global::VistaAttiva = 1;
+    m_window->SMISTAMENTO_VISUALIZZAZIONI();
+    QCOMPARE(closesSeen, 1);
+    QCOMPARE(m_saves, 1);
+    QCOMPARE(m_terminations, 1);
+    m_window->close(); // after the job: still nothing more
+    QCOMPARE(m_saves, 1);
+}
+
+void TestFrmMain::languageTexts()
+{
+    for (int i = 0; i < Global::LangEntries; ++i)
+        Global::LANG[size_t(i)] = QStringLiteral("L%1").arg(i);
+    startWindow();
+    const auto action = [this](const char *name) {
+        return m_window->findChild<QAction *>(QString::fromLatin1(name));
+    };
+    const auto menu = [this](const char *name) {
+        return m_window->findChild<QMenu *>(QString::fromLatin1(name));
+    };
+    const auto label = [this](const char *name) {
+        return m_window->findChild<QLabel *>(QString::fromLatin1(name));
+    };
+    // Listed controls show their entry.
+    QCOMPARE(action("m_menuv(0)")->text(), QStringLiteral("L10"));
+    QCOMPARE(action("m_menuv(5)")->text(), QStringLiteral("L20"));
+    QCOMPARE(label("ImgIcone(1)")->toolTip(), QStringLiteral("L8"));
+    QCOMPARE(label("LabIcone(4)")->toolTip(), QStringLiteral("L9"));
+    QCOMPARE(label("LabTitoloBar(3)")->text(), QStringLiteral("L10"));
+    QCOMPARE(label("LabTitoloBar(1)")->text(), QStringLiteral("L13"));
+    QCOMPARE(label("LabTitoloBar(2)")->text(), QStringLiteral("L14"));
+    QCOMPARE(toolbarButton(m_window->Toolbar1, 1)->text(), QStringLiteral("L11"));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 3)->text(), QStringLiteral("L23"));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 11)->text(), QStringLiteral("L27"));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 7)->toolTip(), QStringLiteral("L35"));
+    QCOMPARE(toolbarButton(m_window->Toolbar3, 4)->text(), QStringLiteral("L28"));
+    QCOMPARE(toolbarButton(m_window->Toolbar3, 9)->toolTip(), QStringLiteral("L40"));
+    QCOMPARE(menu("m_File")->title(), QStringLiteral("L41"));
+    QCOMPARE(menu("m_help")->title(), QStringLiteral("L45"));
+    QCOMPARE(action("m_exit")->text(), QStringLiteral("L49"));
+    QCOMPARE(action("m_menu_visu(0)")->text(), QStringLiteral("L12"));
+    QCOMPARE(action("m_menu_visu(1)")->text(), QStringLiteral("L14"));
+    QCOMPARE(action("m_config2(2)")->text(), QStringLiteral("L70"));
+    QCOMPARE(menu("m_help1(7)")->title(), QStringLiteral("L61"));
+    QCOMPARE(action("m_help1(13)")->text(), QStringLiteral("L63"));
+    QCOMPARE(action("m_contact(3)")->text(), QStringLiteral("L68"));
+    // Unlisted controls keep their design texts.
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 1)->text(), QStringLiteral("Stampa   "));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 9)->text(), QStringLiteral("My TV    "));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 13)->text(), QStringLiteral("Exit        "));
+    QCOMPARE(toolbarButton(m_window->Toolbar3, 11)->text(), QStringLiteral("Tray TV"));
+    QCOMPARE(toolbarButton(m_window->Toolbar3, 11)->toolTip(),
+             QStringLiteral("Carica il Monitor Residente in Memoria"));
+    QCOMPARE(action("m_help1(0)")->text(), QStringLiteral("Help"));
+    QCOMPARE(action("m_mytv")->text(), QStringLiteral("Scheda MyTV"));
+    QCOMPARE(menu("m_Windows")->title(), QStringLiteral("&Windows"));
+    QCOMPARE(label("LabIcone(0)")->text(), QStringLiteral("Per Canale"));
+    QCOMPARE(label("ImgIcone(5)")->toolTip(), QStringLiteral("Visulizza le schede Programmi"));
+    QCOMPARE(label("LabTitoloBar(0)")->text(), QStringLiteral("Calendario"));
+    // Every row found its control.
+    QCOMPARE(m_window->StatusBar1->panelText(1), QString());
+    QCOMPARE(LanguageTexts::mainWindowRows().size(), size_t(70));
+}
+
+void TestFrmMain::emptyLanguageTable()
+{
+    startWindow();
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 3)->text(), QString());
+    QCOMPARE(m_window->findChild<QMenu *>("m_File")->title(), QString());
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 1)->text(), QStringLiteral("Stampa   "));
+}
+
+void TestFrmMain::dispatch_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("call");
+    QTest::addRow("0: nothing chosen yet") << 0 << "cards.day Uno 20261213";
+    QTest::addRow("1: day card") << 1 << "cards.day Uno 20261213";
+    QTest::addRow("2: report") << 2 << "cards.report";
+    QTest::addRow("3: closed grid comes back") << 3 << "grid.reload (was closed)";
+    QTest::addRow("4: MyTV") << 4 << "cards.day Uno 20261213";
+    QTest::addRow("7: unknown") << 7 << "cards.day Uno 20261213";
+}
+
+void TestFrmMain::dispatch()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, call);
+    startWindow();
+    Global::TVDaSelezionare = "Uno";
+    m_window->SEARCH_TV_TREE();
+    Global::VistaAttiva = mode;
+    m_window->MonthView1->setSelectedDate(QDate(2026, 12, 13)); // what a click does first
+    emit m_window->MonthView1->clicked(QDate(2026, 12, 13));
+    QCOMPARE(g_calls, QStringList{call});
+    QCOMPARE(Global::VistaAttiva, mode); // the dispatch does not change the view mode
+}
+
+void TestFrmMain::calendarClickOnSelectedDate()
+{
+    startWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->LabDATA[2]->setText("x");
+    auto *view = m_window->MonthView1->findChild<QTableView *>();
+    QVERIFY(view);
+    const QModelIndex selected = view->currentIndex();
+    QVERIFY(selected.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(selected).center());
+    QCOMPARE(m_window->currentDate(), QDate(2026, 12, 12));
+    QCOMPARE(g_calls, QStringList{"cards.day  20261212"}); // no channel chosen yet
+    QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
+}
+
+void TestFrmMain::dateStepsAndLabels()
+{
+    startWindow();
+    m_window->Timer_POP2->start();
+    m_window->CmdGiornoDx[2]->click(); // Sunday
+    QCOMPARE(m_window->currentDate(), QDate(2026, 12, 13));
+    QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Domenica"));
+    QCOMPARE(m_window->LabDATA[0]->text(), m_window->LabDATA[1]->text());
+    QVERIFY(!m_window->LabDATA[0]->text().isEmpty());
+    QVERIFY(!m_window->Timer_POP2->isActive()); // a date label change stops the hover delay
+    for (int i = 0; i < 3; ++i)
+        m_window->CmdGiornoDx[1]->click();
+    QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Mercoledì"));
+    m_window->CmdGiornoSx[0]->click();
+    m_window->CmdGiornoSx[3]->click();
+    QCOMPARE(m_window->currentDate(), QDate(2026, 12, 14));
+    QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Lunedì"));
+    QCOMPARE(g_calls.size(), 6);
+    QCOMPARE(g_calls.last(), QStringLiteral("cards.day  20261214"));
+}
+
+void TestFrmMain::otherWindowMovesDateSilently()
+{
+    startWindow();
+    const QString label = m_window->LabDATA[0]->text();
+    m_window->setCurrentDate(QDate(2026, 12, 20));
+    QCOMPARE(m_window->currentDate(), QDate(2026, 12, 20));
+    QCOMPARE(m_window->LabDATA[0]->text(), label);
+    QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
+    QVERIFY(g_calls.isEmpty());
+}
+
+void TestFrmMain::treeClickShowsDayCard()
+{
+    Global::Config.griglia = false;
+    startWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    Global::VistaAttiva = 3;
+    QTreeWidgetItem *channel = m_window->TreeView1->topLevelItem(0)->child(2);
+    QCOMPARE(channel->text(0), QStringLiteral("Tre"));
+    QTest::mouseClick(m_window->TreeView1->viewport(), Qt::LeftButton, {},
+                      m_window->TreeView1->visualItemRect(channel).center());
+    QCOMPARE(Global::VistaAttiva, 1);
+    QCOMPARE(g_calls, QStringList{"cards.day Tre 20261212"});
+    QCOMPARE(m_window->selectedChannel(), QStringLiteral("Tre"));
+}
+
+void TestFrmMain::searchTree()
+{
+    startWindow();
+    QTreeWidget *tree = m_window->TreeView1;
+    Global::TVDaSelezionare = "due"; // letter case counts
+    m_window->SEARCH_TV_TREE();
+    QCOMPARE(tree->currentItem(), nullptr);
+    Global::TVDaSelezionare = "Due";
+    m_window->SEARCH_TV_TREE();
+    QCOMPARE(m_window->selectedChannel(), QStringLiteral("Due"));
+    Global::TVDaSelezionare = "Palinsesti Disponibili";
+    m_window->SEARCH_TV_TREE();
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+    QCOMPARE(m_window->selectedChannel(), QStringLiteral("R"));
+    Global::TVDaSelezionare = "Nessuno";
+    m_window->SEARCH_TV_TREE();
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(0)); // unchanged
+    QVERIFY(g_calls.isEmpty());                           // selecting is not clicking
+}
+
+void TestFrmMain::treeFailures()
+{
+    startWindow();
+    // A channel whose name is the root's key ends the build after the channels before it.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Palinsesti),
+                           "UPDATE Televisioni SET NomeTV = 'R' WHERE NomeTV = 'Tre'", {},
+                           &error));
+    m_window->LOAD_TV();
+    QCOMPARE(treeTexts(m_window->TreeView1),
+             (QStringList{"Palinsesti Disponibili", "Uno", "Due"}));
+    QCOMPARE(m_window->StatusBar1->panelText(3), QStringLiteral("*"));
+
+    // A missing channel file leaves the root alone.
+    m_window->StatusBar1->setPanelText(3, {});
+    Database::closeAll();
+    QVERIFY(QFile::remove(m_folder->filePath("database/Palinsesti.cfg")));
+    m_window->LOAD_TV();
+    QCOMPARE(treeTexts(m_window->TreeView1), QStringList{"Palinsesti Disponibili"});
+    QCOMPARE(m_window->StatusBar1->panelText(3), QStringLiteral("*"));
+}
+
+void TestFrmMain::categoryMenu()
+{
+    Global::LANG[10] = "Tutte";
+    Global::LANG[19] = "Solo sport";
+    startWindow();
+    m_window->HighLabel1->show();
+    m_window->findChild<QAction *>("m_menuv(4)")->trigger();
+    QCOMPARE(Global::FiltroTV, qint16(4));
+    QCOMPARE(m_window->LabTitoloBar[3]->text(), QStringLiteral("Solo sport"));
+    QVERIFY(!m_window->HighLabel1->isVisibleTo(m_window));
+    QCOMPARE(treeTexts(m_window->TreeView1), (QStringList{"Palinsesti Disponibili", "Due"}));
+    m_window->findChild<QAction *>("m_menuv(3)")->trigger(); // cinema
+    QCOMPARE(treeTexts(m_window->TreeView1), (QStringList{"Palinsesti Disponibili", "Quattro"}));
+    m_window->findChild<QAction *>("m_menuv(7)")->trigger(); // radio: none
+    QCOMPARE(treeTexts(m_window->TreeView1), QStringList{"Palinsesti Disponibili"});
+    m_window->findChild<QAction *>("m_menuv(0)")->trigger();
+    QCOMPARE(m_window->LabTitoloBar[3]->text(), QStringLiteral("Tutte"));
+    QCOMPARE(treeTexts(m_window->TreeView1),
+             (QStringList{"Palinsesti Disponibili", "Uno", "Due", "Tre", "Quattro"}));
+    QVERIFY(g_calls.isEmpty());
+}
+
+void TestFrmMain::cleanUpMenus_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("fileMissing");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("marker");
+    const QString q = "Domanda";
+    const QString done = "Pulizia Database Completata";
+    QTest::addRow("old, cancel") << "m_vecchi" << 2 << false << 4 << QStringList{q} << "";
+    QTest::addRow("old, OK") << "m_vecchi" << 1 << false << 3 << QStringList{q, done} << "";
+    QTest::addRow("all, cancel") << "m_puliscidb" << 2 << false << 4 << QStringList{q} << "";
+    QTest::addRow("all, OK") << "m_puliscidb" << 1 << false << 0 << QStringList{q, done} << "";
+    QTest::addRow("old, file missing") << "m_vecchi" << 1 << true << -1 << QStringList{q} << "-";
+    QTest::addRow("all, file missing") << "m_puliscidb" << 1 << true << -1 << QStringList{q} << "-";
+}
+
+void TestFrmMain::cleanUpMenus()
+{
+    QFETCH(QString, item);
+    QFETCH(int, answer);
+    QFETCH(bool, fileMissing);
+    QFETCH(int, left);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, marker);
+    Global::LANG[177] = "Domanda";
+    Global::LANG[178] = "Titolo";
+    startWindow();
+    const QSqlDatabase db = m_folder->db(DbFile::Programmi);
+    for (int day : {20261209, 20261211, 20261212, 20261213})
+        addProgramme(db, day);
+    if (fileMissing) {
+        Database::closeAll();
+        QVERIFY(QFile::remove(m_folder->filePath("database/Orvanel.cfg")));
+    }
+    m_messages->queueAnswer(answer);
+    m_window->findChild<QAction *>(item)->trigger();
+    QCOMPARE(m_messages->texts(), boxes);
+    QCOMPARE(m_messages->requests().first().title, QStringLiteral("Titolo"));
+    QCOMPARE(m_messages->requests().first().buttons, MsgButtons::OkCancel);
+    QCOMPARE(Global::Risposta, qint16(answer));
+    QCOMPARE(m_window->StatusBar1->panelText(1), marker);
+    if (left >= 0)
+        QCOMPARE(programmeCount(db), left);
+}
+
+void TestFrmMain::panelCloseButtons()
+{
+    Global::Config.griglia = false;
+    Global::Config.NavBar = true;
+    startWindow();
+    QVERIFY(m_window->CmdClose[0]->isVisibleTo(m_window));
+    QVERIFY(!m_window->CmdClose[2]->isVisibleTo(m_window));
+    m_window->CmdClose[0]->click();
+    QVERIFY(!m_window->Picture3->isVisibleTo(m_window));
+    QVERIFY(m_window->Picture2->isVisibleTo(m_window));
+    QVERIFY(Global::Config.NavBar);
+    m_window->CmdClose[2]->click();
+    QVERIFY(!m_window->Picture2->isVisibleTo(m_window));
+    QVERIFY(!Global::Config.NavBar);
+    QVERIFY(g_calls.isEmpty()); // the view in front is left alone
+}
+
+void TestFrmMain::statusPanels()
+{
+    startWindow();
+    MainStatusBar *bar = m_window->StatusBar1;
+    QCOMPARE(bar->displayedText(3), QLocale().toString(QDate(2026, 12, 12), QLocale::ShortFormat));
+    QCOMPARE(bar->displayedText(4), QStringLiteral("10:30"));
+    Status::error(3, "*");
+    Status::error(4, "13 Tipo non corrispondente");
+    Status::error(1, "N");
+    QCOMPARE(bar->panelText(3), QStringLiteral("*"));
+    QCOMPARE(bar->panelText(4), QStringLiteral("13 Tipo non corrispondente"));
+    QCOMPARE(bar->displayedText(3), QLocale().toString(QDate(2026, 12, 12), QLocale::ShortFormat));
+    QCOMPARE(bar->displayedText(4), QStringLiteral("10:30"));
+    QCOMPARE(bar->displayedText(1), QStringLiteral("N"));
+    m_clock->advance(60);
+    bar->refreshClock();
+    QCOMPARE(bar->displayedText(4), QStringLiteral("10:31"));
+    QCOMPARE(m_window->findChildren<QFrame *>(QRegularExpression("^Panel\\d$")).size(), 4);
+}
+
+void TestFrmMain::timers()
+{
+    startWindow();
+    const struct
+    {
+        QTimer *timer;
+        int interval;
+        bool active;
+    } expected[] = {{m_window->TimerProg, 59000, true},
+                    {m_window->Timer1, 5000, true},
+                    {m_window->Timer2, 500, true},
+                    {m_window->Timer_POP2, 16, false}};
+    for (const auto &e : expected) {
+        QCOMPARE(e.timer->interval(), e.interval);
+        QCOMPARE(e.timer->isActive(), e.active);
+    }
+    QVERIFY(!m_window->hoverTimerEnabled());
+    m_window->acknowledgeNotice();
+    QVERIFY(!m_window->noticeTimerEnabled());
+}
+
+void TestFrmMain::hoverDelay()
+{
+    startWindow();
+    Global::CellaHover = 40000; // beyond 16 bits: passed on whole
+    Global::ContaHover = 0;
+    m_window->setHoverTimerEnabled(true);
+    for (int tick = 1; tick <= 60; ++tick)
+        m_window->Timer_POP2_Timer();
+    QVERIFY(g_calls.isEmpty());
+    m_window->Timer_POP2_Timer();
+    QCOMPARE(g_calls, QStringList{"grid.hover 40000"});
+    QCOMPARE(Global::ContaHover, 0);
+    QVERIFY(!m_window->hoverTimerEnabled());
+
+    // With the button up every tick closes the hover card and the timer keeps running.
+    toolbarButton(m_window->Toolbar3, 4)->setChecked(false);
+    QVERIFY(!m_window->hoverButtonDown());
+    g_calls.clear();
+    m_window->setHoverTimerEnabled(true);
+    m_window->Timer_POP2_Timer();
+    m_window->Timer_POP2_Timer();
+    QCOMPARE(g_calls, (QStringList{"card.unloadHover", "card.unloadHover"}));
+    QVERIFY(m_window->hoverTimerEnabled());
+}
+
+void TestFrmMain::pointerStopsHoverDelay()
+{
+    Global::Config.griglia = false;
+    startWindow();
+    const auto move = [](QWidget *widget) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    m_window->HighLabel1->show();
+    m_window->setHoverTimerEnabled(true);
+    move(m_window->Picture1); // bottom bar: stops the delay, leaves the category box
+    QVERIFY(!m_window->hoverTimerEnabled());
+    QVERIFY(m_window->HighLabel1->isVisibleTo(m_window));
+    m_window->setHoverTimerEnabled(true);
+    move(m_window->StatusBar1);
+    QVERIFY(!m_window->hoverTimerEnabled());
+    QVERIFY(m_window->HighLabel1->isVisibleTo(m_window));
+    m_window->setHoverTimerEnabled(true);
+    move(m_window->TreeView1->viewport()); // tree: stops the delay and hides the box
+    QVERIFY(!m_window->hoverTimerEnabled());
+    QVERIFY(!m_window->HighLabel1->isVisibleTo(m_window));
+    move(m_window->ImgFrecce);
+    QVERIFY(m_window->HighLabel1->isVisibleTo(m_window));
+    m_window->setHoverTimerEnabled(true);
+    move(m_window->mdiArea()->viewport()); // window background
+    QVERIFY(!m_window->hoverTimerEnabled());
+    QVERIFY(!m_window->HighLabel1->isVisibleTo(m_window));
+
+    // The icon bar raises the icon under the pointer once; the bare bar puts it back. Before any
+    // icon was raised, the bare bar moves none.
+    const QPoint first = m_window->ImgIcone[0]->pos();
+    move(m_window->Picture2);
+    QCOMPARE(m_window->ImgIcone[0]->pos(), first);
+    QLabel *icon = m_window->ImgIcone[3];
+    const QPoint home = icon->pos();
+    move(icon);
+    move(icon);
+    QCOMPARE(icon->pos(), home - QPoint(1, 1));
+    QVERIFY(m_window->lblHighlight->isVisibleTo(m_window));
+    move(m_window->Picture2);
+    QCOMPARE(icon->pos(), home);
+    QVERIFY(!m_window->lblHighlight->isVisibleTo(m_window));
+    move(m_window->Picture2);
+    QCOMPARE(icon->pos(), home);
+}
+
+void TestFrmMain::menusAndToolbars()
+{
+    startWindow();
+    const auto action = [this](const QString &name) {
+        QAction *a = m_window->findChild<QAction *>(name);
+        if (!a)
+            qWarning("missing %s", qPrintable(name));
+        return a;
+    };
+    const QStringList shown = {"m_vecchi",    "m_puliscidb", "m_exit",       "m_menu_visu(1)",
+                               "m_menu1(0)",  "m_menu1(1)",  "m_menu1(2)",   "m_schedahighlights",
+                               "m_report",    "m_mytv",      "m_config2(0)", "m_config2(1)",
+                               "m_help1(0)",  "m_help1(1)",  "m_help1(2)",   "m_help1(4)",
+                               "m_help1(5)",  "m_help1(13)", "m_contact(0)", "m_contact(1)",
+                               "m_contact(4)"};
+    const QStringList hidden = {"m_elaboradati", "m_menu_visu(0)", "m_config2(2)",
+                                "m_contact(2)",  "m_contact(3)",   "m_help1(12)"};
+    for (const QString &name : shown) {
+        QVERIFY2(action(name) && action(name)->isVisible(), qPrintable(name));
+    }
+    for (const QString &name : hidden) {
+        QVERIFY2(action(name) && !action(name)->isVisible(), qPrintable(name));
+    }
+    QCOMPARE(action("m_help1(0)")->shortcut(), QKeySequence(Qt::Key_F1));
+    QStringList titles;
+    for (QAction *a : m_window->menuBar()->actions())
+        titles << a->menu()->objectName();
+    QCOMPARE(titles, (QStringList{"m_File", "m_Visualizza", "m_Schede", "m_config1", "m_Windows",
+                                  "m_help"}));
+    QCOMPARE(m_window->menu1->actions().size(), 8);
+
+    const auto keys = [](QToolBar *bar) {
+        QStringList k;
+        for (QAction *a : bar->actions())
+            k << (a->isSeparator() ? QStringLiteral("|") : a->property("key").toString());
+        return k;
+    };
+    QCOMPARE(keys(m_window->Toolbar2),
+             (QStringList{"stampa", "|", "lista", "griglia", "high", "|", "scarica", "|", "mytv",
+                          "|", "help", "|", "exit"}));
+    QCOMPARE(keys(m_window->Toolbar3), (QStringList{"", "", "|", "popup", "|", "cerca", "monitor",
+                                                    "|", "report", "|", "traytv"}));
+    QCOMPARE(keys(m_window->Toolbar1), QStringList{"manager"});
+    QVERIFY(toolbarButton(m_window->Toolbar3, 4)->isCheckable());
+    QVERIFY(!m_window->DTPicker1->isVisibleTo(m_window));
+    for (QToolBar *bar : {m_window->Toolbar2, m_window->Toolbar3}) {
+        for (QAction *a : bar->actions())
+            QVERIFY(a->isSeparator() || a->property("key").toString().isEmpty()
+                    || !a->icon().isNull());
+    }
+    // The calendar fits the navigation bar.
+    QVERIFY(m_window->MonthView1->width() <= m_window->Picture2->width());
+    QVERIFY(m_window->MonthView1->minimumSizeHint().width() <= m_window->MonthView1->width());
+}
+
+QTEST_MAIN(TestFrmMain)
+#include "TestFrmMain.moc"

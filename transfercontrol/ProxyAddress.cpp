@@ -1,0 +1,140 @@
+#include "transfercontrol/ProxyAddress.h"
+
+#include <QRegularExpression>
+#include <QtGlobal>
+
+#include <QStringList>
+#include <functional>
+
+namespace Fetchbay {
+
+std::optional<ProxyAddress> parseProxy(QStringView text, quint16 defaultPort)
+{
+    QStringView rest = text.trimmed();
+    ProxyAddress proxy;
+    const qsizetype schemeEnd = rest.indexOf(u"://");
+    if (schemeEnd >= 0) {
+        const QStringView scheme = rest.left(schemeEnd);
+        if (scheme.compare(u"socks5", Qt::CaseInsensitive) == 0
+            || scheme.compare(u"socks5h", Qt::CaseInsensitive) == 0)
+            proxy.kind = ProxyAddress::Socks5;
+        else if (scheme.compare(u"http", Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        rest = rest.mid(schemeEnd + 3);
+    }
+    while (rest.endsWith(u'/'))
+        rest.chop(1);
+    // Credentials written into the address are not ours to use: the caller passes them apart.
+    if (const qsizetype at = rest.lastIndexOf(u'@'); at >= 0)
+        rest = rest.mid(at + 1);
+    if (rest.isEmpty())
+        return std::nullopt;
+
+    QStringView host = rest;
+    QStringView port;
+    if (rest.startsWith(u'[')) {
+        const qsizetype close = rest.indexOf(u']');
+        if (close < 0)
+            return std::nullopt;
+        host = rest.mid(1, close - 1);
+        const QStringView after = rest.mid(close + 1);
+        if (!after.isEmpty()) {
+            if (!after.startsWith(u':'))
+                return std::nullopt;
+            port = after.mid(1);
+        }
+    } else if (const qsizetype colon = rest.indexOf(u':'); colon >= 0) {
+        if (rest.indexOf(u':', colon + 1) >= 0)
+            return std::nullopt; // a bare IPv6 address needs brackets around it
+        host = rest.left(colon);
+        port = rest.mid(colon + 1);
+    }
+    if (host.isEmpty())
+        return std::nullopt;
+    for (const QChar c : host) {
+        if (c.isSpace() || c == u'/' || c == u'\\' || c == u'@' || c.unicode() < 0x20)
+            return std::nullopt;
+    }
+    proxy.host = host.toString();
+    proxy.port = defaultPort;
+    if (!port.isNull()) {
+        bool ok = false;
+        const uint value = port.toUInt(&ok);
+        if (!ok || value < 1 || value > 65535)
+            return std::nullopt;
+        proxy.port = quint16(value);
+        proxy.portGiven = true;
+    }
+    return proxy;
+}
+
+namespace {
+
+using Lookup = std::function<QString(const QString &)>;
+
+QString variable(const Lookup &lookup, const QString &lowerName)
+{
+    QString value = lookup(lowerName).trimmed();
+    if (value.isEmpty())
+        value = lookup(lowerName.toUpper()).trimmed();
+    return value;
+}
+
+bool excluded(const QString &host, const QString &noProxy)
+{
+    const QStringList entries
+        = noProxy.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    for (QString entry : entries) {
+        if (entry == u"*")
+            return true;
+        // A port in the entry narrows nothing here: the host decides.
+        if (!entry.startsWith(u'[') && entry.count(u':') == 1)
+            entry = entry.section(u':', 0, 0);
+        entry.remove(u'[').remove(u']');
+        while (entry.startsWith(u'.'))
+            entry.remove(0, 1);
+        if (entry.isEmpty())
+            continue;
+        if (host.compare(entry, Qt::CaseInsensitive) == 0
+            || host.endsWith(u'.' + entry, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::optional<ProxyAddress> proxyFromLookup(const QUrl &url, const Lookup &lookup)
+{
+    const QString scheme = url.scheme().toLower();
+    QString value;
+    if (scheme == u"http")
+        value = lookup(QStringLiteral("http_proxy")).trimmed();
+    else if (scheme == u"https")
+        value = variable(lookup, QStringLiteral("https_proxy"));
+    else
+        return std::nullopt;
+    // HTTP_PROXY in capitals is left alone on purpose: a web server sets it from a request header.
+    if (value.isEmpty())
+        value = variable(lookup, QStringLiteral("all_proxy"));
+    if (value.isEmpty())
+        return std::nullopt;
+    if (excluded(url.host(), variable(lookup, QStringLiteral("no_proxy"))))
+        return std::nullopt;
+    return parseProxy(value);
+}
+
+} // namespace
+
+std::optional<ProxyAddress> environmentProxyFor(const QUrl &url,
+                                                const QProcessEnvironment &environment)
+{
+    return proxyFromLookup(url,
+                           [&environment](const QString &name) { return environment.value(name); });
+}
+
+std::optional<ProxyAddress> environmentProxyFor(const QUrl &url)
+{
+    return proxyFromLookup(
+        url, [](const QString &name) { return qEnvironmentVariable(qPrintable(name)); });
+}
+
+} // namespace Fetchbay

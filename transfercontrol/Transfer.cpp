@@ -1,0 +1,425 @@
+#include "transfercontrol/Transfer.h"
+
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTimer>
+
+#include <filesystem>
+#include <system_error>
+
+namespace Fetchbay {
+
+namespace {
+
+/** An error that Qt reports for an answer the server did send whole: its body is the content. */
+bool isAnsweredStatus(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ProtocolInvalidOperationError: // 400
+        return true;
+    default:
+        return (error >= QNetworkReply::ContentAccessDenied
+                && error <= QNetworkReply::UnknownContentError)
+               || (error >= QNetworkReply::InternalServerError
+                   && error <= QNetworkReply::UnknownServerError);
+    }
+}
+
+QNetworkProxy toQt(const std::optional<ProxyAddress> &proxy)
+{
+    if (!proxy)
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    return QNetworkProxy(proxy->kind == ProxyAddress::Socks5 ? QNetworkProxy::Socks5Proxy
+                                                             : QNetworkProxy::HttpProxy,
+                         proxy->host, proxy->port);
+}
+
+/** Asks the session for every request, so a change of proxy needs no new connection pool. */
+class SessionProxyFactory : public QNetworkProxyFactory
+{
+public:
+    explicit SessionProxyFactory(const Session *session)
+        : m_session(session)
+    {}
+
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
+    {
+        return {toQt(m_session->proxyFor(query.url()))};
+    }
+
+private:
+    const Session *m_session;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+/**
+ * Writes a body beside its target and puts it in place only when it is whole: through QSaveFile
+ * (synced to the disk first), or through a temporary file renamed over the target.
+ */
+class TargetWriter
+{
+public:
+    TargetWriter(const QString &target, bool syncToDisk)
+        : m_target(target)
+    {
+        if (syncToDisk) {
+            m_saveFile = std::make_unique<QSaveFile>(target);
+        } else {
+            m_tempFile = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX"));
+            m_tempFile->setAutoRemove(true);
+        }
+    }
+
+    bool open()
+    {
+        if (m_saveFile)
+            return m_saveFile->open(QIODevice::WriteOnly);
+        if (!m_tempFile->open())
+            return false;
+        // A temporary file is private to its owner; the target gets the usual rights.
+        m_tempFile->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        return true;
+    }
+
+    bool write(const QByteArray &data) { return device()->write(data) == data.size(); }
+
+    bool commit()
+    {
+        if (m_saveFile)
+            return m_saveFile->commit();
+        if (!m_tempFile->flush())
+            return false;
+        const QString temporary = m_tempFile->fileName();
+        m_tempFile->close();
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
+                                QFile::encodeName(m_target).toStdString(), error);
+        if (error) {
+            m_renameError = QString::fromStdString(error.message());
+            return false;
+        }
+        m_tempFile->setAutoRemove(false);
+        return true;
+    }
+
+    void cancel()
+    {
+        if (m_saveFile)
+            m_saveFile->cancelWriting();
+        else
+            m_tempFile->close(); // removed with the writer
+    }
+
+    QString errorString() const
+    {
+        return m_renameError.isEmpty() ? device()->errorString() : m_renameError;
+    }
+
+private:
+    QFileDevice *device() const
+    {
+        return m_saveFile ? static_cast<QFileDevice *>(m_saveFile.get()) : m_tempFile.get();
+    }
+
+    QString m_target;
+    std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<QTemporaryFile> m_tempFile;
+    QString m_renameError;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+Transfer::Transfer(Session *session, TransferRequest request)
+    : QObject(session)
+    , m_request(std::move(request))
+    , m_stallTimer(new QTimer(this))
+{
+    m_stallTimer->setSingleShot(true);
+    m_stallTimer->setInterval(qMax(1, m_request.stallTimeoutMs));
+    connect(m_stallTimer, &QTimer::timeout, this, &Transfer::onStall);
+}
+
+Transfer::~Transfer()
+{
+    if (m_reply) {
+        disconnect(m_reply, nullptr, this, nullptr);
+        m_reply->abort();
+        delete m_reply;
+    }
+}
+
+void Transfer::failLater(Outcome outcome, const QString &why)
+{
+    QMetaObject::invokeMethod(
+        this, [this, outcome, why] { finish(outcome, why); }, Qt::QueuedConnection);
+}
+
+void Transfer::begin(QNetworkAccessManager *manager)
+{
+    const QUrl &url = m_request.url;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
+        failLater(Outcome::Refused,
+                  QStringLiteral("address not accepted: %1").arg(url.toDisplayString()));
+        return;
+    }
+    auto *session = static_cast<Session *>(parent());
+    if (!session->proxy().trimmed().isEmpty() && !parseProxy(session->proxy())) {
+        failLater(Outcome::Failed,
+                  QStringLiteral("proxy address not valid: %1").arg(session->proxy()));
+        return;
+    }
+    if (m_request.sink == BodySink::File) {
+        const QString &target = m_request.fileName;
+        if (target.isEmpty()) {
+            failLater(Outcome::Failed, QStringLiteral("no target file"));
+            return;
+        }
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            failLater(Outcome::Failed, QStringLiteral("cannot create folder %1").arg(folder));
+            return;
+        }
+        m_file = std::make_unique<TargetWriter>(target, m_request.syncToDisk);
+        if (!m_file->open()) {
+            const QString why = m_file->errorString();
+            m_file.reset();
+            failLater(Outcome::Failed, QStringLiteral("cannot write %1: %2").arg(target, why));
+            return;
+        }
+    }
+
+    QNetworkRequest request(url);
+    if (m_request.fresh) {
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                             QNetworkRequest::AlwaysNetwork);
+    }
+    if (!session->m_userAgent.isEmpty())
+        request.setRawHeader("User-Agent", session->m_userAgent);
+    for (const auto &[name, value] : m_request.headers)
+        request.setRawHeader(name, value);
+
+    m_starting = true;
+    if (m_request.method == "GET" && m_request.body.isEmpty())
+        m_reply = manager->get(request);
+    else
+        m_reply = manager->sendCustomRequest(request, m_request.method, m_request.body);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &Transfer::onMetaDataChanged);
+    connect(m_reply, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &Transfer::onReplyFinished);
+    connect(m_reply, &QNetworkReply::uploadProgress, m_stallTimer, qOverload<>(&QTimer::start));
+    m_stallTimer->start();
+    m_starting = false;
+
+    // The first state, delivered like every later signal: from the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isRunning())
+                return;
+            emit stateChanged(icConnecting);
+            emit progress(0, -1, Connecting);
+        },
+        Qt::QueuedConnection);
+}
+
+void Transfer::onMetaDataChanged()
+{
+    if (!m_reply || !isRunning())
+        return;
+    m_stallTimer->start();
+    bool known = false;
+    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    m_total = known ? length : -1;
+    if (!m_headersSeen) {
+        m_headersSeen = true;
+        emit stateChanged(icReceivingResponse);
+        emit progress(m_received, m_total, BeginDownloadData);
+    }
+}
+
+void Transfer::onReadyRead()
+{
+    if (m_reply && isRunning())
+        consume(m_reply->readAll());
+}
+
+bool Transfer::consume(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return true;
+    m_stallTimer->start();
+    m_received += data.size();
+    switch (m_request.sink) {
+    case BodySink::File:
+        if (!m_file->write(data)) {
+            finish(Outcome::Failed, QStringLiteral("cannot write %1: %2")
+                                        .arg(m_request.fileName, m_file->errorString()));
+            return false;
+        }
+        break;
+    case BodySink::Memory:
+        m_body += data;
+        break;
+    case BodySink::Discard:
+        break;
+    }
+    emit progress(m_received, m_total, DownloadingData);
+    return true;
+}
+
+void Transfer::onReplyFinished()
+{
+    if (!m_reply || !isRunning())
+        return;
+    if (m_starting) {
+        // Qt finished the reply inside get(): report it from the event loop like the rest.
+        QMetaObject::invokeMethod(this, &Transfer::onReplyFinished, Qt::QueuedConnection);
+        return;
+    }
+    // An aborted reply is closed and has nothing left to read.
+    if (m_reply->isOpen() && !consume(m_reply->readAll()))
+        return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    m_httpStatus = status.toInt();
+    if (m_timedOut) {
+        finish(Outcome::TimedOut,
+               QStringLiteral("nothing received for %1 ms").arg(m_stallTimer->interval()));
+    } else if (m_cancelled) {
+        finish(Outcome::Cancelled, QStringLiteral("cancelled"));
+    } else if (status.isValid() && m_httpStatus > 0 && isAnsweredStatus(m_reply->error())) {
+        finish(Outcome::Completed, {});
+    } else {
+        finish(Outcome::Failed, m_reply->errorString());
+    }
+}
+
+void Transfer::onStall()
+{
+    if (!isRunning())
+        return;
+    m_timedOut = true;
+    if (m_reply)
+        m_reply->abort();
+    finish(Outcome::TimedOut,
+           QStringLiteral("nothing received for %1 ms").arg(m_stallTimer->interval()));
+}
+
+void Transfer::abort()
+{
+    if (!isRunning())
+        return;
+    m_cancelled = true;
+    if (m_reply)
+        m_reply->abort();
+    finish(Outcome::Cancelled, QStringLiteral("cancelled"));
+}
+
+void Transfer::finish(Outcome outcome, const QString &why)
+{
+    if (!isRunning())
+        return;
+    m_stallTimer->stop();
+    if (m_reply) {
+        disconnect(m_reply, nullptr, this, nullptr);
+        if (m_reply->isRunning())
+            m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    QString error = why;
+    if (m_file) {
+        if (outcome == Outcome::Completed && !m_file->commit()) {
+            outcome = Outcome::Failed;
+            error = QStringLiteral("cannot write %1: %2")
+                        .arg(m_request.fileName, m_file->errorString());
+        } else if (outcome != Outcome::Completed) {
+            m_file->cancel();
+        }
+        m_file.reset();
+    }
+    m_outcome = outcome;
+    m_error = outcome == Outcome::Completed ? QString() : error;
+    if (outcome == Outcome::Completed)
+        emit progress(m_received, m_total, EndDownloadData);
+    emit stateChanged(outcome == Outcome::Completed ? icResponseCompleted : icError);
+    emit finished();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Session::Session(QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+    , m_userAgent(QCoreApplication::applicationName().toUtf8())
+{
+    m_manager->setProxyFactory(new SessionProxyFactory(this));
+    connect(m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &Session::onProxyAuthenticationRequired);
+}
+
+Session::~Session()
+{
+    // Replies go before the manager that made them.
+    qDeleteAll(findChildren<Transfer *>(Qt::FindDirectChildrenOnly));
+}
+
+void Session::setProxy(const QString &proxyText)
+{
+    m_proxyText = proxyText.trimmed();
+}
+
+void Session::setCredentials(const QString &userName, const QString &password)
+{
+    m_userName = userName;
+    m_password = password;
+}
+
+std::optional<ProxyAddress> Session::proxyFor(const QUrl &url) const
+{
+    if (!m_proxyText.isEmpty())
+        return parseProxy(m_proxyText);
+    return environmentProxyFor(url);
+}
+
+Transfer *Session::start(const TransferRequest &request)
+{
+    auto *transfer = new Transfer(this, request);
+    m_proxyCredentialsGiven = false;
+    transfer->begin(m_manager);
+    return transfer;
+}
+
+void Session::abortAll()
+{
+    const auto transfers = findChildren<Transfer *>(Qt::FindDirectChildrenOnly);
+    for (Transfer *transfer : transfers)
+        transfer->abort();
+}
+
+void Session::onProxyAuthenticationRequired(const QNetworkProxy &, QAuthenticator *authenticator)
+{
+    // Answer once per transfer: if the proxy asks again, the credentials were wrong and the
+    // transfer fails instead of asking forever.
+    if (m_proxyCredentialsGiven || m_userName.isEmpty())
+        return;
+    m_proxyCredentialsGiven = true;
+    authenticator->setUser(m_userName);
+    authenticator->setPassword(m_password);
+}
+
+} // namespace Fetchbay
