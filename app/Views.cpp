@@ -9,6 +9,7 @@ DayGridView *s_dayGrid = nullptr;
 ProgrammeCardView *s_programmeCard = nullptr;
 CardsView *s_cards = nullptr;
 DownloadView *s_download = nullptr;
+HelpView *s_help = nullptr;
 
 } // namespace
 
@@ -37,6 +38,11 @@ DownloadView *download()
     return s_download;
 }
 
+HelpView *help()
+{
+    return s_help;
+}
+
 void setMainWindow(MainWindowView *view)
 {
     s_mainWindow = view;
@@ -60,6 +66,11 @@ void setCards(CardsView *view)
 void setDownload(DownloadView *view)
 {
     s_download = view;
+}
+
+void setHelp(HelpView *view)
+{
+    s_help = view;
 }
 
 } // namespace Views

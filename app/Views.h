@@ -48,6 +48,8 @@ public:
     virtual void LOAD_TV() = 0;
     /** Key of the channel tree's selected node; empty when none. */
     virtual QString selectedChannel() const = 0;
+    /** Makes the side panel with the channel tree (Picture3) visible. */
+    virtual void showChannelPanel() = 0;
     /** The day card of the selected channel and the current date. */
     virtual void VISUALIZZA_PALINSESTO_HTML() = 0;
 
@@ -56,10 +58,6 @@ public:
     virtual bool hoverTimerEnabled() const = 0;
     /** The hover-card button of the third toolbar (mirrored in Config.PopUp). */
     virtual bool hoverButtonDown() const = 0;
-
-    /** Aiuto.HelpContext: the help topic with this context number. The help viewer is not built
-     *  yet; until a main window shows topics this asks for nothing. */
-    virtual void HelpContext(int topic) { Q_UNUSED(topic); }
 
     /** Timer2, the watch-list notice blink. */
     virtual bool noticeTimerEnabled() const = 0;
@@ -126,6 +124,16 @@ public:
     virtual void showReport() = 0;
 };
 
+/** The help object Aiuto: the help file at a topic. */
+class HelpView
+{
+public:
+    virtual ~HelpView() = default;
+
+    /** Opens the help at the topic with context number `topic`; never fails to its caller. */
+    virtual void HelpContext(int topic) = 0;
+};
+
 /** The download window FrmDownload. */
 class DownloadView
 {
@@ -147,11 +155,13 @@ DayGridView *dayGrid();
 ProgrammeCardView *programmeCard();
 CardsView *cards();
 DownloadView *download();
+HelpView *help();
 
 void setMainWindow(MainWindowView *view);
 void setDayGrid(DayGridView *view);
 void setProgrammeCard(ProgrammeCardView *view);
 void setCards(CardsView *view);
 void setDownload(DownloadView *view);
+void setHelp(HelpView *view);
 
 } // namespace Views

@@ -2,14 +2,14 @@
 #include "app/Language.h"
 #include "app/SplashWindows.h"
 #include "app/StartProcedure.h"
+#include "cards/CardsViewImpl.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/ActivationFilter.h"
 #include "platform/ProcessEnd.h"
 #include "platform/WindowRegistry.h"
 
-#include <QLabel>
-
 #include <QApplication>
+#include <QLabel>
 
 #include <cstdio>
 
@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("8.1 Build 1"));
     ActivationFilter::install();
     ProcessEnd::addCleanup([] { Database::closeAll(); });
+    Cards::registerViews();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     StartRoads roads;

@@ -550,8 +550,8 @@ void FrmSchedaGiorno::Toolbar1_ButtonClick(const QString &key)
     } else if (key == u"ricostruisci") {
         RICARICA_GRIGLIA();
     } else if (key == u"help") {
-        if (MainWindowView *main = Views::mainWindow())
-            main->HelpContext(1003);
+        if (HelpView *help = Views::help())
+            help->HelpContext(1003);
     }
 }
 

@@ -422,6 +422,11 @@ void FrmMain::SMISTAMENTO_VISUALIZZAZIONI()
         Status::log(failure);
 }
 
+void FrmMain::showChannelPanel()
+{
+    Picture3->show();
+}
+
 void FrmMain::VISUALIZZA_PALINSESTO_HTML()
 {
     CardsView *cards = Views::cards();

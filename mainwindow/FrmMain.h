@@ -69,6 +69,7 @@ public:
     void SEARCH_TV_TREE() override;
     void LOAD_TV() override;
     QString selectedChannel() const override;
+    void showChannelPanel() override;
     void VISUALIZZA_PALINSESTO_HTML() override;
     void setHoverTimerEnabled(bool enabled) override;
     bool hoverTimerEnabled() const override;

@@ -3,7 +3,8 @@
 #   tools/dev.sh run    install what is missing, build, start Orvanel from the staged folder
 #   tools/dev.sh test   install what is missing, build with sanitizers, run every test
 #   tools/dev.sh bench  install what is missing, build optimised, run the benchmarks
-#   tools/dev.sh screenshot [file.png]  build, start Orvanel on a virtual screen, save a picture
+#   tools/dev.sh screenshot [file.png]  build, start Orvanel on a virtual screen, save a picture,
+#                                       and one of the day card (file-scheda.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-run}
@@ -44,7 +45,11 @@ run)
     ;;
 screenshot)
     build_release
-    exec tools/screenshot.sh build/release "${2:-orvanel-screen.png}"
+    out=${2:-orvanel-screen.png}
+    tools/screenshot.sh build/release "$out"
+    # The day card of a sample channel, drawn offscreen from a copy of the program folder.
+    QT_QPA_PLATFORM=offscreen ORVANEL_NONINTERACTIVE=1 build/release/tools/orvanel-cardshot \
+        build/release/Orvanel "${out%.png}-scheda.png"
     ;;
 test)
     cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \

@@ -49,7 +49,7 @@ public:
     void LOAD_TV() override {}
     QString selectedChannel() const override { return {}; }
     void VISUALIZZA_PALINSESTO_HTML() override {}
-    void HelpContext(int topic) override { calls << QStringLiteral("help %1").arg(topic); }
+    void showChannelPanel() override { calls << QStringLiteral("showChannelPanel"); }
     void setHoverTimerEnabled(bool enabled) override
     {
         m_timer = enabled;
@@ -68,6 +68,21 @@ private:
     std::unique_ptr<QWidget> m_window;
     QMdiArea *m_area = nullptr;
     bool m_timer = false;
+};
+
+/** The help object: records the topics asked for. Registers itself. */
+class FakeHelp : public HelpView
+{
+public:
+    FakeHelp() { Views::setHelp(this); }
+    ~FakeHelp() override
+    {
+        if (Views::help() == this)
+            Views::setHelp(nullptr);
+    }
+    void HelpContext(int topic) override { topics << topic; }
+
+    QList<int> topics;
 };
 
 /** The programme card and hover card: records the keys and places asked for. Registers itself. */

@@ -79,6 +79,7 @@ private:
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<FakeMainWindow> m_main;
     std::unique_ptr<FakeProgrammeCard> m_card;
+    std::unique_ptr<FakeHelp> m_help;
     RecordingStatusSink m_status;
 };
 
@@ -89,6 +90,7 @@ void TestFrmSchedaGiorno::init()
     m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(14, 10)));
     m_main = std::make_unique<FakeMainWindow>(kToday);
     m_card = std::make_unique<FakeProgrammeCard>();
+    m_help = std::make_unique<FakeHelp>();
     m_status = RecordingStatusSink();
     Status::setMainSink(&m_status);
     Global::Config.GiorniGriglia = 1;
@@ -123,6 +125,7 @@ void TestFrmSchedaGiorno::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     unregisterDayGrid();
     Status::setMainSink(nullptr);
+    m_help.reset();
     m_card.reset();
     m_main.reset();
     m_clock.reset();
@@ -428,7 +431,8 @@ void TestFrmSchedaGiorno::toolbar()
     QCOMPARE(area->timeScroll(), 75);
 
     button(grid, "help")->trigger();
-    QCOMPARE(m_main->calls, QStringList{"help 1003"});
+    QVERIFY(m_main->calls.isEmpty());
+    QCOMPARE(m_help->topics, QList<int>{1003});
 
     // The rebuild takes the main window's date of now as its first day + 1.
     m_main->setCurrentDate(kToday.addDays(3));

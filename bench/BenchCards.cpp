@@ -1,0 +1,148 @@
+// Writing card pages: the whole run of a page writer (template read, query, filling, the page
+// written in Windows-1252), from our shipped templates.
+//
+// Day card: 40 programmes of one channel, each with a description (target: under 5 ms).
+// Search page: 500 programmes with the search parameters (target: under 40 ms), once through the
+// engine alone and once with the wait window, its progress texts and a yield per programme, as
+// the search window runs it.
+#include "SampleListings.h"
+#include "app/Database.h"
+#include "app/Global.h"
+#include "app/Schema.h"
+#include "cards/DayCard.h"
+#include "cards/PageWriter.h"
+#include "cards/WaitWindowProgress.h"
+#include "platform/AppPaths.h"
+#include "platform/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "BenchCollector.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const QDate kDay(2026, 3, 14);
+
+/** A program folder with the shipped databases and templates, and the sample listings. */
+class BenchFolder
+{
+public:
+    BenchFolder()
+    {
+        AppPaths::createProgramFolders(m_dir.path());
+        for (DbFile file : {DbFile::Programmi, DbFile::Palinsesti, DbFile::Preferiti,
+                            DbFile::Monitor, DbFile::Config, DbFile::Config2}) {
+            DbError error;
+            Schema::create(file,
+                           m_dir.filePath(QStringLiteral("database/") + Database::fileName(file)),
+                           true, &error);
+        }
+        Global::setPaths(m_dir.path());
+        for (const char *file : {"htmlcards/Moderna.htm", "htmlricerche/Moderna.htm"})
+            QFile::copy(QStringLiteral(ORVANEL_DATA_DIR "/") + QString::fromLatin1(file),
+                        m_dir.filePath(QString::fromLatin1(file)));
+        DbError error;
+        const auto db = Database::open(DbFile::Programmi, &error);
+        SampleListings::insert(*db, QStringLiteral("Rai 1"), kDay, SampleListings::busyDay(40),
+                               &error);
+        // 500 more over ten channels and days for the search page.
+        for (int i = 0; i < 10; ++i)
+            SampleListings::insert(*db, QStringLiteral("Canale %1").arg(i), kDay.addDays(i % 5),
+                                   SampleListings::busyDay(50), &error);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void BM_DayCard40(benchmark::State &state)
+{
+    PageWriter::Run run;
+    run.currentDate = kDay;
+    run.openQuery = [](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
+        return DayCard::openDayQuery(db, QStringLiteral("Rai 1"), kDay, query, error);
+    };
+    run.logo = [](const CardRecord &first) {
+        return DayCard::logoFile(first.palinsesto);
+    };
+    for (auto _ : state) {
+        PageWriter writer(WriterParams::dayCard());
+        writer.start(QStringLiteral("Moderna.htm"));
+        const PageWriter::Result result = writer.write(run);
+        if (result.records != 40 || !result.written)
+            state.SkipWithError("day card not written");
+    }
+}
+
+void searchPage(benchmark::State &state, WriterProgress *progress)
+{
+    PageWriter::Run run;
+    run.currentDate = kDay;
+    run.openQuery = [](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
+        return Database::exec(db,
+                              QStringLiteral("SELECT ") + CardRecord::columns()
+                                  + QStringLiteral(" FROM Programmi WHERE [Palinsesto] LIKE "
+                                                   "'Canale %' ORDER BY [Data]"),
+                              {}, query, error);
+    };
+    for (auto _ : state) {
+        PageWriter writer(WriterParams::search(), progress);
+        writer.start(QStringLiteral("Moderna.htm"));
+        const PageWriter::Result result = writer.write(run);
+        if (result.records != 500 || !result.written)
+            state.SkipWithError("search page not written");
+    }
+}
+
+void BM_SearchPage500(benchmark::State &state)
+{
+    searchPage(state, nullptr);
+}
+
+void BM_SearchPage500WithWaitWindow(benchmark::State &state)
+{
+    WaitWindowProgress progress;
+    searchPage(state, &progress);
+}
+
+BENCHMARK(BM_DayCard40)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchPage500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchPage500WithWaitWindow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The offscreen platform's notes about raising windows would bury the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    QApplication app(argc, argv);
+    BenchFolder folder;
+    benchmark::Initialize(&argc, argv);
+    BenchCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    WindowRegistry::unloadAll();
+    Database::closeAll();
+    const auto ms = [&](const char *name) { return BenchCollector::find(collector.realMs, name); };
+    std::printf(
+        "\nday card, 40 programmes with descriptions: %.2f ms per page (target: under 5 ms)\n",
+        ms("BM_DayCard40/"));
+    std::printf(
+        "search page, 500 programmes:               %.2f ms per page (target: under 40 ms)\n",
+        ms("BM_SearchPage500/"));
+    std::printf("  with the wait window and its yields:     %.2f ms per page\n",
+                ms("BM_SearchPage500WithWaitWindow/"));
+    benchmark::Shutdown();
+    return 0;
+}

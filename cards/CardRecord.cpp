@@ -1,0 +1,62 @@
+#include "cards/CardRecord.h"
+
+#include "platform/Vb.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QString text(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return Vb::numberText(value.toDouble());
+    return value.toString();
+}
+
+} // namespace
+
+QString CardRecord::columns()
+{
+    return QStringLiteral("[Data], [ORA], [Titolo], [Palinsesto], [Numerazione], [Type], "
+                          "[Descrizione], [link], [Immagine], [Marked], [Promemoria], [Registra]");
+}
+
+CardRecord CardRecord::fromQuery(const QSqlQuery &query)
+{
+    CardRecord r;
+    const QVariant data = query.value(0);
+    r.hasData = !data.isNull();
+    r.data = text(data);
+    r.ora = text(query.value(1));
+    r.titolo = text(query.value(2));
+    r.palinsesto = text(query.value(3));
+    r.numerazione = text(query.value(4));
+    r.type = text(query.value(5));
+    r.descrizione = text(query.value(6));
+    r.link = text(query.value(7));
+    r.immagine = text(query.value(8));
+    r.marked = text(query.value(9)) == u"1";
+    r.promemoria = text(query.value(10)) == u"1";
+    r.registra = text(query.value(11)) == u"1";
+    return r;
+}
+
+QString CardRecord::dayText() const
+{
+    return dayKeyText(data);
+}
+
+QString dayKeyText(QStringView dayKey)
+{
+    QString out;
+    out.reserve(10);
+    out += dayKey.mid(6, 2);
+    out += u'/';
+    out += dayKey.mid(4, 2);
+    out += u'/';
+    out += dayKey.left(4);
+    return out;
+}

@@ -1,0 +1,358 @@
+#include "cards/CardWindow.h"
+
+#include "app/Global.h"
+#include "app/Views.h"
+#include "cards/CardBrowser.h"
+#include "cards/ClickDecoder.h"
+#include "platform/AppPaths.h"
+#include "platform/StatusSink.h"
+#include "platform/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+int px(int twips)
+{
+    return Twips::toPixels(twips);
+}
+
+/** The toolbar's pictures, drawn here: arrows, a disk, a printer and a question mark. */
+QIcon toolbarIcon(const QString &key)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0, 0, 128);
+    if (key == u"back" || key == u"forward") {
+        QPainterPath arrow;
+        arrow.moveTo(2, 8);
+        arrow.lineTo(8, 2);
+        arrow.lineTo(8, 5.5);
+        arrow.lineTo(14, 5.5);
+        arrow.lineTo(14, 10.5);
+        arrow.lineTo(8, 10.5);
+        arrow.lineTo(8, 14);
+        arrow.closeSubpath();
+        if (key == u"forward")
+            arrow = QTransform(-1, 0, 0, 1, 16, 0).map(arrow);
+        p.setPen(QPen(ink.darker(120), 1));
+        p.setBrush(QColor(60, 110, 200));
+        p.drawPath(arrow);
+    } else if (key == u"save") {
+        p.setPen(QPen(ink, 1));
+        p.setBrush(QColor(70, 100, 170));
+        p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 2.5, 7, 4));
+        p.setBrush(QColor(200, 200, 210));
+        p.drawRect(QRectF(5, 9, 6, 4.5));
+    } else if (key == u"print") {
+        p.setPen(QPen(QColor(60, 60, 60), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 1.5, 7, 5));
+        p.setBrush(QColor(120, 120, 130));
+        p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 10.5, 7, 4));
+        p.setPen(QColor(100, 220, 100));
+        p.drawPoint(QPointF(12.5, 8.5));
+    } else if (key == u"help") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 110, 200));
+        p.drawEllipse(QRectF(1, 1, 14, 14));
+        QFont font = p.font();
+        font.setBold(true);
+        font.setPixelSize(11);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+    }
+    return QIcon(pixmap);
+}
+
+QStringList templateFiles(const QString &folder)
+{
+    QStringList names;
+    const QStringList entries = QDir(folder).entryList(QDir::Files);
+    for (const QString &name : entries) {
+        if (name.endsWith(u".htm", Qt::CaseInsensitive))
+            names.append(name);
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+} // namespace
+
+CardWindow::CardWindow(CardWindowSpec spec, QWidget *parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    setWindowTitle(m_spec.designTitle);
+    resize(sizeHint());
+}
+
+QSize CardWindow::sizeHint() const
+{
+    return {px(11000), px(8000)};
+}
+
+CardWindow::~CardWindow() = default;
+
+void CardWindow::buildControls()
+{
+    LabInizio = new QLabel(this);
+    LabInizio->setObjectName(QStringLiteral("LabInizio"));
+    LabInizio->setAutoFillBackground(true);
+    QPalette band = LabInizio->palette();
+    band.setColor(QPalette::Window, QColor(0, 0, 128));
+    LabInizio->setPalette(band);
+
+    LabTitoloBar = new QLabel(m_spec.designTitle, this);
+    LabTitoloBar->setObjectName(QStringLiteral("LabTitoloBar"));
+    QFont titleFont(QStringLiteral("Tahoma"));
+    titleFont.setBold(true);
+    titleFont.setPointSize(8);
+    LabTitoloBar->setFont(titleFont);
+    QPalette title = LabTitoloBar->palette();
+    title.setColor(QPalette::WindowText, Qt::white);
+    LabTitoloBar->setPalette(title);
+
+    CmdClose = new QPushButton(QStringLiteral("X"), this);
+    CmdClose->setObjectName(QStringLiteral("CmdClose"));
+    CmdClose->setFont(titleFont);
+    CmdClose->setFocusPolicy(Qt::NoFocus);
+    connect(CmdClose, &QPushButton::clicked, this, &CardWindow::unloadWindow);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto addButton = [this](const QString &key, const QString &caption) {
+        QAction *a = Toolbar1->addAction(toolbarIcon(key), caption);
+        a->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, key] { toolbarButton(key); });
+    };
+    addButton(QStringLiteral("back"), QStringLiteral("Indietro"));
+    addButton(QStringLiteral("forward"), QStringLiteral("Avanti  "));
+    Toolbar1->addSeparator();
+    addButton(QStringLiteral("save"), QStringLiteral("Salva"));
+    addButton(QStringLiteral("print"), QStringLiteral("Stampa"));
+    addButton(QStringLiteral("help"), QStringLiteral("Help     "));
+
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setToolTip(QStringLiteral("Modello della scheda"));
+    QPalette dark = Combo1->palette();
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
+        dark.setColor(role, QColor(64, 64, 64));
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        dark.setColor(role, Qt::white);
+    Combo1->setPalette(dark);
+    connect(Combo1, &QComboBox::activated, this, &CardWindow::onTemplateActivated);
+
+    if (m_spec.frameTop > 0) {
+        Frame1 = new QWidget(this);
+        Frame1->setObjectName(QStringLiteral("Frame1"));
+    }
+
+    WebBrowser1 = new CardBrowser(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    connect(WebBrowser1, &CardBrowser::linkClicked, this, &CardWindow::onLinkClicked);
+}
+
+QAction *CardWindow::action(const QString &key) const
+{
+    return Toolbar1->findChild<QAction *>(key);
+}
+
+QWidget *CardWindow::frameWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        return sub;
+    return this;
+}
+
+void CardWindow::formLoad()
+{
+    if (MainWindowView *main = Views::mainWindow(); main && main->mdiArea() && !parentWidget()) {
+        QMdiSubWindow *sub = main->mdiArea()->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (!m_spec.startPage.isEmpty())
+        WebBrowser1->navigate(AppPaths::path(m_spec.startPage));
+    if (m_spec.viewMode)
+        Global::VistaAttiva = m_spec.viewMode;
+    if (m_spec.captions == CardWindowSpec::Captions::AtLoad)
+        applyLanguage();
+    fillTemplateList();
+}
+
+void CardWindow::formActivate()
+{
+    if (m_spec.viewMode)
+        Global::VistaAttiva = m_spec.viewMode;
+    if (m_spec.captions == CardWindowSpec::Captions::AtActivation)
+        applyLanguage();
+}
+
+void CardWindow::applyLanguage()
+{
+    if (m_spec.titleEntry) {
+        setWindowTitle(Global::LANG[m_spec.titleEntry]);
+        LabTitoloBar->setText(Global::LANG[m_spec.titleEntry]);
+    }
+    action(QStringLiteral("back"))->setText(Global::LANG[142]);
+    action(QStringLiteral("forward"))->setText(Global::LANG[143]);
+    action(QStringLiteral("print"))->setText(Global::LANG[91]);
+    action(QStringLiteral("help"))->setText(Global::LANG[27]);
+}
+
+void CardWindow::fillTemplateList()
+{
+    if (m_spec.hourglassWhileFilling)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QSignalBlocker blocker(Combo1);
+    Combo1->clear();
+    const QString folder = AppPaths::path(m_spec.templateFolder);
+    if (!QFileInfo(folder).isDir()) {
+        const QString message
+            = m_spec.languageFolderMessage
+                  ? Global::LANG[162] + folder + Global::LANG[163]
+                  : QStringLiteral("The Directory ") + folder
+                        + QStringLiteral(" NON ESISTE !!  -> Installazione non riuscita ??");
+        Status::error(3, message, QStringLiteral("elenco delle schede"));
+    } else {
+        Combo1->addItems(templateFiles(folder));
+    }
+    // Showing the stored name is no choice: nothing is written or redrawn.
+    const QString stored = m_spec.configField ? Global::Config.*m_spec.configField : QString();
+    const int index = Combo1->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    Combo1->setCurrentIndex(index);
+    if (index < 0)
+        Combo1->setEditText(stored);
+    if (m_spec.hourglassWhileFilling)
+        QApplication::restoreOverrideCursor();
+}
+
+void CardWindow::onTemplateActivated()
+{
+    if (m_spec.configField)
+        Global::Config.*m_spec.configField = Combo1->currentText();
+    templateChosen();
+}
+
+void CardWindow::showInFront()
+{
+    QWidget *frame = frameWindow();
+    frame->show();
+    frame->raise();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    else
+        frame->activateWindow();
+}
+
+void CardWindow::showMaximizedInFront()
+{
+    frameWindow()->showMaximized();
+    showInFront();
+}
+
+void CardWindow::unloadWindow()
+{
+    WindowRegistry::forget(this);
+    QWidget *frame = frameWindow();
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->close();
+}
+
+void CardWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void CardWindow::layoutControls()
+{
+    // The old window measured its outer frame; these are the same places for the inner area:
+    // 80 twips of margin at each side and 110 below the browser.
+    const int w = width();
+    const int h = height();
+    LabInizio->setGeometry(0, 0, w, px(285));
+    LabTitoloBar->setGeometry(px(90), px(30), qMax(0, w - px(700)), px(255));
+    CmdClose->setGeometry(w - px(195) - px(45), px(30), px(195), px(225));
+    Toolbar1->setGeometry(px(80), px(300), qMax(0, w - px(160)), px(330));
+    Combo1->setGeometry(px(80), px(660), px(4875), px(315));
+    if (Frame1)
+        Frame1->setGeometry(px(80), px(m_spec.frameTop), qMax(0, w - px(160)),
+                            qMax(0, px(m_spec.browserTop) - px(m_spec.frameTop)));
+    const int browserHeight = h - px(m_spec.browserTop) - px(110);
+    if (browserHeight < 0 && isVisible())
+        Status::error(1, QStringLiteral("*"), QStringLiteral("Form_Resize"));
+    WebBrowser1->setGeometry(px(80), px(m_spec.browserTop), qMax(0, w - px(160)),
+                             qMax(0, browserHeight));
+    layoutOwnControls();
+}
+
+void CardWindow::toolbarButton(const QString &key)
+{
+    if (key == u"back") {
+        if (WebBrowser1->isBackwardAvailable())
+            WebBrowser1->backward();
+        else
+            Status::error(1, QStringLiteral("*"), QStringLiteral("Indietro"));
+    } else if (key == u"forward") {
+        if (WebBrowser1->isForwardAvailable())
+            WebBrowser1->forward();
+        else
+            Status::error(1, QStringLiteral("*"), QStringLiteral("Avanti"));
+    } else if (key == u"print") {
+        WebBrowser1->printPage();
+    } else if (key == u"help") {
+        if (HelpView *help = Views::help(); help && m_spec.helpTopic)
+            help->HelpContext(m_spec.helpTopic);
+    }
+}
+
+void CardWindow::onLinkClicked(const QString &href, const QString &id)
+{
+    const ClickDecoder::Result click = ClickDecoder::decode(id);
+    if (click.outcome == ClickDecoder::Outcome::Cancel)
+        return;
+    QPointer<CardWindow> self(this);
+    if (click.outcome == ClickDecoder::Outcome::OpenCardAndFollow) {
+        Global::PopData = click.key.data;
+        Global::PopPalinsesto = click.key.palinsesto;
+        Global::PopNumerazione = click.key.numerazione;
+        if (ProgrammeCardView *card = Views::programmeCard())
+            card->showCard();
+    }
+    if (self)
+        WebBrowser1->followLink(href);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "cards/CardWindow.h"
+
+#include <QDate>
+#include <QList>
+
+class QLabel;
+class QPushButton;
+
+/**
+ * The day-card window: the start page until a channel or a date is chosen, then the channel day
+ * card that the day-card writer puts in it. When the chosen channel has no programmes on the day
+ * the browser gives way to a few lines of explanation and the button that downloads the listings.
+ */
+class FrmSchedaHtml : public CardWindow
+{
+    Q_OBJECT
+
+public:
+    FrmSchedaHtml();
+
+    /** The browser, or (no programmes) the explanation with the import button. */
+    void setBrowserVisible(bool visible);
+    bool browserVisible() const;
+
+    /** The channel and day of the card last written into the window. */
+    void setShownCard(const QString &channel, const QDate &day);
+
+    QPushButton *Command1 = nullptr; ///< the import button
+    QList<QLabel *> LabSpiega;       ///< the explanatory labels, in their design order
+
+protected:
+    void templateChosen() override;
+    void applyLanguage() override;
+    void layoutOwnControls() override;
+
+private:
+    void importListings();
+
+    bool m_browserVisible = true;
+    QString m_shownChannel;
+    QDate m_shownDay;
+};

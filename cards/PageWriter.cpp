@@ -1,0 +1,202 @@
+#include "cards/PageWriter.h"
+
+#include "app/Database.h"
+#include "app/Global.h"
+#include "cards/CardPage.h"
+#include "cards/CardTemplate.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageSink.h"
+#include "platform/StatusSink.h"
+#include "platform/Yield.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+const QString kCapMessage = QStringLiteral(
+    "Limite di informazioni (500) in una pagina raggiunto, diminuire il tempo tra inizio e fine "
+    "report");
+
+/** Whether each page file is being written: a writer that yields must not be entered again for
+ *  its page. */
+bool &pageBusy(const QString &pageFile)
+{
+    static std::map<QString, bool> busy;
+    return busy[pageFile];
+}
+
+} // namespace
+
+WriterParams WriterParams::dayCard()
+{
+    WriterParams p;
+    p.templateFolder = QStringLiteral("\\htmlcards\\");
+    p.configField = &ConfigRecord::CARD;
+    p.logoInHead = true;
+    p.cap = 200;
+    p.clearPanelAtStart = true;
+    p.marker = QStringLiteral("N");
+    p.pageFile = QStringLiteral("\\temp.htm");
+    return p;
+}
+
+WriterParams WriterParams::search()
+{
+    WriterParams p;
+    p.templateFolder = QStringLiteral("\\htmlricerche\\");
+    p.configField = &ConfigRecord::HTMLRicerche;
+    p.cap = 500;
+    p.capMessage = kCapMessage;
+    p.waitCaption = QStringLiteral("Ricerca - Attendere...");
+    p.pass1Text = QStringLiteral("Programmi Trovati : ");
+    p.pageFile = QStringLiteral("\\tempricerche.htm");
+    return p;
+}
+
+WriterParams WriterParams::report()
+{
+    WriterParams p;
+    p.templateFolder = QStringLiteral("\\htmlreport\\");
+    p.configField = &ConfigRecord::HTMLReport;
+    p.prTvInDescription = true;
+    p.cap = 500;
+    p.capMessage = kCapMessage;
+    p.waitCaption = QStringLiteral("Creazione Report - Attendere...");
+    p.pass1Text = QStringLiteral("Programmi nel report : ");
+    p.pageFile = QStringLiteral("\\tempreport.htm");
+    return p;
+}
+
+PageWriter::PageWriter(WriterParams params, WriterProgress *progress)
+    : m_params(std::move(params))
+    , m_progress(progress)
+{}
+
+bool PageWriter::start(const QString &templateName)
+{
+    if (templateName.isEmpty()) {
+        msgBox(QStringLiteral("Non e' stata selezionata nessuna Scheda HTML!"));
+        return false;
+    }
+    if (m_params.clearPanelAtStart)
+        Status::setPanel(1, QString());
+    if (m_params.configField)
+        Global::Config.*m_params.configField = templateName;
+    m_templateName = templateName;
+    return true;
+}
+
+void PageWriter::fail(const QString &where, const QString &text)
+{
+    Status::log(QStringLiteral("%1 (%2): %3").arg(where, m_params.pageFile, text));
+    if (!m_params.marker.isEmpty())
+        Status::error(1, m_params.marker, where);
+}
+
+PageWriter::Result PageWriter::write(const Run &run)
+{
+    Result result;
+    result.pagePath = AppPaths::path(m_params.pageFile);
+    const ReentryGuard guard(pageBusy(m_params.pageFile));
+    if (!guard.entered()) {
+        result.skipped = true;
+        return result;
+    }
+
+    CardTemplate parts;
+    const QString templatePath = AppPaths::path(m_params.templateFolder + m_templateName);
+    if (QFileInfo(templatePath).isFile()) {
+        QString error;
+        if (!CardTemplate::readFile(templatePath, &parts, &error))
+            fail(QStringLiteral("lettura della scheda"), error);
+    } else {
+        Status::log(QStringLiteral("scheda %1 assente: pagina vuota").arg(templatePath));
+    }
+    CardPage page(parts, {m_params.logoInHead, m_params.prTvInDescription});
+    const QString today = dayKeyText(run.currentDate.toString(u"yyyyMMdd"));
+
+    DbError error;
+    const auto db = Database::open(DbFile::Programmi, &error);
+    if (!db) {
+        fail(QStringLiteral("apertura dei programmi"), error.text());
+        result.queryFailed = true;
+    }
+    if (m_progress)
+        m_progress->begin(m_params.waitCaption);
+
+    QSqlQuery query;
+    bool have = false;
+    if (db) {
+        if (run.openQuery && run.openQuery(*db, &query, &error)) {
+            have = query.next();
+        } else {
+            fail(QStringLiteral("ricerca dei programmi"), error.text());
+            result.queryFailed = true;
+        }
+    }
+
+    // Head: its channel and (day card) its logo come from the first programme.
+    if (have) {
+        const CardRecord first = CardRecord::fromQuery(query);
+        const QString logo = m_params.logoInHead && run.logo ? run.logo(first) : QString();
+        page.fillHead(first.palinsesto, today, logo);
+    } else {
+        if (!result.queryFailed)
+            Status::error(1, QStringLiteral("*"), QStringLiteral("nessun programma"));
+        page.fillHead(run.titleWithoutRecords, today);
+    }
+
+    // Pass 1, the rows: at most the cap; programmes without a day count but show nothing.
+    std::vector<CardRecord> records;
+    while (have) {
+        if (result.records == m_params.cap) {
+            result.capReached = true;
+            if (!m_params.capMessage.isEmpty())
+                msgBox(m_params.capMessage);
+            break;
+        }
+        CardRecord record = CardRecord::fromQuery(query);
+        if (record.hasData)
+            page.appendRow(record);
+        records.push_back(std::move(record));
+        ++result.records;
+        if (m_progress)
+            m_progress->progress(m_params.pass1Text + QString::number(result.records));
+        have = query.next();
+    }
+    query.finish();
+
+    // Pass 2, the descriptions of the same programmes.
+    const QString total = QString::number(result.records);
+    int i = 0;
+    for (const CardRecord &record : records) {
+        if (record.hasData && !record.descrizione.isEmpty()) {
+            if (m_progress)
+                m_progress->progress(QStringLiteral("Creazione Link : ") + QString::number(i) + u'/'
+                                     + total);
+            page.appendDescription(record);
+        }
+        ++i;
+    }
+
+    // A page of the moment, rewritten at every run: no need to wait for the disk.
+    QFile file(result.pagePath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QByteArray bytes = page.bytes();
+        result.written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+    }
+    if (!result.written) {
+        fail(QStringLiteral("scrittura della pagina"), file.errorString());
+        result.html = page.text();
+    }
+
+    if (m_progress)
+        m_progress->end();
+    return result;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/ConfigRecord.h"
+#include "cards/CardRecord.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class QSqlDatabase;
+class QSqlQuery;
+struct DbError;
+
+/** What differs between the page writers of the day card, the search and the report. */
+struct WriterParams
+{
+    QString templateFolder;                       ///< "\\htmlcards\\" ...
+    QString ConfigRecord::*configField = nullptr; ///< where the chosen template name is kept
+    bool logoInHead = false;                      ///< _LOGO_TV_ in the head (day card)
+    bool prTvInDescription = false;               ///< _PR_TV_ in the description part (report)
+    int cap = 200;                                ///< programmes per page
+    QString capMessage;                           ///< shown once when a page is full; empty: none
+    QString waitCaption;                          ///< wait window and hourglass; empty: neither
+    QString pass1Text;                            ///< progress text before the count of pass 1
+    bool clearPanelAtStart = false;               ///< panel 1 of the main status bar emptied first
+    QString marker;                               ///< panel 1 marker of other failures; empty: none
+    QString pageFile;                             ///< "\\temp.htm" ...
+
+    static WriterParams dayCard();
+    static WriterParams search();
+    static WriterParams report();
+};
+
+/** Progress of a writer that shows it: the wait window with its label, yielding after each
+ *  text so that the windows stay responsive. */
+class WriterProgress
+{
+public:
+    virtual ~WriterProgress() = default;
+    /** The hourglass, the wait window with its caption, one yield. */
+    virtual void begin(const QString &caption) = 0;
+    /** A text on the progress label, one yield. */
+    virtual void progress(const QString &text) = 0;
+    /** The normal pointer, the wait window closed. */
+    virtual void end() = 0;
+};
+
+/**
+ * The page writer shared by the card pages: it reads the chosen template, runs the writer's query,
+ * fills the head, one row part per programme (at most the cap) and the description parts of
+ * those that have one, and writes the page in Windows-1252 into the program folder. Showing the
+ * page is the caller's. Failures are reported as the status-bar convention says and the writing
+ * goes on; a failed query lists nothing, never another query's programmes.
+ */
+class PageWriter
+{
+public:
+    /** Opens the writer's query on the listings database; false (and `error`) on failure. */
+    using QueryOpener
+        = std::function<bool(const QSqlDatabase &db, QSqlQuery *query, DbError *error)>;
+
+    struct Run
+    {
+        QDate currentDate; ///< the main window's current date (head's _TV_TODAY_)
+        QueryOpener openQuery;
+        /** The head's title when the query finds nothing (the first programme names it). */
+        QString titleWithoutRecords;
+        /** The day card's logo file from the first programme; may report its own failure. */
+        std::function<QString(const CardRecord &first)> logo;
+    };
+
+    struct Result
+    {
+        bool skipped = false; ///< the same page was still being written: nothing done
+        int records = 0;      ///< programmes the query gave, up to the cap
+        bool capReached = false;
+        bool queryFailed = false;
+        bool written = false; ///< the page file holds this page
+        QString pagePath;
+        QString html; ///< the page's text, to show it when the file is not written
+    };
+
+    explicit PageWriter(WriterParams params, WriterProgress *progress = nullptr);
+
+    /**
+     * The start of every run: an empty template name shows "Non e' stata selezionata nessuna
+     * Scheda HTML!" and returns false, changing nothing. Otherwise (day card) panel 1 is
+     * emptied, the name is kept in the configuration field, and the run may go on.
+     */
+    bool start(const QString &templateName);
+    /** The rest of the run, for the name given to start(). */
+    Result write(const Run &run);
+
+    const WriterParams &params() const { return m_params; }
+
+private:
+    void fail(const QString &where, const QString &text);
+
+    WriterParams m_params;
+    WriterProgress *m_progress;
+    QString m_templateName;
+};

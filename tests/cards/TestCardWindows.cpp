@@ -1,0 +1,574 @@
+#include "Fakes.h"
+#include "SampleListings.h"
+#include "TestProgramFolder.h"
+#include "app/Global.h"
+#include "app/Views.h"
+#include "cards/CardBrowser.h"
+#include "cards/CardsViewImpl.h"
+#include "cards/FrmSchedaHtml.h"
+#include "platform/ActivationFilter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolBar>
+
+namespace {
+
+const QDate kDay(2026, 3, 14);
+
+class FakeMainWindow : public MainWindowView
+{
+public:
+    QWidget *window() override { return &m_window; }
+    QMdiArea *mdiArea() override { return withArea ? &m_area : nullptr; }
+    QDate currentDate() const override { return kDay; }
+    void setCurrentDate(const QDate &) override {}
+    void SMISTAMENTO_VISUALIZZAZIONI() override { ++dispatches; }
+    void SEARCH_TV_TREE() override {}
+    void LOAD_TV() override {}
+    QString selectedChannel() const override { return QStringLiteral("Rai 1"); }
+    void showChannelPanel() override { ++channelPanelShown; }
+    void VISUALIZZA_PALINSESTO_HTML() override {}
+    void setHoverTimerEnabled(bool) override {}
+    bool hoverTimerEnabled() const override { return false; }
+    bool hoverButtonDown() const override { return false; }
+    bool noticeTimerEnabled() const override { return false; }
+    void acknowledgeNotice() override {}
+
+    bool withArea = false;
+    int dispatches = 0;
+    int channelPanelShown = 0;
+
+private:
+    QWidget m_window;
+    QMdiArea m_area{&m_window};
+};
+
+class FakeProgrammeCard : public ProgrammeCardView
+{
+public:
+    void showCard() override
+    {
+        keys.append({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione});
+    }
+    void showHoverCard(const QPoint &) override {}
+    QSize hoverCardSize() override { return {}; }
+    void unloadHoverCard() override {}
+
+    QList<ProgrammeKey> keys;
+};
+
+class FakeDownload : public DownloadView
+{
+public:
+    void downloadSchedules() override { calls << QStringLiteral("CICLO_TELEVISIONI"); }
+    void downloadHighlights() override { calls << QStringLiteral("SCARICA_HIGH"); }
+    bool isRunning() const override { return false; }
+
+    QStringList calls;
+};
+
+class FakeHelp : public HelpView
+{
+public:
+    void HelpContext(int topic) override { topics << topic; }
+    QList<int> topics;
+};
+
+QByteArray dataFile(const QString &relative)
+{
+    QFile file(QStringLiteral(ORVANEL_DATA_DIR "/") + relative);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/** The middle of the first occurrence of `text` in the page, in viewport coordinates. */
+QPoint pointOf(CardBrowser *browser, const QString &text)
+{
+    QTextCursor found = browser->document()->find(text);
+    if (found.isNull())
+        return {-1, -1};
+    QTextCursor at(browser->document());
+    at.setPosition(found.selectionStart() + 2);
+    browser->setTextCursor(at);
+    browser->ensureCursorVisible();
+    return browser->cursorRect(at).center();
+}
+
+} // namespace
+
+class TestCardWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loadFillsTemplateList();
+    void missingTemplateFolder();
+    void activationTexts();
+    void dayCardAndEmptyDay();
+    void emptyChooserOnlyWarns();
+    void clickOnProgrammeOpensCard();
+    void linkWithoutIdOnlyScrolls();
+    void followLink_data();
+    void followLink();
+    void rewrittenPageIsShown();
+    void printToPdf();
+    void toolbar();
+    void templateChoiceRewritesCard();
+    void importAndClose();
+    void childOfMainWindow();
+    void pagesAndPictures();
+
+private:
+    FrmSchedaHtml *showCard(const QString &channel = QStringLiteral("Rai 1"));
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<RecordingMessageSink> m_messages;
+    RecordingStatusSink m_status;
+    FakeProgrammeCard m_card;
+    CardsViewImpl m_cards;
+};
+
+void TestCardWindows::initTestCase()
+{
+    ActivationFilter::install();
+}
+
+void TestCardWindows::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_messages = std::make_unique<RecordingMessageSink>();
+    m_status = RecordingStatusSink();
+    m_card.keys.clear();
+    Status::setMainSink(&m_status);
+    Views::setProgrammeCard(&m_card);
+    for (const char *file :
+         {"begin.htm", "htmlcards/Moderna.htm", "htmlcards/Compatta.htm", "htmlcards/lente.gif",
+          "htmlcards/postit.gif", "htmlcards/registra.gif", "htmlcards/trasparente.gif",
+          "Covers/none.jpg"}) {
+        const QByteArray bytes = dataFile(QString::fromLatin1(file));
+        QVERIFY2(!bytes.isEmpty(), file);
+        QVERIFY(m_folder->writeFile(QString::fromLatin1(file), bytes));
+    }
+    Global::Config.CARD = QStringLiteral("Moderna.htm");
+    DbError error;
+    QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi), QStringLiteral("Rai 1"), kDay,
+                                   SampleListings::generalDay(), &error));
+}
+
+void TestCardWindows::cleanup()
+{
+    CardBrowser::setPrintDialogHook({});
+    Views::setProgrammeCard(nullptr);
+    Views::setMainWindow(nullptr);
+    Views::setDownload(nullptr);
+    Views::setHelp(nullptr);
+    Status::setMainSink(nullptr);
+    m_folder.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_messages.reset();
+}
+
+FrmSchedaHtml *TestCardWindows::showCard(const QString &channel)
+{
+    m_cards.showDayCard(channel, kDay);
+    FrmSchedaHtml *window = WindowRegistry::ifLoaded<FrmSchedaHtml>();
+    // Maximising settles after the window is shown; pointer positions need the final layout.
+    if (window && QTest::qWaitForWindowExposed(window->frameWindow()))
+        QCoreApplication::processEvents();
+    return window;
+}
+
+void TestCardWindows::loadFillsTemplateList()
+{
+    QVERIFY(m_folder->writeFile(QStringLiteral("htmlcards/altra.HTM"), "x"));
+    QVERIFY(m_folder->writeFile(QStringLiteral("htmlcards/note.txt"), "x"));
+    QVERIFY(!m_cards.dayCardWindowLoaded());
+    m_cards.showDayCardWindow();
+    auto *window = WindowRegistry::ifLoaded<FrmSchedaHtml>();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(m_cards.dayCardWindowLoaded());
+    QCOMPARE(Global::VistaAttiva, 1);
+    QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Benvenuto in Orvanel")));
+    QStringList items;
+    for (int i = 0; i < window->Combo1->count(); ++i)
+        items << window->Combo1->itemText(i);
+    QCOMPARE(items, (QStringList{"altra.HTM", "Compatta.htm", "Moderna.htm"}));
+    QCOMPARE(window->Combo1->currentText(), QStringLiteral("Moderna.htm"));
+
+    // A stored name that is no file of the folder is shown all the same, and chooses nothing.
+    WindowRegistry::unload<FrmSchedaHtml>();
+    Global::Config.CARD = QStringLiteral("Sparita.htm");
+    window = WindowRegistry::get<FrmSchedaHtml>();
+    QCOMPARE(window->Combo1->currentText(), QStringLiteral("Sparita.htm"));
+    QCOMPARE(window->Combo1->currentIndex(), -1);
+    QCOMPARE(Global::Config.CARD, QStringLiteral("Sparita.htm"));
+}
+
+void TestCardWindows::missingTemplateFolder()
+{
+    QVERIFY(QDir(m_folder->filePath(QStringLiteral("htmlcards"))).removeRecursively());
+    Global::LANG[162] = QStringLiteral("La cartella ");
+    Global::LANG[163] = QStringLiteral(" non esiste!");
+    auto *window = WindowRegistry::get<FrmSchedaHtml>();
+    QCOMPARE(window->Combo1->count(), 0);
+    QCOMPARE(window->Combo1->currentText(), QStringLiteral("Moderna.htm"));
+    QCOMPARE(Status::panel(3), QStringLiteral("La cartella ") + m_folder->path()
+                                   + QStringLiteral("/htmlcards/ non esiste!"));
+}
+
+void TestCardWindows::activationTexts()
+{
+    for (int entry : {27, 50, 91, 142, 143, 157, 158, 159, 160})
+        Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
+    auto *window = WindowRegistry::get<FrmSchedaHtml>();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Scheda Palinsesto"));
+    Global::VistaAttiva = 3;
+    window->formActivate();
+    QCOMPARE(Global::VistaAttiva, 1);
+    QCOMPARE(window->windowTitle(), QStringLiteral("testo 50"));
+    QCOMPARE(window->LabTitoloBar->text(), QStringLiteral("testo 50"));
+    QStringList captions;
+    for (QAction *action : window->Toolbar1->actions()) {
+        if (!action->isSeparator())
+            captions << action->objectName() + u'=' + action->text();
+    }
+    QCOMPARE(captions, (QStringList{"back=testo 142", "forward=testo 143", "save=Salva",
+                                    "print=testo 91", "help=testo 27"}));
+    QCOMPARE(window->LabSpiega.at(0)->text(), QStringLiteral("testo 157"));
+    QCOMPARE(window->LabSpiega.at(1)->text(), QStringLiteral("testo 158"));
+    QCOMPARE(window->LabSpiega.at(2)->text(), QStringLiteral("testo 159"));
+    QVERIFY(window->LabSpiega.at(3)->text().startsWith(QStringLiteral("SELEZIONA I TUOI")));
+    QVERIFY(window->LabSpiega.at(4)->text().startsWith(QStringLiteral("NOTA BENE")));
+    QCOMPARE(window->Command1->text(), QStringLiteral("testo 160"));
+
+    // The user moving to the window runs the same activation.
+    Global::VistaAttiva = 3;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(Global::VistaAttiva, 1);
+}
+
+void TestCardWindows::dayCardAndEmptyDay()
+{
+    FakeMainWindow main;
+    Views::setMainWindow(&main);
+    FrmSchedaHtml *window = showCard();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isMaximized());
+    QVERIFY(window->browserVisible());
+    QVERIFY(!window->Command1->isVisible());
+    QCOMPARE(main.channelPanelShown, 1);
+    QCOMPARE(Global::Config.CARD, QStringLiteral("Moderna.htm"));
+    QCOMPARE(window->WebBrowser1->source(),
+             QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("temp.htm"))));
+    const QString text = window->WebBrowser1->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("La ragazza del faro")));
+    QVERIFY(text.contains(QStringLiteral("Palinsesto di 14/03/2026")));
+    QCOMPARE(Status::panel(1), QString());
+    QVERIFY(m_messages->requests().isEmpty());
+
+    // A day without programmes: the explanation and the import button instead of the page.
+    window = showCard(QStringLiteral("Rai 5"));
+    QVERIFY(!window->browserVisible());
+    QVERIFY(!window->WebBrowser1->isVisible());
+    QVERIFY(window->Command1->isVisible());
+    QVERIFY(window->LabSpiega.at(0)->isVisible());
+    QCOMPARE(Status::panel(1), QStringLiteral("*"));
+    QVERIFY(window->isVisible());
+    QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("temp.htm"))));
+
+    // And back.
+    window = showCard();
+    QVERIFY(window->WebBrowser1->isVisible());
+    QVERIFY(!window->Command1->isVisible());
+    QCOMPARE(Status::panel(1), QString());
+}
+
+void TestCardWindows::emptyChooserOnlyWarns()
+{
+    FakeMainWindow main;
+    Views::setMainWindow(&main);
+    auto *window = WindowRegistry::get<FrmSchedaHtml>();
+    window->Combo1->setEditText(QString());
+    Status::setPanel(1, QStringLiteral("x"));
+    m_cards.showDayCard(QStringLiteral("Rai 1"), kDay);
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("Non e' stata selezionata nessuna Scheda HTML!")});
+    QCOMPARE(Status::panel(1), QStringLiteral("x"));
+    QCOMPARE(main.channelPanelShown, 0);
+    QCOMPARE(Global::Config.CARD, QStringLiteral("Moderna.htm"));
+    QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("temp.htm"))));
+    QVERIFY(!window->isVisible());
+}
+
+void TestCardWindows::clickOnProgrammeOpensCard()
+{
+    FrmSchedaHtml *window = showCard();
+    CardBrowser *browser = window->WebBrowser1;
+    const QPoint title = pointOf(browser, QStringLiteral("La ragazza del faro"));
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(m_card.keys.size(), 1);
+    QCOMPARE(m_card.keys.first(), (ProgrammeKey{QStringLiteral("20260314"), QStringLiteral("Rai 1"),
+                                                QStringLiteral("16")}));
+    QCOMPARE(Global::PopNumerazione, QStringLiteral("16"));
+
+    // The same programme's title in its description card, and Enter on a focused link.
+    QTextCursor second = browser->document()->find(
+        QStringLiteral("La ragazza del faro"),
+        browser->document()->find(QStringLiteral("La ragazza del faro")));
+    QVERIFY(!second.isNull());
+    browser->setTextCursor(second);
+    QTest::keyClick(browser, Qt::Key_Return);
+    QCOMPARE(m_card.keys.size(), 2);
+    QCOMPARE(m_card.keys.last().numerazione, QStringLiteral("16"));
+
+    // A click beside the links opens nothing.
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
+                      pointOf(browser, QStringLiteral("Palinsesto di")));
+    QCOMPARE(m_card.keys.size(), 2);
+}
+
+void TestCardWindows::linkWithoutIdOnlyScrolls()
+{
+    FrmSchedaHtml *window = showCard();
+    CardBrowser *browser = window->WebBrowser1;
+    // In the Moderna card the synopsis beside a title leads to the programme's sheet below.
+    const QPoint synopsis = pointOf(browser, QStringLiteral("Film drammatico"));
+    const CardBrowser::Link link = browser->linkAtPoint(synopsis);
+    QCOMPARE(link.href, QStringLiteral("#16"));
+    QCOMPARE(link.id, QString());
+    const int before = browser->verticalScrollBar()->value();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, synopsis);
+    QVERIFY(m_card.keys.isEmpty());
+    QVERIFY(browser->verticalScrollBar()->value() > before);
+}
+
+void TestCardWindows::followLink_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("opened");
+    QTest::addRow("https") << "https://example.com/a?b=1"
+                           << "https://example.com/a?b=1";
+    QTest::addRow("http") << "http://example.com"
+                          << "http://example.com";
+    QTest::addRow("mailto") << "mailto:posta@example.com"
+                            << "mailto:posta@example.com";
+    QTest::addRow("upper-case scheme") << "HTTPS://example.com"
+                                       << "https://example.com";
+    QTest::addRow("file") << "file:///etc/passwd"
+                          << "";
+    QTest::addRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::addRow("ftp") << "ftp://example.com/x"
+                         << "";
+    QTest::addRow("empty comment of a missing link") << "<!----->"
+                                                     << "";
+}
+
+void TestCardWindows::followLink()
+{
+    QFETCH(QString, href);
+    QFETCH(QString, opened);
+    RecordingLauncher launcher;
+    FrmSchedaHtml *window = showCard();
+    const QUrl shown = window->WebBrowser1->source();
+    window->WebBrowser1->followLink(href);
+    QCOMPARE(launcher.urls.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty())
+        QCOMPARE(launcher.urls.first(), QUrl(opened));
+    QCOMPARE(window->WebBrowser1->source(), shown);
+}
+
+void TestCardWindows::rewrittenPageIsShown()
+{
+    FrmSchedaHtml *window = showCard();
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("La ragazza del faro")));
+    QSqlQuery(m_folder->db(DbFile::Programmi))
+        .exec(QStringLiteral("UPDATE Programmi SET Titolo = 'Il faro ritrovato' "
+                             "WHERE Titolo = 'La ragazza del faro'"));
+    window = showCard();
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Il faro ritrovato")));
+    QVERIFY(!window->WebBrowser1->toPlainText().contains(QStringLiteral("La ragazza del faro")));
+
+    // A relative page link opens in the browser, and back returns to the card.
+    window->WebBrowser1->followLink(QStringLiteral("begin.htm"));
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Benvenuto")));
+    window->Toolbar1->findChild<QAction *>(QStringLiteral("back"))->trigger();
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Il faro ritrovato")));
+}
+
+void TestCardWindows::printToPdf()
+{
+    FrmSchedaHtml *window = showCard();
+    const QString pdf = m_folder->filePath(QStringLiteral("scheda.pdf"));
+    int asked = 0;
+    CardBrowser::setPrintDialogHook([&](QPrinter *printer, QWidget *parent) {
+        ++asked;
+        [&] {
+            QCOMPARE(parent, static_cast<QWidget *>(window->WebBrowser1));
+        }();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+    window->Toolbar1->findChild<QAction *>(QStringLiteral("print"))->trigger();
+    QCOMPARE(asked, 1);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY(file.size() > 2000);
+
+    // Cancelled: nothing printed.
+    QVERIFY(QFile::remove(pdf));
+    CardBrowser::setPrintDialogHook([](QPrinter *, QWidget *) { return false; });
+    QVERIFY(!window->WebBrowser1->printPage());
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void TestCardWindows::toolbar()
+{
+    FakeHelp help;
+    Views::setHelp(&help);
+    auto *window = WindowRegistry::get<FrmSchedaHtml>();
+    window->show();
+    const auto press = [window](const char *key) {
+        window->Toolbar1->findChild<QAction *>(QString::fromLatin1(key))->trigger();
+    };
+    press("back"); // no earlier page
+    QCOMPARE(Status::panel(1), QStringLiteral("*"));
+    Status::setPanel(1, QString());
+    press("forward");
+    QCOMPARE(Status::panel(1), QStringLiteral("*"));
+    press("help");
+    QCOMPARE(help.topics, QList<int>{1004});
+    Status::setPanel(1, QString());
+    press("save");
+    QCOMPARE(Status::panel(1), QString());
+
+    showCard();
+    showCard(); // the same page again: one entry in the history
+    press("back");
+    QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
+    press("forward");
+    QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/temp.htm")));
+    QCOMPARE(Status::panel(1), QString());
+
+    // Lower than the browser's margin: the height cannot be given.
+    window->showNormal();
+    window->resize(600, 40);
+    QTRY_COMPARE(Status::panel(1), QStringLiteral("*"));
+    QCOMPARE(window->WebBrowser1->height(), 0);
+    QCOMPARE(window->WebBrowser1->width(), 600 - 11);
+}
+
+void TestCardWindows::templateChoiceRewritesCard()
+{
+    // Without a main window the card shown is written again with the template picked.
+    FrmSchedaHtml *window = showCard();
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Schede dei programmi")));
+    const int compact = window->Combo1->findText(QStringLiteral("Compatta.htm"));
+    window->Combo1->setCurrentIndex(compact);
+    emit window->Combo1->activated(compact);
+    QCOMPARE(Global::Config.CARD, QStringLiteral("Compatta.htm"));
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Trame")));
+
+    // With the main window, the choice runs its view dispatch (even for the same template).
+    FakeMainWindow main;
+    Views::setMainWindow(&main);
+    emit window->Combo1->activated(compact);
+    QCOMPARE(main.dispatches, 1);
+
+    // Typing a name is no choice.
+    window->Combo1->setEditText(QStringLiteral("Scritta.htm"));
+    QCOMPARE(Global::Config.CARD, QStringLiteral("Compatta.htm"));
+    QCOMPARE(main.dispatches, 1);
+}
+
+void TestCardWindows::importAndClose()
+{
+    FakeDownload download;
+    Views::setDownload(&download);
+    FrmSchedaHtml *window = showCard(QStringLiteral("Rai 5"));
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QCOMPARE(download.calls, (QStringList{"CICLO_TELEVISIONI", "SCARICA_HIGH"}));
+
+    QPointer<FrmSchedaHtml> closed(window);
+    QTest::mouseClick(window->CmdClose, Qt::LeftButton);
+    QVERIFY(!m_cards.dayCardWindowLoaded());
+    QTRY_VERIFY(closed.isNull());
+    // The next use creates it again, on its start page.
+    m_cards.showDayCardWindow();
+    window = WindowRegistry::ifLoaded<FrmSchedaHtml>();
+    QVERIFY(window && window != static_cast<FrmSchedaHtml *>(nullptr));
+    QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
+}
+
+void TestCardWindows::childOfMainWindow()
+{
+    FakeMainWindow main;
+    main.withArea = true;
+    Views::setMainWindow(&main);
+    main.window()->resize(1000, 700);
+    main.mdiArea()->setGeometry(0, 0, 1000, 700);
+    main.window()->show();
+    // Opened at load, not maximised: the child window takes the design size.
+    m_cards.showDayCardWindow();
+    auto *sub
+        = qobject_cast<QMdiSubWindow *>(WindowRegistry::ifLoaded<FrmSchedaHtml>()->parentWidget());
+    QVERIFY(sub);
+    QVERIFY(sub->isVisible());
+    QVERIFY(sub->height() >= 500 && sub->width() >= 700);
+
+    FrmSchedaHtml *window = showCard();
+    QCOMPARE(window->parentWidget(), sub);
+    QCOMPARE(sub->mdiArea(), main.mdiArea());
+    QVERIFY(sub->isMaximized());
+    QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
+
+    QPointer<QMdiSubWindow> gone(sub);
+    window->unloadWindow();
+    QTRY_VERIFY(gone.isNull());
+    QVERIFY(!m_cards.dayCardWindowLoaded());
+}
+
+void TestCardWindows::pagesAndPictures()
+{
+    // A page that declares no charset is Windows-1252.
+    QVERIFY(m_folder->writeFile(QStringLiteral("prova.htm"),
+                                "<p>caff\xe8 <img src=\"HTMLCARDS\\LENTE.GIF\"></p>"));
+    auto *window = WindowRegistry::get<FrmSchedaHtml>();
+    CardBrowser *browser = window->WebBrowser1;
+    browser->navigate(m_folder->filePath(QStringLiteral("prova.htm")));
+    QVERIFY(browser->toPlainText().startsWith(QStringLiteral("caff\u00e8")));
+
+    // Pictures by their content and whatever the case of their names; nothing from outside.
+    const auto picture = [browser](const QString &name) {
+        return browser->loadResource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    };
+    QCOMPARE(picture(QStringLiteral("HTMLCARDS\\LENTE.GIF")).size(), QSize(16, 16));
+    QCOMPARE(picture(QStringLiteral("htmlcards/postit.gif")).size(), QSize(16, 16));
+    QCOMPARE(picture(QStringLiteral("covers\\none.jpg")).size(), QSize(160, 120));
+    QCOMPARE(picture(QStringLiteral("loghitv\\")).size(), QSize(1, 1));
+    QCOMPARE(picture(QStringLiteral("covers\\assente.jpg")).size(), QSize(1, 1));
+    QCOMPARE(picture(QStringLiteral("https://example.com/x.png")).size(), QSize(1, 1));
+    QCOMPARE(picture(QStringLiteral("loghitv\\")).pixelColor(0, 0).alpha(), 0);
+}
+
+QTEST_MAIN(TestCardWindows)
+#include "TestCardWindows.moc"

@@ -1,0 +1,167 @@
+#include "cards/CardBrowser.h"
+#include "cards/CardPage.h"
+#include "cards/CardTemplate.h"
+#include "cards/HtmlText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+const QString kData = QStringLiteral(ORVANEL_DATA_DIR);
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/** Line ends are CR LF throughout, and the page says it is Windows-1252. */
+void checkShippedPage(const QByteArray &bytes)
+{
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+    QCOMPARE(HtmlText::declaredCharset(bytes), QStringLiteral("windows-1252"));
+}
+
+CardRecord programme(const QString &title, const QString &position)
+{
+    CardRecord r;
+    r.hasData = true;
+    r.data = QStringLiteral("20260314");
+    r.ora = QStringLiteral("21:25");
+    r.titolo = title;
+    r.palinsesto = QStringLiteral("Canale d'Italia");
+    r.numerazione = position;
+    r.type = QStringLiteral("Film");
+    r.descrizione = QStringLiteral("Una trama.");
+    return r;
+}
+
+} // namespace
+
+class TestShippedTemplates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cardTemplates_data();
+    void cardTemplates();
+    void startPages_data();
+    void startPages();
+    void myTvTemplates_data();
+    void myTvTemplates();
+};
+
+void TestShippedTemplates::cardTemplates_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("report");
+    for (const QString &folder : {QStringLiteral("htmlcards"), QStringLiteral("htmlricerche"),
+                                  QStringLiteral("htmlreport")}) {
+        const QStringList names
+            = QDir(kData + u'/' + folder).entryList({QStringLiteral("*.htm")}, QDir::Files);
+        QVERIFY2(!names.isEmpty(), qPrintable(folder));
+        for (const QString &name : names)
+            QTest::addRow("%s/%s", qPrintable(folder), qPrintable(name))
+                << kData + u'/' + folder + u'/' + name << (folder == u"htmlreport");
+    }
+}
+
+void TestShippedTemplates::cardTemplates()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, report);
+    const QByteArray bytes = readAll(path);
+    checkShippedPage(bytes);
+    // Every marker in its place: each part holds something.
+    const CardTemplate parts = CardTemplate::parse(bytes);
+    for (const QString *part :
+         {&parts.head, &parts.row, &parts.middle, &parts.description, &parts.foot})
+        QVERIFY(!part->trimmed().isEmpty());
+    // The middle and the foot are written as they are: no placeholder there.
+    for (const QString *part : {&parts.middle, &parts.foot})
+        QVERIFY2(!part->contains(QStringLiteral("_TV_")) && !part->contains(QStringLiteral("_PR_")),
+                 qPrintable(*part));
+
+    // Shown in the browser, both places of a programme carry its key on the title.
+    CardPage page(parts, {true, report});
+    page.fillHead(QStringLiteral("Canale d'Italia"), QStringLiteral("14/03/2026"),
+                  QStringLiteral("1.gif"));
+    for (const CardRecord &r :
+         {programme(QStringLiteral("Primo <film>"), QStringLiteral("4")),
+          programme(QStringLiteral("Secondo & ultimo"), QStringLiteral("5"))}) {
+        page.appendRow(r);
+        page.appendDescription(r);
+    }
+    CardBrowser browser;
+    browser.showHtml(page.text(), QDir::tempPath());
+    for (const auto &[title, id] :
+         {std::pair{QStringLiteral("Primo <film>"), QStringLiteral("20260314#Canale d'Italia#4")},
+          std::pair{QStringLiteral("Secondo & ultimo"),
+                    QStringLiteral("20260314#Canale d'Italia#5")}}) {
+        QTextCursor inRow = browser.document()->find(title);
+        QVERIFY2(!inRow.isNull(), qPrintable(title));
+        QTextCursor inDescription = browser.document()->find(title, inRow);
+        QVERIFY(!inDescription.isNull());
+        for (const QTextCursor &found : {inRow, inDescription}) {
+            const CardBrowser::Link link = browser.linkAtPosition(found.selectionStart() + 3);
+            QCOMPARE(link.id, id);
+        }
+    }
+    QVERIFY(!browser.toPlainText().contains(u'_'));
+}
+
+void TestShippedTemplates::startPages_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"begin.htm", "ricerche.htm", "report.htm", "mytv.htm"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name);
+}
+
+void TestShippedTemplates::startPages()
+{
+    QFETCH(QString, name);
+    const QByteArray bytes = readAll(kData + u'/' + name);
+    checkShippedPage(bytes);
+    CardBrowser browser;
+    browser.navigate(kData + u'/' + name);
+    QVERIFY(browser.toPlainText().size() > 200);
+    QVERIFY(!browser.toPlainText().contains(u'\uFFFD'));
+}
+
+void TestShippedTemplates::myTvTemplates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("lines");
+    QTest::addRow("Moderna") << "Moderna.htm" << 6;
+    QTest::addRow("Capiente") << "Capiente.htm" << 12;
+}
+
+void TestShippedTemplates::myTvTemplates()
+{
+    QFETCH(QString, name);
+    QFETCH(int, lines);
+    const QByteArray bytes = readAll(kData + QStringLiteral("/mytv/") + name);
+    checkShippedPage(bytes);
+    const QString text = QString::fromLatin1(bytes);
+    QVERIFY(text.contains(QStringLiteral("<!--LINES:%1-").arg(lines)));
+    QVERIFY(text.contains(QStringLiteral("_DATA_INIZIO_")));
+    for (int d = 1; d <= 31; ++d) {
+        QVERIFY(text.contains(QStringLiteral("_TDAY_%1_").arg(d)));
+        QVERIFY(text.contains(QStringLiteral("_NDAY_%1_").arg(d)));
+        for (int n = 1; n <= lines; ++n) {
+            const QString slot = QStringLiteral("%1_%2_").arg(d).arg(n);
+            for (const char *prefix :
+                 {"id=_TV_ID_", "_TV_HOUR_DAY_", "_PR_TITLE_DAY_", "_TV_TV_DAY_"})
+                QVERIFY2(text.contains(QString::fromLatin1(prefix) + slot), qPrintable(slot));
+        }
+        QVERIFY(!text.contains(QStringLiteral("_TV_ID_%1_%2_").arg(d).arg(lines + 1)));
+    }
+}
+
+QTEST_MAIN(TestShippedTemplates)
+#include "TestShippedTemplates.moc"

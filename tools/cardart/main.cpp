@@ -1,0 +1,225 @@
+// Draws the pictures that the card pages use and writes the MyTV templates, whose 31 days of
+// numbered slots are too many to write by hand: orvanel-cardart <data folder>
+//
+// The pages name their icons ".gif"; Qt writes no GIF, so the icons are PNG data under those
+// names (the card browser reads pictures by their content, not their names). The transparent one
+// is a single pixel, so that a programme without marks shows no gap.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool save(const QImage &image, const QString &path, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, quality))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    std::printf("%s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
+    return true;
+}
+
+QImage icon(const std::function<void(QPainter &)> &draw, int size = 16)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    return image;
+}
+
+/** Favourite found: a magnifying glass. */
+void lente(QPainter &p)
+{
+    p.setPen(QPen(QColor(90, 60, 20), 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10.2, 10.2), QPointF(14.2, 14.2));
+    p.setPen(QPen(QColor(40, 70, 140), 1.6));
+    QRadialGradient glass(QPointF(5.5, 5.0), 6);
+    glass.setColorAt(0, QColor(230, 245, 255));
+    glass.setColorAt(1, QColor(150, 200, 240));
+    p.setBrush(glass);
+    p.drawEllipse(QRectF(1.5, 1.5, 9.5, 9.5));
+    p.setPen(QPen(QColor(255, 255, 255, 220), 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(3.5, 3.5, 5.5, 5.5), 100 * 16, 70 * 16);
+}
+
+/** To watch: a yellow note with a folded corner. */
+void postit(QPainter &p)
+{
+    QPainterPath note;
+    note.moveTo(2, 2);
+    note.lineTo(14, 2);
+    note.lineTo(14, 10);
+    note.lineTo(10, 14);
+    note.lineTo(2, 14);
+    note.closeSubpath();
+    p.setPen(QPen(QColor(170, 140, 0), 1));
+    p.setBrush(QColor(255, 225, 60));
+    p.drawPath(note);
+    QPainterPath fold;
+    fold.moveTo(14, 10);
+    fold.lineTo(10, 10);
+    fold.lineTo(10, 14);
+    fold.closeSubpath();
+    p.setBrush(QColor(220, 180, 20));
+    p.drawPath(fold);
+    p.setPen(QPen(QColor(150, 110, 0), 1));
+    p.drawLine(QPointF(4, 5.5), QPointF(12, 5.5));
+    p.drawLine(QPointF(4, 8.5), QPointF(9, 8.5));
+}
+
+/** To record: a red recording light in a dark ring. */
+void registra(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 60));
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    QRadialGradient light(QPointF(6.5, 6.0), 6);
+    light.setColorAt(0, QColor(255, 140, 140));
+    light.setColorAt(1, QColor(210, 0, 0));
+    p.setBrush(light);
+    p.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+}
+
+/** No programme picture: a soft grey card with a television and its caption. */
+QImage noCover()
+{
+    QImage image(160, 120, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient background(0, 0, 0, 120);
+    background.setColorAt(0, QColor(236, 239, 244));
+    background.setColorAt(1, QColor(208, 214, 224));
+    p.fillRect(image.rect(), background);
+    const QColor ink(120, 130, 150);
+    p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(80, 30), QPointF(68, 16));
+    p.drawLine(QPointF(80, 30), QPointF(92, 16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRoundedRect(QRectF(50, 28, 60, 42), 7, 7);
+    p.setBrush(QColor(236, 239, 244));
+    p.drawRoundedRect(QRectF(56, 34, 48, 30), 4, 4);
+    p.setBrush(ink);
+    p.drawRect(QRectF(70, 71, 20, 4));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(95, 105, 125));
+    p.drawText(QRectF(0, 84, 160, 18), Qt::AlignCenter, QStringLiteral("Nessuna immagine"));
+    return image;
+}
+
+/**
+ * A MyTV template: a planner of 31 days, one row of slot cells per `perRow` slots of a day. Each
+ * slot holds the numbered placeholders of its day and slot; the page writer empties the slots
+ * that stay free.
+ */
+QString myTvTemplate(const QString &name, int slotCount, int perRow)
+{
+    QString t;
+    t += QStringLiteral(
+             "<html>\n<head>\n"
+             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\n"
+             "<title>MyTV - dal _DATA_INIZIO_</title>\n"
+             "<!--LINES:%1-->\n"
+             "<!-- Orvanel, pagina MyTV \"%2\": %1 programmi al giorno per 31 giorni. Generata da "
+             "orvanel-cardart. -->\n"
+             "<style type=\"text/css\">\n"
+             "body { font-family: \"DejaVu Sans\", Tahoma, Verdana, sans-serif; font-size: 9pt; "
+             "color: #1f2933; background-color: #ffffff; }\n"
+             "a { color: #102a43; text-decoration: none; font-weight: bold; }\n"
+             ".titolo-pagina { color: #ffffff; font-size: 16pt; font-weight: bold; }\n"
+             ".data { color: #c7d7f0; font-size: 9pt; }\n"
+             ".giorno { color: #0b3d91; font-weight: bold; }\n"
+             ".ora { color: #0b3d91; font-size: 8pt; font-weight: bold; }\n"
+             ".canale { color: #616e7c; font-size: 8pt; }\n"
+             "</style>\n</head>\n<body>\n"
+             "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"10\" bgcolor=\"#0b3d91\">\n"
+             "<tr><td><span class=\"titolo-pagina\">La mia programmazione</span><br>"
+             "<span class=\"data\">I programmi preferiti, da vedere e da registrare per 31 giorni "
+             "dal _DATA_INIZIO_</span></td></tr>\n</table>\n"
+             "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"5\" border=\"0\">\n")
+             .arg(slotCount)
+             .arg(name);
+    const int rows = (slotCount + perRow - 1) / perRow;
+    const QString cellWidth = QString::number(86 / perRow) + u'%';
+    for (int d = 1; d <= 31; ++d) {
+        const QString colour = d % 2 ? QStringLiteral("#ffffff") : QStringLiteral("#f5f7fa");
+        for (int r = 0; r < rows; ++r) {
+            t += QStringLiteral("<tr bgcolor=\"%1\">").arg(colour);
+            if (r == 0)
+                t += QStringLiteral("<td width=\"14%\" valign=\"top\" rowspan=\"%1\" "
+                                    "class=\"giorno\">_NDAY_%2_<br>_TDAY_%2_</td>")
+                         .arg(rows)
+                         .arg(d);
+            for (int n = r * perRow + 1; n <= qMin(slotCount, (r + 1) * perRow); ++n) {
+                const QString slot = QStringLiteral("%1_%2_").arg(d).arg(n);
+                t += QStringLiteral("<td width=\"%1\" valign=\"top\"><a id=_TV_ID_%2 "
+                                    "href=\"#\">_PR_TITLE_DAY_%2</a><br><span class=\"ora\">"
+                                    "_TV_HOUR_DAY_%2</span> <span class=\"canale\">_TV_TV_DAY_%2"
+                                    "</span></td>")
+                         .arg(cellWidth, slot);
+            }
+            t += QStringLiteral("</tr>\n");
+        }
+    }
+    t += QStringLiteral("</table>\n</body>\n</html>\n");
+    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return t;
+}
+
+bool saveText(const QString &text, const QString &path)
+{
+    QFile file(path);
+    const QByteArray bytes = text.toLatin1();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    std::printf("%s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: orvanel-cardart <data folder>\n");
+        return 2;
+    }
+    const QDir data(args.at(1));
+    if (!data.mkpath(QStringLiteral("htmlcards")) || !data.mkpath(QStringLiteral("Covers"))
+        || !data.mkpath(QStringLiteral("mytv"))) {
+        std::fprintf(stderr, "orvanel-cardart: cannot create the folders\n");
+        return 1;
+    }
+    const QString cards = data.filePath(QStringLiteral("htmlcards/"));
+    bool ok = save(icon(lente), cards + QStringLiteral("lente.gif"), "PNG")
+              && save(icon(postit), cards + QStringLiteral("postit.gif"), "PNG")
+              && save(icon(registra), cards + QStringLiteral("registra.gif"), "PNG")
+              && save(icon([](QPainter &) {}, 1), cards + QStringLiteral("trasparente.gif"), "PNG")
+              && save(noCover(), data.filePath(QStringLiteral("Covers/none.jpg")), "JPEG", 90)
+              && saveText(myTvTemplate(QStringLiteral("Moderna"), 6, 6),
+                          data.filePath(QStringLiteral("mytv/Moderna.htm")))
+              && saveText(myTvTemplate(QStringLiteral("Capiente"), 12, 6),
+                          data.filePath(QStringLiteral("mytv/Capiente.htm")));
+    return ok ? 0 : 1;
+}
