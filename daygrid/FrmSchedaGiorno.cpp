@@ -2,8 +2,8 @@
 
 #include "app/Global.h"
 #include "app/SplashWindows.h"
+#include "app/ToolbarIcons.h"
 #include "daygrid/DayGridArea.h"
-#include "daygrid/GridArt.h"
 #include "daygrid/GridLoader.h"
 #include "platform/Clock.h"
 #include "platform/StatusSink.h"
@@ -171,7 +171,7 @@ FrmSchedaGiorno::FrmSchedaGiorno()
             continue;
         }
         const QString key = QString::fromUtf16(b.key);
-        QAction *action = Toolbar1->addAction(GridArt::toolbarIcon(QString::fromUtf16(b.icon)),
+        QAction *action = Toolbar1->addAction(ToolbarIcons::icon(QString::fromUtf16(b.icon)),
                                               QString::fromUtf16(b.caption));
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf16(b.toolTip));

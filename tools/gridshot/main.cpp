@@ -2,7 +2,7 @@
 //   orvanel-gridshot <program folder> <picture.png> [width x height]
 //
 // The program folder is copied to a scratch folder first, so its own listings stay untouched;
-// the copy gets a week of invented listings for the chosen channels around today.
+// the copy's listings are replaced by invented ones for the chosen channels around today.
 #include "app/ConfigStore.h"
 #include "app/Database.h"
 #include "app/Global.h"
@@ -94,6 +94,9 @@ bool addSampleListings(const QDate &first, int days, DbError *error)
     if (!db)
         return false;
     return inTransaction(*db, error, [&] {
+        // Only the sample listings, whatever the copied folder held.
+        if (!Database::exec(*db, QStringLiteral("DELETE FROM Programmi"), {}, error))
+            return false;
         BulkStatement insert(*db,
                              QStringLiteral("INSERT INTO Programmi ([Titolo], [ORA], [Type], "
                                             "[Data], [Numerazione], [Palinsesto], [Durata], "
