@@ -3,6 +3,7 @@
 #include "app/SplashWindows.h"
 #include "app/StartProcedure.h"
 #include "cards/CardsViewImpl.h"
+#include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/ActivationFilter.h"
 #include "platform/ProcessEnd.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     ActivationFilter::install();
     ProcessEnd::addCleanup([] { Database::closeAll(); });
     Cards::registerViews();
+    registerDayGrid();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     StartRoads roads;
