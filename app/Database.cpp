@@ -29,7 +29,9 @@ std::set<QString> &openConnections()
 QString connectionName(const QString &canonicalPath, Database::Mode mode)
 {
     return QStringLiteral("orvanel:%1:%2:%3")
-        .arg(mode == Database::Mode::ReadOnly ? u"ro" : u"rw")
+        .arg(mode == Database::Mode::ReadOnly           ? u"ro"
+             : mode == Database::Mode::ForeignReadWrite ? u"fw"
+                                                         : u"rw")
         .arg(quintptr(QThread::currentThreadId()))
         .arg(canonicalPath);
 }

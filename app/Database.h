@@ -34,7 +34,13 @@ enum class DbFile { Programmi, Palinsesti, Preferiti, Monitor, Config, Config2 }
 class Database
 {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    enum class Mode {
+        ReadWrite,
+        ReadOnly,
+        /** Read-write on another program's file (the Reelkeeper catalogue): its journal mode
+         *  stays as that program made it. */
+        ForeignReadWrite,
+    };
 
     static std::optional<QSqlDatabase> open(const QString &path, DbError *error,
                                             Mode mode = Mode::ReadWrite);

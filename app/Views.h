@@ -50,6 +50,8 @@ public:
     virtual QString selectedChannel() const = 0;
     /** Makes the side panel with the channel tree (Picture3) visible. */
     virtual void showChannelPanel() = 0;
+    /** Hides that panel, as opening the grid does. */
+    virtual void hideChannelPanel() = 0;
     /** The day card of the selected channel and the current date. */
     virtual void VISUALIZZA_PALINSESTO_HTML() = 0;
 

@@ -8,6 +8,7 @@
 #include "platform/ActivationFilter.h"
 #include "platform/ProcessEnd.h"
 #include "platform/WindowRegistry.h"
+#include "programmecard/ProgrammeCard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     ProcessEnd::addCleanup([] { Database::closeAll(); });
     Cards::registerViews();
     registerDayGrid();
+    registerProgrammeCard();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     StartRoads roads;
@@ -39,7 +41,8 @@ int main(int argc, char *argv[])
     roads.unattendedDownload = [] {
         std::fprintf(stderr, "Orvanel: unattended download is not available in this build\n");
     };
-    // The watch-list search and the tip of the day join the load when their windows exist.
+    // The watch-list search, the watch-list window (opened by a click on the notice) and the tip
+    // of the day join the main window's hooks when their windows exist.
     roads.showMainWindow = [] { FrmMain::showMainWindow(); };
 
     StartProcedure start(std::move(roads));

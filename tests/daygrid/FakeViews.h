@@ -50,6 +50,7 @@ public:
     QString selectedChannel() const override { return {}; }
     void VISUALIZZA_PALINSESTO_HTML() override {}
     void showChannelPanel() override { calls << QStringLiteral("showChannelPanel"); }
+    void hideChannelPanel() override { calls << QStringLiteral("hideChannelPanel"); }
     void setHoverTimerEnabled(bool enabled) override
     {
         m_timer = enabled;
