@@ -31,7 +31,7 @@ QString connectionName(const QString &canonicalPath, Database::Mode mode)
     return QStringLiteral("orvanel:%1:%2:%3")
         .arg(mode == Database::Mode::ReadOnly           ? u"ro"
              : mode == Database::Mode::ForeignReadWrite ? u"fw"
-                                                         : u"rw")
+                                                        : u"rw")
         .arg(quintptr(QThread::currentThreadId()))
         .arg(canonicalPath);
 }

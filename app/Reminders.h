@@ -61,8 +61,8 @@ struct DueReminder
 
 namespace Reminders {
 
-inline constexpr DueReminder::Kind Kinds[] = {DueReminder::Kind::Watch, DueReminder::Kind::Record,
-                                              DueReminder::Kind::Favourite};
+inline constexpr DueReminder::Kind Kinds[]
+    = {DueReminder::Kind::Watch, DueReminder::Kind::Record, DueReminder::Kind::Favourite};
 
 /** The announcement before the title ("Fra 15 Minuti iniziera' il programma : " ...). */
 QString messageText(DueReminder::Kind kind);

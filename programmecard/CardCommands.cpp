@@ -27,7 +27,8 @@ QString explanation(int index)
                    "Quando segni un programma come Preferito, Orvanel cerchera' sempre i "
                    "programmi con questo titolo e li segnera' in automatico com preferiti, in modo "
                    "da poerli visualizzare Sulla scheda MyTV")
-               + QStringLiteral("\r\n\r\n") + QStringLiteral(" E' molto utile se si vuole seguire una serie TV");
+               + QStringLiteral("\r\n\r\n")
+               + QStringLiteral(" E' molto utile se si vuole seguire una serie TV");
     case 2:
         return QStringLiteral(
             "Quando segni un programma 'da Vedere', Orvanel ti ricordera' un quarto d'ora prima "
@@ -41,8 +42,9 @@ QString explanation(int index)
         return QStringLiteral("Con questa funzione puoi cercare in rete altre informazioni sul "
                               "programma, molto utile se e' un FILM!");
     case 5:
-        return QStringLiteral("Con questa utility puoi inserire il film direttamente nel database "
-                              "di Reelkeeper, ma prima devi configurarlo! Vai nella configurazione!");
+        return QStringLiteral(
+            "Con questa utility puoi inserire il film direttamente nel database "
+            "di Reelkeeper, ma prima devi configurarlo! Vai nella configurazione!");
     default:
         return {};
     }

@@ -51,7 +51,7 @@ QString CardContent::logoPath(const QString &code)
     return AppPaths::path(QStringLiteral("\\loghitv\\") + code + QStringLiteral(".gif"));
 }
 
-CardContent CardContent::from(const ProgrammeRow &row, const QDate &today)
+CardContent CardContent::from(const ProgrammeRecord &row, const QDate &today)
 {
     CardContent c;
     c.type = text(row.type, "Type", &c.failures);

@@ -25,7 +25,7 @@ struct CardContent
      *  failure for each. */
     QStringList failures;
 
-    static CardContent from(const ProgrammeRow &row, const QDate &today);
+    static CardContent from(const ProgrammeRecord &row, const QDate &today);
 
     /** The day key yyyymmdd as dd/mm/yyyy (characters 7-8, 5-6, 1-4). */
     static QString dayText(const QString &dayKey);

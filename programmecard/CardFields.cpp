@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-std::optional<ProgrammeRow> CardFields::lookUp(const ProgrammeKey &key, const Failure &failed)
+std::optional<ProgrammeRecord> CardFields::lookUp(const ProgrammeKey &key, const Failure &failed)
 {
     DbError error;
-    std::optional<ProgrammeRow> row;
+    std::optional<ProgrammeRecord> row;
     if (const auto db = Database::open(DbFile::Programmi, &error))
         row = ProgrammeStore::find(*db, key, &error);
     if (!row && error.isError())
@@ -56,10 +56,10 @@ void CardFields::fill(const CardContent &c, CodeLookup lookup, const Failure &fa
         QPixmap cover;
         const QString path = CardContent::coverPath(c.immagine);
         if (!path.isEmpty() && cover.load(path)) {
-            Image3->setPixmap(Image3->hasScaledContents()
-                                  ? cover
-                                  : cover.scaled(Image3->size(), Qt::KeepAspectRatio,
-                                                 Qt::SmoothTransformation));
+            Image3->setPixmap(
+                Image3->hasScaledContents()
+                    ? cover
+                    : cover.scaled(Image3->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             Image3->show();
         } else {
             failed(QStringLiteral("copertina ") + c.immagine);

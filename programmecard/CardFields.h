@@ -33,7 +33,7 @@ struct CardFields
 
     /** The programme of a key; nullopt when there is none, and then `failed` hears of it only
      *  when the listings could not be read. */
-    static std::optional<ProgrammeRow> lookUp(const ProgrammeKey &key, const Failure &failed);
+    static std::optional<ProgrammeRecord> lookUp(const ProgrammeKey &key, const Failure &failed);
 
     /** Empty texts, hidden icons and logo. */
     void clear() const;

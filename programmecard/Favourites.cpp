@@ -58,11 +58,11 @@ bool markTitle(const QSqlDatabase &programmi, const QString &stored, bool on, in
                DbError *error)
 {
     QSqlQuery query;
-    if (!Database::exec(programmi,
-                        QStringLiteral("UPDATE Programmi SET [Marked] = ? WHERE JETLIKE([Titolo], ?)"),
-                        {on ? QStringLiteral("1") : QStringLiteral("0"),
-                         dbText(queryPattern(stored))},
-                        &query, error))
+    if (!Database::exec(
+            programmi,
+            QStringLiteral("UPDATE Programmi SET [Marked] = ? WHERE JETLIKE([Titolo], ?)"),
+            {on ? QStringLiteral("1") : QStringLiteral("0"), dbText(queryPattern(stored))}, &query,
+            error))
         return false;
     if (rows)
         *rows = query.numRowsAffected();

@@ -11,27 +11,30 @@ namespace {
 
 /** The fields the export fills with the empty text, in the order they are written. */
 constexpr const char *kEmptyBeforeCover[] = {
-    "ReferenceNo", "OriginalTitle", "media", "SubGenre", "Edition", "CatalogNo", "Year",
-    "Country", "language", "Studio", "Distributor", "MPAA", "URL", "InternetID", "ScriptUsed",
-    "WebLinkScript", "Region", "length", "VideoDVD", "AudioDVD", "position", "FreeTime", "Mode",
-    "VideoStandard", "Director", "Producer", "Musician", "Writer", "Photographer", "Comments",
-    "Plot", "Tagline", "Notes"};
-constexpr const char *kEmptyBeforeModified[] = {
-    "Rating", "Loaner", "DateLoan", "Subtitles", "Actors", "Codec", "Resolution", "BitRate",
-    "AudioCodec", "fileSize", "SampleRate", "AudioBitRate", "Ripped", "Channels", "MovieFile1",
-    "MovieFile2", "MovieFile3", "MovieFile4", "MovieFile5", "MovieFile6", "TrailerFile1",
-    "TrailerFile2", "Player", "CDLabel", "OriginalLanguage", "DVDID", "VHSID", "UPC", "DvdYear",
-    "Packaging", "Chapter", "status", "location", "OWNER", "DatePurchased", "AquiredFrom",
-    "Price", "Value", "SeenWhen", "SeenWhere"};
-constexpr const char *kEmptyAfterModified[] = {
-    "Awards", "Disk", "fps", "Custom1", "Custom2", "Custom3", "Custom4", "Custom5", "Custom6",
-    "Custom7", "Custom8", "Custom9", "Custom10", "Custom11", "Type"};
+    "ReferenceNo", "OriginalTitle", "media",      "SubGenre",      "Edition",      "CatalogNo",
+    "Year",        "Country",       "language",   "Studio",        "Distributor",  "MPAA",
+    "URL",         "InternetID",    "ScriptUsed", "WebLinkScript", "Region",       "length",
+    "VideoDVD",    "AudioDVD",      "position",   "FreeTime",      "Mode",         "VideoStandard",
+    "Director",    "Producer",      "Musician",   "Writer",        "Photographer", "Comments",
+    "Plot",        "Tagline",       "Notes"};
+constexpr const char *kEmptyBeforeModified[]
+    = {"Rating",       "Loaner",       "DateLoan",   "Subtitles",  "Actors",
+       "Codec",        "Resolution",   "BitRate",    "AudioCodec", "fileSize",
+       "SampleRate",   "AudioBitRate", "Ripped",     "Channels",   "MovieFile1",
+       "MovieFile2",   "MovieFile3",   "MovieFile4", "MovieFile5", "MovieFile6",
+       "TrailerFile1", "TrailerFile2", "Player",     "CDLabel",    "OriginalLanguage",
+       "DVDID",        "VHSID",        "UPC",        "DvdYear",    "Packaging",
+       "Chapter",      "status",       "location",   "OWNER",      "DatePurchased",
+       "AquiredFrom",  "Price",        "Value",      "SeenWhen",   "SeenWhere"};
+constexpr const char *kEmptyAfterModified[]
+    = {"Awards",  "Disk",    "fps",     "Custom1", "Custom2",  "Custom3",  "Custom4", "Custom5",
+       "Custom6", "Custom7", "Custom8", "Custom9", "Custom10", "Custom11", "Type"};
 constexpr const char *kFalse[] = {"LOAN", "Seen", "DolbyCodec", "WebImported"};
 
 void warn(const QString &where, const DbError &error)
 {
-    Status::error(1, QStringLiteral("<"), QStringLiteral("Label11_Click: ") + where
-                                              + QStringLiteral(": ") + error.text());
+    Status::error(1, QStringLiteral("<"),
+                  QStringLiteral("Label11_Click: ") + where + QStringLiteral(": ") + error.text());
 }
 
 /** The new film's row: every field and its value, in the order the export assigns them. */
@@ -117,9 +120,9 @@ Outcome exportFilm(const QString &catalogue, const QString &title, const QString
     query = QSqlQuery();
 
     qint64 movieId = 0;
-    if (Database::exec(*db,
-                       QStringLiteral("SELECT [MovieID] FROM Movies ORDER BY [MovieID] DESC LIMIT 1"),
-                       {}, &query, &failure)) {
+    if (Database::exec(
+            *db, QStringLiteral("SELECT [MovieID] FROM Movies ORDER BY [MovieID] DESC LIMIT 1"), {},
+            &query, &failure)) {
         if (query.next())
             movieId = query.value(0).toLongLong() + 1;
     } else {

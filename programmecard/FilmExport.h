@@ -15,10 +15,10 @@
 namespace FilmExport {
 
 enum class Outcome {
-    NotSet,     ///< no catalogue chosen ("" or "1"), or no file at its path
-    Duplicate,  ///< the catalogue holds the film already; nothing written
-    Added,      ///< the row was written
-    Failed,     ///< the row could not be written (the failure is in `error`)
+    NotSet,    ///< no catalogue chosen ("" or "1"), or no file at its path
+    Duplicate, ///< the catalogue holds the film already; nothing written
+    Added,     ///< the row was written
+    Failed,    ///< the row could not be written (the failure is in `error`)
 };
 
 /** The duplicate test's LIKE pattern: "*", the title with its blanks made "*", "*"; the title's

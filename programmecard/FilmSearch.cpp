@@ -33,8 +33,8 @@ QString caption(int site)
 QUrl address(int site, const QString &title)
 {
     const Site &s = sites().at(size_t(site));
-    const QByteArray encoded = QByteArray(s.host) + s.before + QUrl::toPercentEncoding(title)
-                               + s.after;
+    const QByteArray encoded
+        = QByteArray(s.host) + s.before + QUrl::toPercentEncoding(title) + s.after;
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 

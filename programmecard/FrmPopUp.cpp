@@ -71,8 +71,8 @@ QLabel *image(QWidget *parent, const char *name, const QPixmap &picture, QRect t
 } // namespace
 
 FrmPopUp::FrmPopUp()
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmPopUp"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -104,8 +104,8 @@ FrmPopUp::FrmPopUp()
     Label13 = label(this, "Label13", QString(), QRect(2280, 1440, 1980, 255), value);
     Label5 = label(this, "Label5", QStringLiteral("Durata :"), QRect(1380, 1710, 900, 255));
     Label6 = label(this, "Label6", QString(), QRect(2280, 1710, 1980, 255), value);
-    Label15 = label(this, "Label15", QString(), QRect(120, 1995, 4140, 255), QColor(64, 0, 0),
-                    true);
+    Label15
+        = label(this, "Label15", QString(), QRect(120, 1995, 4140, 255), QColor(64, 0, 0), true);
 
     Image3 = image(this, "Image3", QPixmap(), QRect(4380, 780, 1350, 1455));
     Image3->hide();
@@ -201,9 +201,9 @@ void FrmPopUp::formLoad()
 {
     const auto &lang = Global::LANG;
     setWindowTitle(lang[102]);
-    const std::pair<QLabel *, int> captions[] = {
-        {Label12, 103}, {Label3, 104}, {Label14, 105}, {Label5, 106}, {Label7, 107},
-        {Label8, 108},  {Label18, 109}, {Label10, 110}, {Label11, 111}};
+    const std::pair<QLabel *, int> captions[]
+        = {{Label12, 103}, {Label3, 104},  {Label14, 105}, {Label5, 106}, {Label7, 107},
+           {Label8, 108},  {Label18, 109}, {Label10, 110}, {Label11, 111}};
     for (const auto &[target, entry] : captions)
         target->setText(lang[size_t(entry)]);
     const std::pair<QLabel *, int> tooltips[]
@@ -248,8 +248,8 @@ void FrmPopUp::Form_Activate()
 
 CardFields FrmPopUp::fields() const
 {
-    return {Label1, Label2, Label4, Label6, Label9, Label13, Label15, Text1,
-            ImgTV,  Image1, Image2, Image11, Image3};
+    return {Label1, Label2, Label4, Label6, Label9,  Label13, Label15,
+            Text1,  ImgTV,  Image1, Image2, Image11, Image3};
 }
 
 void FrmPopUp::fill()
@@ -293,8 +293,7 @@ void FrmPopUp::stopHoverCard()
 
 void FrmPopUp::Command_Click(int index)
 {
-    msgBox(CardCommands::explanation(index), MsgButtons::Ok,
-           CardCommands::explanationTitle(index));
+    msgBox(CardCommands::explanation(index), MsgButtons::Ok, CardCommands::explanationTitle(index));
 }
 
 void FrmPopUp::Label7_Click()

@@ -66,14 +66,14 @@ public:
     QLabel *Label14 = nullptr; ///< "Data :"
     QLabel *Label15 = nullptr; ///< broadcast status
     QLabel *Label17 = nullptr;
-    QLabel *Label18 = nullptr; ///< to-record toggle
-    QPlainTextEdit *Text1 = nullptr; ///< description
-    QLabel *ImgTV = nullptr;   ///< channel logo
-    QLabel *Image1 = nullptr;  ///< to-watch icon
-    QLabel *Image2 = nullptr;  ///< favourite icon
-    QLabel *Image3 = nullptr;  ///< cover
-    QLabel *Image8 = nullptr;  ///< locate
-    QLabel *Image11 = nullptr; ///< to-record icon
+    QLabel *Label18 = nullptr;              ///< to-record toggle
+    QPlainTextEdit *Text1 = nullptr;        ///< description
+    QLabel *ImgTV = nullptr;                ///< channel logo
+    QLabel *Image1 = nullptr;               ///< to-watch icon
+    QLabel *Image2 = nullptr;               ///< favourite icon
+    QLabel *Image3 = nullptr;               ///< cover
+    QLabel *Image8 = nullptr;               ///< locate
+    QLabel *Image11 = nullptr;              ///< to-record icon
     std::array<QToolButton *, 5> Command{}; ///< Command1 .. Command5
     QMenu *a = nullptr;                     ///< the film searches, a pop-up only
     std::array<QAction *, 5> searchItems{}; ///< m_ricercafilmdb .. m_ricercaarchivio

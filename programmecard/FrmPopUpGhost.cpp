@@ -126,9 +126,9 @@ FrmPopUpGhost::FrmPopUpGhost()
     Text1->raise();
 
     // Moving onto the frame or a text closes the card; the icons and the covered parts do not.
-    for (QWidget *w : std::initializer_list<QWidget *>{Frame1, ImgTV, Label1, Label13, Label15,
-                                                       Label2, Label4, Label6, Label9,
-                                                       Text1->viewport()}) {
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Frame1, ImgTV, Label1, Label13, Label15, Label2, Label4,
+                                          Label6, Label9, Text1->viewport()}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -153,14 +153,15 @@ void FrmPopUpGhost::Form_Activate()
 void FrmPopUpGhost::fill()
 {
     const auto failed = [](const QString &what) {
-        Status::error(1, QStringLiteral("/"), QStringLiteral("FrmPopUpGhost.Form_Activate: ") + what);
+        Status::error(1, QStringLiteral("/"),
+                      QStringLiteral("FrmPopUpGhost.Form_Activate: ") + what);
     };
     const auto row = CardFields::lookUp(
         {Global::GhostData, Global::GhostPalinsesto, Global::GhostNumerazione}, failed);
     if (!row)
         return;
-    const CardFields f{Label1, Label2, Label4, Label6, Label9, Label13, Label15, Text1,
-                       ImgTV,  Image1, Image2, Image11, Image3};
+    const CardFields f{Label1, Label2, Label4, Label6, Label9,  Label13, Label15,
+                       Text1,  ImgTV,  Image1, Image2, Image11, Image3};
     f.clear();
     // A hover never stops on a message box: an unknown channel only leaves its marker.
     f.fill(CardContent::from(*row, Clock::today()), CodeLookup::Quiet, failed);

@@ -41,7 +41,7 @@ public:
     QLabel *Label13 = nullptr; ///< day
     QLabel *Label6 = nullptr;  ///< duration
     QPlainTextEdit *Text1 = nullptr;
-    QLabel *Image3 = nullptr;  ///< cover
+    QLabel *Image3 = nullptr; ///< cover
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,8 +1,8 @@
 #include "programmecard/MarkToggles.h"
 
-#include "programmecard/Favourites.h"
 #include "platform/InputBox.h"
 #include "platform/StatusSink.h"
+#include "programmecard/Favourites.h"
 
 namespace MarkToggles {
 
@@ -14,8 +14,8 @@ void fail(const QString &where, const DbError &error)
 }
 
 /** The programme's row, or nullopt (a failure already reported) when there is none. */
-std::optional<ProgrammeRow> rowOf(const ProgrammeKey &key, const QString &where,
-                                  std::optional<QSqlDatabase> *db)
+std::optional<ProgrammeRecord> rowOf(const ProgrammeKey &key, const QString &where,
+                                     std::optional<QSqlDatabase> *db)
 {
     DbError error;
     *db = Database::open(DbFile::Programmi, &error);
@@ -67,8 +67,9 @@ void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
         starProgramme(key, false);
         auto preferiti = Database::open(DbFile::Preferiti, &error);
         QStringList removed;
-        if (!preferiti || !Favourites::takePatternsMatching(*preferiti, row->titolo.toString(),
-                                                            &removed, &error))
+        if (!preferiti
+            || !Favourites::takePatternsMatching(*preferiti, row->titolo.toString(), &removed,
+                                                 &error))
             fail(where, error);
         for (const QString &pattern : removed) {
             Favourites::TitoloPreferito = pattern;

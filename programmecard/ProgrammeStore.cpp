@@ -29,21 +29,22 @@ QString column(MarkFlag flag)
 
 namespace ProgrammeStore {
 
-std::optional<ProgrammeRow> find(const QSqlDatabase &db, const ProgrammeKey &key, DbError *error)
+std::optional<ProgrammeRecord> find(const QSqlDatabase &db, const ProgrammeKey &key, DbError *error)
 {
     QSqlQuery query;
-    if (!Database::exec(db,
-                        QStringLiteral("SELECT rowid, [Titolo], [Type], [ORA], [Durata], [Genere], "
-                                       "[Data], [Palinsesto], [Immagine], [Descrizione], [Marked], "
-                                       "[Promemoria], [Registra] FROM Programmi "
-                                       "WHERE [Data] = ? AND [Palinsesto] = ? AND [Numerazione] = ? "
-                                       "ORDER BY rowid LIMIT 1"),
-                        {keyNumber(key.data), dbText(key.palinsesto), keyNumber(key.numerazione)},
-                        &query, error))
+    if (!Database::exec(
+            db,
+            QStringLiteral("SELECT rowid, [Titolo], [Type], [ORA], [Durata], [Genere], "
+                           "[Data], [Palinsesto], [Immagine], [Descrizione], [Marked], "
+                           "[Promemoria], [Registra] FROM Programmi "
+                           "WHERE [Data] = ? AND [Palinsesto] = ? AND [Numerazione] = ? "
+                           "ORDER BY rowid LIMIT 1"),
+            {keyNumber(key.data), dbText(key.palinsesto), keyNumber(key.numerazione)}, &query,
+            error))
         return std::nullopt;
     if (!query.next())
         return std::nullopt;
-    ProgrammeRow row;
+    ProgrammeRecord row;
     row.rowid = query.value(0).toLongLong();
     row.titolo = query.value(1);
     row.type = query.value(2);
@@ -65,7 +66,7 @@ bool isSet(const QVariant &flag)
     return !flag.isNull() && flag.toString() == u"1";
 }
 
-QVariant flagValue(const ProgrammeRow &row, MarkFlag flag)
+QVariant flagValue(const ProgrammeRecord &row, MarkFlag flag)
 {
     switch (flag) {
     case MarkFlag::Marked:
@@ -80,10 +81,9 @@ QVariant flagValue(const ProgrammeRow &row, MarkFlag flag)
 
 bool setFlag(const QSqlDatabase &db, qint64 rowid, MarkFlag flag, bool on, DbError *error)
 {
-    return Database::exec(db,
-                          QStringLiteral("UPDATE Programmi SET [%1] = ? WHERE rowid = ?")
-                              .arg(column(flag)),
-                          {on ? QStringLiteral("1") : QStringLiteral("0"), rowid}, error);
+    return Database::exec(
+        db, QStringLiteral("UPDATE Programmi SET [%1] = ? WHERE rowid = ?").arg(column(flag)),
+        {on ? QStringLiteral("1") : QStringLiteral("0"), rowid}, error);
 }
 
 } // namespace ProgrammeStore

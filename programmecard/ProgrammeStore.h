@@ -11,7 +11,7 @@
 enum class MarkFlag { Marked, Promemoria, Registra };
 
 /** A row of Programmi as the cards show it; a field without a value is a null QVariant. */
-struct ProgrammeRow
+struct ProgrammeRecord
 {
     qint64 rowid = 0;
     QVariant titolo, type, ora, durata, genere, data, palinsesto, immagine, descrizione;
@@ -29,12 +29,13 @@ namespace ProgrammeStore {
  * names compare without regard to case). nullopt when there is none, which is no error, or
  * when the query failed (then `error` says why).
  */
-std::optional<ProgrammeRow> find(const QSqlDatabase &db, const ProgrammeKey &key, DbError *error);
+std::optional<ProgrammeRecord> find(const QSqlDatabase &db, const ProgrammeKey &key,
+                                    DbError *error);
 
 /** Whether a flag text is set: only the text "1" is. */
 bool isSet(const QVariant &flag);
 
-QVariant flagValue(const ProgrammeRow &row, MarkFlag flag);
+QVariant flagValue(const ProgrammeRecord &row, MarkFlag flag);
 
 /** Stores "1" or "0" in one flag of one row. */
 bool setFlag(const QSqlDatabase &db, qint64 rowid, MarkFlag flag, bool on, DbError *error);
