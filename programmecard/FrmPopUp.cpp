@@ -121,6 +121,7 @@ FrmPopUp::FrmPopUp()
     Text1->setGeometry(Twips::rect(120, 2400, 5610, 1860));
     Text1->setReadOnly(true);
     Text1->setFont(cardFont());
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *line2 = new QFrame(this);
     line2->setObjectName(QStringLiteral("Line2"));

@@ -119,6 +119,7 @@ FrmPopUpGhost::FrmPopUpGhost()
     Text1->setGeometry(Twips::rect(60, 1590, 5625, 1185));
     Text1->setReadOnly(true);
     Text1->setFocusPolicy(Qt::NoFocus);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setFont(ghostFont());
     QPalette text = Text1->palette();
     text.setColor(QPalette::Text, QColor(0, 64, 64));
