@@ -98,22 +98,6 @@ const QPixmap &locate()
     return pixmap;
 }
 
-const QPixmap &question()
-{
-    static const QPixmap pixmap = draw({17, 17}, [](QPainter &p) {
-        p.setPen(QPen(QColor(0, 50, 140), 1));
-        p.setBrush(QColor(40, 110, 210));
-        p.drawEllipse(QRectF(0.5, 0.5, 16, 16));
-        QFont font = p.font();
-        font.setBold(true);
-        font.setPixelSize(12);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(0, 0, 17, 17), Qt::AlignCenter, QStringLiteral("?"));
-    });
-    return pixmap;
-}
-
 const QPixmap &globe()
 {
     static const QPixmap pixmap = draw({16, 16}, [](QPainter &p) {

@@ -13,8 +13,6 @@ const QPixmap &watch();
 const QPixmap &record();
 /** 32 x 32: the locate command, a magnifying glass over a grid. */
 const QPixmap &locate();
-/** 17 x 17: the "?" of the explanation buttons. */
-const QPixmap &question();
 /** 16 x 16: beside the web search, a globe. */
 const QPixmap &globe();
 /** 16 x 16: beside the film export, a film strip. */

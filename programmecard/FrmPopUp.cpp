@@ -2,6 +2,7 @@
 
 #include "app/ChannelCode.h"
 #include "app/Global.h"
+#include "app/ToolbarIcons.h"
 #include "app/Views.h"
 #include "platform/ActivationFilter.h"
 #include "platform/Clock.h"
@@ -154,8 +155,8 @@ FrmPopUp::FrmPopUp()
         const int top = 4500 + 360 * i;
         auto *button = new QToolButton(this);
         button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
-        button->setIcon(CardArt::question());
-        button->setIconSize(QSize(13, 13));
+        button->setIcon(ToolbarIcons::icon(QStringLiteral("help")));
+        button->setIconSize(QSize(14, 14));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(Twips::rect(120, top, 255, 255));

@@ -12,17 +12,24 @@ QVariant keyNumber(const QString &text)
     return ok ? QVariant(value) : QVariant(text);
 }
 
-QString column(MarkFlag flag)
+/** Each flag's column and field of the record. */
+struct FlagField
+{
+    const char *column;
+    QVariant ProgrammeRecord::*field;
+};
+
+FlagField fieldOf(MarkFlag flag)
 {
     switch (flag) {
     case MarkFlag::Marked:
-        return QStringLiteral("Marked");
+        return {"Marked", &ProgrammeRecord::marked};
     case MarkFlag::Promemoria:
-        return QStringLiteral("Promemoria");
+        return {"Promemoria", &ProgrammeRecord::promemoria};
     case MarkFlag::Registra:
-        return QStringLiteral("Registra");
+        break;
     }
-    return {};
+    return {"Registra", &ProgrammeRecord::registra};
 }
 
 } // namespace
@@ -68,22 +75,15 @@ bool isSet(const QVariant &flag)
 
 QVariant flagValue(const ProgrammeRecord &row, MarkFlag flag)
 {
-    switch (flag) {
-    case MarkFlag::Marked:
-        return row.marked;
-    case MarkFlag::Promemoria:
-        return row.promemoria;
-    case MarkFlag::Registra:
-        return row.registra;
-    }
-    return {};
+    return row.*fieldOf(flag).field;
 }
 
 bool setFlag(const QSqlDatabase &db, qint64 rowid, MarkFlag flag, bool on, DbError *error)
 {
-    return Database::exec(
-        db, QStringLiteral("UPDATE Programmi SET [%1] = ? WHERE rowid = ?").arg(column(flag)),
-        {on ? QStringLiteral("1") : QStringLiteral("0"), rowid}, error);
+    return Database::exec(db,
+                          QStringLiteral("UPDATE Programmi SET [%1] = ? WHERE rowid = ?")
+                              .arg(QLatin1StringView(fieldOf(flag).column)),
+                          {on ? QStringLiteral("1") : QStringLiteral("0"), rowid}, error);
 }
 
 } // namespace ProgrammeStore
