@@ -29,7 +29,9 @@ std::set<QString> &openConnections()
 QString connectionName(const QString &canonicalPath, Database::Mode mode)
 {
     return QStringLiteral("orvanel:%1:%2:%3")
-        .arg(mode == Database::Mode::ReadOnly ? u"ro" : u"rw")
+        .arg(mode == Database::Mode::ReadOnly           ? u"ro"
+             : mode == Database::Mode::ForeignReadWrite ? u"fw"
+                                                        : u"rw")
         .arg(quintptr(QThread::currentThreadId()))
         .arg(canonicalPath);
 }
@@ -308,4 +310,53 @@ bool BulkStatement::exec(DbError *error)
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
     return ok;
+}
+
+bool BulkStatement::next(DbError *error)
+{
+    if (!m_stmt) {
+        if (error)
+            *error = {kErrorGeneric, QStringLiteral("istruzione non preparata")};
+        return false;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE && error) {
+        sqlite3 *handle = sqlite3_db_handle(m_stmt);
+        *error = {kErrorGeneric,
+                  QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))};
+    }
+    return false;
+}
+
+void BulkStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+bool BulkStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QByteArrayView BulkStatement::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
+QVariant BulkStatement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, column);
+    default:
+        return QString::fromUtf8(utf8(column));
+    }
 }

@@ -34,7 +34,13 @@ enum class DbFile { Programmi, Palinsesti, Preferiti, Monitor, Config, Config2 }
 class Database
 {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    enum class Mode {
+        ReadWrite,
+        ReadOnly,
+        /** Read-write on another program's file (the Reelkeeper catalogue): its journal mode
+         *  stays as that program made it. */
+        ForeignReadWrite,
+    };
 
     static std::optional<QSqlDatabase> open(const QString &path, DbError *error,
                                             Mode mode = Mode::ReadWrite);
@@ -73,9 +79,10 @@ public:
 struct sqlite3_stmt;
 
 /**
- * One prepared statement for many rows, for bulk writes such as a day-file import. Values go
- * straight into SQLite: QSqlQuery's per-value bookkeeping doubles the cost of a bulk insert. Use
- * it on a connection from Database::open, inside the connection's transaction.
+ * One prepared statement for many rows, for bulk writes such as a day-file import and for bulk
+ * reads such as the day grid's listings. Values go straight into and out of SQLite: QSqlQuery's
+ * per-value bookkeeping doubles the cost of a bulk insert and triples that of a bulk read. Use it
+ * on a connection from Database::open, for writes inside the connection's transaction.
  */
 class BulkStatement
 {
@@ -97,6 +104,17 @@ public:
 
     /** Runs the statement with the bound values, then clears them for the next row. */
     bool exec(DbError *error);
+
+    /** Steps a query with the bound values: true while it gives a row, false at its end or on a
+     *  failure (then `error` says why). reset() makes it ready for the next values. */
+    bool next(DbError *error);
+    void reset();
+    /** A column of the current row, from 0: NULL as a null QVariant, whole numbers as qint64,
+     *  reals as double, texts as QString. */
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    /** A text column's UTF-8 bytes, valid until the next step; empty for NULL. */
+    QByteArrayView utf8(int column) const;
 
 private:
     sqlite3_stmt *m_stmt = nullptr;

@@ -59,18 +59,16 @@ bool runScript(const QSqlDatabase &db, const QString &sql, DbError *error)
     return true;
 }
 
-bool create(DbFile file, const QString &path, bool withShippedRows, DbError *error)
+namespace {
+
+/** Runs `script` on a new file at `path`; removes the file again when that fails. */
+bool createFile(const QString &path, const QString &script, DbError *error)
 {
     if (QFileInfo::exists(path)) {
         if (error)
             *error = {3000, QStringLiteral("Il file '%1' esiste gia'.").arg(path)};
         return false;
     }
-    const QString base = resourceBase(file);
-    QString script = readResource(base + QStringLiteral(".schema.sql"));
-    if (withShippedRows)
-        script += readResource(base + QStringLiteral(".rows.sql"));
-
     const QString name = QStringLiteral("orvanel-schema-") + QUuid::createUuid().toString();
     bool ok = false;
     {
@@ -80,9 +78,7 @@ bool create(DbFile file, const QString &path, bool withShippedRows, DbError *err
             if (error)
                 *error = Database::errorFrom(db.lastError());
         } else {
-            ok = runScript(db, QStringLiteral("PRAGMA journal_mode=WAL;BEGIN;") + script
-                                   + QStringLiteral(";COMMIT;"),
-                           error);
+            ok = runScript(db, script, error);
             db.close();
         }
     }
@@ -90,6 +86,31 @@ bool create(DbFile file, const QString &path, bool withShippedRows, DbError *err
     if (!ok)
         QFile::remove(path);
     return ok;
+}
+
+} // namespace
+
+bool create(DbFile file, const QString &path, bool withShippedRows, DbError *error)
+{
+    const QString base = resourceBase(file);
+    QString script = readResource(base + QStringLiteral(".schema.sql"));
+    if (withShippedRows)
+        script += readResource(base + QStringLiteral(".rows.sql"));
+    return createFile(path,
+                      QStringLiteral("PRAGMA journal_mode=WAL;BEGIN;") + script
+                          + QStringLiteral(";COMMIT;"),
+                      error);
+}
+
+bool createCatalogue(const QString &path, DbError *error)
+{
+    const QString schema = readResource(QStringLiteral("reelkeeper.schema.sql"));
+    if (schema.isEmpty()) {
+        if (error)
+            *error = {3000, QStringLiteral("schema del catalogo mancante")};
+        return false;
+    }
+    return createFile(path, QStringLiteral("BEGIN;") + schema + QStringLiteral(";COMMIT;"), error);
 }
 
 } // namespace Schema

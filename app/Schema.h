@@ -12,6 +12,10 @@ namespace Schema {
  *  `withShippedRows`. Fails when the file already exists. */
 bool create(DbFile file, const QString &path, bool withShippedRows, DbError *error);
 
+/** Creates a new Reelkeeper catalogue at `path`: the table Movies, no rows, the journal mode
+ *  SQLite gives a new file. Fails when the file already exists. */
+bool createCatalogue(const QString &path, DbError *error);
+
 /** Runs a script of SQL statements on an open connection. */
 bool runScript(const QSqlDatabase &db, const QString &sql, DbError *error);
 

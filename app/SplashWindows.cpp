@@ -13,12 +13,6 @@
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
-            Twips::toPixels(height)};
-}
-
 /** A small television set: rounded screen, antenna, a play mark on the screen. */
 QPixmap televisionPicture(int size, const QColor &body, const QColor &screen)
 {
@@ -128,37 +122,37 @@ FrmInizio::FrmInizio()
     Image1 = pictureLabel(this, "Image1",
                           televisionPicture(Twips::toPixels(1200), QColor(240, 246, 255),
                                             QColor(47, 120, 196)),
-                          twipsRect(300, 240, 1200, 1200));
+                          Twips::rect(300, 240, 1200, 1200));
     Image2 = pictureLabel(this, "Image2",
                           televisionPicture(Twips::toPixels(450), QColor(255, 210, 90),
                                             QColor(26, 79, 140)),
-                          twipsRect(6720, 180, 450, 450));
+                          Twips::rect(6720, 180, 450, 450));
 
     auto *title = new QLabel(QStringLiteral("Orvanel"), this);
     title->setObjectName(QStringLiteral("LabTitolo"));
     title->setStyleSheet(QStringLiteral("color: white; font-size: 30px; font-weight: bold;"));
-    title->setGeometry(twipsRect(1740, 300, 4800, 600));
+    title->setGeometry(Twips::rect(1740, 300, 4800, 600));
     auto *subtitle = new QLabel(QStringLiteral("La guida TV sul tuo desktop"), this);
     subtitle->setObjectName(QStringLiteral("LabSottotitolo"));
     subtitle->setStyleSheet(QStringLiteral("color: #cfe2ff; font-size: 13px;"));
-    subtitle->setGeometry(twipsRect(1760, 900, 4800, 330));
+    subtitle->setGeometry(Twips::rect(1760, 900, 4800, 330));
 
     Label7 = new QLabel(QStringLiteral("Orvanel 8.1 Build 1   "), this);
     Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setStyleSheet(QStringLiteral("color: #9fc3f0; font-size: 11px;"));
     Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label7->setGeometry(twipsRect(3600, 1200, 3700, 300));
+    Label7->setGeometry(Twips::rect(3600, 1200, 3700, 300));
 
     Label1 = new QLabel(QStringLiteral("Loading Language"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: white; font-size: 12px; background: rgba(8, 24, 48, 150);"
                                          " padding-left: 6px;"));
-    Label1->setGeometry(twipsRect(0, 2160, 7455, 300));
+    Label1->setGeometry(Twips::rect(0, 2160, 7455, 300));
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(twipsRect(0, 2460, 7455, 105));
+    ProgressBar1->setGeometry(Twips::rect(0, 2460, 7455, 105));
     setProgressRange(ProgressBar1, 0, 100);
     ProgressBar1->hide();
 }
@@ -182,28 +176,28 @@ FrmWait::FrmWait()
     Image1 = pictureLabel(this, "Image1",
                           televisionPicture(Twips::toPixels(540), QColor(26, 79, 140),
                                             QColor(207, 226, 255)),
-                          twipsRect(90, 90, 540, 540));
+                          Twips::rect(90, 90, 540, 540));
     Image6 = pictureLabel(this, "Image6", gridBand(Twips::toPixels(5505), Twips::toPixels(180)),
-                          twipsRect(0, 1140, 5505, 180));
+                          Twips::rect(0, 1140, 5505, 180));
     Image8 = pictureLabel(this, "Image8",
                           televisionPicture(Twips::toPixels(300), QColor(255, 170, 40),
                                             QColor(255, 240, 200)),
-                          twipsRect(5115, 90, 300, 300));
+                          Twips::rect(5115, 90, 300, 300));
 
     Label7 = new QLabel(QStringLiteral("Attendere..."), this);
     Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setStyleSheet(QStringLiteral("color: #0d2b52; font-size: 14px; font-weight: bold;"));
-    Label7->setGeometry(twipsRect(720, 90, 4300, 330));
+    Label7->setGeometry(Twips::rect(720, 90, 4300, 330));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: #243447; font-size: 12px;"));
-    Label1->setGeometry(twipsRect(720, 420, 4695, 300));
+    Label1->setGeometry(Twips::rect(720, 420, 4695, 300));
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(twipsRect(90, 750, 5295, 255));
+    ProgressBar1->setGeometry(Twips::rect(90, 750, 5295, 255));
     setProgressRange(ProgressBar1, 0, 100);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 class QMdiArea;
@@ -49,6 +50,8 @@ public:
     virtual QString selectedChannel() const = 0;
     /** Makes the side panel with the channel tree (Picture3) visible. */
     virtual void showChannelPanel() = 0;
+    /** Hides that panel, as opening the grid does. */
+    virtual void hideChannelPanel() = 0;
     /** The day card of the selected channel and the current date. */
     virtual void VISUALIZZA_PALINSESTO_HTML() = 0;
 
@@ -102,6 +105,8 @@ public:
     /** Fills and shows the hover card for Global::GhostData / GhostPalinsesto /
      *  GhostNumerazione at a position in screen pixels. */
     virtual void showHoverCard(const QPoint &screenPos) = 0;
+    /** The hover card's size in pixels, as it will be shown (its placement needs its height). */
+    virtual QSize hoverCardSize() = 0;
     /** Unloads the hover card (nothing when it is not open). */
     virtual void unloadHoverCard() = 0;
 };

@@ -4,10 +4,12 @@
 #include "app/SplashWindows.h"
 #include "app/StartProcedure.h"
 #include "cards/CardsViewImpl.h"
+#include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/ActivationFilter.h"
 #include "platform/ProcessEnd.h"
 #include "platform/WindowRegistry.h"
+#include "programmecard/ProgrammeCard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,6 +23,8 @@ int main(int argc, char *argv[])
     ActivationFilter::install();
     ProcessEnd::addCleanup([] { Database::closeAll(); });
     Cards::registerViews();
+    registerDayGrid();
+    registerProgrammeCard();
     Acquisition::registerViews();
 
     const QStringList arguments = QApplication::arguments().mid(1);
@@ -38,7 +42,8 @@ int main(int argc, char *argv[])
     roads.unattendedDownload = [] {
         Acquisition::runUnattended();
     };
-    // The watch-list search and the tip of the day join the load when their windows exist.
+    // The watch-list search, the watch-list window (opened by a click on the notice) and the tip
+    // of the day join the main window's hooks when their windows exist.
     roads.showMainWindow = [] { FrmMain::showMainWindow(); };
 
     StartProcedure start(std::move(roads));

@@ -1,6 +1,7 @@
 #include "cards/CardWindow.h"
 
 #include "app/Global.h"
+#include "app/ToolbarIcons.h"
 #include "app/Views.h"
 #include "cards/CardBrowser.h"
 #include "cards/ClickDecoder.h"
@@ -16,8 +17,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -30,61 +29,6 @@ namespace {
 int px(int twips)
 {
     return Twips::toPixels(twips);
-}
-
-/** The toolbar's pictures, drawn here: arrows, a disk, a printer and a question mark. */
-QIcon toolbarIcon(const QString &key)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0, 0, 128);
-    if (key == u"back" || key == u"forward") {
-        QPainterPath arrow;
-        arrow.moveTo(2, 8);
-        arrow.lineTo(8, 2);
-        arrow.lineTo(8, 5.5);
-        arrow.lineTo(14, 5.5);
-        arrow.lineTo(14, 10.5);
-        arrow.lineTo(8, 10.5);
-        arrow.lineTo(8, 14);
-        arrow.closeSubpath();
-        if (key == u"forward")
-            arrow = QTransform(-1, 0, 0, 1, 16, 0).map(arrow);
-        p.setPen(QPen(ink.darker(120), 1));
-        p.setBrush(QColor(60, 110, 200));
-        p.drawPath(arrow);
-    } else if (key == u"save") {
-        p.setPen(QPen(ink, 1));
-        p.setBrush(QColor(70, 100, 170));
-        p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4.5, 2.5, 7, 4));
-        p.setBrush(QColor(200, 200, 210));
-        p.drawRect(QRectF(5, 9, 6, 4.5));
-    } else if (key == u"print") {
-        p.setPen(QPen(QColor(60, 60, 60), 1));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4.5, 1.5, 7, 5));
-        p.setBrush(QColor(120, 120, 130));
-        p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1.5, 1.5);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4.5, 10.5, 7, 4));
-        p.setPen(QColor(100, 220, 100));
-        p.drawPoint(QPointF(12.5, 8.5));
-    } else if (key == u"help") {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(60, 110, 200));
-        p.drawEllipse(QRectF(1, 1, 14, 14));
-        QFont font = p.font();
-        font.setBold(true);
-        font.setPixelSize(11);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
-    }
-    return QIcon(pixmap);
 }
 
 QStringList templateFiles(const QString &folder)
@@ -151,7 +95,7 @@ void CardWindow::buildControls()
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto addButton = [this](const QString &key, const QString &caption) {
-        QAction *a = Toolbar1->addAction(toolbarIcon(key), caption);
+        QAction *a = Toolbar1->addAction(ToolbarIcons::icon(key), caption);
         a->setObjectName(key);
         connect(a, &QAction::triggered, this, [this, key] { toolbarButton(key); });
     };

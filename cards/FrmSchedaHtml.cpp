@@ -72,12 +72,6 @@ QIcon importIcon()
     return QIcon(pixmap);
 }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
-            Twips::toPixels(height)};
-}
-
 } // namespace
 
 FrmSchedaHtml::FrmSchedaHtml()
@@ -114,9 +108,9 @@ void FrmSchedaHtml::layoutOwnControls()
         return;
     for (int i = 0; i < LabSpiega.size(); ++i) {
         const LabelDesign &d = kLabels[i];
-        LabSpiega[i]->setGeometry(twipsRect(d.left, d.top, d.width, d.height));
+        LabSpiega[i]->setGeometry(Twips::rect(d.left, d.top, d.width, d.height));
     }
-    Command1->setGeometry(twipsRect(120, 2280, 4095, 795));
+    Command1->setGeometry(Twips::rect(120, 2280, 4095, 795));
 }
 
 void FrmSchedaHtml::applyLanguage()

@@ -9,7 +9,9 @@
 #include "mainwindow/ListingsCleanup.h"
 #include "mainwindow/MainIcons.h"
 #include "mainwindow/MainStatusBar.h"
+#include "mainwindow/Notice.h"
 #include "platform/ActivationFilter.h"
+#include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
@@ -153,6 +155,10 @@ FrmMain::FrmMain(Hooks hooks)
     Timer_POP2->setObjectName(QStringLiteral("Timer_POP2"));
     Timer_POP2->setInterval(16);
     connect(Timer_POP2, &QTimer::timeout, this, &FrmMain::Timer_POP2_Timer);
+    connect(TimerProg, &QTimer::timeout, this, &FrmMain::VERIFICA_PROMEMORIA);
+    connect(Timer1, &QTimer::timeout, this, &FrmMain::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &FrmMain::Timer2_Timer);
+    connect(StatusBar1, &MainStatusBar::panelClicked, this, &FrmMain::StatusBar1_PanelClick);
     TimerProg->start();
     Timer1->start();
     Timer2->start();
@@ -428,6 +434,11 @@ void FrmMain::showChannelPanel()
     Picture3->show();
 }
 
+void FrmMain::hideChannelPanel()
+{
+    Picture3->hide();
+}
+
 void FrmMain::VISUALIZZA_PALINSESTO_HTML()
 {
     CardsView *cards = Views::cards();
@@ -643,9 +654,92 @@ bool FrmMain::noticeTimerEnabled() const
 
 void FrmMain::acknowledgeNotice()
 {
+    if (!Notice::acknowledges(Global::StatoAvviso, Timer2->isActive()))
+        return;
     Timer2->stop();
+    m_noticeShown = false;
     StatusBar1->clearPanelPicture();
     StatusBar1->setPanelText(2, QString());
+}
+
+void FrmMain::StatusBar1_PanelClick(int)
+{
+    if (!Notice::acknowledges(Global::StatoAvviso, Timer2->isActive()))
+        return;
+    acknowledgeNotice();
+    if (m_hooks.showWatchList)
+        m_hooks.showWatchList();
+}
+
+void FrmMain::Timer2_Timer()
+{
+    switch (Notice::step(Global::StatoAvviso, m_noticeShown)) {
+    case Notice::Blink::Nothing:
+        return;
+    case Notice::Blink::Hide:
+        StatusBar1->clearPanelPicture();
+        StatusBar1->setPanelText(2, QString());
+        m_noticeShown = false;
+        return;
+    case Notice::Blink::Show:
+        // Without its picture the notice still blinks, as text alone.
+        if (m_noticePicture.isNull())
+            m_noticePicture.load(AppPaths::path(u"\\htmlcards\\smile2.ico"));
+        if (!m_noticePicture.isNull())
+            StatusBar1->setPanelPicture(m_noticePicture);
+        StatusBar1->setPanelText(2, QStringLiteral("Trovato Programma TV !"));
+        m_noticeShown = true;
+        return;
+    }
+}
+
+void FrmMain::Timer1_Timer()
+{
+    HighLabel1->hide();
+    lblHighlight->hide();
+}
+
+void FrmMain::VERIFICA_PROMEMORIA()
+{
+    // A check held up by its own message boxes lets the ticks meanwhile pass; the next check
+    // takes the minutes they would have announced.
+    ReentryGuard guard(m_checkingReminders);
+    if (!guard.entered())
+        return;
+    const QList<ReminderTarget> targets = m_reminders.targetsAt(Clock::now());
+    if (targets.isEmpty())
+        return;
+    const auto failed = [](const DbError &error) {
+        Status::error(3, error.text(), QStringLiteral("VERIFICA_PROMEMORIA"));
+    };
+    DbError error;
+    const auto db = Database::open(DbFile::Programmi, &error);
+    if (!db) {
+        failed(error);
+        return;
+    }
+    QPointer<FrmMain> self(this);
+    for (const ReminderTarget &target : targets) {
+        for (const DueReminder::Kind kind : Reminders::Kinds) {
+            const auto due = Reminders::firstDue(*db, target, kind, &error);
+            if (!due) {
+                if (error.isError())
+                    failed(error);
+                error = {};
+                continue;
+            }
+            Global::PopData = due->key.data;
+            Global::PopPalinsesto = due->key.palinsesto;
+            Global::PopNumerazione = due->key.numerazione;
+            if (ProgrammeCardView *card = Views::programmeCard())
+                card->showCard();
+            yieldToUi();
+            msgBox(due->message());
+            yieldToUi();
+            if (!self)
+                return;
+        }
+    }
 }
 
 void FrmMain::Timer_POP2_Timer()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/Reminders.h"
 #include "app/Views.h"
 
 #include <QMainWindow>
+#include <QPixmap>
 
 #include <array>
 #include <functional>
@@ -49,6 +51,9 @@ public:
         std::function<void(const QString &)> splashText;
         /** Writes the configuration back; Global::SALVA_CONFIGURAZIONE when unset. */
         std::function<void()> saveConfiguration;
+        /** Shows the watch-list window (FrmMonitor) with what the start-up search found, after
+         *  a click on the blinking notice. */
+        std::function<void()> showWatchList;
     };
 
     explicit FrmMain(Hooks hooks = {});
@@ -70,6 +75,7 @@ public:
     void LOAD_TV() override;
     QString selectedChannel() const override;
     void showChannelPanel() override;
+    void hideChannelPanel() override;
     void VISUALIZZA_PALINSESTO_HTML() override;
     void setHoverTimerEnabled(bool enabled) override;
     bool hoverTimerEnabled() const override;
@@ -91,6 +97,15 @@ public:
     void m_vecchi_Click();
     void CmdClose_Click(int index);
     void Timer_POP2_Timer();
+    /** The notice blink, every 500 ms. */
+    void Timer2_Timer();
+    /** Hides the hover boxes of the category arrow and the icon bar, every 5 s. */
+    void Timer1_Timer();
+    /** A click on any panel: acknowledges a blinking notice and shows the watch list. */
+    void StatusBar1_PanelClick(int panel);
+    /** The reminder check, every 59 s: the programmes marked to watch, to record or as
+     *  favourite that start 15 minutes from now get their card and a message. */
+    void VERIFICA_PROMEMORIA();
     /** A button of the second toolbar, by its key: "scarica" downloads, then rebuilds the grid
      *  when it is the active view. */
     void Toolbar2_ButtonClick(QAction *button);
@@ -165,6 +180,10 @@ private:
     void pointerLeftGrid(bool hideCategoryBox);
 
     Hooks m_hooks;
+    ReminderSchedule m_reminders;
+    bool m_checkingReminders = false;
+    bool m_noticeShown = false; ///< the blink's current half: picture and text shown
+    QPixmap m_noticePicture;
     bool m_closing = false;
     bool m_highlightOn = false;
     int m_iconaEvidenziata = 99; ///< raised icon of the icon bar, 99 = none

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 
 /** Stored geometry and the grid's coordinates are in twips: 15 to a pixel at 96 dots per inch. */
@@ -21,6 +22,12 @@ constexpr qreal toPixelsF(qreal twips)
 constexpr int fromPixels(int pixels)
 {
     return pixels * PerPixel;
+}
+
+/** A design rectangle in twips, in pixels. */
+constexpr QRect rect(int left, int top, int width, int height)
+{
+    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
 
 } // namespace Twips

@@ -37,6 +37,7 @@ public:
     void LOAD_TV() override {}
     QString selectedChannel() const override { return {}; }
     void showChannelPanel() override {}
+    void hideChannelPanel() override {}
     void VISUALIZZA_PALINSESTO_HTML() override {}
     void setHoverTimerEnabled(bool enabled) override { hoverTimer << enabled; }
     bool hoverTimerEnabled() const override { return false; }

@@ -254,10 +254,33 @@ void TestDatabase::bulkStatementValues()
     QVERIFY(count.next());
     QCOMPARE(count.value(0).toInt(), 1);
 
+    // Reading back through the same kind of statement, run again with new values.
+    BulkStatement read(db, "SELECT Titolo, Immagine, Marked, Data, Durata FROM Programmi "
+                           "WHERE Titolo = ?", &error);
+    QVERIFY(read.isValid());
+    read.bindText(1, u"Città segrete");
+    QVERIFY(read.next(&error));
+    QCOMPARE(read.value(0), QVariant(QStringLiteral("Città segrete")));
+    QCOMPARE(read.utf8(0), QByteArrayView("Citt\xc3\xa0 segrete"));
+    QCOMPARE(read.value(1), QVariant(QString()));
+    QVERIFY(!read.isNull(1));
+    QVERIFY(read.isNull(2));
+    QVERIFY(read.value(2).isNull());
+    QCOMPARE(read.value(3), QVariant(qint64(20261212)));
+    QCOMPARE(read.value(4), QVariant(qint64(90)));
+    QVERIFY(!read.next(&error));
+    QVERIFY(!error.isError());
+    read.reset();
+    read.bindText(1, u"Secondo");
+    QVERIFY(read.next(&error));
+    QVERIFY(read.isNull(3));
+    read.reset();
+
     BulkStatement broken(db, "INSERT INTO Nessuna VALUES (?)", &error);
     QVERIFY(!broken.isValid());
     QVERIFY(error.description.contains("Nessuna"));
     QVERIFY(!broken.exec(&error));
+    QVERIFY(!broken.next(&error));
 }
 
 void TestDatabase::channelCode_data()

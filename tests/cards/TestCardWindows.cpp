@@ -38,6 +38,7 @@ public:
     void LOAD_TV() override {}
     QString selectedChannel() const override { return QStringLiteral("Rai 1"); }
     void showChannelPanel() override { ++channelPanelShown; }
+    void hideChannelPanel() override {}
     void VISUALIZZA_PALINSESTO_HTML() override {}
     void setHoverTimerEnabled(bool) override {}
     bool hoverTimerEnabled() const override { return false; }
@@ -62,6 +63,7 @@ public:
         keys.append({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione});
     }
     void showHoverCard(const QPoint &) override {}
+    QSize hoverCardSize() override { return {}; }
     void unloadHoverCard() override {}
 
     QList<ProgrammeKey> keys;

@@ -5,6 +5,7 @@
 #include "app/SplashWindows.h"
 #include "mainwindow/LanguageTexts.h"
 #include "mainwindow/MainStatusBar.h"
+#include "mainwindow/Notice.h"
 #include "platform/Clock.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Twips.h"
@@ -18,6 +19,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -90,8 +92,13 @@ public:
 class FakeProgrammeCard : public ProgrammeCardView
 {
 public:
-    void showCard() override {}
+    void showCard() override
+    {
+        g_calls << QStringLiteral("card.show %1 %2 %3")
+                       .arg(Global::PopData, Global::PopPalinsesto, Global::PopNumerazione);
+    }
     void showHoverCard(const QPoint &) override {}
+    QSize hoverCardSize() override { return {}; }
     void unloadHoverCard() override { g_calls << "card.unloadHover"; }
 };
 
@@ -172,6 +179,14 @@ private slots:
     void panelCloseButtons();
     void statusPanels();
     void timers();
+    void noticeBlink_data();
+    void noticeBlink();
+    void noticeAcknowledgement_data();
+    void noticeAcknowledgement();
+    void hintsHideEveryFiveSeconds();
+    void reminderCheck();
+    void reminderCheckHeldUpByItsBoxes();
+    void reminderCheckWithoutListings();
     void hoverDelay();
     void pointerStopsHoverDelay();
     void menusAndToolbars();
@@ -743,8 +758,190 @@ void TestFrmMain::timers()
         QCOMPARE(e.timer->isActive(), e.active);
     }
     QVERIFY(!m_window->hoverTimerEnabled());
+    // Without a notice due there is nothing to acknowledge.
+    m_window->acknowledgeNotice();
+    QVERIFY(m_window->noticeTimerEnabled());
+    Global::StatoAvviso = 1;
     m_window->acknowledgeNotice();
     QVERIFY(!m_window->noticeTimerEnabled());
+}
+
+void TestFrmMain::noticeBlink_data()
+{
+    QTest::addColumn<int>("statoAvviso");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("expected");
+    QTest::addRow("no notice, hidden") << 0 << false << int(Notice::Blink::Nothing);
+    QTest::addRow("no notice, shown") << 0 << true << int(Notice::Blink::Nothing);
+    QTest::addRow("notice, hidden") << 1 << false << int(Notice::Blink::Show);
+    QTest::addRow("notice, shown") << 1 << true << int(Notice::Blink::Hide);
+}
+
+void TestFrmMain::noticeBlink()
+{
+    QFETCH(int, statoAvviso);
+    QFETCH(bool, shown);
+    QFETCH(int, expected);
+    QCOMPARE(int(Notice::step(statoAvviso, shown)), expected);
+
+    // The window's panel 2 follows the steps, picture and text together; without its picture
+    // the notice blinks as text.
+    m_hooks.watchListSearch = [statoAvviso] {
+        Global::MonitorTrovato = statoAvviso == 1;
+    };
+    startWindow();
+    MainStatusBar *bar = m_window->StatusBar1;
+    for (int tick = 1; tick <= 6; ++tick) {
+        if (tick == 3) {
+            QImage smile(16, 16, QImage::Format_ARGB32);
+            smile.fill(Qt::yellow);
+            QVERIFY(smile.save(m_folder->filePath("htmlcards/smile2.ico"), "ICO"));
+        }
+        m_window->Timer2_Timer();
+        const bool on = statoAvviso == 1 && tick % 2 == 1;
+        QCOMPARE(bar->panelText(2), on ? QStringLiteral("Trovato Programma TV !") : QString());
+        QCOMPARE(bar->hasPanelPicture(), on && tick > 2);
+    }
+}
+
+void TestFrmMain::noticeAcknowledgement_data()
+{
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("panel");
+    QTest::addRow("notice, panel 2") << true << 2;
+    QTest::addRow("notice, panel 4") << true << 4;
+    QTest::addRow("no notice") << false << 2;
+}
+
+void TestFrmMain::noticeAcknowledgement()
+{
+    QFETCH(bool, found);
+    QFETCH(int, panel);
+    int watchLists = 0;
+    m_hooks.watchListSearch = [found] {
+        Global::MonitorTrovato = found;
+    };
+    m_hooks.showWatchList = [&watchLists] {
+        ++watchLists;
+    };
+    startWindow();
+    m_window->Timer2_Timer();
+    QCOMPARE(m_window->StatusBar1->panelText(2).isEmpty(), !found);
+
+    QTest::mouseClick(
+        m_window->StatusBar1->findChild<QWidget *>(QStringLiteral("Panel%1").arg(panel)),
+        Qt::LeftButton);
+    QCOMPARE(watchLists, found ? 1 : 0);
+    QCOMPARE(m_window->noticeTimerEnabled(), !found);
+    QVERIFY(!m_window->StatusBar1->hasPanelPicture());
+    QCOMPARE(m_window->StatusBar1->panelText(2), QString());
+    // Acknowledged: the notice stays off, a further click does nothing.
+    m_window->StatusBar1_PanelClick(2);
+    QCOMPARE(watchLists, found ? 1 : 0);
+    QCOMPARE(m_window->StatusBar1->panelText(2), QString());
+}
+
+void TestFrmMain::hintsHideEveryFiveSeconds()
+{
+    startWindow();
+    m_window->HighLabel1->show();
+    m_window->lblHighlight->show();
+    QVERIFY(m_window->Timer1->isActive());
+    m_window->Timer1_Timer();
+    QVERIFY(!m_window->HighLabel1->isVisibleTo(m_window));
+    QVERIFY(!m_window->lblHighlight->isVisibleTo(m_window));
+}
+
+void TestFrmMain::reminderCheck()
+{
+    const QSqlDatabase db = m_folder->db(DbFile::Programmi);
+    DbError error;
+    QVERIFY(Database::exec(db,
+                           "INSERT INTO Programmi (Data, ORA, Palinsesto, Numerazione, Titolo, "
+                           "Promemoria, Registra, Marked) VALUES "
+                           "(20261212, '21:00', 'Rai 2', 8, 'Film', '1', '1', NULL), "
+                           "(20261212, '21:00', 'Rai 1', 3, 'Quiz', '1', NULL, NULL), "
+                           "(20261212, '21:01', 'Rai 1', 4, 'Dopo', NULL, NULL, '1'), "
+                           "(20261213, '00:05', 'Rai 3', 1, 'Notte', NULL, '1', NULL), "
+                           "(20261212, '00:05', 'Rai 3', 1, 'Ieri notte', NULL, '1', NULL)",
+                           {}, &error));
+    startWindow();
+    QVERIFY(m_window->TimerProg->isActive());
+    m_clock->set(QDateTime(QDate(2026, 12, 12), QTime(20, 45, 10)));
+    m_window->VERIFICA_PROMEMORIA();
+    QCOMPARE(g_calls, (QStringList{"card.show 20261212 Rai 1 3", "card.show 20261212 Rai 2 8"}));
+    QCOMPARE(m_messages->texts(),
+             (QStringList{"Fra 15 Minuti iniziera' il programma : Quiz",
+                          "Fra 15 Minuti Devi registrare il programma : Film"}));
+    // The second check in the same minute announces nothing again.
+    g_calls.clear();
+    m_messages->clear();
+    m_clock->set(QDateTime(QDate(2026, 12, 12), QTime(20, 45, 59)));
+    m_window->VERIFICA_PROMEMORIA();
+    QVERIFY(m_messages->texts().isEmpty());
+    m_clock->set(QDateTime(QDate(2026, 12, 12), QTime(20, 46, 58)));
+    m_window->VERIFICA_PROMEMORIA();
+    QCOMPARE(m_messages->texts(), QStringList{"Fra 15 Minuti c'e' il programma Preferito : Dopo"});
+    // From 23:50 the programmes just after midnight are on the next day.
+    m_messages->clear();
+    g_calls.clear();
+    m_clock->set(QDateTime(QDate(2026, 12, 12), QTime(23, 50, 3)));
+    m_window->VERIFICA_PROMEMORIA();
+    QCOMPARE(g_calls, QStringList{"card.show 20261213 Rai 3 1"});
+    QCOMPARE(m_messages->texts(),
+             QStringList{"Fra 15 Minuti Devi registrare il programma : Notte"});
+    QCOMPARE(m_window->StatusBar1->panelText(3), QString());
+}
+
+void TestFrmMain::reminderCheckHeldUpByItsBoxes()
+{
+    const QSqlDatabase db = m_folder->db(DbFile::Programmi);
+    DbError error;
+    QVERIFY(Database::exec(db,
+                           "INSERT INTO Programmi (Data, ORA, Palinsesto, Numerazione, Titolo, "
+                           "Promemoria) VALUES (20261212, '11:00', 'Rai 1', 1, 'Primo', '1'), "
+                           "(20261212, '11:01', 'Rai 1', 2, 'Secondo', '1'), "
+                           "(20261212, '11:02', 'Rai 1', 3, 'Terzo', '1')",
+                           {}, &error));
+    startWindow();
+    // While the first box is open, the next tick comes and is turned away; the user closes the
+    // box two minutes later, and the next check takes the minutes in between.
+    struct HoldingSink : RecordingMessageSink
+    {
+        FrmMain *window = nullptr;
+        FakeClock *clock = nullptr;
+        int ask(const MessageRequest &request) override
+        {
+            const int answer = RecordingMessageSink::ask(request);
+            if (requests().size() == 1) {
+                clock->advance(60);
+                window->VERIFICA_PROMEMORIA();
+                clock->advance(60);
+            }
+            return answer;
+        }
+    };
+    m_messages.reset();
+    HoldingSink sink;
+    sink.window = m_window;
+    sink.clock = m_clock.get();
+    m_clock->set(QDateTime(QDate(2026, 12, 12), QTime(10, 45, 30)));
+    m_window->VERIFICA_PROMEMORIA();
+    QCOMPARE(sink.texts(), QStringList{"Fra 15 Minuti iniziera' il programma : Primo"});
+    m_window->VERIFICA_PROMEMORIA();
+    QCOMPARE(sink.texts(), (QStringList{"Fra 15 Minuti iniziera' il programma : Primo",
+                                        "Fra 15 Minuti iniziera' il programma : Secondo",
+                                        "Fra 15 Minuti iniziera' il programma : Terzo"}));
+}
+
+void TestFrmMain::reminderCheckWithoutListings()
+{
+    startWindow();
+    QFile::remove(m_folder->filePath("database/Orvanel.cfg"));
+    Database::closeAll();
+    m_window->VERIFICA_PROMEMORIA();
+    QVERIFY(m_window->StatusBar1->panelText(3).startsWith("3024 "));
+    QVERIFY(m_messages->texts().isEmpty());
 }
 
 void TestFrmMain::hoverDelay()

@@ -28,6 +28,26 @@ QStringList RecordingMessageSink::texts() const
     return t;
 }
 
+RecordingInputSink::RecordingInputSink()
+{
+    InputSink::setCurrent(this);
+}
+
+RecordingInputSink::~RecordingInputSink()
+{
+    InputSink::setCurrent(nullptr);
+}
+
+QString RecordingInputSink::ask(const InputRequest &request)
+{
+    m_requests.append(request);
+    if (m_answers.empty())
+        return {};
+    QString answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
 FakeClock::FakeClock(const QDateTime &start)
     : m_now(start)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/InputBox.h"
 #include "platform/Launcher.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
@@ -30,6 +31,24 @@ public:
 private:
     QList<MessageRequest> m_requests;
     std::deque<int> m_answers;
+};
+
+/** Records every input box and answers from a queue (the empty text, as a cancelled box, when
+ *  it is empty). Installs itself for its lifetime. */
+class RecordingInputSink : public InputSink
+{
+public:
+    RecordingInputSink();
+    ~RecordingInputSink() override;
+
+    QString ask(const InputRequest &request) override;
+
+    void queueAnswer(const QString &answer) { m_answers.push_back(answer); }
+    const QList<InputRequest> &requests() const { return m_requests; }
+
+private:
+    QList<InputRequest> m_requests;
+    std::deque<QString> m_answers;
 };
 
 /** A clock that stands still until a test moves it. Installs itself for its lifetime. */

@@ -1,5 +1,6 @@
-// Draws the pictures that the card pages use and writes the MyTV templates, whose 31 days of
-// numbered slots are too many to write by hand: orvanel-cardart <data folder>
+// Draws the pictures that the card pages use, and the main window's notice picture that lives
+// beside them, and writes the MyTV templates, whose 31 days of numbered slots are too many to
+// write by hand: orvanel-cardart <data folder>
 //
 // The pages name their icons ".gif"; Qt writes no GIF, so the icons are PNG data under those
 // names (the card browser reads pictures by their content, not their names). The transparent one
@@ -195,6 +196,24 @@ bool saveText(const QString &text, const QString &path)
     return true;
 }
 
+/** The watch-list notice of the status bar: a yellow smiling face. */
+void smile(QPainter &p)
+{
+    p.setPen(QPen(QColor(160, 110, 0), 1));
+    QRadialGradient face(QPointF(6, 5.5), 9);
+    face.setColorAt(0, QColor(255, 250, 170));
+    face.setColorAt(1, QColor(250, 200, 20));
+    p.setBrush(face);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 40, 0));
+    p.drawEllipse(QRectF(4.8, 4.8, 2, 2.6));
+    p.drawEllipse(QRectF(9.2, 4.8, 2, 2.6));
+    p.setPen(QPen(QColor(60, 40, 0), 1.3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(4, 5, 8, 6.5), 200 * 16, 140 * 16);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -216,6 +235,7 @@ int main(int argc, char *argv[])
               && save(icon(postit), cards + QStringLiteral("postit.gif"), "PNG")
               && save(icon(registra), cards + QStringLiteral("registra.gif"), "PNG")
               && save(icon([](QPainter &) {}, 1), cards + QStringLiteral("trasparente.gif"), "PNG")
+              && save(icon(smile), cards + QStringLiteral("smile2.ico"), "ICO")
               && save(noCover(), data.filePath(QStringLiteral("Covers/none.jpg")), "JPEG", 90)
               && saveText(myTvTemplate(QStringLiteral("Moderna"), 6, 6),
                           data.filePath(QStringLiteral("mytv/Moderna.htm")))

@@ -1,0 +1,90 @@
+#include "app/Reminders.h"
+
+#include <QSqlQuery>
+
+QDateTime ReminderSchedule::targetOf(const QDateTime &moment)
+{
+    QDateTime minute = moment;
+    minute.setTime(QTime(moment.time().hour(), moment.time().minute()));
+    return minute.addSecs(LeadMinutes * 60);
+}
+
+ReminderTarget ReminderSchedule::keyOf(const QDateTime &target)
+{
+    return {target.date().toString(QStringLiteral("yyyyMMdd")).toInt(),
+            target.time().toString(QStringLiteral("hh:mm"))};
+}
+
+QList<ReminderTarget> ReminderSchedule::targetsAt(const QDateTime &now)
+{
+    const QDateTime target = targetOf(now);
+    if (m_lastTarget.isValid() && m_lastTarget == target)
+        return {};
+    QDateTime first = target;
+    // The minutes between the last check's target and this one start after the current minute
+    // only when the gap is at most the lead time; older ones (after a suspend) are left out. A
+    // clock set back starts afresh.
+    const QDateTime earliest = targetOf(now).addSecs(-LeadMinutes * 60);
+    if (m_lastTarget.isValid() && m_lastTarget < target && m_lastTarget >= earliest)
+        first = m_lastTarget.addSecs(60);
+    QList<ReminderTarget> targets;
+    for (QDateTime minute = first; minute <= target; minute = minute.addSecs(60))
+        targets.append(keyOf(minute));
+    m_lastTarget = target;
+    return targets;
+}
+
+QString DueReminder::message() const
+{
+    return Reminders::messageText(kind) + titolo;
+}
+
+namespace Reminders {
+
+QString messageText(DueReminder::Kind kind)
+{
+    switch (kind) {
+    case DueReminder::Kind::Watch:
+        return QStringLiteral("Fra 15 Minuti iniziera' il programma : ");
+    case DueReminder::Kind::Record:
+        return QStringLiteral("Fra 15 Minuti Devi registrare il programma : ");
+    case DueReminder::Kind::Favourite:
+        return QStringLiteral("Fra 15 Minuti c'e' il programma Preferito : ");
+    }
+    return {};
+}
+
+std::optional<DueReminder> firstDue(const QSqlDatabase &db, const ReminderTarget &target,
+                                    DueReminder::Kind kind, DbError *error)
+{
+    QString sql;
+    switch (kind) {
+    case DueReminder::Kind::Watch:
+        sql = QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione], [Titolo] FROM Programmi "
+                             "WHERE [Data] = ? AND [ORA] = ? AND [Promemoria] = '1' "
+                             "ORDER BY [Numerazione], rowid LIMIT 1");
+        break;
+    case DueReminder::Kind::Record:
+        sql = QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione], [Titolo] FROM Programmi "
+                             "WHERE [Data] = ? AND [ORA] = ? AND [Registra] = '1' "
+                             "ORDER BY [Numerazione], rowid LIMIT 1");
+        break;
+    case DueReminder::Kind::Favourite:
+        sql = QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione], [Titolo] FROM Programmi "
+                             "WHERE [Data] = ? AND [ORA] = ? AND [Marked] = '1' "
+                             "ORDER BY [Numerazione], rowid LIMIT 1");
+        break;
+    }
+    QSqlQuery query;
+    if (!Database::exec(db, sql, {target.dayKey, target.time}, &query, error))
+        return std::nullopt;
+    if (!query.next())
+        return std::nullopt;
+    DueReminder due;
+    due.kind = kind;
+    due.key = {query.value(0).toString(), query.value(1).toString(), query.value(2).toString()};
+    due.titolo = query.value(3).toString();
+    return due;
+}
+
+} // namespace Reminders

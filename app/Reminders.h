@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/Database.h"
+#include "app/Views.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+/** A minute whose programmes a reminder check announces: its day key and its time key. */
+struct ReminderTarget
+{
+    int dayKey = 0; ///< yyyymmdd
+    QString time;   ///< "hh:mm"
+
+    bool operator==(const ReminderTarget &) const = default;
+};
+
+/**
+ * When reminders fall due, for the main window and the tray program alike: a check at time t
+ * announces the programmes that start at t + 15 minutes, on that moment's own day (a check at
+ * 23:50 announces 00:05 of the next day).
+ *
+ * Each target minute is announced once. A check every 59 s falls into some clock minute twice;
+ * the second one finds its minute done. A check that comes late (the previous one was held up by
+ * its own message boxes) also takes the minutes after the last one it did, as long as their
+ * programmes have not started yet, so no clock minute is skipped.
+ */
+class ReminderSchedule
+{
+public:
+    static constexpr int LeadMinutes = 15;
+
+    /** The target minute of a check at `moment`. */
+    static QDateTime targetOf(const QDateTime &moment);
+    static ReminderTarget keyOf(const QDateTime &target);
+
+    /** The targets that a check at `now` announces, earliest first; empty when its minute was
+     *  done already. */
+    QList<ReminderTarget> targetsAt(const QDateTime &now);
+
+private:
+    QDateTime m_lastTarget; ///< the last target minute announced; invalid before the first check
+};
+
+/** A programme whose reminder is due. */
+struct DueReminder
+{
+    /** The three kinds, in the order a check takes them. */
+    enum class Kind { Watch, Record, Favourite };
+
+    Kind kind = Kind::Watch;
+    ProgrammeKey key;
+    QString titolo; ///< empty when the row has none
+
+    /** The message: the kind's text followed by the title. */
+    QString message() const;
+};
+
+namespace Reminders {
+
+inline constexpr DueReminder::Kind Kinds[]
+    = {DueReminder::Kind::Watch, DueReminder::Kind::Record, DueReminder::Kind::Favourite};
+
+/** The announcement before the title ("Fra 15 Minuti iniziera' il programma : " ...). */
+QString messageText(DueReminder::Kind kind);
+
+/**
+ * The programme of Programmi that starts at `target` and carries the kind's flag as "1", the one
+ * with the lowest position when there are several; nullopt when there is none or the query
+ * failed (then `error` says why).
+ */
+std::optional<DueReminder> firstDue(const QSqlDatabase &db, const ReminderTarget &target,
+                                    DueReminder::Kind kind, DbError *error);
+
+} // namespace Reminders

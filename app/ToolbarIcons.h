@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+/**
+ * The pictures of the windows' own toolbars (the card windows and the day grid), drawn in code so
+ * that every window shows the same ones: "back", "forward", "save", "print", "help", "adesso",
+ * "ricostruisci" and "legenda". An unknown key gives an empty picture.
+ */
+namespace ToolbarIcons {
+
+QIcon icon(const QString &key);
+
+} // namespace ToolbarIcons

@@ -1,0 +1,292 @@
+// Day grid speed and memory: 60 channels over 8 days with 30 programmes per channel-day
+// (14,400 cells), logos for every channel, a 1900 x 1000 window on the offscreen platform.
+//
+// First the scenario a user sees, printed as figures: opening the grid (window, build of the
+// model from the databases, jump to now, first paint), then 100 time steps and 100 row steps
+// with a repaint each, and the peak memory growth over all of it. Then Google Benchmark's
+// repeated measures of a rebuild with its paint and of single scroll steps.
+#include "app/Database.h"
+#include "app/Global.h"
+#include "app/Schema.h"
+#include "daygrid/DayGrid.h"
+#include "daygrid/DayGridArea.h"
+#include "daygrid/FrmSchedaGiorno.h"
+#include "daygrid/GridLoader.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+constexpr int kChannels = 60;
+constexpr int kDays = 8;
+constexpr int kPerDay = 30;
+const QSize kWindow(1900, 1000);
+
+const char *const kTitles[]
+    = {"Il commissario Ferri", "Notte a Napoli",         "Tg della sera",  "Pianeta blu",
+       "Gli amici del bosco",  "Il grande quiz",         "Diretta calcio", "Medici di corsia",
+       "Primo piano",          "L'ultimo treno per Bari"};
+const char *const kTypes[] = {"Telefilm",        "Film",  "Notiziario", "Documentario", "Cartoni",
+                              "Intrattenimento", "Sport", "Serie",      "Informazione", "Film"};
+
+long kilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+/** Sets the peak resident size back to the current one (Linux). */
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+bool makeFixture(const QString &folder)
+{
+    if (!AppPaths::createProgramFolders(folder))
+        return false;
+    for (DbFile file : {DbFile::Programmi, DbFile::Palinsesti, DbFile::Preferiti, DbFile::Monitor,
+                        DbFile::Config, DbFile::Config2}) {
+        DbError error;
+        if (!Schema::create(
+                file, QDir(folder).filePath(QStringLiteral("database/") + Database::fileName(file)),
+                false, &error))
+            return false;
+    }
+    Global::setPaths(folder);
+    Global::Config.GiorniGriglia = kDays - 1;
+    Global::Config.Colore = true;
+
+    DbError error;
+    auto channels = Database::open(DbFile::Palinsesti, &error);
+    auto listings = Database::open(DbFile::Programmi, &error);
+    if (!channels || !listings)
+        return false;
+    const QDate first = Clock::today().addDays(-1);
+    for (int c = 1; c <= kChannels; ++c) {
+        const QString name = QStringLiteral("Canale %1").arg(c);
+        if (!Database::exec(*channels,
+                            QStringLiteral("INSERT INTO Televisioni ([IDTV], [NomeTV], [Attivo], "
+                                           "[Visualizzare], [Posizione], [Canale], [Colore], "
+                                           "[Digitale]) VALUES (?,?,1,1,?,?,?,1)"),
+                            {c, name, c, QString::number(c), 1 + c % 10}, &error))
+            return false;
+        QImage logo(77, 37, QImage::Format_ARGB32_Premultiplied);
+        logo.fill(QColor::fromHsv(c * 6 % 360, 160, 200));
+        QPainter(&logo).drawText(logo.rect(), Qt::AlignCenter, name);
+        logo.save(QDir(folder).filePath(QStringLiteral("loghitv/%1.gif").arg(c)), "PNG");
+    }
+    return inTransaction(*listings, &error, [&] {
+        BulkStatement insert(*listings,
+                             QStringLiteral("INSERT INTO Programmi ([Titolo], [ORA], [Type], "
+                                            "[Data], [Numerazione], [Palinsesto], [Durata], "
+                                            "[Marked]) VALUES (?,?,?,?,?,?,?,?)"),
+                             &error);
+        for (int c = 1; c <= kChannels; ++c) {
+            for (int d = 0; d < kDays; ++d) {
+                const QDate day = first.addDays(d);
+                int minute = 6 * 60;
+                for (int p = 0; p < kPerDay; ++p) {
+                    const int duration = 20 + (c * 7 + d * 3 + p * 11) % 50;
+                    insert.bindText(1, QString::fromLatin1(kTitles[(c + p) % 10]));
+                    insert.bindText(2, QStringLiteral("%1:%2")
+                                           .arg((minute / 60) % 24, 2, 10, QLatin1Char('0'))
+                                           .arg(minute % 60, 2, 10, QLatin1Char('0')));
+                    insert.bindText(3, QString::fromLatin1(kTypes[(c + d + p) % 10]));
+                    insert.bindInt(4, day.year() * 10000 + day.month() * 100 + day.day());
+                    insert.bindInt(5, p + 1);
+                    insert.bindText(6, QStringLiteral("Canale %1").arg(c));
+                    insert.bindInt(7, duration);
+                    if ((c + p) % 17 == 0)
+                        insert.bindText(8, QStringLiteral("1"));
+                    else
+                        insert.bindNull(8);
+                    if (!insert.exec(&error))
+                        return false;
+                    minute += duration;
+                }
+            }
+        }
+        return true;
+    });
+}
+
+FrmSchedaGiorno *grid()
+{
+    return WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+}
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+struct Steps
+{
+    double mean = 0;
+    double median = 0;
+    double worst = 0;
+};
+
+/** Scroll steps back and forth, each followed by its repaint: with `everything`, the whole grid
+ *  (cells, header, channel column, both scroll bars); otherwise what the step marked for
+ *  repainting, as the event loop would paint it. */
+Steps stepAndRepaint(QScrollBar *bar, int count, bool everything)
+{
+    std::vector<double> times;
+    int direction = 1;
+    for (int i = 0; i < count; ++i) {
+        if (bar->value() + direction > bar->maximum() || bar->value() + direction < 0)
+            direction = -direction;
+        QElapsedTimer t;
+        t.start();
+        bar->setValue(bar->value() + direction);
+        if (everything)
+            grid()->grid()->repaint();
+        else
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        times.push_back(msSince(t));
+    }
+    std::sort(times.begin(), times.end());
+    return {std::accumulate(times.begin(), times.end(), 0.0) / double(times.size()),
+            times[times.size() / 2], times.back()};
+}
+
+void scenario()
+{
+    const long before = kilobytes("VmRSS:");
+    resetPeak();
+
+    QElapsedTimer open;
+    open.start();
+    Views::dayGrid()->show();
+    FrmSchedaGiorno *g = grid();
+    g->resize(kWindow);
+    g->repaint();
+    const double openMs = msSince(open);
+    const int cells = g->model().cellCount();
+
+    QElapsedTimer rebuild;
+    rebuild.start();
+    g->CARICA_TV();
+    g->grid()->repaint();
+    const double rebuildMs = msSince(rebuild);
+
+    g->METTI_SEGNALIBRO();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const Steps time = stepAndRepaint(g->grid()->horizontalScrollBar(), 100, false);
+    const Steps rows = stepAndRepaint(g->grid()->verticalScrollBar(), 100, false);
+    const Steps timeAll = stepAndRepaint(g->grid()->horizontalScrollBar(), 100, true);
+    const Steps rowsAll = stepAndRepaint(g->grid()->verticalScrollBar(), 100, true);
+    const long peak = kilobytes("VmHWM:");
+
+    std::printf("Day grid, %d channels x %d days x %d programmes = %d cells, window %dx%d\n",
+                kChannels, kDays, kPerDay, cells, kWindow.width(), kWindow.height());
+    std::printf("  open (window, build, jump to now, first paint): %8.2f ms\n", openMs);
+    std::printf("  rebuild (build from the databases + paint):     %8.2f ms\n", rebuildMs);
+    const auto print = [](const char *what, const Steps &s) {
+        std::printf("  %-44s mean %6.2f ms, median %6.2f ms, worst %6.2f ms\n", what, s.mean,
+                    s.median, s.worst);
+    };
+    print("100 time steps, painted as the loop paints:", time);
+    print("100 row steps, painted as the loop paints:", rows);
+    print("100 time steps, whole grid repainted:", timeAll);
+    print("100 row steps, whole grid repainted:", rowsAll);
+    std::printf("  peak memory growth: %.1f MB (resident before %.1f MB)\n",
+                double(peak - before) / 1024.0, double(before) / 1024.0);
+    std::fflush(stdout);
+}
+
+void BM_RebuildAndPaint(benchmark::State &state)
+{
+    FrmSchedaGiorno *g = grid();
+    for (auto _ : state) {
+        g->CARICA_TV();
+        g->grid()->repaint();
+    }
+}
+BENCHMARK(BM_RebuildAndPaint)->Unit(benchmark::kMillisecond);
+
+/** One time step (argument 0) or row step (1) back or forth, and a repaint of the whole grid. */
+void BM_Step(benchmark::State &state)
+{
+    QScrollBar *bar = state.range(0) == 0 ? grid()->grid()->horizontalScrollBar()
+                                          : grid()->grid()->verticalScrollBar();
+    bar->setValue(10);
+    int direction = 1;
+    for (auto _ : state) {
+        bar->setValue(bar->value() + direction);
+        direction = -direction;
+        grid()->grid()->repaint();
+    }
+}
+BENCHMARK(BM_Step)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadChannels(benchmark::State &state)
+{
+    for (auto _ : state) {
+        GridModel model(Clock::today().addDays(-1), kDays);
+        GridLoader::loadChannels(&model);
+    }
+}
+BENCHMARK(BM_LoadChannels)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCells(benchmark::State &state)
+{
+    GridModel channels(Clock::today().addDays(-1), kDays);
+    GridLoader::loadChannels(&channels);
+    for (auto _ : state) {
+        GridModel model = channels;
+        GridLoader::loadCells(&model, true);
+    }
+}
+BENCHMARK(BM_LoadCells)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid() || !makeFixture(folder.path())) {
+        std::fprintf(stderr, "BenchDayGrid: cannot make the fixture\n");
+        return 1;
+    }
+    registerDayGrid();
+    scenario();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    WindowRegistry::unloadAll();
+    Database::closeAll();
+    return 0;
+}

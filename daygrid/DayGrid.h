@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/Views.h"
+
+class FrmSchedaGiorno;
+
+/**
+ * The day grid as the other windows reach it (Views::dayGrid()). The grid window is created on
+ * first use, in the main window's area when the main window is registered.
+ */
+class DayGridService : public DayGridView
+{
+public:
+    void show() override;
+    bool isLoaded() const override;
+    void bringToFront() override;
+    void RICARICA_GRIGLIA() override;
+    void rebuild() override;
+    void showHoverCard(int cell) override;
+    void locate(const QDate &day, const QString &time) override;
+    void setStar(const ProgrammeKey &key, bool on) override;
+    void setStarsForTitle(const QString &storedTitle, bool on) override;
+
+    /** The grid window, nullptr when it is not loaded. */
+    static FrmSchedaGiorno *grid();
+
+private:
+    /** Loads the grid when needed (its opening builds it) and shows it; `built` tells whether
+     *  that opening ran. */
+    FrmSchedaGiorno *loadAndShow(bool *built);
+};
+
+/** Creates the grid window through FrmSchedaGiorno::create() and registers the service as
+ *  Views::dayGrid(). The executable calls it once at start. */
+void registerDayGrid();
+/** Undoes registerDayGrid() (tests). */
+void unregisterDayGrid();

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QCache>
+#include <QFont>
+#include <QPointer>
+#include <QStaticText>
+
+#include <optional>
+
+class GridModel;
+
+/**
+ * The painted grid: the time header above, the channel column at the left, the programme cells in
+ * the viewport. A time scroll value counts half-hour slots, a row scroll value counts rows; both
+ * steps are whole pixels, so the slot and row lines never move. The model stays with the owner.
+ */
+class DayGridArea : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit DayGridArea(QWidget *parent = nullptr);
+
+    /** Shows another build (nullptr: an empty grid); the caption layout is made anew. */
+    void setModel(const GridModel *model);
+    const GridModel *model() const { return m_model; }
+    /** Repaints after stars changed. */
+    void refresh();
+
+    /** The current-time line, unscrolled; nullopt hides it. */
+    void setNowLine(std::optional<int> x);
+    std::optional<int> nowLine() const { return m_nowLine; }
+
+    int timeScroll() const;
+    int rowScroll() const;
+
+    /** Unscrolled grid coordinates (twips) of a viewport point. */
+    QPoint gridPoint(const QPoint &viewportPos) const;
+    /** Where a cell stands in the viewport now (pixels). */
+    QRect cellViewportRect(int cell) const;
+    /** Where a row's logo box stands in the channel column now (pixels). */
+    QRect channelBoxRect(int row) const;
+
+    QWidget *channelColumn() const;
+    QWidget *header() const;
+
+    static int headerHeight();
+    static int columnWidth();
+
+signals:
+    /** Left click released on the cell it was pressed on. */
+    void cellClicked(int cell);
+    /** The pointer moved over a cell; `inCell` in twips from the cell's top-left corner. */
+    void cellPointerMoved(int cell, QPoint inCell);
+    /** The pointer moved over the grid between cells, or over the time header. */
+    void gridBackgroundPointerMoved();
+    /** The pointer moved over the channel column. */
+    void channelColumnPointerMoved();
+    /** The pointer left the cells for somewhere outside the grid. */
+    void pointerLeftGrid();
+    /** Left click released on the logo (or name) box it was pressed on. */
+    void channelClicked(int row);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    /** A cell's title laid out on two lines for a width. */
+    struct Caption
+    {
+        QStaticText first;
+        QStaticText second;
+    };
+
+    void updateGeometries();
+    int cellAtViewport(const QPoint &pos) const;
+    int channelAtColumn(const QPoint &pos) const;
+    QString columnToolTip(const QPoint &pos) const;
+    const Caption *caption(int cell, int available);
+    void paintCells(QPainter &painter, const QRect &clip);
+    void paintHeader(QPainter &painter, const QRect &clip);
+    void paintColumn(QPainter &painter, const QRect &clip);
+    void paintSlotLines(QPainter &painter, int height, int top) const;
+    void paintNowLine(QPainter &painter, int height) const;
+
+    const GridModel *m_model = nullptr;
+    /** Titles laid out for painting, by cell and width; the cells recently in view. */
+    QCache<qint64, Caption> m_captions{3000};
+    std::optional<int> m_nowLine;
+    QWidget *m_header = nullptr;
+    QWidget *m_column = nullptr;
+    QFont m_cellFont;
+    QFont m_headerFont;
+    QFont m_boxFont;
+    int m_pressedCell = -1;
+    int m_pressedChannel = -1;
+};

@@ -1,0 +1,582 @@
+#include "daygrid/FrmSchedaGiorno.h"
+
+#include "app/Global.h"
+#include "app/SplashWindows.h"
+#include "app/ToolbarIcons.h"
+#include "daygrid/DayGridArea.h"
+#include "daygrid/GridLoader.h"
+#include "platform/Clock.h"
+#include "platform/StatusSink.h"
+#include "platform/Twips.h"
+#include "platform/Yield.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace GridGeometry;
+
+namespace {
+
+/** One grid at a time builds; a request that arrives while it runs (from an event handled in a
+ *  yield) is refused rather than entered. */
+bool s_building = false;
+
+QDate currentDate()
+{
+    if (MainWindowView *main = Views::mainWindow())
+        return main->currentDate();
+    return Clock::today();
+}
+
+QProgressBar *progressBar()
+{
+    if (Global::AvvioInCorso) {
+        FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>();
+        return splash ? splash->ProgressBar1 : nullptr;
+    }
+    FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>();
+    return wait ? wait->ProgressBar1 : nullptr;
+}
+
+/** Keeps the grid's picture as it was while it is built anew: nothing is painted between the
+ *  old grid and the new one scrolled to its place. */
+class FramesHidden
+{
+public:
+    explicit FramesHidden(QWidget *frames)
+        : m_frames(frames)
+        , m_wasEnabled(frames->updatesEnabled())
+    {
+        m_frames->setUpdatesEnabled(false);
+    }
+    ~FramesHidden()
+    {
+        if (m_frames)
+            m_frames->setUpdatesEnabled(m_wasEnabled);
+    }
+    FramesHidden(const FramesHidden &) = delete;
+    FramesHidden &operator=(const FramesHidden &) = delete;
+
+private:
+    QPointer<QWidget> m_frames;
+    bool m_wasEnabled;
+};
+
+struct ToolbarButton
+{
+    const char16_t *key; ///< empty: the button has no action
+    const char16_t *caption;
+    const char16_t *toolTip;
+    const char16_t *icon;
+};
+
+constexpr ToolbarButton kButtons[] = {
+    {u"back", u"Indietro", u"", u"back"},
+    {u"forward", u"Avanti", u"", u"forward"},
+    {nullptr, nullptr, nullptr, nullptr}, // separator: the day display stands here
+    {u"save", u"Salva", u"", u"save"},
+    {u"print", u"Stampa     ", u"", u"print"},
+    {u"adesso", u"Adesso   ", u"Salta all' Ora Corrente", u"adesso"},
+    {u"ricostruisci", u"Ricostruisci  ", u"Ricostruisci la griglia", u"ricostruisci"},
+    {u"", u"Legenda      ", u"", u"legenda"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {u"help", u"Help           ", u"", u"help"},
+};
+
+} // namespace
+
+FrmSchedaGiorno::FrmSchedaGiorno()
+    : m_model(std::make_unique<GridModel>())
+{
+    setObjectName(QStringLiteral("FrmSchedaGiorno"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Scheda Giornaliera"));
+    resize(1000, 660);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    LabInizio = new QLabel(this);
+    LabInizio->setObjectName(QStringLiteral("LabInizio"));
+    LabInizio->setAutoFillBackground(true);
+    QPalette band = LabInizio->palette();
+    band.setColor(QPalette::Window, QColor(0, 0, 128));
+    LabInizio->setPalette(band);
+    LabInizio->setFixedHeight(Twips::toPixels(285));
+    auto *bandLayout = new QHBoxLayout(LabInizio);
+    bandLayout->setContentsMargins(Twips::toPixels(90), 0, Twips::toPixels(155), 0);
+    LabTitoloBar = new QLabel(QStringLiteral("Scheda Giornaliera"), LabInizio);
+    LabTitoloBar->setObjectName(QStringLiteral("LabTitoloBar"));
+    QFont titleFont = LabTitoloBar->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(8.25);
+    LabTitoloBar->setFont(titleFont);
+    LabTitoloBar->setStyleSheet(QStringLiteral("color: white;"));
+    bandLayout->addWidget(LabTitoloBar);
+    bandLayout->addStretch();
+    CmdClose = new QPushButton(QStringLiteral("X"), LabInizio);
+    CmdClose->setObjectName(QStringLiteral("CmdClose"));
+    CmdClose->setFont(titleFont);
+    CmdClose->setFixedSize(Twips::toPixels(255), Twips::toPixels(225));
+    CmdClose->setFocusPolicy(Qt::NoFocus);
+    bandLayout->addWidget(CmdClose);
+    layout->addWidget(LabInizio);
+    connect(CmdClose, &QPushButton::clicked, this, [this] { topWindow()->close(); });
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setMovable(false);
+    Text1 = new QLineEdit(Toolbar1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text1->setFocusPolicy(Qt::NoFocus);
+    Text1->setToolTip(QStringLiteral("Giorno Della Visualizzazione"));
+    Text1->setFixedWidth(Twips::toPixels(5025));
+    Text1->setAlignment(Qt::AlignCenter);
+    QFont dayFont = Text1->font();
+    dayFont.setBold(true);
+    dayFont.setPointSizeF(8.25);
+    Text1->setFont(dayFont);
+    QPalette dayPalette = Text1->palette();
+    dayPalette.setColor(QPalette::Base, palette().color(QPalette::Button));
+    dayPalette.setColor(QPalette::Text, QColor(0, 0, 128));
+    Text1->setPalette(dayPalette);
+    bool textPlaced = false;
+    for (const ToolbarButton &b : kButtons) {
+        if (!b.key) {
+            Toolbar1->addSeparator();
+            if (!textPlaced) {
+                Toolbar1->addWidget(Text1);
+                Toolbar1->addSeparator();
+                textPlaced = true;
+            }
+            continue;
+        }
+        const QString key = QString::fromUtf16(b.key);
+        QAction *action = Toolbar1->addAction(ToolbarIcons::icon(QString::fromUtf16(b.icon)),
+                                              QString::fromUtf16(b.caption));
+        action->setObjectName(key);
+        action->setToolTip(QString::fromUtf16(b.toolTip));
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+    layout->addWidget(Toolbar1);
+
+    m_area = new DayGridArea(this);
+    m_area->setModel(m_model.get());
+    layout->addWidget(m_area, 1);
+
+    connect(m_area->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &FrmSchedaGiorno::HScroll1_Change);
+    connect(m_area, &DayGridArea::cellClicked, this, &FrmSchedaGiorno::LabPROG_Click);
+    connect(m_area, &DayGridArea::cellPointerMoved, this, &FrmSchedaGiorno::LabPROG_MouseMove);
+    connect(m_area, &DayGridArea::channelClicked, this, &FrmSchedaGiorno::ImgTV_Click);
+    connect(m_area, &DayGridArea::gridBackgroundPointerMoved, this,
+            [this] { stopHoverDelay(true); });
+    connect(m_area, &DayGridArea::channelColumnPointerMoved, this,
+            [this] { stopHoverDelay(false); });
+    connect(m_area, &DayGridArea::pointerLeftGrid, this, [this] { stopHoverDelay(false); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60000);
+    connect(Timer1, &QTimer::timeout, this, &FrmSchedaGiorno::AGGIORNA_LINEA_ADESSO);
+
+    // Pointer moves cancel a pending hover card. The window and its title band also close a
+    // card that is up; the toolbar and the day display only cancel. Moves over the grid are the
+    // grid's own and never reach the window.
+    setMouseTracking(true);
+    for (QWidget *w : {static_cast<QWidget *>(LabInizio), static_cast<QWidget *>(LabTitoloBar),
+                       static_cast<QWidget *>(Toolbar1)})
+        w->setMouseTracking(true);
+    for (QAction *action : Toolbar1->actions()) {
+        if (QWidget *button = Toolbar1->widgetForAction(action))
+            button->setMouseTracking(true);
+    }
+    Text1->setMouseTracking(true);
+    Toolbar1->installEventFilter(this);
+    Text1->installEventFilter(this);
+    Toolbar1->setAttribute(Qt::WA_NoMousePropagation);
+    m_area->setAttribute(Qt::WA_NoMousePropagation);
+    updateDayText();
+}
+
+FrmSchedaGiorno::~FrmSchedaGiorno()
+{
+    WindowRegistry::forget(this);
+}
+
+FrmSchedaGiorno *FrmSchedaGiorno::create()
+{
+    auto *grid = new FrmSchedaGiorno();
+    MainWindowView *main = Views::mainWindow();
+    if (QMdiArea *area = main ? main->mdiArea() : nullptr) {
+        // The child window carries the grid's own title band, so it has no frame of its own.
+        grid->setAttribute(Qt::WA_DeleteOnClose, false);
+        QMdiSubWindow *sub = area->addSubWindow(grid, Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->hide();
+    }
+    return grid;
+}
+
+bool FrmSchedaGiorno::isBuilding()
+{
+    return s_building;
+}
+
+QWidget *FrmSchedaGiorno::topWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        return sub;
+    return this;
+}
+
+void FrmSchedaGiorno::formLoad()
+{
+    Global::VistaAttiva = 3;
+    ReentryGuard guard(s_building);
+    if (!guard.entered())
+        return;
+    QPointer<FrmSchedaGiorno> self(this);
+    yieldToUi();
+    if (!self)
+        return;
+    build();
+    if (!self)
+        return;
+    jumpToNow();
+    if (!self)
+        return;
+    Timer1->start();
+    yieldToUi();
+}
+
+void FrmSchedaGiorno::formActivate()
+{
+    Global::VistaAttiva = 3;
+    const QString title = Global::LANG[51];
+    setWindowTitle(title);
+    LabTitoloBar->setText(title);
+    const std::pair<const char *, int> captions[]
+        = {{"print", 69}, {"ricostruisci", 154}, {"help", 27}};
+    for (const auto &[key, entry] : captions) {
+        if (auto *action = Toolbar1->findChild<QAction *>(QLatin1String(key)))
+            action->setText(Global::LANG[entry]);
+    }
+}
+
+void FrmSchedaGiorno::closeEvent(QCloseEvent *event)
+{
+    Timer1->stop();
+    WindowRegistry::forget(this);
+    event->accept();
+}
+
+void FrmSchedaGiorno::showProgressText(const QString &text)
+{
+    if (Global::AvvioInCorso) {
+        if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>()) {
+            splash->Label1->setText(text);
+            splash->raise();
+        }
+        return;
+    }
+    if (FrmWait *wait = WindowRegistry::get<FrmWait>()) {
+        wait->showCentred();
+        wait->Label1->setText(text);
+        wait->raise();
+    }
+}
+
+void FrmSchedaGiorno::setProgressRange(int maximum)
+{
+    if (QProgressBar *bar = progressBar()) {
+        ::setProgressRange(bar, 0, maximum);
+        setProgressValue(bar, 0);
+    }
+}
+
+void FrmSchedaGiorno::CARICA_TV()
+{
+    ReentryGuard guard(s_building);
+    if (!guard.entered()) {
+        Status::log(QStringLiteral("griglia: ricostruzione rifiutata, una e' gia' in corso"));
+        return;
+    }
+    build();
+}
+
+void FrmSchedaGiorno::build()
+{
+    QPointer<FrmSchedaGiorno> self(this);
+    showProgressText(Global::LANG[155]);
+    yieldToUi();
+    if (!self)
+        return;
+
+    // One first day for the whole build: the cells, the day display and the channel click all
+    // count from it.
+    auto model = std::make_unique<GridModel>(currentDate().addDays(-1),
+                                             dayCount(Global::Config.GiorniGriglia));
+    GridLoader::loadChannels(model.get());
+    setProgressRange(model->rowCount());
+    showProgressText(Global::LANG[156]);
+    yieldToUi();
+    if (!self)
+        return;
+
+    GridLoader::loadCells(model.get(), Global::Config.Colore, [](int row) {
+        if (Global::AvvioInCorso) {
+            if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>()) {
+                splash->Label1->setText(QStringLiteral("Costruzione Griglia"));
+                splash->ProgressBar1->setVisible(true);
+                setProgressValue(splash->ProgressBar1, row);
+                splash->raise();
+                yieldToUi();
+            }
+        } else if (QProgressBar *bar = progressBar()) {
+            setProgressValue(bar, row);
+        }
+    });
+    if (!self)
+        return;
+
+    // The cell indices of the old build name other programmes now.
+    Global::CellaHover = -1;
+    m_indiceLabProg = -1;
+    std::swap(m_model, model); // the old build goes when the view no longer shows it
+    m_area->setModel(m_model.get());
+    m_area->horizontalScrollBar()->setValue(0);
+    m_area->verticalScrollBar()->setValue(0);
+    AGGIORNA_LINEA_ADESSO();
+    updateDayText();
+    ++m_builds;
+    WindowRegistry::unload<FrmWait>();
+}
+
+void FrmSchedaGiorno::METTI_SEGNALIBRO()
+{
+    jumpToNow();
+}
+
+void FrmSchedaGiorno::jumpToNow()
+{
+    QPointer<FrmSchedaGiorno> self(this);
+    if (Global::AvvioInCorso) {
+        if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>())
+            splash->ProgressBar1->setVisible(false);
+    }
+    showProgressText(Global::LANG[186]);
+    yieldToUi();
+    if (!self)
+        return;
+    m_area->horizontalScrollBar()->setValue(jumpToNowTarget(Clock::time(), m_model->lastSlot()));
+    AGGIORNA_LINEA_ADESSO();
+    WindowRegistry::unload<FrmWait>();
+}
+
+void FrmSchedaGiorno::METTI_SEGNALIBRO_POPUP(const QDate &day, const QString &ora)
+{
+    m_area->horizontalScrollBar()->setValue(
+        scrollToProgrammeTarget(m_model->firstDay(), day, ora, m_model->lastSlot()));
+}
+
+void FrmSchedaGiorno::RICARICA_GRIGLIA()
+{
+    ReentryGuard guard(s_building);
+    if (!guard.entered()) {
+        Status::log(QStringLiteral("griglia: ricostruzione rifiutata, una e' gia' in corso"));
+        return;
+    }
+    QPointer<FrmSchedaGiorno> self(this);
+    FramesHidden hidden(m_area);
+    build();
+    if (self)
+        jumpToNow();
+}
+
+void FrmSchedaGiorno::AGGIORNA_LINEA_ADESSO()
+{
+    m_area->setNowLine(nowLineX(m_model->firstDay(), m_model->dayCount(), Clock::now()));
+}
+
+void FrmSchedaGiorno::HScroll1_Change()
+{
+    stopHoverDelay(true);
+    AGGIORNA_LINEA_ADESSO();
+    updateDayText();
+}
+
+QDate FrmSchedaGiorno::dayInView() const
+{
+    return leftEdgeDay(m_model->firstDay(), m_area->timeScroll());
+}
+
+void FrmSchedaGiorno::updateDayText()
+{
+    Text1->setText(m_model->firstDay().isValid() ? dayText(dayInView(), QLocale()) : QString());
+}
+
+void FrmSchedaGiorno::stopHoverDelay(bool closeHoverCard)
+{
+    if (MainWindowView *main = Views::mainWindow())
+        main->setHoverTimerEnabled(false);
+    if (closeHoverCard) {
+        if (ProgrammeCardView *card = Views::programmeCard())
+            card->unloadHoverCard();
+    }
+}
+
+void FrmSchedaGiorno::mouseMoveEvent(QMouseEvent *event)
+{
+    stopHoverDelay(true);
+    QWidget::mouseMoveEvent(event);
+}
+
+bool FrmSchedaGiorno::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove && (watched == Toolbar1 || watched == Text1))
+        stopHoverDelay(false);
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmSchedaGiorno::LabPROG_Click(int index)
+{
+    m_indiceLabProg = index;
+    if (!storeKey(index, &Global::PopData, &Global::PopPalinsesto, &Global::PopNumerazione))
+        return;
+    if (ProgrammeCardView *card = Views::programmeCard())
+        card->showCard();
+}
+
+void FrmSchedaGiorno::LabPROG_MouseMove(int index, const QPoint &inCell)
+{
+    // A move event that repeats the last position on the same cell leaves a hover card up.
+    if (index == Global::CellaHover && inCell == m_hover)
+        return;
+    if (ProgrammeCardView *card = Views::programmeCard())
+        card->unloadHoverCard();
+    if (index != Global::CellaHover) {
+        if (MainWindowView *main = Views::mainWindow())
+            main->setHoverTimerEnabled(true);
+        Global::ContaHover = 0;
+        Global::CellaHover = index;
+    }
+    m_hover = inCell;
+}
+
+bool FrmSchedaGiorno::storeKey(int index, QString *data, QString *channel, QString *number) const
+{
+    if (index < 0 || index >= m_model->cellCount())
+        return false;
+    const ProgrammeKey key = m_model->key(index);
+    *data = key.data;
+    *channel = key.palinsesto;
+    *number = key.numerazione;
+    return true;
+}
+
+void FrmSchedaGiorno::LabPROG_Click_2(int index)
+{
+    if (!storeKey(index, &Global::GhostData, &Global::GhostPalinsesto, &Global::GhostNumerazione))
+        return;
+    ProgrammeCardView *card = Views::programmeCard();
+    if (!card)
+        return;
+
+    const GridCell &cell = m_model->cells()[index];
+    MainWindowView *main = Views::mainWindow();
+    QWidget *anchor = main && main->window() ? main->window() : window();
+    const QRect frame = anchor->frameGeometry();
+    const QSize cardSize = card->hoverCardSize();
+    HoverInput in;
+    in.hoverX = m_hover.x();
+    in.hoverY = m_hover.y();
+    in.cellLeft = cell.left - SlotWidth * m_area->timeScroll();
+    in.cellTop = cell.top() - RowHeight * m_area->rowScroll();
+    in.cardHeight = Twips::fromPixels(cardSize.height());
+    in.mainWidth = Twips::fromPixels(frame.width());
+    in.mainHeight = Twips::fromPixels(frame.height());
+    in.navBar = Global::Config.NavBar;
+    const QPoint place = hoverPlacement(in);
+    QPoint screenPos
+        = frame.topLeft() + QPoint(Twips::toPixels(place.x()), Twips::toPixels(place.y()));
+    if (QScreen *screen = anchor->screen())
+        screenPos = keepOnScreen(QRect(screenPos, cardSize), screen->availableGeometry());
+    card->showHoverCard(screenPos);
+}
+
+void FrmSchedaGiorno::ImgTV_Click(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    Global::VistaAttiva = 1;
+    Global::TVDaSelezionare = m_model->channels()[row].name;
+    MainWindowView *main = Views::mainWindow();
+    if (!main)
+        return;
+    main->setCurrentDate(dayInView());
+    main->SEARCH_TV_TREE();
+    main->SMISTAMENTO_VISUALIZZAZIONI();
+}
+
+void FrmSchedaGiorno::Toolbar1_ButtonClick(const QString &key)
+{
+    if (key == u"adesso") {
+        METTI_SEGNALIBRO();
+    } else if (key == u"print") {
+        if (!QPrinterInfo::defaultPrinter().isNull()) {
+            QPrinter printer(QPrinter::HighResolution);
+            printWindowImage(topWindow(), &printer);
+        }
+    } else if (key == u"ricostruisci") {
+        RICARICA_GRIGLIA();
+    } else if (key == u"help") {
+        if (HelpView *help = Views::help())
+            help->HelpContext(1003);
+    }
+}
+
+bool FrmSchedaGiorno::printWindowImage(QWidget *window, QPrinter *printer)
+{
+    const QPixmap image = window->grab();
+    QPainter painter;
+    if (image.isNull() || !painter.begin(printer))
+        return false;
+    const QRect page = painter.viewport();
+    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawPixmap(0, 0, image);
+    return painter.end();
+}
+
+void FrmSchedaGiorno::setStar(const ProgrammeKey &key, bool on)
+{
+    if (m_model->setStar(key, on))
+        m_area->refresh();
+}
+
+void FrmSchedaGiorno::setStarsForTitle(const QString &storedTitle, bool on)
+{
+    if (m_model->setStarsForTitle(storedTitle, on))
+        m_area->refresh();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "app/Views.h"
+#include "daygrid/GridModel.h"
+#include "platform/WindowRegistry.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class DayGridArea;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QTimer;
+class QToolBar;
+
+/**
+ * The day grid window: one row per chosen channel, the programmes of GiorniGriglia + 1 days from
+ * the day before the current date as cells on a half-hour axis. A child window of the main
+ * window's area when the main window exists, a window of its own otherwise (then the current
+ * date is today).
+ */
+class FrmSchedaGiorno : public QWidget, public Form
+{
+    Q_OBJECT
+
+public:
+    FrmSchedaGiorno();
+    ~FrmSchedaGiorno() override;
+
+    /** A new grid window, placed in the main window's area when there is one. */
+    static FrmSchedaGiorno *create();
+    /** Whether a build is running (a second one is refused meanwhile). */
+    static bool isBuilding();
+
+    /** Opening: view mode 3, build, jump to now. */
+    void formLoad() override;
+    /** Activation: view mode 3 and the language texts. */
+    void formActivate() override;
+
+    /** Builds the grid anew for the main window's current date. */
+    void CARICA_TV();
+    /** Jumps to (h - 1):30 of the current date at clock hour h and places the current-time
+     *  line. */
+    void METTI_SEGNALIBRO();
+    /** Shows a programme of `day` starting at `ora`. */
+    void METTI_SEGNALIBRO_POPUP(const QDate &day, const QString &ora);
+    /** Builds anew and jumps to now, the old picture staying on screen meanwhile. */
+    void RICARICA_GRIGLIA();
+    /** Places the current-time line for the clock. */
+    void AGGIORNA_LINEA_ADESSO();
+
+    /** A click on a programme cell: the programme card for its key. */
+    void LabPROG_Click(int index);
+    /** The pointer over a programme cell, `inCell` in twips: starts the hover delay on a cell
+     *  entered anew, closes a hover card on any movement. */
+    void LabPROG_MouseMove(int index, const QPoint &inCell);
+    /** The hover delay ran out: the hover card for a cell. */
+    void LabPROG_Click_2(int index);
+    /** A click on a channel logo: that channel's day card for the day in view. */
+    void ImgTV_Click(int row);
+    void Toolbar1_ButtonClick(const QString &key);
+
+    void setStar(const ProgrammeKey &key, bool on);
+    void setStarsForTitle(const QString &storedTitle, bool on);
+
+    const GridModel &model() const { return *m_model; }
+    DayGridArea *grid() const { return m_area; }
+    /** Builds this window has finished. */
+    int builds() const { return m_builds; }
+    /** The cell last clicked, -1 before any click. */
+    int IndiceLabProg() const { return m_indiceLabProg; }
+    /** The day shown at the left edge. */
+    QDate dayInView() const;
+
+    /** Prints an image of a window, scaled to the page; false when the printer refused. */
+    static bool printWindowImage(QWidget *window, QPrinter *printer);
+
+    QLabel *LabInizio = nullptr;
+    QLabel *LabTitoloBar = nullptr;
+    QPushButton *CmdClose = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void jumpToNow();
+    void HScroll1_Change();
+    /** Writes the programme key of a cell into the three parts of a shared key; false for an
+     *  index outside the build. */
+    bool storeKey(int index, QString *data, QString *channel, QString *number) const;
+    void stopHoverDelay(bool closeHoverCard);
+    void showProgressText(const QString &text);
+    void setProgressRange(int maximum);
+    void updateDayText();
+    QWidget *topWindow();
+
+    std::unique_ptr<GridModel> m_model;
+    DayGridArea *m_area = nullptr;
+    int m_indiceLabProg = -1;
+    int m_builds = 0;
+    QPoint m_hover; ///< HoverX, HoverY: last pointer position in the hovered cell
+};

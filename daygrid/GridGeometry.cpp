@@ -1,0 +1,245 @@
+#include "daygrid/GridGeometry.h"
+
+#include "platform/Vb.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace GridGeometry {
+
+int giorniGriglia(int configured)
+{
+    return std::clamp(configured, 1, 7);
+}
+
+int dayCount(int configured)
+{
+    return giorniGriglia(configured) + 1;
+}
+
+StartTime parseStartTime(QStringView ora)
+{
+    const auto digit = [&](int i) {
+        return ora[i] >= u'0' && ora[i] <= u'9';
+    };
+    if (ora.size() == 5 && ora[2] == u':' && digit(0) && digit(1) && digit(3) && digit(4)) {
+        return {double((ora[0].unicode() - u'0') * 10 + ora[1].unicode() - u'0'),
+                double((ora[3].unicode() - u'0') * 10 + ora[4].unicode() - u'0')};
+    }
+    return {Vb::val(Vb::mid(ora, 1, 2)), Vb::val(Vb::mid(ora, 4, 2))};
+}
+
+namespace {
+
+int wholeTwips(double value)
+{
+    return int(Vb::roundHalfEven(value));
+}
+
+} // namespace
+
+int startLeft(StartTime time, int dayIndex)
+{
+    return wholeTwips(time.hours * HourWidth + time.minutes * TwipsPerMinute + LeftMargin
+                      + double(dayIndex) * DayWidth);
+}
+
+int nextDayLeft(StartTime time, int dayIndex)
+{
+    return startLeft(time, dayIndex + 1);
+}
+
+bool belongsAfterMidnight(int previousRight, int left)
+{
+    return previousRight - AfterMidnightThreshold >= left;
+}
+
+std::optional<int> computedWidth(const QVariant &durata)
+{
+    if (durata.isNull())
+        return std::nullopt;
+    bool number = false;
+    double minutes = 0;
+    switch (durata.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        minutes = durata.toDouble(&number);
+        break;
+    default:
+        break;
+    }
+    if (!number)
+        minutes = Vb::val(durata.toString());
+    // A duration far outside any day would overflow the twips; keep it to a year's worth.
+    const double width = std::clamp(minutes * TwipsPerMinute - WidthReduction, -1.0e9, 1.0e9);
+    return wholeTwips(width);
+}
+
+int displayWidth(std::optional<int> computed)
+{
+    return computed && *computed >= 1 ? *computed : DesignCellWidth;
+}
+
+CellColours genreColours(const QString &type, bool colore)
+{
+    const CellColours plain{qRgb(255, 255, 255), qRgb(0, 0, 0)};
+    if (!colore)
+        return plain;
+    const QString upper = type.toUpper();
+    if (upper.contains(u"TELEFILM") || upper.contains(u"SERIE"))
+        return {qRgb(192, 255, 192), qRgb(0, 0, 0)};
+    CellColours result = plain;
+    if (upper.contains(u"FILM"))
+        result = {qRgb(255, 128, 128), qRgb(255, 255, 255)};
+    if (upper.contains(u"CARTONI") || upper.contains(u"RAGAZZI"))
+        result = {qRgb(128, 128, 255), qRgb(255, 255, 255)};
+    if (upper.contains(u"NOTIZIARIO") || upper.contains(u"INFORMAZIONE"))
+        result = {qRgb(255, 255, 192), qRgb(0, 0, 0)};
+    return result;
+}
+
+namespace {
+
+struct NumberBox
+{
+    int r, g, b;
+    bool whiteText;
+};
+
+constexpr std::array<NumberBox, 10> kNumberBoxes{{
+    {0, 204, 255, false},
+    {255, 153, 204, false},
+    {204, 255, 204, false},
+    {255, 204, 153, false},
+    {255, 204, 0, false},
+    {0, 255, 0, false},
+    {255, 192, 255, false},
+    {128, 128, 0, true},
+    {128, 0, 0, true},
+    {64, 64, 64, true},
+}};
+
+constexpr quint32 windowsColour(int r, int g, int b)
+{
+    return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16);
+}
+
+} // namespace
+
+QString PRENDICOLORE(int code)
+{
+    if (code < 1 || code > 10)
+        return {};
+    const NumberBox &box = kNumberBoxes[code - 1];
+    return QString::number(windowsColour(box.r, box.g, box.b));
+}
+
+QString PRENDIFONT(int code)
+{
+    if (code < 1 || code > 10)
+        return {};
+    return QString::number(kNumberBoxes[code - 1].whiteText ? windowsColour(255, 255, 255) : 0);
+}
+
+QRgb fromWindowsColour(quint32 value)
+{
+    return qRgb(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+QString badgeText(const QVariant &digitale)
+{
+    if (digitale.isNull())
+        return {};
+    switch (digitale.toInt()) {
+    case 0:
+        return {};
+    case 2:
+        return QStringLiteral("GEN");
+    case 3:
+        return QStringLiteral("RAD");
+    default:
+        // Code 1, and any code without a text of its own keeps the badge's design text.
+        return QStringLiteral("DTT");
+    }
+}
+
+QString headerText(int slot)
+{
+    const int inDay = ((slot % SlotsPerDay) + SlotsPerDay) % SlotsPerDay;
+    return QStringLiteral("%1:%2")
+        .arg(inDay / 2, 2, 10, QLatin1Char('0'))
+        .arg(30 * (inDay % 2), 2, 10, QLatin1Char('0'));
+}
+
+int slotCount(int dayCount, int rightmostEdge)
+{
+    const int days = SlotsPerDay * (dayCount + 1);
+    const int reach
+        = rightmostEdge > LeftMargin ? (rightmostEdge - LeftMargin - 1) / SlotWidth + 1 : 0;
+    return std::max(days, reach);
+}
+
+int jumpToNowTarget(QTime clock, int lastSlot)
+{
+    return std::clamp(2 * clock.hour() + SlotsPerDay - 1, 0, std::max(0, lastSlot));
+}
+
+int scrollToProgrammeTarget(const QDate &firstDay, const QDate &day, QStringView ora, int lastSlot)
+{
+    const double hour = parseStartTime(ora).hours;
+    const qint64 hourSteps = std::max<qint64>(0, qint64(2 * hour) - 1);
+    const qint64 days = std::max<qint64>(0, firstDay.daysTo(day));
+    const qint64 target = std::min<qint64>(hourSteps + SlotsPerDay * days, lastSlot);
+    return int(std::max<qint64>(0, target));
+}
+
+std::optional<int> nowLineX(const QDate &firstDay, int dayCount, const QDateTime &now)
+{
+    const qint64 day = firstDay.daysTo(now.date());
+    if (day < 0 || day >= dayCount)
+        return std::nullopt;
+    const QTime t = now.time();
+    return NowLineOffset + DayWidth * int(day) + HourWidth * t.hour() + TwipsPerMinute * t.minute();
+}
+
+QDate leftEdgeDay(const QDate &firstDay, int scroll)
+{
+    return firstDay.addDays(std::max(0, scroll) / SlotsPerDay);
+}
+
+QString dayText(const QDate &day, const QLocale &locale)
+{
+    return locale.dayName(day.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(" - ")
+           + day.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QPoint hoverPlacement(const HoverInput &in)
+{
+    double top = in.hoverY + in.cellTop + 2350;
+    if (in.cardHeight + top > in.mainHeight)
+        top = top - in.cardHeight - 200;
+    double left;
+    if (in.navBar) {
+        left = in.hoverX + in.cellLeft + 3200;
+        if (in.mainWidth - 5500 < left)
+            left = in.mainWidth - 6000;
+    } else {
+        left = in.hoverX + in.cellLeft + 2100;
+    }
+    return {int(std::lround(left)), int(std::lround(top))};
+}
+
+QPoint keepOnScreen(const QRect &card, const QRect &screen)
+{
+    auto fit = [](int pos, int size, int low, int extent) {
+        if (pos + size > low + extent)
+            pos = low + extent - size;
+        return std::max(pos, low);
+    };
+    return {fit(card.x(), card.width(), screen.x(), screen.width()),
+            fit(card.y(), card.height(), screen.y(), screen.height())};
+}
+
+} // namespace GridGeometry

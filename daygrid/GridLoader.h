@@ -1,0 +1,23 @@
+#pragma once
+
+#include "daygrid/GridModel.h"
+
+#include <functional>
+
+/**
+ * Reads a grid from the databases: the active and visible channels with their logos, then the
+ * listings of each channel and grid day. Failures go to panel 1 of the main window's status bar
+ * ("-" for a channel row, "§" for listings) and the build goes on.
+ */
+namespace GridLoader {
+
+/** The channel rows, in display order. */
+void loadChannels(GridModel *model);
+
+/** The cells of every row; `beforeChannel(row)` runs before each channel's cells. */
+void loadCells(GridModel *model, bool colore, const std::function<void(int)> &beforeChannel = {});
+
+/** A logo image fitted into its box (logo box size in pixels), or a null image. */
+QImage fitLogo(const QImage &logo);
+
+} // namespace GridLoader

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+/**
+ * Favourite titles: how a typed title becomes a stored pattern of Preferiti, the marking of every
+ * programme whose title matches a pattern, and the stars of the day grid that follow it.
+ */
+namespace Favourites {
+
+/** The favourite title that METTI_UN_PREFERITO and TOGLI_UN_PREFERITO work with, in stored form. */
+inline QString TitoloPreferito;
+
+/** The stored form of a typed title: every "'" and every blank made "_". */
+QString storedTitle(const QString &typed);
+/** The LIKE pattern of a stored title: every "_" made "*", which matches any run of characters. */
+QString queryPattern(const QString &stored);
+
+/**
+ * Stores "1" in Marked of every programme whose title matches TitoloPreferito (any day, any
+ * channel) and, while the day grid is open, stars every cell whose title in stored form equals
+ * it. Never fails towards its caller: a failure leaves "*" in panel 1 and the grid still follows.
+ */
+void METTI_UN_PREFERITO();
+/** The same, storing "0" and hiding the stars. */
+void TOGLI_UN_PREFERITO();
+
+/** Marks (or unmarks) the programmes matching a stored title, in one statement; `rows` is the
+ *  number of programmes changed. */
+bool markTitle(const QSqlDatabase &programmi, const QString &stored, bool on, int *rows,
+               DbError *error);
+
+/** Adds a favourite row: ID the highest ID + 1 (1 for the first), Titolo the stored title. */
+bool addPattern(const QSqlDatabase &preferiti, const QString &stored, DbError *error);
+
+/**
+ * Deletes every favourite whose pattern matches a programme title (as the marking after a
+ * download applies them: "_" and "'" stand for any run of characters) and returns the deleted
+ * patterns in `removed`, in ID order. All or nothing.
+ */
+bool takePatternsMatching(QSqlDatabase &preferiti, const QString &title, QStringList *removed,
+                          DbError *error);
+
+} // namespace Favourites

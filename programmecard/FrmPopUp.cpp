@@ -1,0 +1,408 @@
+#include "programmecard/FrmPopUp.h"
+
+#include "app/ChannelCode.h"
+#include "app/Global.h"
+#include "app/ToolbarIcons.h"
+#include "app/Views.h"
+#include "platform/ActivationFilter.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/MessageSink.h"
+#include "platform/StatusSink.h"
+#include "platform/Twips.h"
+#include "platform/Yield.h"
+#include "programmecard/CardArt.h"
+#include "programmecard/CardCommands.h"
+#include "programmecard/CardContent.h"
+#include "programmecard/CardFields.h"
+#include "programmecard/FilmExport.h"
+#include "programmecard/FilmSearch.h"
+#include "programmecard/FrmPopUpGhost.h"
+#include "programmecard/MarkToggles.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+// The window's client area, in twips.
+constexpr int kWidth = 5850;
+constexpr int kHeight = 6540;
+
+const QString kFillMarker = QStringLiteral("/");
+
+QFont cardFont(bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, QRect twips,
+              QColor colour = QColor(), bool bold = false)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1StringView(name));
+    l->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+    l->setFont(cardFont(bold));
+    if (colour.isValid()) {
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        l->setPalette(palette);
+    }
+    return l;
+}
+
+QLabel *image(QWidget *parent, const char *name, const QPixmap &picture, QRect twips)
+{
+    QLabel *l = label(parent, name, QString(), twips);
+    l->setPixmap(picture);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+} // namespace
+
+FrmPopUp::FrmPopUp()
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FrmPopUp"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Informazioni Programma..."));
+    setFixedSize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
+    setFont(cardFont());
+    setAutoFillBackground(true);
+
+    ImgTV = image(this, "ImgTV", QPixmap(), QRect(120, 120, 1155, 555));
+    ImgTV->setScaledContents(true);
+    Label1 = label(this, "Label1", QString(), QRect(1380, 120, 4350, 240), QColor(0, 64, 64));
+    Label2 = label(this, "Label2", QString(), QRect(1380, 360, 4350, 480), QColor(0, 0, 192), true);
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Image2 = image(this, "Image2", CardArt::favourite(), QRect(120, 780, 240, 240));
+    Image1 = image(this, "Image1", CardArt::watch(), QRect(420, 780, 480, 480));
+    Image11 = image(this, "Image11", CardArt::record(), QRect(960, 780, 240, 240));
+    Image2->setToolTip(QStringLiteral("Il Programma e' \"Marcato\""));
+    Image1->setToolTip(QStringLiteral("Ricordami quando verra' trasmesso"));
+    Image11->setToolTip(QStringLiteral("Ricordami di registrarlo!"));
+
+    const QColor value(0, 64, 0);
+    Label12 = label(this, "Label12", QStringLiteral("Genere :"), QRect(1380, 900, 900, 255));
+    Label9 = label(this, "Label9", QString(), QRect(2280, 900, 1980, 255));
+    Label3 = label(this, "Label3", QStringLiteral("Inizio :"), QRect(1380, 1170, 900, 255));
+    Label4 = label(this, "Label4", QString(), QRect(2280, 1170, 1980, 255), value);
+    Label14 = label(this, "Label14", QStringLiteral("Data :"), QRect(1380, 1440, 900, 255));
+    Label13 = label(this, "Label13", QString(), QRect(2280, 1440, 1980, 255), value);
+    Label5 = label(this, "Label5", QStringLiteral("Durata :"), QRect(1380, 1710, 900, 255));
+    Label6 = label(this, "Label6", QString(), QRect(2280, 1710, 1980, 255), value);
+    Label15
+        = label(this, "Label15", QString(), QRect(120, 1995, 4140, 255), QColor(64, 0, 0), true);
+
+    Image3 = image(this, "Image3", QPixmap(), QRect(4380, 780, 1350, 1455));
+    Image3->hide();
+
+    auto *line1 = new QFrame(this);
+    line1->setObjectName(QStringLiteral("Line1"));
+    line1->setFrameShape(QFrame::HLine);
+    line1->setFrameShadow(QFrame::Sunken);
+    line1->setGeometry(Twips::rect(120, 2310, 5610, 30));
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(Twips::rect(120, 2400, 5610, 1860));
+    Text1->setReadOnly(true);
+    Text1->setFont(cardFont());
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto *line2 = new QFrame(this);
+    line2->setObjectName(QStringLiteral("Line2"));
+    line2->setFrameShape(QFrame::HLine);
+    line2->setFrameShadow(QFrame::Sunken);
+    line2->setGeometry(Twips::rect(120, 4350, 5610, 30));
+
+    // The five commands: a "?" button, a picture that only decorates, the clickable text.
+    struct Row
+    {
+        const char *decoration;
+        QPixmap picture;
+        const char *text;
+        QString caption;
+        QLabel **target;
+    };
+    const Row rows[] = {
+        {"Image4", CardArt::favourite(), "Label7", QStringLiteral("Segna come Preferito"), &Label7},
+        {"Image5", CardArt::watch().scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+         "Label8", QStringLiteral("Ricordami quando verra' trasmesso"), &Label8},
+        {"Image6", CardArt::record(), "Label18", QStringLiteral("Ricordami di registrarlo!"),
+         &Label18},
+        {"Image7", CardArt::globe(), "Label10",
+         QStringLiteral("Ricerca ulteriori informazioni in internet (utile se e' un film!)"),
+         &Label10},
+        {"Image10", CardArt::film(), "Label11",
+         QStringLiteral("Aggiungi il Film nel Reelkeeper (deve essere installato!)"), &Label11},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const int top = 4500 + 360 * i;
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+        button->setIcon(ToolbarIcons::icon(QStringLiteral("help")));
+        button->setIconSize(QSize(14, 14));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(Twips::rect(120, top, 255, 255));
+        connect(button, &QToolButton::clicked, this, [this, i] { Command_Click(i + 1); });
+        Command[size_t(i)] = button;
+        image(this, rows[i].decoration, rows[i].picture, QRect(480, top, 240, 255));
+        QLabel *text = label(this, rows[i].text, rows[i].caption, QRect(840, top, 4140, 255),
+                             QColor(0, 0, 160));
+        text->setCursor(Qt::PointingHandCursor);
+        text->installEventFilter(this);
+        *rows[i].target = text;
+    }
+
+    Image8 = image(this, "Image8", CardArt::locate(), QRect(5190, 4500, 480, 480));
+    Image8->setToolTip(QStringLiteral("Localizza il Programma nella GRIGLIA !"));
+    Image8->setCursor(Qt::PointingHandCursor);
+    Image8->installEventFilter(this);
+    Label17 = label(this, "Label17", QString(), QRect(5190, 6120, 540, 255));
+
+    // Moving over the title, the kind, the logo, the cover, the genre or the description keeps
+    // the grid's hover card away.
+    for (QWidget *w : std::initializer_list<QWidget *>{Image3, ImgTV, Label1, Label2, Label9,
+                                                       Text1->viewport()}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+
+    a = new QMenu(QStringLiteral("a"), this);
+    a->setObjectName(QStringLiteral("a"));
+    for (int site = 0; site < int(searchItems.size()); ++site) {
+        QAction *item = a->addAction(FilmSearch::caption(site));
+        item->setObjectName(QLatin1StringView(FilmSearch::sites()[size_t(site)].item));
+        connect(item, &QAction::triggered, this, [this, site] { searchItem_Click(site); });
+        searchItems[size_t(site)] = item;
+    }
+}
+
+FrmPopUp::~FrmPopUp()
+{
+    WindowRegistry::forget(this);
+}
+
+void FrmPopUp::formLoad()
+{
+    const auto &lang = Global::LANG;
+    setWindowTitle(lang[102]);
+    const std::pair<QLabel *, int> captions[]
+        = {{Label12, 103}, {Label3, 104},  {Label14, 105}, {Label5, 106}, {Label7, 107},
+           {Label8, 108},  {Label18, 109}, {Label10, 110}, {Label11, 111}};
+    for (const auto &[target, entry] : captions)
+        target->setText(lang[size_t(entry)]);
+    const std::pair<QLabel *, int> tooltips[]
+        = {{Image2, 112}, {Image1, 113}, {Image11, 114}, {Image8, 115}};
+    for (const auto &[target, entry] : tooltips)
+        target->setToolTip(lang[size_t(entry)]);
+}
+
+void FrmPopUp::formActivate()
+{
+    Form_Activate();
+}
+
+void FrmPopUp::showForKey()
+{
+    if (!isVisible()) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        show();
+    }
+    raise();
+    activateWindow();
+    // The opener's Show fills the card: through the activation when the card was not the last
+    // window activated, so that the activation that follows does not fill it a second time;
+    // directly when it was.
+    ActivationFilter *filter = ActivationFilter::instance();
+    if (filter && filter->lastActivated() != this)
+        filter->activate(this);
+    else
+        Form_Activate();
+}
+
+void FrmPopUp::Form_Activate()
+{
+    // A message box of the fill (an unknown channel) gives the activation back to the card when
+    // it closes; that must not start the fill again.
+    ReentryGuard guard(m_filling);
+    if (!guard.entered())
+        return;
+    fill();
+}
+
+CardFields FrmPopUp::fields() const
+{
+    return {Label1, Label2, Label4, Label6, Label9,  Label13, Label15,
+            Text1,  ImgTV,  Image1, Image2, Image11, Image3};
+}
+
+void FrmPopUp::fill()
+{
+    const auto failed = [](const QString &what) {
+        Status::error(1, kFillMarker, QStringLiteral("FrmPopUp.Form_Activate: ") + what);
+    };
+    stopHoverCard();
+
+    const ProgrammeKey key{Global::PopData, Global::PopPalinsesto, Global::PopNumerazione};
+    bool unreadable = false;
+    const auto row = CardFields::lookUp(key, [&](const QString &what) {
+        unreadable = true;
+        failed(what);
+    });
+    if (!row) {
+        // No programme at the key: the card stays as it was. Listings that cannot be read
+        // leave nothing of an earlier programme on the card.
+        if (unreadable)
+            fields().clear();
+        return;
+    }
+
+    const CardFields f = fields();
+    f.clear();
+    const CardContent content = CardContent::from(*row, Clock::today());
+    f.fill(content, CodeLookup::Window, failed);
+
+    const auto &lang = Global::LANG;
+    Label7->setText(lang[content.marked ? 116 : 107]);
+    Label8->setText(lang[content.promemoria ? 117 : 113]);
+    Label18->setText(lang[content.registra ? 118 : 114]);
+}
+
+void FrmPopUp::stopHoverCard()
+{
+    if (MainWindowView *main = Views::mainWindow())
+        main->setHoverTimerEnabled(false);
+    WindowRegistry::unload<FrmPopUpGhost>();
+}
+
+void FrmPopUp::Command_Click(int index)
+{
+    msgBox(CardCommands::explanation(index), MsgButtons::Ok, CardCommands::explanationTitle(index));
+}
+
+void FrmPopUp::Label7_Click()
+{
+    MarkToggles::toggleFavourite({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
+                                 Label2->text());
+    Form_Activate();
+}
+
+void FrmPopUp::Label8_Click()
+{
+    MarkToggles::toggle({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
+                        MarkFlag::Promemoria);
+    Form_Activate();
+}
+
+void FrmPopUp::Label18_Click()
+{
+    MarkToggles::toggle({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
+                        MarkFlag::Registra);
+    Form_Activate();
+}
+
+void FrmPopUp::Image8_Click()
+{
+    const int days = Global::Config.GiorniGriglia;
+    if (!CardCommands::canLocate(Global::PopData, Clock::today(), days)) {
+        msgBox(CardCommands::locateRefusal(days));
+        return;
+    }
+    QPointer<FrmPopUp> self(this);
+    if (DayGridView *grid = Views::dayGrid())
+        grid->locate(QDate::fromString(Global::PopData, QStringLiteral("yyyyMMdd")),
+                     Label4->text());
+    if (MainWindowView *main = Views::mainWindow())
+        main->hideChannelPanel();
+    if (!self)
+        return;
+    // The card stays above the grid.
+    raise();
+    activateWindow();
+    yieldToUi();
+}
+
+void FrmPopUp::Label10_Click()
+{
+    a->popup(QCursor::pos());
+}
+
+void FrmPopUp::searchItem_Click(int site)
+{
+    Launcher::openUrl(FilmSearch::address(site, Label2->text()));
+}
+
+void FrmPopUp::Label11_Click()
+{
+    DbError error;
+    switch (FilmExport::exportFilm(Global::Config.Reelkeeperdb, Label2->text(), Label9->text(),
+                                   Clock::today(), &error)) {
+    case FilmExport::Outcome::NotSet:
+        msgBox(CardCommands::catalogueNotSet());
+        break;
+    case FilmExport::Outcome::Duplicate:
+        break;
+    case FilmExport::Outcome::Added:
+        msgBox(QStringLiteral("Film correttamente inserito nella tua videoteca"));
+        break;
+    case FilmExport::Outcome::Failed:
+        Status::error(1, QStringLiteral("<"), QStringLiteral("Label11_Click: ") + error.text());
+        break;
+    }
+}
+
+void FrmPopUp::closeEvent(QCloseEvent *event)
+{
+    // The next opener makes a new card, also before this one is deleted.
+    WindowRegistry::forget(this);
+    QWidget::closeEvent(event);
+}
+
+bool FrmPopUp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        if (watched != Label7 && watched != Label8 && watched != Label18 && watched != Label10
+            && watched != Label11 && watched != Image8)
+            stopHoverCard();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (mouse->button() == Qt::LeftButton && widget
+            && widget->rect().contains(mouse->position().toPoint())) {
+            if (watched == Label7)
+                Label7_Click();
+            else if (watched == Label8)
+                Label8_Click();
+            else if (watched == Label18)
+                Label18_Click();
+            else if (watched == Label10)
+                Label10_Click();
+            else if (watched == Label11)
+                Label11_Click();
+            else if (watched == Image8)
+                Image8_Click();
+            else
+                return QWidget::eventFilter(watched, event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/WindowRegistry.h"
+#include "programmecard/CardFields.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+
+/**
+ * The programme card: one programme named by the programme key (Global::PopData,
+ * PopPalinsesto, PopNumerazione) in full, with its three mark toggles, the locate command into
+ * the day grid, the film web searches and the export to the Reelkeeper catalogue. A small tool
+ * window of its own, never a child of the main window; closing it unloads it.
+ */
+class FrmPopUp : public QWidget, public Form
+{
+    Q_OBJECT
+
+public:
+    FrmPopUp();
+    ~FrmPopUp() override;
+
+    /** Window caption, captions and tooltips from the language table. */
+    void formLoad() override;
+    /** The user came back to the card: it fills itself again from the key. */
+    void formActivate() override;
+
+    /** What every opener does after setting the key: shows the card in front, filled. */
+    void showForKey();
+
+    /** The fill from the programme key. A key that names no programme leaves the card as it
+     *  was; a fill asked for while one runs is refused. */
+    void Form_Activate();
+
+    // Handlers, public so that other windows and tests can run them as the user would.
+    void Command_Click(int index); ///< the "?" buttons Command1 .. Command5
+    void Label7_Click();           ///< favourite toggle
+    void Label8_Click();           ///< to-watch toggle
+    void Label18_Click();          ///< to-record toggle
+    void Image8_Click();           ///< locate in the grid
+    void Label10_Click();          ///< web-search menu
+    void Label11_Click();          ///< film export
+    void searchItem_Click(int site);
+
+    QLabel *Label1 = nullptr;  ///< kind of programme
+    QLabel *Label2 = nullptr;  ///< title
+    QLabel *Label3 = nullptr;  ///< "Inizio :"
+    QLabel *Label4 = nullptr;  ///< start time
+    QLabel *Label5 = nullptr;  ///< "Durata :"
+    QLabel *Label6 = nullptr;  ///< duration
+    QLabel *Label7 = nullptr;  ///< favourite toggle
+    QLabel *Label8 = nullptr;  ///< to-watch toggle
+    QLabel *Label9 = nullptr;  ///< genre
+    QLabel *Label10 = nullptr; ///< web search
+    QLabel *Label11 = nullptr; ///< film export
+    QLabel *Label12 = nullptr; ///< "Genere :"
+    QLabel *Label13 = nullptr; ///< day dd/mm/yyyy
+    QLabel *Label14 = nullptr; ///< "Data :"
+    QLabel *Label15 = nullptr; ///< broadcast status
+    QLabel *Label17 = nullptr;
+    QLabel *Label18 = nullptr;              ///< to-record toggle
+    QPlainTextEdit *Text1 = nullptr;        ///< description
+    QLabel *ImgTV = nullptr;                ///< channel logo
+    QLabel *Image1 = nullptr;               ///< to-watch icon
+    QLabel *Image2 = nullptr;               ///< favourite icon
+    QLabel *Image3 = nullptr;               ///< cover
+    QLabel *Image8 = nullptr;               ///< locate
+    QLabel *Image11 = nullptr;              ///< to-record icon
+    std::array<QToolButton *, 5> Command{}; ///< Command1 .. Command5
+    QMenu *a = nullptr;                     ///< the film searches, a pop-up only
+    std::array<QAction *, 5> searchItems{}; ///< m_ricercafilmdb .. m_ricercaarchivio
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    CardFields fields() const;
+    void fill();
+    /** No hover card up or pending while the pointer is on the card. */
+    void stopHoverCard();
+
+    bool m_filling = false;
+};

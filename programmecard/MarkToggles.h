@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/Views.h"
+#include "programmecard/ProgrammeStore.h"
+
+#include <QString>
+
+/**
+ * The programme card's three toggles on the programme of a key. Each works on the row as it is in
+ * the listings now, changes nothing when the row no longer exists, and never fails towards its
+ * caller: a failing step leaves "*" in panel 1 of the main window's status bar and the toggle
+ * goes on. The card refills itself afterwards.
+ */
+namespace MarkToggles {
+
+/** To watch (Promemoria) or to record (Registra): "1" becomes "0", anything else "1". */
+void toggle(const ProgrammeKey &key, MarkFlag flag);
+
+/**
+ * The favourite mark. Setting it asks for the favourite title (proposing `shownTitle`, the title
+ * the card shows); a cancelled or empty answer changes nothing. Otherwise the programme is
+ * marked, the title is stored in Preferiti and every programme matching it is marked.
+ * Clearing it unmarks the programme, deletes every stored favourite that matches the
+ * programme's title and unmarks the programmes of each. The day grid's stars follow: the
+ * programme's own cells by its key, the others by the title, and only while the grid is open.
+ */
+void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle);
+
+} // namespace MarkToggles

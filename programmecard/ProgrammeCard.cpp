@@ -1,0 +1,51 @@
+#include "programmecard/ProgrammeCard.h"
+
+#include "platform/WindowRegistry.h"
+#include "programmecard/FrmPopUp.h"
+#include "programmecard/FrmPopUpGhost.h"
+
+namespace {
+
+ProgrammeCardService &service()
+{
+    static ProgrammeCardService s;
+    return s;
+}
+
+} // namespace
+
+void ProgrammeCardService::showCard()
+{
+    if (FrmPopUp *card = WindowRegistry::get<FrmPopUp>())
+        card->showForKey();
+}
+
+void ProgrammeCardService::showHoverCard(const QPoint &screenPos)
+{
+    FrmPopUpGhost *card = WindowRegistry::get<FrmPopUpGhost>();
+    if (!card)
+        return;
+    card->move(screenPos);
+    card->Form_Activate();
+}
+
+QSize ProgrammeCardService::hoverCardSize()
+{
+    return FrmPopUpGhost::designSize();
+}
+
+void ProgrammeCardService::unloadHoverCard()
+{
+    WindowRegistry::unload<FrmPopUpGhost>();
+}
+
+void registerProgrammeCard()
+{
+    Views::setProgrammeCard(&service());
+}
+
+void unregisterProgrammeCard()
+{
+    if (Views::programmeCard() == &service())
+        Views::setProgrammeCard(nullptr);
+}

@@ -1,0 +1,178 @@
+#include "app/Reminders.h"
+
+#include "TestProgramFolder.h"
+
+#include <QSet>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ReminderTarget)
+
+namespace {
+
+QDateTime at(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+ReminderTarget target(int dayKey, const char *time)
+{
+    return {dayKey, QString::fromLatin1(time)};
+}
+
+void addRow(const QSqlDatabase &db, int day, const char *ora, int position, const char *channel,
+            const char *title, const QVariant &promemoria, const QVariant &registra,
+            const QVariant &marked)
+{
+    DbError error;
+    QVERIFY2(Database::exec(db,
+                            "INSERT INTO Programmi (Data, ORA, Numerazione, Palinsesto, Titolo, "
+                            "Promemoria, Registra, Marked) VALUES (?,?,?,?,?,?,?,?)",
+                            {day, QString::fromLatin1(ora), position, QString::fromLatin1(channel),
+                             QString::fromLatin1(title), promemoria, registra, marked},
+                            &error),
+             qPrintable(error.text()));
+}
+
+} // namespace
+
+class TestReminders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void targetOfACheck_data();
+    void targetOfACheck();
+    void eachMinuteOnce();
+    void lateCheckTakesTheMissedMinutes();
+    void afterALongPauseOnlyTheCurrentMinute();
+    void clockSetBackStartsAfresh();
+    void firstDueOfEachKind();
+    void failingQuery();
+};
+
+void TestReminders::targetOfACheck_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<ReminderTarget>("expected");
+    QTest::addRow("10:44") << at(2026, 12, 12, 10, 44, 59) << target(20261212, "10:59");
+    QTest::addRow("10:45") << at(2026, 12, 12, 10, 45) << target(20261212, "11:00");
+    QTest::addRow("23:45 is midnight of the next day")
+        << at(2026, 12, 12, 23, 45, 30) << target(20261213, "00:00");
+    QTest::addRow("23:59 is 00:14 of the next day")
+        << at(2026, 12, 12, 23, 59, 59) << target(20261213, "00:14");
+    QTest::addRow("year end") << at(2026, 12, 31, 23, 50) << target(20270101, "00:05");
+    QTest::addRow("early morning") << at(2026, 3, 1, 0, 3) << target(20260301, "00:18");
+}
+
+void TestReminders::targetOfACheck()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(ReminderTarget, expected);
+    QCOMPARE(ReminderSchedule::keyOf(ReminderSchedule::targetOf(now)), expected);
+    ReminderSchedule schedule;
+    QCOMPARE(schedule.targetsAt(now), QList<ReminderTarget>{expected});
+}
+
+void TestReminders::eachMinuteOnce()
+{
+    // Ticks every 59 s: 20:44:30, 20:45:29, 20:46:28, ... a minute reached twice is done once.
+    ReminderSchedule schedule;
+    QDateTime now = at(2026, 12, 12, 20, 44, 30);
+    QStringList announced;
+    for (int tick = 0; tick < 70; ++tick) {
+        for (const ReminderTarget &t : schedule.targetsAt(now))
+            announced << t.time;
+        now = now.addSecs(59);
+    }
+    QCOMPARE(announced.size(), 69);
+    QCOMPARE(announced.first(), QStringLiteral("20:59"));
+    QCOMPARE(announced.last(), QStringLiteral("22:07"));
+    QCOMPARE(QSet<QString>(announced.begin(), announced.end()).size(), announced.size());
+    QVERIFY(schedule.targetsAt(now.addSecs(-59)).isEmpty());
+}
+
+void TestReminders::lateCheckTakesTheMissedMinutes()
+{
+    ReminderSchedule schedule;
+    QCOMPARE(schedule.targetsAt(at(2026, 12, 12, 10, 45, 10)).size(), 1);
+    // The first check's message boxes stayed open for three minutes.
+    QCOMPARE(schedule.targetsAt(at(2026, 12, 12, 10, 48, 20)),
+             (QList<ReminderTarget>{target(20261212, "11:01"), target(20261212, "11:02"),
+                                    target(20261212, "11:03")}));
+    // Across midnight the missed minutes keep their own day.
+    ReminderSchedule late;
+    late.targetsAt(at(2026, 12, 12, 23, 44));
+    QCOMPARE(late.targetsAt(at(2026, 12, 12, 23, 46)),
+             (QList<ReminderTarget>{target(20261213, "00:00"), target(20261213, "00:01")}));
+}
+
+void TestReminders::afterALongPauseOnlyTheCurrentMinute()
+{
+    ReminderSchedule schedule;
+    schedule.targetsAt(at(2026, 12, 12, 10, 0));
+    // Suspended for an hour: the programmes of the minutes in between have started already.
+    QCOMPARE(schedule.targetsAt(at(2026, 12, 12, 11, 0, 5)),
+             QList<ReminderTarget>{target(20261212, "11:15")});
+}
+
+void TestReminders::clockSetBackStartsAfresh()
+{
+    ReminderSchedule schedule;
+    schedule.targetsAt(at(2026, 12, 12, 18, 0));
+    QCOMPARE(schedule.targetsAt(at(2026, 12, 12, 17, 0)),
+             QList<ReminderTarget>{target(20261212, "17:15")});
+    QCOMPARE(schedule.targetsAt(at(2026, 12, 12, 17, 1)),
+             QList<ReminderTarget>{target(20261212, "17:16")});
+}
+
+void TestReminders::firstDueOfEachKind()
+{
+    TestProgramFolder folder(TestProgramFolder::EmptyTables);
+    QVERIFY(folder.isValid());
+    QSqlDatabase db = folder.db(DbFile::Programmi);
+    const QVariant none;
+    // At 11:00 of the 12th: two to watch (the lower position wins, whatever the channel or the
+    // insertion order), one to record that is also to watch, flags that are not "1".
+    addRow(db, 20261212, "11:00", 7, "Rai 2", "Secondo", "1", none, none);
+    addRow(db, 20261212, "11:00", 3, "Rai 1", "Primo", "1", "1", "0");
+    addRow(db, 20261212, "11:00", 2, "Rai 3", "Vuoto", "0", "True", none);
+    addRow(db, 20261212, "11:00", 1, "Rete 4", "Non segnato", none, none, none);
+    // The same time on another day, another time on the same day.
+    addRow(db, 20261213, "11:00", 1, "Rai 1", "Domani", "1", "1", "1");
+    addRow(db, 20261212, "11:01", 1, "Rai 1", "Dopo", "1", "1", "1");
+    // Just after midnight, announced from 23:45 of the day before.
+    addRow(db, 20261213, "00:00", 4, "Rai 1", "L'ospite di mezzanotte", none, none, "1");
+
+    const auto due = [&](const ReminderTarget &t, DueReminder::Kind kind) {
+        DbError error;
+        const auto found = Reminders::firstDue(db, t, kind, &error);
+        if (error.isError())
+            qWarning("%s", qPrintable(error.text()));
+        return found
+                   ? found->key.palinsesto + u' ' + found->key.numerazione + u' ' + found->message()
+                   : QString();
+    };
+    const ReminderTarget eleven = target(20261212, "11:00");
+    QCOMPARE(due(eleven, DueReminder::Kind::Watch),
+             QStringLiteral("Rai 1 3 Fra 15 Minuti iniziera' il programma : Primo"));
+    QCOMPARE(due(eleven, DueReminder::Kind::Record),
+             QStringLiteral("Rai 1 3 Fra 15 Minuti Devi registrare il programma : Primo"));
+    QCOMPARE(due(eleven, DueReminder::Kind::Favourite), QString());
+    QCOMPARE(due(target(20261213, "00:00"), DueReminder::Kind::Favourite),
+             QStringLiteral("Rai 1 4 Fra 15 Minuti c'e' il programma Preferito : "
+                            "L'ospite di mezzanotte"));
+    QCOMPARE(due(target(20261213, "00:00"), DueReminder::Kind::Watch), QString());
+}
+
+void TestReminders::failingQuery()
+{
+    TestProgramFolder folder(TestProgramFolder::EmptyTables);
+    QSqlDatabase db = folder.db(DbFile::Programmi);
+    DbError error;
+    QVERIFY(Database::exec(db, "DROP TABLE Programmi", {}, &error));
+    QVERIFY(!Reminders::firstDue(db, target(20261212, "11:00"), DueReminder::Kind::Watch, &error));
+    QVERIFY(error.isError());
+}
+
+QTEST_GUILESS_MAIN(TestReminders)
+#include "TestReminders.moc"

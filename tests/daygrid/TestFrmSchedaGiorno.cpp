@@ -1,0 +1,582 @@
+#include "FakeViews.h"
+#include "GridFixture.h"
+
+#include "Fakes.h"
+#include "app/Global.h"
+#include "app/SplashWindows.h"
+#include "daygrid/DayGrid.h"
+#include "daygrid/DayGridArea.h"
+#include "daygrid/FrmSchedaGiorno.h"
+#include "platform/Twips.h"
+#include "platform/WindowRegistry.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace GridGeometry;
+
+namespace {
+
+const QDate kToday(2026, 12, 12);
+
+void moveTo(QWidget *widget, const QPoint &pos)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(widget->mapToGlobal(pos)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+QAction *button(FrmSchedaGiorno *grid, const QString &key)
+{
+    return grid->Toolbar1->findChild<QAction *>(key);
+}
+
+} // namespace
+
+class TestFrmSchedaGiorno : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensAtNowAndShowsTheDay();
+    void cellClickOpensItsProgramme();
+    void logoClickShowsTheChannelsDayCard();
+    void scrollingForwardAndBackRestoresPositions();
+    void grabIsAGuide();
+    void hoverDelayAndCard();
+    void hoverCardFollowsTheMainWindowAndStaysOnScreen();
+    void pointerElsewhereStopsTheDelay();
+    void starsStayAsSetWhileScrolling();
+    void toolbar();
+    void locateScrollsToTheProgramme();
+    void rebuildWhileBuildingIsRefused();
+    void closedGridIsBuiltOnceWhenAskedAgain();
+    void childOfTheMainWindowsArea();
+    void standaloneWithoutMainWindow();
+    void startupProgressOnTheSplash();
+    void activationTexts();
+    void printsAnImage();
+
+private:
+    FrmSchedaGiorno *openGrid();
+    int cellOf(const FrmSchedaGiorno *grid, const ProgrammeKey &key);
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<FakeMainWindow> m_main;
+    std::unique_ptr<FakeProgrammeCard> m_card;
+    std::unique_ptr<FakeHelp> m_help;
+    RecordingStatusSink m_status;
+};
+
+void TestFrmSchedaGiorno::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>(TestProgramFolder::EmptyTables);
+    QVERIFY(m_folder->isValid());
+    m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(14, 10)));
+    m_main = std::make_unique<FakeMainWindow>(kToday);
+    m_card = std::make_unique<FakeProgrammeCard>();
+    m_help = std::make_unique<FakeHelp>();
+    m_status = RecordingStatusSink();
+    Status::setMainSink(&m_status);
+    Global::Config.GiorniGriglia = 1;
+    Global::Config.Colore = true;
+    registerDayGrid();
+
+    GridFixture::addChannels(*m_folder, {
+                                            {1, "Rai 1", true, true, 1, "1", 1, 2},
+                                            {2, "Canale 5", true, true, 2, "5", 2, 2},
+                                            {3, "Italia 1", true, true, 3, "6", 8, 1},
+                                        });
+    GridFixture::writeLogo(*m_folder, "loghitv/1.gif", QColor(0, 90, 170));
+    QList<GridFixture::Programme> programmes;
+    const QStringList types{"Telefilm", "Film", "Cartoni", "Notiziario", "Documentario"};
+    for (int day = 0; day < 2; ++day) {
+        for (const QString &channel :
+             {QStringLiteral("Rai 1"), QStringLiteral("Canale 5"), QStringLiteral("Italia 1")}) {
+            for (int i = 0; i < 24; ++i) {
+                programmes.append({kToday.addDays(day - 1), channel, i + 1,
+                                   QStringLiteral("%1:00").arg(i, 2, 10, QLatin1Char('0')), 60,
+                                   QStringLiteral("%1 %2 ore %3").arg(channel).arg(day).arg(i),
+                                   types[(i + day) % types.size()]});
+            }
+        }
+    }
+    GridFixture::addProgrammes(*m_folder, programmes);
+}
+
+void TestFrmSchedaGiorno::cleanup()
+{
+    WindowRegistry::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    unregisterDayGrid();
+    Status::setMainSink(nullptr);
+    m_help.reset();
+    m_card.reset();
+    m_main.reset();
+    m_clock.reset();
+    m_folder.reset();
+}
+
+FrmSchedaGiorno *TestFrmSchedaGiorno::openGrid()
+{
+    Views::dayGrid()->show();
+    auto *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+    if (!grid)
+        return nullptr;
+    grid->resize(1200, 700);
+    if (!QTest::qWaitForWindowExposed(grid))
+        return nullptr;
+    m_main->calls.clear();
+    m_main->timerSwitches.clear();
+    m_card->unloads = 0;
+    return grid;
+}
+
+int TestFrmSchedaGiorno::cellOf(const FrmSchedaGiorno *grid, const ProgrammeKey &key)
+{
+    for (int i = 0; i < grid->model().cellCount(); ++i) {
+        if (grid->model().key(i) == key)
+            return i;
+    }
+    return -1;
+}
+
+void TestFrmSchedaGiorno::opensAtNowAndShowsTheDay()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    QCOMPARE(Global::VistaAttiva, 3);
+    QCOMPARE(grid->builds(), 1);
+    QCOMPARE(grid->model().firstDay(), kToday.addDays(-1));
+    QCOMPARE(grid->model().rowCount(), 3);
+    QCOMPARE(grid->model().cellCount(), 3 * 2 * 24);
+    // 14:10: 13:30 of the current date at the left edge, the line on today's column.
+    QCOMPARE(grid->grid()->timeScroll(), 75);
+    QCOMPARE(grid->dayInView(), kToday);
+    QCOMPARE(grid->Text1->text(), GridGeometry::dayText(kToday, QLocale()));
+    QCOMPARE(grid->grid()->nowLine(), std::optional<int>(20 + 97920 + 14 * 4080 + 10 * 68));
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestFrmSchedaGiorno::cellClickOpensItsProgramme()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    const ProgrammeKey key{"20261212", "Canale 5", "15"}; // 14:00 on the current date
+    const int cell = cellOf(grid, key);
+    QVERIFY(cell >= 0);
+    const QRect rect = grid->grid()->cellViewportRect(cell);
+    QVERIFY(grid->grid()->viewport()->rect().contains(rect.center()));
+    QTest::mouseClick(grid->grid()->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(m_card->cards, QList<ProgrammeKey>{key});
+    QCOMPARE(grid->IndiceLabProg(), cell);
+
+    // A click between the cells opens nothing.
+    QTest::mouseClick(grid->grid()->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.center().x(), rect.bottom() + 4));
+    QCOMPARE(m_card->cards.size(), 1);
+}
+
+void TestFrmSchedaGiorno::logoClickShowsTheChannelsDayCard()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    grid->grid()->horizontalScrollBar()->setValue(100);
+    QCOMPARE(grid->grid()->timeScroll(), 100);
+    m_main->calls.clear();
+    const QRect logo = grid->grid()->channelBoxRect(1);
+    QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {}, logo.center());
+    QCOMPARE(Global::VistaAttiva, 1);
+    QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Canale 5"));
+    QCOMPARE(m_main->calls,
+             (QStringList{"setCurrentDate 2026-12-13", "SEARCH Canale 5", "SMISTAMENTO 1"}));
+    QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>()); // the grid stays loaded behind
+
+    // The badge and the number box are not the channel's logo.
+    m_main->calls.clear();
+    QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {},
+                      QPoint(8, logo.center().y()));
+    QVERIFY(m_main->calls.isEmpty());
+}
+
+void TestFrmSchedaGiorno::scrollingForwardAndBackRestoresPositions()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    grid->resize(1200, 180); // room for two of the three rows
+    QTRY_COMPARE(grid->grid()->verticalScrollBar()->maximum(), 1);
+    DayGridArea *area = grid->grid();
+    const int cell = cellOf(grid, {"20261212", "Italia 1", "16"});
+    const QRect before = area->cellViewportRect(cell);
+    const QString dayBefore = grid->Text1->text();
+    const std::optional<int> line = area->nowLine();
+
+    area->horizontalScrollBar()->setValue(area->timeScroll() + 5);
+    area->verticalScrollBar()->setValue(1);
+    QCOMPARE(area->cellViewportRect(cell), before.translated(-5 * 136, -40));
+    area->horizontalScrollBar()->setValue(area->timeScroll() - 40); // back onto the day before
+    QCOMPARE(grid->dayInView(), kToday.addDays(-1));
+    QVERIFY(grid->Text1->text() != dayBefore);
+
+    // The arrow keys step one slot or one row.
+    area->horizontalScrollBar()->setValue(74);
+    QTest::keyClick(area, Qt::Key_Right);
+    QCOMPARE(area->timeScroll(), 75);
+    QTest::keyClick(area, Qt::Key_Down);
+    QCOMPARE(area->rowScroll(), 1);
+    QTest::keyClick(area, Qt::Key_Up);
+    QCOMPARE(area->rowScroll(), 0);
+    QCOMPARE(area->cellViewportRect(cell), before);
+    QCOMPARE(grid->Text1->text(), dayBefore);
+    QCOMPARE(area->nowLine(), line);
+    QCOMPARE(area->model()->cellAt(area->gridPoint(before.center())), cell);
+}
+
+void TestFrmSchedaGiorno::grabIsAGuide()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    DayGridArea *area = grid->grid();
+    const QImage image = area->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    QVERIFY2(colours.size() > 20, "the grid paints next to nothing");
+
+    // Genre colours stand where the cells are; the logo shows in the column.
+    const QPoint offset = area->viewport()->mapTo(area, QPoint());
+    for (const auto &[key, colour] :
+         {std::pair{ProgrammeKey{"20261212", "Rai 1", "15"}, QColor(192, 255, 192)},
+          std::pair{ProgrammeKey{"20261212", "Rai 1", "16"}, QColor(255, 128, 128)},
+          std::pair{ProgrammeKey{"20261212", "Canale 5", "17"}, QColor(128, 128, 255)},
+          std::pair{ProgrammeKey{"20261212", "Canale 5", "18"}, QColor(255, 255, 192)},
+          std::pair{ProgrammeKey{"20261212", "Italia 1", "14"}, QColor(255, 255, 255)}}) {
+        const QRect rect = area->cellViewportRect(cellOf(grid, key)) & area->viewport()->rect();
+        QVERIFY(!rect.isEmpty());
+        QCOMPARE(image.pixelColor(rect.translated(offset).bottomRight() - QPoint(4, 3)), colour);
+    }
+    const QRect logo = area->channelBoxRect(0).translated(area->channelColumn()->pos());
+    QCOMPARE(image.pixelColor(logo.center()), QColor(0, 90, 170));
+    // The current-time line is red.
+    const int lineX = Twips::toPixels(*area->nowLine()) - 136 * area->timeScroll();
+    QCOMPARE(image.pixelColor(offset + QPoint(lineX, 200)), QColor(255, 0, 0));
+}
+
+void TestFrmSchedaGiorno::hoverDelayAndCard()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    DayGridArea *area = grid->grid();
+    area->horizontalScrollBar()->setValue(0);
+    QCOMPARE(Global::CellaHover, -1);
+    m_main->timerSwitches.clear();
+    m_card->unloads = 0;
+
+    // The very first cell opens its card on first entry.
+    const QRect first = area->cellViewportRect(0);
+    moveTo(area->viewport(), first.topLeft() + QPoint(10, 5));
+    QCOMPARE(m_main->timerSwitches, QList<bool>{true});
+    QCOMPARE(Global::CellaHover, 0);
+    QCOMPARE(Global::ContaHover, 0);
+    QCOMPARE(m_card->unloads, 1);
+
+    Global::ContaHover = 30;
+    moveTo(area->viewport(), first.topLeft() + QPoint(10, 5)); // the same place: nothing
+    QCOMPARE(m_card->unloads, 1);
+    moveTo(area->viewport(), first.topLeft() + QPoint(11, 5)); // moved: the card closes
+    QCOMPARE(m_card->unloads, 2);
+    QCOMPARE(m_main->timerSwitches, QList<bool>{true}); // the delay is not restarted
+    QCOMPARE(Global::ContaHover, 30);
+
+    Views::dayGrid()->showHoverCard(Global::CellaHover);
+    QCOMPARE(m_card->hoverKeys, QList<ProgrammeKey>{grid->model().key(0)});
+    QCOMPARE(Global::GhostPalinsesto, QStringLiteral("Rai 1"));
+    QCOMPARE(Global::GhostNumerazione, QStringLiteral("1"));
+
+    // Another cell starts the delay again.
+    const QRect second = area->cellViewportRect(1);
+    moveTo(area->viewport(), second.center());
+    QCOMPARE(m_main->timerSwitches, (QList<bool>{true, true}));
+    QCOMPARE(Global::CellaHover, 1);
+    QCOMPARE(Global::ContaHover, 0);
+
+    // An index outside the build shows nothing.
+    Views::dayGrid()->showHoverCard(100000);
+    QCOMPARE(m_card->hoverKeys.size(), 1);
+}
+
+void TestFrmSchedaGiorno::hoverCardFollowsTheMainWindowAndStaysOnScreen()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    DayGridArea *area = grid->grid();
+    area->horizontalScrollBar()->setValue(0);
+    m_card->size = QSize(10, 10);
+    const QRect screen = m_main->window()->screen()->availableGeometry();
+    m_main->window()->setGeometry(screen.x(), screen.y(), 300, 300);
+    moveTo(area->viewport(), area->cellViewportRect(0).topLeft() + QPoint(4, 4));
+    Views::dayGrid()->showHoverCard(0);
+    m_main->window()->setGeometry(screen.x() + 20, screen.y() + 10, 300, 300);
+    Views::dayGrid()->showHoverCard(0);
+    QCOMPARE(m_card->hoverPlaces.size(), 2);
+    QCOMPARE(m_card->hoverPlaces[1] - m_card->hoverPlaces[0], QPoint(20, 10));
+
+    // Near the screen's edge the card is kept on it.
+    m_card->size = QSize(400, 300);
+    m_main->window()->setGeometry(screen.right() - 100, screen.bottom() - 50, 300, 300);
+    Views::dayGrid()->showHoverCard(0);
+    const QRect card(m_card->hoverPlaces.last(), m_card->size);
+    QVERIFY2(screen.contains(card),
+             qPrintable(QStringLiteral("%1,%2 outside").arg(card.x()).arg(card.y())));
+}
+
+void TestFrmSchedaGiorno::pointerElsewhereStopsTheDelay()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    DayGridArea *area = grid->grid();
+    moveTo(area->viewport(),
+           area->cellViewportRect(cellOf(grid, {"20261212", "Rai 1", "15"})).center());
+    QCOMPARE(m_main->timerSwitches, QList<bool>{true});
+    const int unloads = m_card->unloads;
+
+    moveTo(area->channelColumn(), QPoint(40, 40)); // cancels a pending card, leaves one up
+    QCOMPARE(m_main->timerSwitches, (QList<bool>{true, false}));
+    QCOMPARE(m_card->unloads, unloads);
+    moveTo(grid->Text1, QPoint(5, 5));
+    QCOMPARE(m_card->unloads, unloads);
+    moveTo(area->header(), QPoint(40, 5)); // the time grid closes it
+    QCOMPARE(m_main->timerSwitches.last(), false);
+    QCOMPARE(m_card->unloads, unloads + 1);
+    const QRect lastCell = area->cellViewportRect(cellOf(grid, {"20261212", "Italia 1", "15"}));
+    moveTo(area->viewport(), QPoint(lastCell.center().x(), lastCell.bottom() + 4));
+    QCOMPARE(m_card->unloads, unloads + 2);
+    moveTo(grid->LabInizio, QPoint(40, 5)); // the window itself closes it
+    QCOMPARE(m_card->unloads, unloads + 3);
+
+    // A time step closes the card and stops the delay too.
+    area->horizontalScrollBar()->setValue(area->timeScroll() + 1);
+    QCOMPARE(m_card->unloads, unloads + 4);
+}
+
+void TestFrmSchedaGiorno::starsStayAsSetWhileScrolling()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    DayGridArea *area = grid->grid();
+    const ProgrammeKey key{"20261212", "Rai 1", "15"};
+    const int cell = cellOf(grid, key);
+    auto starPixel = [&] {
+        const QImage image = area->viewport()->grab().toImage();
+        const QRect rect = area->cellViewportRect(cell);
+        return image.pixelColor(rect.left() + 1 + 8, rect.top() + 15 + 9);
+    };
+    const QColor plain = starPixel();
+    Views::dayGrid()->setStar(key, true);
+    QVERIFY(grid->model().cells()[cell].star);
+    const QColor starred = starPixel();
+    QVERIFY(starred != plain);
+
+    area->horizontalScrollBar()->setValue(area->timeScroll() + 1);
+    area->verticalScrollBar()->setValue(1);
+    area->horizontalScrollBar()->setValue(area->timeScroll() - 1);
+    area->verticalScrollBar()->setValue(0);
+    QCOMPARE(starPixel(), starred);
+
+    Views::dayGrid()->setStarsForTitle(GridModel::storedTitle("Rai 1 1 ore 14"), false);
+    area->verticalScrollBar()->setValue(1);
+    area->verticalScrollBar()->setValue(0);
+    QVERIFY(!grid->model().cells()[cell].star);
+    QCOMPARE(starPixel(), plain);
+}
+
+void TestFrmSchedaGiorno::toolbar()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    DayGridArea *area = grid->grid();
+    area->horizontalScrollBar()->setValue(10);
+    const GridModel *model = &grid->model();
+    for (QAction *action : grid->Toolbar1->actions()) {
+        if (action->objectName().isEmpty() && !action->isSeparator()
+            && action->text().startsWith("Legenda"))
+            action->trigger();
+    }
+    for (const QString key : {"back", "forward", "save"})
+        button(grid, key)->trigger();
+    QCOMPARE(area->timeScroll(), 10);
+    QCOMPARE(&grid->model(), model);
+    QVERIFY(m_main->calls.isEmpty());
+
+    button(grid, "adesso")->trigger();
+    QCOMPARE(area->timeScroll(), 75);
+    button(grid, "adesso")->trigger();
+    QCOMPARE(area->timeScroll(), 75);
+
+    button(grid, "help")->trigger();
+    QVERIFY(m_main->calls.isEmpty());
+    QCOMPARE(m_help->topics, QList<int>{1003});
+
+    // The rebuild takes the main window's date of now as its first day + 1.
+    m_main->setCurrentDate(kToday.addDays(3));
+    area->horizontalScrollBar()->setValue(3);
+    button(grid, "ricostruisci")->trigger();
+    QCOMPARE(grid->builds(), 2);
+    QCOMPARE(grid->model().firstDay(), kToday.addDays(2));
+    QCOMPARE(area->timeScroll(), 75);
+    QCOMPARE(grid->dayInView(), kToday.addDays(3));
+    QCOMPARE(grid->model().cellCount(), 0);
+    QCOMPARE(area->nowLine(), std::nullopt); // today is not in this grid
+}
+
+void TestFrmSchedaGiorno::locateScrollsToTheProgramme()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    Views::dayGrid()->locate(kToday, "21:05");
+    QCOMPARE(grid->builds(), 2);
+    QCOMPARE(grid->grid()->timeScroll(), 48 + 41);
+    Views::dayGrid()->locate(kToday.addDays(-1), "00:15");
+    QCOMPARE(grid->grid()->timeScroll(), 0);
+}
+
+void TestFrmSchedaGiorno::rebuildWhileBuildingIsRefused()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    bool askedDuringBuild = false;
+    QTimer::singleShot(0, grid, [&] {
+        askedDuringBuild = FrmSchedaGiorno::isBuilding();
+        Views::dayGrid()->rebuild();
+        Views::dayGrid()->RICARICA_GRIGLIA();
+        Views::dayGrid()->locate(kToday, "10:00");
+        grid->CARICA_TV();
+    });
+    grid->CARICA_TV();
+    QVERIFY(askedDuringBuild);
+    QCOMPARE(grid->builds(), 2);
+    QVERIFY(!FrmSchedaGiorno::isBuilding());
+}
+
+void TestFrmSchedaGiorno::closedGridIsBuiltOnceWhenAskedAgain()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    grid->CmdClose->click();
+    QVERIFY(!Views::dayGrid()->isLoaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Closed: the card's stars and hover requests leave it alone.
+    Views::dayGrid()->setStar({"20261212", "Rai 1", "15"}, true);
+    Views::dayGrid()->showHoverCard(0);
+    QVERIFY(!Views::dayGrid()->isLoaded());
+    QVERIFY(m_card->hoverKeys.isEmpty());
+
+    Global::VistaAttiva = 3;
+    Views::dayGrid()->rebuild();
+    FrmSchedaGiorno *again = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+    QVERIFY(again);
+    QCOMPARE(again->builds(), 1);
+    QVERIFY(again->isVisible());
+}
+
+void TestFrmSchedaGiorno::childOfTheMainWindowsArea()
+{
+    m_main.reset();
+    m_main = std::make_unique<FakeMainWindow>(kToday, true);
+    Views::dayGrid()->show();
+    auto *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+    QVERIFY(grid);
+    auto *sub = qobject_cast<QMdiSubWindow *>(grid->parentWidget());
+    QVERIFY(sub);
+    QCOMPARE(m_main->mdiArea()->subWindowList(), QList<QMdiSubWindow *>{sub});
+    QVERIFY(sub->windowFlags() & Qt::FramelessWindowHint);
+    // The close button closes the child window; the next show makes a new one.
+    grid->CmdClose->click();
+    QVERIFY(!Views::dayGrid()->isLoaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+    Views::dayGrid()->show();
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+}
+
+void TestFrmSchedaGiorno::standaloneWithoutMainWindow()
+{
+    m_main.reset();
+    m_clock->set(QDateTime(kToday.addDays(1), QTime(9, 0)));
+    Views::dayGrid()->show();
+    auto *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+    QVERIFY(grid);
+    QVERIFY(grid->isWindow());
+    QCOMPARE(grid->model().firstDay(), kToday);
+    QCOMPARE(grid->grid()->timeScroll(), 2 * 9 + 47);
+    grid->ImgTV_Click(2);
+    QCOMPARE(Global::VistaAttiva, 1);
+    QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Italia 1"));
+    grid->Toolbar1_ButtonClick("help");
+}
+
+void TestFrmSchedaGiorno::startupProgressOnTheSplash()
+{
+    Global::AvvioInCorso = true;
+    Global::LANG[186] = "Posizionamento...";
+    FrmInizio *splash = WindowRegistry::get<FrmInizio>();
+    splash->showCentred();
+    Views::dayGrid()->show();
+    QVERIFY(Views::dayGrid()->isLoaded());
+    QCOMPARE(splash->ProgressBar1->maximum(), 3);
+    QCOMPARE(splash->ProgressBar1->value(), 2);
+    QVERIFY(!splash->ProgressBar1->isVisible());
+    QCOMPARE(splash->Label1->text(), QStringLiteral("Posizionamento..."));
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
+}
+
+void TestFrmSchedaGiorno::activationTexts()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    Global::LANG[51] = "Griglia dei programmi";
+    Global::LANG[69] = "Stampa";
+    Global::LANG[154] = "Ricostruisci";
+    Global::LANG[27] = "Aiuto";
+    Global::VistaAttiva = 1;
+    grid->formActivate();
+    QCOMPARE(Global::VistaAttiva, 3);
+    QCOMPARE(grid->windowTitle(), QStringLiteral("Griglia dei programmi"));
+    QCOMPARE(grid->LabTitoloBar->text(), QStringLiteral("Griglia dei programmi"));
+    QCOMPARE(button(grid, "print")->text(), QStringLiteral("Stampa"));
+    QCOMPARE(button(grid, "ricostruisci")->text(), QStringLiteral("Ricostruisci"));
+    QCOMPARE(button(grid, "help")->text(), QStringLiteral("Aiuto"));
+    QCOMPARE(button(grid, "adesso")->text(), QStringLiteral("Adesso   "));
+    QCOMPARE(button(grid, "adesso")->toolTip(), QStringLiteral("Salta all' Ora Corrente"));
+}
+
+void TestFrmSchedaGiorno::printsAnImage()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_folder->filePath("TempDir/griglia.pdf"));
+    QVERIFY(FrmSchedaGiorno::printWindowImage(grid, &printer));
+    QVERIFY(QFileInfo(printer.outputFileName()).size() > 10000);
+}
+
+QTEST_MAIN(TestFrmSchedaGiorno)
+#include "TestFrmSchedaGiorno.moc"

@@ -1,0 +1,275 @@
+#include "GridFixture.h"
+
+#include "Fakes.h"
+#include "app/Global.h"
+#include "daygrid/GridLoader.h"
+#include "daygrid/GridModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace GridGeometry;
+
+class TestGridModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void rowsAndCellsFromTheDatabase();
+    void eightDaysForGiorniGriglia7();
+    void logos();
+    void numberBoxColours();
+    void hitTesting();
+    void stars();
+    void oddValues();
+    void unreadableListings();
+
+private:
+    GridModel load(const QDate &firstDay, int days, bool colore = false);
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    RecordingStatusSink m_status;
+    QList<int> m_progress; ///< rows announced before their cells
+};
+
+void TestGridModel::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>(TestProgramFolder::EmptyTables);
+    QVERIFY(m_folder->isValid());
+    m_status = RecordingStatusSink();
+    Status::setMainSink(&m_status);
+}
+
+void TestGridModel::cleanup()
+{
+    Status::setMainSink(nullptr);
+    m_folder.reset();
+}
+
+GridModel TestGridModel::load(const QDate &firstDay, int days, bool colore)
+{
+    GridModel model(firstDay, days);
+    GridLoader::loadChannels(&model);
+    m_progress.clear();
+    GridLoader::loadCells(&model, colore, [&](int row) { m_progress << row; });
+    return model;
+}
+
+void TestGridModel::rowsAndCellsFromTheDatabase()
+{
+    const QDate first(2026, 12, 11);
+    GridFixture::addChannels(*m_folder, {
+                                            {1, "Rai 1", true, true, 2},
+                                            {2, "Canale 5", true, true, 1},
+                                            {3, "Spenta", false, true, 3},
+                                            {4, "Nascosta", true, false, 4},
+                                            {5, "L'Altra TV", true, true, 5},
+                                            {6, "Vuota", true, true, 6},
+                                        });
+    GridFixture::addProgrammes(
+        *m_folder, {
+                       {first, "Rai 1", 2, "09:00", 60, "Secondo"},
+                       {first, "Rai 1", 1, "06:00", 180, "Primo"},
+                       {first.addDays(1), "RAI 1", 1, "20:00", 30, "Tg1", "Notiziario"},
+                       {first.addDays(2), "Rai 1", 1, "20:00", 30, "Fuori dalla griglia"},
+                       {first, "Canale 5", 1, "23:00", 120, "Film della notte", "Film"},
+                       {first, "Canale 5", 2, "01:00", 60, "Notte"},
+                       {first, "Spenta", 1, "10:00", 60, "Mai"},
+                       {first.addDays(1), "L'Altra TV", 7, "12:00", 30, "Con apostrofo"},
+                   });
+    const GridModel model = load(first, 2, true);
+
+    QStringList names;
+    for (const GridChannel &c : model.channels())
+        names << c.name;
+    QCOMPARE(names, (QStringList{"Canale 5", "Rai 1", "L'Altra TV", "Vuota"}));
+    QCOMPARE(m_progress, (QList<int>{0, 1, 2, 3}));
+    QStringList captions;
+    for (const GridCell &c : model.cells())
+        captions << c.caption;
+    QCOMPARE(captions, (QStringList{"Film della notte", "Notte", "Primo", "Secondo", "Tg1",
+                                    "Con apostrofo"}));
+    QCOMPARE(model.rowCells(0), std::make_pair(0, 2));
+    QCOMPARE(model.rowCells(1), std::make_pair(2, 5));
+    QCOMPARE(model.rowCells(3), std::make_pair(6, 6));
+
+    // The programme key names the listing row, also for a cell moved past midnight.
+    QCOMPARE(model.key(1), (ProgrammeKey{"20261211", "Canale 5", "2"}));
+    QCOMPARE(model.cells()[1].left, 102100);
+    QCOMPARE(model.key(4), (ProgrammeKey{"20261212", "RAI 1", "1"}));
+    QCOMPARE(model.key(5), (ProgrammeKey{"20261212", "L'Altra TV", "7"}));
+    QCOMPARE(model.cells()[4].top(), 600 + 310);
+    QCOMPARE(model.cells()[4].background, qRgb(255, 255, 192));
+    QCOMPARE(model.cells()[0].background, qRgb(255, 128, 128));
+    QCOMPARE(model.slotCount(), 144);
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestGridModel::eightDaysForGiorniGriglia7()
+{
+    const QDate first(2027, 2, 25); // across the end of February
+    GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}});
+    QList<GridFixture::Programme> programmes;
+    for (int d = -1; d <= 8; ++d)
+        programmes.append({first.addDays(d), "Rai 1", 1, "12:00", 30, QString::number(d)});
+    GridFixture::addProgrammes(*m_folder, programmes);
+
+    const GridModel model = load(first, dayCount(7));
+    QCOMPARE(model.cellCount(), 8);
+    QCOMPARE(model.cells().front().data, 20270225);
+    QCOMPARE(model.cells().back().data, 20270304);
+    QCOMPARE(model.cells().back().left, startLeft({12, 0}, 7));
+    QCOMPARE(load(first, dayCount(1)).cellCount(), 2);
+}
+
+void TestGridModel::logos()
+{
+    GridFixture::addChannels(*m_folder, {
+                                            {5, "Con logo", true, true, 1},
+                                            {6, "Cartella", true, true, 2},
+                                            {7, "Rotto", true, true, 3},
+                                            {8, "Senza", true, true, 4},
+                                        });
+    GridFixture::writeLogo(*m_folder, "loghitv/5.GIF", Qt::red); // PNG bytes under a .gif name
+    QVERIFY(QDir(m_folder->filePath("loghitv")).mkdir("6.gif"));
+    QVERIFY(m_folder->writeFile("loghitv/7.gif", "not a picture"));
+
+    const GridModel model = load(QDate(2026, 12, 11), 2);
+    const auto &c = model.channels();
+    QVERIFY(c[0].logoBox);
+    QCOMPARE(c[0].logo.size(), QSize(77, 37));
+    QCOMPARE(c[0].logo.pixelColor(10, 10), QColor(Qt::red));
+    QVERIFY(c[1].logoBox); // a folder of that name still puts the logo box in front
+    QVERIFY(c[1].logo.isNull());
+    QVERIFY(c[2].logoBox);
+    QVERIFY(c[2].logo.isNull());
+    QVERIFY(!c[3].logoBox); // the name box shows
+    QCOMPARE(m_status.writes, (QStringList{"1:-", "1:-"}));
+
+    // A bigger picture is fitted into the box, keeping its shape.
+    QCOMPARE(GridLoader::fitLogo(QImage(308, 74, QImage::Format_RGB32)).size(), QSize(77, 18));
+}
+
+void TestGridModel::numberBoxColours()
+{
+    GridFixture::addChannels(*m_folder, {
+                                            {1, "Otto", true, true, 1, "301", 8, 0},
+                                            {2, "Nulla", true, true, 2, "2", QVariant(), 2},
+                                            {3, "Fuori", true, true, 3, "3", 11, 3},
+                                        });
+    const GridModel model = load(QDate(2026, 12, 11), 2);
+    const auto &c = model.channels();
+    QCOMPARE(c[0].numberBackground, qRgb(128, 128, 0));
+    QCOMPARE(c[0].numberText, qRgb(255, 255, 255));
+    QCOMPARE(c[0].number, QStringLiteral("301"));
+    QCOMPARE(c[0].badge, QString());
+    QCOMPARE(c[1].badge, QStringLiteral("GEN"));
+    QCOMPARE(c[2].badge, QStringLiteral("RAD"));
+    // Codes outside 1..10 keep the box's design colours and are reported.
+    QCOMPARE(c[1].numberBackground, qRgb(64, 64, 64));
+    QCOMPARE(c[2].numberText, qRgb(255, 255, 255));
+    QCOMPARE(m_status.writes, (QStringList{"1:-", "1:-"}));
+}
+
+void TestGridModel::hitTesting()
+{
+    const QDate first(2026, 12, 11);
+    GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}, {2, "Rai 2", true, true, 2}});
+    GridFixture::addProgrammes(*m_folder, {
+                                              {first, "Rai 1", 1, "10:00", 60, "Lungo"},
+                                              {first, "Rai 1", 2, "10:30", 30, "Sopra"},
+                                              {first, "Rai 2", 1, "10:00", 30, "Secondo canale"},
+                                          });
+    const GridModel model = load(first, 2);
+    const int row0 = 310, row1 = 910;
+    const int at1000 = startLeft({10, 0}, 0), at1030 = startLeft({10, 30}, 0);
+    QCOMPARE(model.cellAt({at1000 + 10, row0 + 10}), 0);
+    QCOMPARE(model.cellAt({at1030 + 10, row0 + 10}), 1); // the later cell covers the earlier
+    QCOMPARE(model.cellAt({at1000 - 1, row0 + 10}), -1);
+    QCOMPARE(model.cellAt({at1000 + 10, row0 + 495}), -1); // between the rows
+    QCOMPARE(model.cellAt({at1000 + 10, row1}), 2);
+    QCOMPARE(model.cellAt({at1000 + 1955, row1 + 5}), -1); // in the 85-twip gap after it
+    QCOMPARE(model.cellAt({at1000 + 10, 100}), -1);        // the header
+    QCOMPARE(model.cellAt({at1000 + 10, 600 * 2 + 310}), -1);
+
+    QCOMPARE(model.channelBoxAt({LogoX + 5, RowLineY + ChannelBoxDy}), 0);
+    QCOMPARE(model.channelBoxAt({LogoX + 5, RowLineY + 600 + 300}), 1);
+    QCOMPARE(model.channelBoxAt({BadgeX + 5, RowLineY + 300}), -1);
+    QCOMPARE(model.channelBoxAt({LogoX + 5, RowLineY + 1200 + 300}), -1);
+}
+
+void TestGridModel::stars()
+{
+    const QDate first(2026, 12, 11);
+    GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}});
+    GridFixture::addProgrammes(
+        *m_folder, {
+                       {first, "Rai 1", 1, "10:00", 60, "L'ispettore Neri", "", "0", ""},
+                       {first, "Rai 1", 2, "11:00", 60, "L ispettore Neri", "", "1", "http://x"},
+                       {first.addDays(1), "Rai 1", 1, "10:00", 60, "l'ispettore neri", "", "11"},
+                       {first.addDays(1), "Rai 1", 2, "11:00", 60, "Nessuna"},
+                   });
+    GridModel model = load(first, 2);
+    // The star only for Marked "1"; the link only for a Link2 with text.
+    QList<bool> stars, links;
+    for (const GridCell &c : model.cells()) {
+        stars << c.star;
+        links << c.link;
+    }
+    QCOMPARE(stars, (QList<bool>{false, true, false, false}));
+    QCOMPARE(links, (QList<bool>{false, true, false, false}));
+
+    QCOMPARE(model.setStar({"20261211", "rai 1", "1"}, true), 1);
+    QVERIFY(model.cells()[0].star);
+    QCOMPARE(model.setStar({"20261211", "Rai 1", "9"}, true), 0);
+
+    QCOMPARE(GridModel::storedTitle("L'ispettore Neri"), QStringLiteral("L_ispettore_Neri"));
+    QCOMPARE(model.setStarsForTitle("L_ispettore_Neri", false), 2); // case counts
+    QVERIFY(!model.cells()[0].star);
+    QVERIFY(!model.cells()[1].star);
+    QCOMPARE(model.setStarsForTitle("l_ispettore_neri", true), 1);
+    QVERIFY(model.cells()[2].star);
+}
+
+void TestGridModel::oddValues()
+{
+    const QDate first(2026, 12, 11);
+    GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}});
+    GridFixture::addProgrammes(*m_folder,
+                               {
+                                   {first, "Rai 1", 1, "10:00", QVariant(), "Senza durata"},
+                                   {first, "Rai 1", 2, "11:00", "45", "Durata in testo"},
+                                   {first, "Rai 1", 3, "12:00", 90.5, "Durata con decimali"},
+                               });
+    {
+        QSqlDatabase db = m_folder->db(DbFile::Programmi);
+        QSqlQuery q(db);
+        QVERIFY(q.exec("INSERT INTO Programmi ([Data], [Palinsesto], [Numerazione], [Durata]) "
+                       "VALUES (20261211, 'Rai 1', 4, 30)"));
+    }
+    const GridModel model = load(first, 2);
+    QCOMPARE(model.cellCount(), 4);
+    QCOMPARE(model.cells()[0].width, 1155);
+    QCOMPARE(model.cells()[1].width, 2975);
+    QCOMPARE(model.cells()[2].width, 6069); // 90.5 x 68 - 85 = 6069
+    QCOMPARE(model.cells()[3].left, 100);   // no start time: 00:00 of its day
+    QCOMPARE(model.cells()[3].caption, QString());
+    QCOMPARE(m_status.writes, QStringList{"1:§"});
+}
+
+void TestGridModel::unreadableListings()
+{
+    GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}});
+    Database::closeAll();
+    QVERIFY(QFile::remove(m_folder->filePath("database/Orvanel.cfg")));
+    const GridModel model = load(QDate(2026, 12, 11), 2);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.cellCount(), 0);
+    QCOMPARE(m_status.writes, QStringList{"1:§"});
+}
+
+QTEST_GUILESS_MAIN(TestGridModel)
+#include "TestGridModel.moc"

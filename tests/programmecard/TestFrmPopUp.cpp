@@ -1,0 +1,650 @@
+#include "../daygrid/FakeViews.h"
+#include "../daygrid/GridFixture.h"
+
+#include "Fakes.h"
+
+#include "app/Global.h"
+#include "app/Schema.h"
+#include "daygrid/DayGrid.h"
+#include "daygrid/FrmSchedaGiorno.h"
+#include "platform/ActivationFilter.h"
+#include "platform/WindowRegistry.h"
+#include "programmecard/FrmPopUp.h"
+#include "programmecard/FrmPopUpGhost.h"
+#include "programmecard/ProgrammeCard.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QDate kToday(2026, 12, 12);
+
+QString key(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyyMMdd"));
+}
+
+void setKey(const QDate &day, const QString &channel, int position)
+{
+    Global::PopData = key(day);
+    Global::PopPalinsesto = channel;
+    Global::PopNumerazione = QString::number(position);
+}
+
+void moveOver(QWidget *widget)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), widget->mapToGlobal(QPointF(3, 3)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+/** The day grid as the card's commands reach it, when no real grid is wanted. */
+class LocateGrid : public DayGridView
+{
+public:
+    QStringList calls;
+    void show() override {}
+    bool isLoaded() const override { return false; }
+    void bringToFront() override {}
+    void RICARICA_GRIGLIA() override {}
+    void rebuild() override {}
+    void showHoverCard(int) override {}
+    void locate(const QDate &day, const QString &time) override
+    {
+        calls << QStringLiteral("locate %1 %2").arg(key(day), time);
+    }
+    void setStar(const ProgrammeKey &, bool) override {}
+    void setStarsForTitle(const QString &, bool) override {}
+};
+
+/** A message box that, like a real one, gives the activation back to the card when it closes
+ *  and also makes the activation filter forget which window was active. */
+class ActivatingMessages : public RecordingMessageSink
+{
+public:
+    int ask(const MessageRequest &request) override
+    {
+        const int answer = RecordingMessageSink::ask(request);
+        if (FrmPopUp *card = WindowRegistry::ifLoaded<FrmPopUp>()) {
+            ActivationFilter::instance()->reset();
+            QEvent activate(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(card, &activate);
+        }
+        return answer;
+    }
+};
+
+} // namespace
+
+class TestFrmPopUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void languageTexts();
+    void fill_data();
+    void fill();
+    void keyWithoutRowKeepsTheCard();
+    void logoAndCover();
+    void unknownChannel();
+    void errorBoxCannotRefillTheCard();
+    void togglesRefillTheCard();
+    void favouriteStarsFollowInTheGrid();
+    void locate_data();
+    void locate();
+    void webSearches();
+    void export_();
+    void explanations();
+    void cardKeepsTheHoverCardAway();
+    void hoverCard();
+    void hoverCardClosesOnItsTexts();
+    void hoverCardWithoutRow();
+    void closedCardIsMadeAnew();
+
+private:
+    FrmPopUp *openCard(const QDate &day, const QString &channel, int position);
+    void addProgramme(const QDate &day, const QString &channel, int position, const QString &ora,
+                      const QString &titolo, const QVariantList &marks = {},
+                      const QVariant &immagine = QVariant());
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<FakeMainWindow> m_main;
+    std::unique_ptr<RecordingMessageSink> m_messages;
+    std::unique_ptr<RecordingInputSink> m_input;
+    std::unique_ptr<RecordingLauncher> m_launcher;
+    RecordingStatusSink m_status;
+    LocateGrid m_grid;
+};
+
+void TestFrmPopUp::initTestCase()
+{
+    ActivationFilter::install();
+}
+
+void TestFrmPopUp::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>(TestProgramFolder::EmptyTables);
+    QVERIFY(m_folder->isValid());
+    m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(22, 30)));
+    m_main = std::make_unique<FakeMainWindow>(kToday);
+    m_messages = std::make_unique<RecordingMessageSink>();
+    m_input = std::make_unique<RecordingInputSink>();
+    m_launcher = std::make_unique<RecordingLauncher>();
+    m_status = RecordingStatusSink();
+    Status::setMainSink(&m_status);
+    m_grid = LocateGrid();
+    Views::setDayGrid(&m_grid);
+    ActivationFilter::instance()->reset();
+    for (int entry = 102; entry <= 123; ++entry)
+        Global::LANG[size_t(entry)] = QStringLiteral("L%1").arg(entry);
+    Global::Config.GiorniGriglia = 3;
+    registerProgrammeCard();
+
+    GridFixture::addChannels(*m_folder, {{1, "Rai 1", true, true, 1}, {2, "Rai 2", true, true, 2}});
+    GridFixture::writeLogo(*m_folder, "loghitv/1.gif", QColor(0, 90, 170));
+    m_folder->writeFile("Covers/film.jpg", QByteArray());
+    QImage cover(40, 60, QImage::Format_RGB32);
+    cover.fill(Qt::darkGreen);
+    QVERIFY(cover.save(m_folder->filePath("Covers/locandina.png"), "PNG"));
+
+    addProgramme(kToday.addDays(-1), "Rai 1", 1, "20:00", "Ieri");
+    addProgramme(kToday, "Rai 1", 1, "06:00", "Stamattina", {"1", "0", QVariant()},
+                 "locandina.png");
+    addProgramme(kToday, "Rai 1", 2, "23:00", "Stasera", {QVariant(), "1", "True"});
+    addProgramme(kToday.addDays(1), "Rai 1", 1, "21:00", "Domani", {"0", QVariant(), "1"},
+                 "film.jpg");
+    addProgramme(kToday.addDays(2), "Rai 1", 1, "21:00", "Dopodomani");
+    addProgramme(kToday.addDays(3), "Rai 1", 1, "21:00", "Fra tre giorni");
+    addProgramme(kToday, "Rai 9", 1, "21:00", "Canale sconosciuto");
+}
+
+void TestFrmPopUp::cleanup()
+{
+    WindowRegistry::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    unregisterProgrammeCard();
+    unregisterDayGrid();
+    Views::setDayGrid(nullptr);
+    Status::setMainSink(nullptr);
+    m_launcher.reset();
+    m_input.reset();
+    m_messages.reset();
+    m_main.reset();
+    m_clock.reset();
+    m_folder.reset();
+}
+
+void TestFrmPopUp::addProgramme(const QDate &day, const QString &channel, int position,
+                                const QString &ora, const QString &titolo,
+                                const QVariantList &marks, const QVariant &immagine)
+{
+    DbError error;
+    QVERIFY2(Database::exec(m_folder->db(DbFile::Programmi),
+                            "INSERT INTO Programmi (Data, Palinsesto, Numerazione, ORA, Titolo, "
+                            "Type, Durata, Genere, Descrizione, Marked, Promemoria, Registra, "
+                            "Immagine) VALUES (?,?,?,?,?,'Film',95,'Drammatico',?,?,?,?,?)",
+                            {key(day).toInt(), channel, position, ora, titolo,
+                             QStringLiteral("La trama di ") + titolo, marks.value(0),
+                             marks.value(1), marks.value(2), immagine},
+                            &error),
+             qPrintable(error.text()));
+}
+
+FrmPopUp *TestFrmPopUp::openCard(const QDate &day, const QString &channel, int position)
+{
+    setKey(day, channel, position);
+    Views::programmeCard()->showCard();
+    return WindowRegistry::ifLoaded<FrmPopUp>();
+}
+
+void TestFrmPopUp::languageTexts()
+{
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    QVERIFY(card);
+    QVERIFY(card->isVisible());
+    QVERIFY(card->isWindow());
+    QCOMPARE(card->windowTitle(), QStringLiteral("L102"));
+    const std::pair<QLabel *, const char *> captions[]
+        = {{card->Label12, "L103"}, {card->Label3, "L104"},  {card->Label14, "L105"},
+           {card->Label5, "L106"},  {card->Label10, "L110"}, {card->Label11, "L111"}};
+    for (const auto &[label, text] : captions)
+        QCOMPARE(label->text(), QString::fromLatin1(text));
+    QCOMPARE(card->Image2->toolTip(), QStringLiteral("L112"));
+    QCOMPARE(card->Image1->toolTip(), QStringLiteral("L113"));
+    QCOMPARE(card->Image11->toolTip(), QStringLiteral("L114"));
+    QCOMPARE(card->Image8->toolTip(), QStringLiteral("L115"));
+    QCOMPARE(card->size(), QSize(390, 436));
+    QVERIFY(card->windowFlags() & Qt::Tool);
+    QVERIFY(!card->parentWidget());
+}
+
+void TestFrmPopUp::fill_data()
+{
+    QTest::addColumn<int>("dayOffset");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("marks"); ///< favourite, watch, record: "1" shown, "0" hidden
+
+    QTest::addRow("yesterday") << -1 << 1 << "Ieri"
+                               << "11/12/2026"
+                               << "(Gia' Trasmesso)"
+                               << "000";
+    QTest::addRow("today, already begun") << 0 << 1 << "Stamattina"
+                                          << "12/12/2026"
+                                          << "Sara' trasmesso oggi"
+                                          << "100";
+    QTest::addRow("today, later") << 0 << 2 << "Stasera"
+                                  << "12/12/2026"
+                                  << "Sara' trasmesso oggi"
+                                  << "010";
+    QTest::addRow("tomorrow") << 1 << 1 << "Domani"
+                              << "13/12/2026"
+                              << "(Sara' Trasmesso fra 1 giorno)"
+                              << "001";
+    QTest::addRow("in three days") << 3 << 1 << "Fra tre giorni"
+                                   << "15/12/2026"
+                                   << "(Sara' Trasmesso fra 3 giorni)"
+                                   << "000";
+}
+
+void TestFrmPopUp::fill()
+{
+    QFETCH(int, dayOffset);
+    QFETCH(int, position);
+    QFETCH(QString, title);
+    QFETCH(QString, date);
+    QFETCH(QString, status);
+    QFETCH(QString, marks);
+    FrmPopUp *card = openCard(kToday.addDays(dayOffset), "Rai 1", position);
+    QVERIFY(card);
+    QCOMPARE(card->Label2->text(), title);
+    QCOMPARE(card->Label1->text(), QStringLiteral("Film"));
+    QCOMPARE(card->Label4->text().size(), 5);
+    QCOMPARE(card->Label6->text(), QStringLiteral("95"));
+    QCOMPARE(card->Label9->text(), QStringLiteral("Drammatico"));
+    QCOMPARE(card->Label13->text(), date);
+    QCOMPARE(card->Label15->text(), status);
+    QCOMPARE(card->Text1->toPlainText(), QStringLiteral("La trama di ") + title);
+    const bool favourite = marks[0] == u'1';
+    const bool watch = marks[1] == u'1';
+    const bool record = marks[2] == u'1';
+    QCOMPARE(card->Image2->isVisibleTo(card), favourite);
+    QCOMPARE(card->Image1->isVisibleTo(card), watch);
+    QCOMPARE(card->Image11->isVisibleTo(card), record);
+    QCOMPARE(card->Label7->text(), favourite ? QStringLiteral("L116") : QStringLiteral("L107"));
+    QCOMPARE(card->Label8->text(), watch ? QStringLiteral("L117") : QStringLiteral("L113"));
+    QCOMPARE(card->Label18->text(), record ? QStringLiteral("L118") : QStringLiteral("L114"));
+    QVERIFY(m_messages->requests().isEmpty());
+}
+
+void TestFrmPopUp::keyWithoutRowKeepsTheCard()
+{
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    QCOMPARE(card->Label2->text(), QStringLiteral("Stasera"));
+    m_status.writes.clear();
+    for (const auto &[day, channel, position] :
+         {std::tuple{kToday.addDays(5), "Rai 1", 1}, std::tuple{kToday, "Rai 1", 9},
+          std::tuple{kToday, "Rai 2", 1}}) {
+        QCOMPARE(openCard(day, QString::fromLatin1(channel), position), card);
+        QCOMPARE(card->Label2->text(), QStringLiteral("Stasera"));
+        QCOMPARE(card->Label15->text(), QStringLiteral("Sara' trasmesso oggi"));
+        QVERIFY(card->Image1->isVisibleTo(card));
+    }
+    QVERIFY(m_status.writes.isEmpty());
+    QVERIFY(m_messages->requests().isEmpty());
+}
+
+void TestFrmPopUp::logoAndCover()
+{
+    FrmPopUp *card = openCard(kToday, "Rai 1", 1);
+    QVERIFY(card->ImgTV->isVisibleTo(card));
+    QCOMPARE(card->ImgTV->pixmap().toImage().pixelColor(5, 5), QColor(0, 90, 170));
+    QVERIFY(card->Image3->isVisibleTo(card));
+    QVERIFY(!card->Image3->pixmap().isNull());
+    QVERIFY(m_status.writes.isEmpty());
+
+    // An unreadable cover: no picture, not even the last programme's, and the marker.
+    openCard(kToday.addDays(1), "Rai 1", 1);
+    QVERIFY(!card->Image3->isVisibleTo(card));
+    QCOMPARE(m_status.writes, QStringList{"1:/"});
+    // No cover at all: hidden, no marker.
+    m_status.writes.clear();
+    openCard(kToday, "Rai 1", 2);
+    QVERIFY(!card->Image3->isVisibleTo(card));
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestFrmPopUp::unknownChannel()
+{
+    FrmPopUp *card = openCard(kToday, "Rai 1", 1);
+    openCard(kToday, "Rai 9", 1);
+    QCOMPARE(card->Label2->text(), QStringLiteral("Canale sconosciuto"));
+    QCOMPARE(m_messages->texts(), QStringList{"ERRORE LETTURA CODICE TV"});
+    // The logo box is empty, not the previous channel's.
+    QVERIFY(card->ImgTV->isVisibleTo(card));
+    QVERIFY(card->ImgTV->pixmap().isNull());
+    QCOMPARE(m_status.writes, QStringList{"1:/"});
+}
+
+void TestFrmPopUp::errorBoxCannotRefillTheCard()
+{
+    m_messages.reset();
+    auto messages = std::make_unique<ActivatingMessages>();
+    openCard(kToday, "Rai 9", 1);
+    QCOMPARE(messages->texts(), QStringList{"ERRORE LETTURA CODICE TV"});
+    // The user moves away and back: one refill, one box.
+    ActivationFilter::instance()->reset();
+    ActivationFilter::instance()->activate(WindowRegistry::ifLoaded<FrmPopUp>());
+    QCOMPARE(messages->texts().size(), 2);
+}
+
+void TestFrmPopUp::togglesRefillTheCard()
+{
+    FrmPopUp *card = openCard(kToday.addDays(2), "Rai 1", 1);
+    QCOMPARE(card->Label8->text(), QStringLiteral("L113"));
+    QTest::mouseClick(card->Label8, Qt::LeftButton);
+    QCOMPARE(card->Label8->text(), QStringLiteral("L117"));
+    QVERIFY(card->Image1->isVisibleTo(card));
+    QTest::mouseClick(card->Label18, Qt::LeftButton);
+    QCOMPARE(card->Label18->text(), QStringLiteral("L118"));
+    QVERIFY(card->Image11->isVisibleTo(card));
+    QTest::mouseClick(card->Label8, Qt::LeftButton);
+    QCOMPARE(card->Label8->text(), QStringLiteral("L113"));
+    QVERIFY(!card->Image1->isVisibleTo(card));
+    QVERIFY(card->Image11->isVisibleTo(card));
+
+    m_input->queueAnswer("Dopodomani");
+    QTest::mouseClick(card->Label7, Qt::LeftButton);
+    QCOMPARE(card->Label7->text(), QStringLiteral("L116"));
+    QVERIFY(card->Image2->isVisibleTo(card));
+    QCOMPARE(m_input->requests().value(0).defaultText, QStringLiteral("Dopodomani"));
+    QTest::mouseClick(card->Label7, Qt::LeftButton);
+    QCOMPARE(card->Label7->text(), QStringLiteral("L107"));
+    QCOMPARE(m_input->requests().size(), 1);
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestFrmPopUp::favouriteStarsFollowInTheGrid()
+{
+    // The real grid, with four titles near the favourite's, over the days it shows.
+    Views::setDayGrid(nullptr);
+    registerDayGrid();
+    Global::Config.GiorniGriglia = 2;
+    GridFixture::addProgrammes(
+        *m_folder, {
+                       {kToday, "Rai 2", 1, "20:00", 60, "L'ispettore Neri"},
+                       {kToday, "Rai 2", 2, "21:00", 60, "L ispettore Neri"},
+                       {kToday, "Rai 2", 3, "22:00", 60, "L ispettore neri"},
+                       {kToday.addDays(1), "Rai 2", 1, "20:00", 60, "L'altro ispettore Neri"},
+                       {kToday.addDays(1), "Rai 2", 2, "21:00", 60, "L'ispettore Neri"},
+                   });
+    Views::dayGrid()->show();
+    FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+    QVERIFY(grid);
+    const auto starred = [grid] {
+        QStringList cells;
+        for (int i = 0; i < grid->model().cellCount(); ++i) {
+            const GridCell &cell = grid->model().cells()[size_t(i)];
+            if (cell.star)
+                cells << QStringLiteral("%1 %2").arg(cell.data).arg(cell.caption);
+        }
+        return cells;
+    };
+    QCOMPARE(starred(), QStringList{"20261212 Stamattina"});
+    // The last cell clicked is another programme: it must not get the star.
+    const int other = [grid] {
+        for (int i = 0; i < grid->model().cellCount(); ++i) {
+            if (grid->model().cells()[size_t(i)].caption == u"Stasera")
+                return i;
+        }
+        return -1;
+    }();
+    QVERIFY(other >= 0);
+    grid->LabPROG_Click(other);
+    FrmPopUp *card = openCard(kToday, "Rai 2", 1);
+    QCOMPARE(card->Label2->text(), QStringLiteral("L'ispettore Neri"));
+    m_input->queueAnswer("L'ispettore Neri");
+    card->Label7_Click();
+    QCOMPARE(starred(), (QStringList{"20261212 Stamattina", "20261212 L'ispettore Neri",
+                                     "20261212 L ispettore Neri", "20261213 L'ispettore Neri"}));
+    card->Label7_Click();
+    QCOMPARE(starred(), QStringList{"20261212 Stamattina"});
+    // The toggles worked without a failure (the grid fixture's rows lack a genre, which the
+    // card's fill marks).
+    QVERIFY(!m_status.writes.contains("1:*"));
+}
+
+void TestFrmPopUp::locate_data()
+{
+    QTest::addColumn<int>("giorniGriglia");
+    QTest::addColumn<int>("dayOffset");
+    QTest::addColumn<bool>("accepted");
+    QTest::addRow("today, begun") << 3 << 0 << true;
+    QTest::addRow("two days ahead") << 3 << 2 << true;
+    QTest::addRow("three days ahead") << 3 << 3 << false;
+    QTest::addRow("yesterday") << 3 << -1 << false;
+    QTest::addRow("one day: today") << 1 << 0 << true;
+    QTest::addRow("one day: tomorrow") << 1 << 1 << false;
+}
+
+void TestFrmPopUp::locate()
+{
+    QFETCH(int, giorniGriglia);
+    QFETCH(int, dayOffset);
+    QFETCH(bool, accepted);
+    Global::Config.GiorniGriglia = qint16(giorniGriglia);
+    FrmPopUp *card = openCard(kToday.addDays(dayOffset), "Rai 1", 1);
+    m_main->calls.clear();
+    QTest::mouseClick(card->Image8, Qt::LeftButton);
+    if (accepted) {
+        QCOMPARE(m_grid.calls,
+                 QStringList{QStringLiteral("locate %1 %2")
+                                 .arg(key(kToday.addDays(dayOffset)), card->Label4->text())});
+        QCOMPARE(m_main->calls, QStringList{"hideChannelPanel"});
+        QVERIFY(m_messages->requests().isEmpty());
+    } else {
+        QVERIFY(m_grid.calls.isEmpty());
+        QCOMPARE(m_messages->texts(),
+                 QStringList{QStringLiteral("L119%1 L120\r\n\r\nL121").arg(giorniGriglia)});
+        QVERIFY(m_messages->requests().first().title.isEmpty());
+    }
+}
+
+void TestFrmPopUp::webSearches()
+{
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    QStringList names;
+    for (QAction *item : card->a->actions())
+        names << item->objectName();
+    QCOMPARE(names, (QStringList{"m_ricercafilmdb", "m_ricercarivista", "m_ricercaguidafilm",
+                                 "m_ricercarecensioni", "m_ricercaarchivio"}));
+    QCOMPARE(card->a->actions().first()->text(), QStringLiteral("Ricerca su IMDb (USA)"));
+    QTest::mouseClick(card->Label10, Qt::LeftButton);
+    QTRY_VERIFY(card->a->isVisible());
+    card->a->hide();
+    card->a->actions().at(2)->trigger();
+    QCOMPARE(m_launcher->urls.size(), 1);
+    QCOMPARE(m_launcher->urls.first().toEncoded(),
+             QByteArray("https://www.filmtv.it/cerca.php?ricerca=avanzata&titolo=Stasera"));
+}
+
+void TestFrmPopUp::export_()
+{
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    Global::Config.Reelkeeperdb = "1";
+    QTest::mouseClick(card->Label11, Qt::LeftButton);
+    QCOMPARE(m_messages->texts(), QStringList{"L122\r\n\r\nL123"});
+
+    const QString path = m_folder->filePath("Videoteca.rkdb");
+    DbError error;
+    QVERIFY(Schema::createCatalogue(path, &error));
+    Global::Config.Reelkeeperdb = path;
+    m_messages->clear();
+    QTest::mouseClick(card->Label11, Qt::LeftButton);
+    QTest::mouseClick(card->Label11, Qt::LeftButton);
+    QCOMPARE(m_messages->texts(), QStringList{"Film correttamente inserito nella tua videoteca"});
+    {
+        QSqlQuery q(Database::open(path, &error, Database::Mode::ForeignReadWrite).value());
+        QVERIFY(q.exec("SELECT Title, Genre FROM Movies"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Stasera"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Drammatico"));
+        QVERIFY(!q.next());
+    }
+    Database::close(path);
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestFrmPopUp::explanations()
+{
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    for (int i = 0; i < 5; ++i)
+        QTest::mouseClick(card->Command[size_t(i)], Qt::LeftButton);
+    const QList<MessageRequest> &boxes = m_messages->requests();
+    QCOMPARE(boxes.size(), 5);
+    QVERIFY(boxes[0].text.startsWith("Quando segni un programma come Preferito"));
+    QVERIFY(boxes[0].text.endsWith("MyTV\r\n\r\n E' molto utile se si vuole seguire una serie TV"));
+    QCOMPARE(boxes[0].title, QStringLiteral("Informazione"));
+    QVERIFY(boxes[1].text.contains("'da Vedere'"));
+    QVERIFY(boxes[2].text.contains("'da Registrare'"));
+    QVERIFY(boxes[3].text.endsWith("molto utile se e' un FILM!"));
+    QVERIFY(boxes[4].text.startsWith("Con questa utility puoi inserire il film"));
+    for (int i = 1; i < 5; ++i) {
+        QVERIFY(boxes[i].title.isEmpty());
+        QCOMPARE(boxes[i].buttons, MsgButtons::Ok);
+    }
+}
+
+void TestFrmPopUp::cardKeepsTheHoverCardAway()
+{
+    Global::GhostData = key(kToday);
+    Global::GhostPalinsesto = "Rai 1";
+    Global::GhostNumerazione = "1";
+    Views::programmeCard()->showHoverCard({10, 10});
+    QVERIFY(WindowRegistry::ifLoaded<FrmPopUpGhost>());
+    // The card's fill closes the hover card and stops a pending one.
+    m_main->setHoverTimerEnabled(true);
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    QVERIFY(!m_main->hoverTimerEnabled());
+    QVERIFY(!WindowRegistry::ifLoaded<FrmPopUpGhost>());
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{card->Label2, card->Label1, card->ImgTV, card->Image3,
+                                          card->Label9, card->Text1->viewport()}) {
+        Views::programmeCard()->showHoverCard({10, 10});
+        m_main->setHoverTimerEnabled(true);
+        moveOver(w);
+        QVERIFY2(!m_main->hoverTimerEnabled(), qPrintable(w->objectName()));
+        QVERIFY(!WindowRegistry::ifLoaded<FrmPopUpGhost>());
+    }
+}
+
+void TestFrmPopUp::hoverCard()
+{
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    Global::GhostData = key(kToday.addDays(1));
+    Global::GhostPalinsesto = "rai 1";
+    Global::GhostNumerazione = "1";
+    QWidget *before = QApplication::activeWindow();
+    Views::programmeCard()->showHoverCard({120, 140});
+    auto *ghost = WindowRegistry::ifLoaded<FrmPopUpGhost>();
+    QVERIFY(ghost);
+    QVERIFY(ghost->isVisible());
+    QCOMPARE(ghost->pos(), QPoint(120, 140));
+    QCOMPARE(ghost->size(), Views::programmeCard()->hoverCardSize());
+    QCOMPARE(ghost->size(), QSize(385, 188));
+    QVERIFY(ghost->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(QApplication::activeWindow(), before);
+    QCOMPARE(ghost->Label2->text(), QStringLiteral("Domani"));
+    QCOMPARE(ghost->Label15->text(), QStringLiteral("(Sara' Trasmesso fra 1 giorno)"));
+    QCOMPARE(ghost->Label13->text(), QStringLiteral("13/12/2026"));
+    QVERIFY(!ghost->Image2->isVisibleTo(ghost));
+    QVERIFY(!ghost->Image1->isVisibleTo(ghost));
+    QVERIFY(ghost->Image11->isVisibleTo(ghost));
+    QCOMPARE(ghost->ImgTV->pixmap().toImage().pixelColor(5, 5), QColor(0, 90, 170));
+    // The unreadable cover leaves the marker; the card still shows its own programme.
+    QCOMPARE(m_status.writes, QStringList{"1:/"});
+    QCOMPARE(card->Label2->text(), QStringLiteral("Stasera"));
+
+    // An unknown channel on a hover shows no box.
+    Global::GhostData = key(kToday);
+    Global::GhostPalinsesto = "Rai 9";
+    Views::programmeCard()->showHoverCard({120, 140});
+    ghost = WindowRegistry::ifLoaded<FrmPopUpGhost>();
+    QCOMPARE(ghost->Label2->text(), QStringLiteral("Canale sconosciuto"));
+    QVERIFY(ghost->ImgTV->pixmap().isNull());
+    QVERIFY(m_messages->requests().isEmpty());
+}
+
+void TestFrmPopUp::hoverCardClosesOnItsTexts()
+{
+    Global::GhostData = key(kToday);
+    Global::GhostPalinsesto = "Rai 1";
+    Global::GhostNumerazione = "1";
+    const auto open = [] {
+        Views::programmeCard()->showHoverCard({10, 10});
+        return WindowRegistry::ifLoaded<FrmPopUpGhost>();
+    };
+    FrmPopUpGhost *ghost = open();
+    // Resting on a mark icon keeps it open.
+    moveOver(ghost->Image2);
+    QCOMPARE(WindowRegistry::ifLoaded<FrmPopUpGhost>(), ghost);
+    const QStringList closing{"Frame1", "ImgTV",  "Label1", "Label13", "Label15",
+                              "Label2", "Label4", "Label6", "Label9"};
+    for (const QString &name : closing) {
+        ghost = open();
+        m_main->setHoverTimerEnabled(true);
+        moveOver(ghost->findChild<QWidget *>(name));
+        QVERIFY2(!WindowRegistry::ifLoaded<FrmPopUpGhost>(), qPrintable(name));
+        QVERIFY(!m_main->hoverTimerEnabled());
+    }
+    ghost = open();
+    moveOver(ghost->Text1->viewport());
+    QVERIFY(!WindowRegistry::ifLoaded<FrmPopUpGhost>());
+    // Unloading a card that is not there does nothing.
+    Views::programmeCard()->unloadHoverCard();
+}
+
+void TestFrmPopUp::hoverCardWithoutRow()
+{
+    Global::GhostData = key(kToday.addDays(6));
+    Global::GhostPalinsesto = "Rai 1";
+    Global::GhostNumerazione = "1";
+    Views::programmeCard()->showHoverCard({10, 10});
+    FrmPopUpGhost *ghost = WindowRegistry::ifLoaded<FrmPopUpGhost>();
+    QVERIFY(ghost->isVisible());
+    QVERIFY(ghost->Label2->text().isEmpty());
+    QVERIFY(ghost->ImgTV->isVisibleTo(ghost));
+    QVERIFY(!ghost->ImgTV->pixmap().isNull()); // the placeholder
+    QVERIFY(ghost->Image1->isVisibleTo(ghost));
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestFrmPopUp::closedCardIsMadeAnew()
+{
+    QPointer<FrmPopUp> card = openCard(kToday, "Rai 1", 2);
+    card->close();
+    QVERIFY(!WindowRegistry::ifLoaded<FrmPopUp>());
+    FrmPopUp *again = openCard(kToday, "Rai 1", 1);
+    QVERIFY(again);
+    QCOMPARE(again->Label2->text(), QStringLiteral("Stamattina"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!card);
+    QCOMPARE(WindowRegistry::ifLoaded<FrmPopUp>(), again);
+}
+
+QTEST_MAIN(TestFrmPopUp)
+#include "TestFrmPopUp.moc"

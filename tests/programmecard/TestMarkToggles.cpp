@@ -1,0 +1,305 @@
+#include "programmecard/Favourites.h"
+#include "programmecard/MarkToggles.h"
+
+#include "Fakes.h"
+#include "TestProgramFolder.h"
+
+#include "app/Global.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+/** The day grid as the marks reach it: records the stars asked for. */
+class FakeGrid : public DayGridView
+{
+public:
+    bool loaded = true;
+    QStringList calls;
+
+    void show() override {}
+    bool isLoaded() const override { return loaded; }
+    void bringToFront() override {}
+    void RICARICA_GRIGLIA() override {}
+    void rebuild() override {}
+    void showHoverCard(int) override {}
+    void locate(const QDate &, const QString &) override {}
+    void setStar(const ProgrammeKey &key, bool on) override
+    {
+        calls << QStringLiteral("star %1 %2 %3 %4")
+                     .arg(key.data, key.palinsesto, key.numerazione, on ? u"on" : u"off");
+    }
+    void setStarsForTitle(const QString &storedTitle, bool on) override
+    {
+        calls << QStringLiteral("title %1 %2").arg(storedTitle, on ? u"on" : u"off");
+    }
+};
+
+const ProgrammeKey kNeri{QStringLiteral("20261212"), QStringLiteral("Rai 1"), QStringLiteral("2")};
+
+} // namespace
+
+class TestMarkToggles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void watchAndRecord_data();
+    void watchAndRecord();
+    void missingRowIsNotWritten();
+    void channelNameWithApostrophe();
+    void favouriteByTitleRule();
+    void cancelledOrEmptyAnswerChangesNothing_data();
+    void cancelledOrEmptyAnswerChangesNothing();
+    void clearingDeletesEveryMatchingPattern();
+    void starsOnlyInAnOpenGrid();
+    void favouriteIds();
+    void unreadableListings();
+
+private:
+    QString flag(int position, const char *column, const QString &channel = "Rai 1");
+    QStringList marked();
+    QStringList patterns();
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<RecordingInputSink> m_input;
+    RecordingStatusSink m_status;
+    FakeGrid m_grid;
+};
+
+void TestMarkToggles::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>(TestProgramFolder::EmptyTables);
+    QVERIFY(m_folder->isValid());
+    m_input = std::make_unique<RecordingInputSink>();
+    m_status = RecordingStatusSink();
+    Status::setMainSink(&m_status);
+    m_grid = FakeGrid();
+    Views::setDayGrid(&m_grid);
+    QSqlDatabase db = m_folder->db(DbFile::Programmi);
+    DbError error;
+    QVERIFY2(Database::exec(
+                 db,
+                 "INSERT INTO Programmi (Data, Palinsesto, Numerazione, Titolo, ORA, "
+                 "Promemoria, Registra, Marked) VALUES "
+                 "(20261212, 'Rai 1', 1, 'Tg1', '20:00', NULL, NULL, NULL), "
+                 "(20261212, 'Rai 1', 2, 'L''ispettore Neri', '21:00', '0', 'True', NULL), "
+                 "(20261213, 'Rai 2', 5, 'L ispettore neri', '21:00', NULL, NULL, '0'), "
+                 "(20261214, 'Rai 3', 3, 'L''altro ispettore Neri', '22:00', NULL, NULL, NULL), "
+                 "(20261214, 'Rai 3', 4, 'L''ispettore Rossi', '23:00', NULL, NULL, NULL), "
+                 "(20261214, 'Rai 3', 5, 'Neri L''ispettore', '23:30', NULL, NULL, NULL), "
+                 "(20261212, 'Canale d''Italia', 1, 'Film', '21:00', NULL, NULL, NULL)",
+                 {}, &error),
+             qPrintable(error.text()));
+}
+
+void TestMarkToggles::cleanup()
+{
+    Views::setDayGrid(nullptr);
+    Status::setMainSink(nullptr);
+    Favourites::TitoloPreferito.clear();
+    m_input.reset();
+    m_folder.reset();
+}
+
+QString TestMarkToggles::flag(int position, const char *column, const QString &channel)
+{
+    QSqlQuery q(m_folder->db(DbFile::Programmi));
+    q.prepare(QStringLiteral("SELECT IFNULL([%1], 'NULL') FROM Programmi WHERE Palinsesto = ? "
+                             "AND Numerazione = ?")
+                  .arg(QLatin1StringView(column)));
+    q.addBindValue(channel);
+    q.addBindValue(position);
+    q.exec();
+    return q.next() ? q.value(0).toString() : QStringLiteral("no row");
+}
+
+QStringList TestMarkToggles::marked()
+{
+    QSqlQuery q(m_folder->db(DbFile::Programmi));
+    q.exec("SELECT Titolo FROM Programmi WHERE Marked = '1' ORDER BY rowid");
+    QStringList titles;
+    while (q.next())
+        titles << q.value(0).toString();
+    return titles;
+}
+
+QStringList TestMarkToggles::patterns()
+{
+    QSqlQuery q(m_folder->db(DbFile::Preferiti));
+    q.exec("SELECT IFNULL(ID, 'NULL') || ' ' || Titolo FROM Preferiti ORDER BY rowid");
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    return rows;
+}
+
+void TestMarkToggles::watchAndRecord_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("other");
+    QTest::addRow("to watch") << int(MarkFlag::Promemoria) << "Promemoria"
+                              << "Registra";
+    QTest::addRow("to record") << int(MarkFlag::Registra) << "Registra"
+                               << "Promemoria";
+}
+
+void TestMarkToggles::watchAndRecord()
+{
+    QFETCH(int, flag);
+    QFETCH(QString, column);
+    QFETCH(QString, other);
+    const ProgrammeKey tg{"20261212", "Rai 1", "1"};
+    const auto value = [&](const QString &c) {
+        return this->flag(1, qPrintable(c));
+    };
+    QCOMPARE(value(column), QStringLiteral("NULL"));
+    MarkToggles::toggle(tg, MarkFlag(flag));
+    QCOMPARE(value(column), QStringLiteral("1"));
+    MarkToggles::toggle(tg, MarkFlag(flag));
+    QCOMPARE(value(column), QStringLiteral("0"));
+    MarkToggles::toggle(tg, MarkFlag(flag));
+    QCOMPARE(value(column), QStringLiteral("1"));
+    // The other marks stay as they were.
+    QCOMPARE(value(other), QStringLiteral("NULL"));
+    QCOMPARE(value("Marked"), QStringLiteral("NULL"));
+    // "0" and any text but "1" become "1".
+    MarkToggles::toggle(kNeri, MarkFlag::Promemoria);
+    MarkToggles::toggle(kNeri, MarkFlag::Registra);
+    QCOMPARE(this->flag(2, "Promemoria"), QStringLiteral("1"));
+    QCOMPARE(this->flag(2, "Registra"), QStringLiteral("1"));
+    QVERIFY(m_status.writes.isEmpty());
+    QVERIFY(m_grid.calls.isEmpty());
+}
+
+void TestMarkToggles::missingRowIsNotWritten()
+{
+    for (const ProgrammeKey &key :
+         {ProgrammeKey{"20261212", "Rai 1", "9"}, ProgrammeKey{"20261220", "Rai 1", "1"},
+          ProgrammeKey{"2026121x", "Rai 1", "1"}}) {
+        MarkToggles::toggle(key, MarkFlag::Promemoria);
+        MarkToggles::toggleFavourite(key, "Tg1");
+    }
+    QSqlQuery q(m_folder->db(DbFile::Programmi));
+    q.exec("SELECT COUNT(*) FROM Programmi WHERE Promemoria = '1' OR Marked = '1'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QVERIFY(m_input->requests().isEmpty());
+    QVERIFY(patterns().isEmpty());
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestMarkToggles::channelNameWithApostrophe()
+{
+    MarkToggles::toggle({"20261212", "canale d'italia", "1"}, MarkFlag::Registra);
+    QCOMPARE(flag(1, "Registra", "Canale d'Italia"), QStringLiteral("1"));
+}
+
+void TestMarkToggles::favouriteByTitleRule()
+{
+    m_input->queueAnswer("L'ispettore Neri");
+    MarkToggles::toggleFavourite(kNeri, "L'ispettore Neri");
+    QCOMPARE(m_input->requests().size(), 1);
+    const InputRequest &box = m_input->requests().first();
+    QCOMPARE(box.title, QStringLiteral("Inserimento di un Programma Preferito"));
+    QCOMPARE(box.prompt, QStringLiteral("Inserisci il titolo del programma preferito, se ci sono "
+                                        "riferimenti all'episodio od altre cose cancellale dal "
+                                        "titolo"));
+    QCOMPARE(box.defaultText, QStringLiteral("L'ispettore Neri"));
+
+    QCOMPARE(patterns(), QStringList{"1 L_ispettore_Neri"});
+    QCOMPARE(Favourites::TitoloPreferito, QStringLiteral("L_ispettore_Neri"));
+    // Blanks and apostrophes stand for any run of characters; case does not count.
+    QCOMPARE(marked(),
+             (QStringList{"L'ispettore Neri", "L ispettore neri", "L'altro ispettore Neri"}));
+    // The programme's own cell by its key, every other cell by the title.
+    QCOMPARE(m_grid.calls, (QStringList{"star 20261212 Rai 1 2 on", "title L_ispettore_Neri on"}));
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestMarkToggles::cancelledOrEmptyAnswerChangesNothing_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addRow("cancelled") << QString();
+    QTest::addRow("emptied") << QStringLiteral("");
+    QTest::addRow("blanks only") << QStringLiteral("   ");
+}
+
+void TestMarkToggles::cancelledOrEmptyAnswerChangesNothing()
+{
+    QFETCH(QString, answer);
+    if (!answer.isNull())
+        m_input->queueAnswer(answer);
+    MarkToggles::toggleFavourite(kNeri, "L'ispettore Neri");
+    QCOMPARE(m_input->requests().size(), 1);
+    QVERIFY(marked().isEmpty());
+    QVERIFY(patterns().isEmpty());
+    QVERIFY(m_grid.calls.isEmpty());
+}
+
+void TestMarkToggles::clearingDeletesEveryMatchingPattern()
+{
+    // A pattern from the card, one typed in the favourites window (an apostrophe made "*"), one
+    // for another title, and a shortened one that also covers the programme's title.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
+                           "INSERT INTO Preferiti (ID, Titolo) VALUES (1, 'L_ispettore_Neri'), "
+                           "(NULL, 'L*ispettore neri'), (2, 'Tg1'), (3, 'L_isp*'), (4, '')",
+                           {}, &error));
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi), "UPDATE Programmi SET Marked = '1'", {},
+                           &error));
+    MarkToggles::toggleFavourite(kNeri, "L'ispettore Neri");
+    QVERIFY(m_input->requests().isEmpty());
+    QCOMPARE(patterns(), (QStringList{"2 Tg1", "4 "}));
+    // Unmarked by each deleted pattern; what none of them matches keeps its mark.
+    QCOMPARE(marked(), (QStringList{"Tg1", "Neri L'ispettore", "Film"}));
+    QCOMPARE(m_grid.calls, (QStringList{"star 20261212 Rai 1 2 off", "title L*ispettore neri off",
+                                        "title L_ispettore_Neri off", "title L_isp* off"}));
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestMarkToggles::starsOnlyInAnOpenGrid()
+{
+    m_grid.loaded = false;
+    m_input->queueAnswer("Tg1");
+    MarkToggles::toggleFavourite({"20261212", "Rai 1", "1"}, "Tg1");
+    QCOMPARE(marked(), QStringList{"Tg1"});
+    QVERIFY(m_grid.calls.isEmpty());
+    Views::setDayGrid(nullptr);
+    MarkToggles::toggleFavourite({"20261212", "Rai 1", "1"}, "Tg1");
+    QVERIFY(marked().isEmpty());
+    QVERIFY(patterns().isEmpty());
+}
+
+void TestMarkToggles::favouriteIds()
+{
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
+                           "INSERT INTO Preferiti (ID, Titolo) VALUES (NULL, 'Senza ID'), "
+                           "(7, 'Sette'), (3, 'Tre')",
+                           {}, &error));
+    m_input->queueAnswer("Tg1");
+    MarkToggles::toggleFavourite({"20261212", "Rai 1", "1"}, "Tg1");
+    QCOMPARE(patterns().last(), QStringLiteral("8 Tg1"));
+    QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti), "DELETE FROM Preferiti", {}, &error));
+    m_input->queueAnswer("Film");
+    MarkToggles::toggleFavourite({"20261212", "Canale d'Italia", "1"}, "Film");
+    QCOMPARE(patterns(), QStringList{"1 Film"});
+}
+
+void TestMarkToggles::unreadableListings()
+{
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi), "DROP TABLE Programmi", {}, &error));
+    MarkToggles::toggle(kNeri, MarkFlag::Promemoria);
+    MarkToggles::toggleFavourite(kNeri, "x");
+    QCOMPARE(m_status.writes, (QStringList{"1:*", "1:*"}));
+    QVERIFY(m_input->requests().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestMarkToggles)
+#include "TestMarkToggles.moc"
