@@ -67,11 +67,11 @@ FrmDownload::FrmDownload()
     Label9 = label(area, "Label9", {}, twipsRect(1440, 540, 2400, 300));
     Label9->setFont(bold);
     Label8 = label(area, "Label8", QStringLiteral("Download In Corso... Attendere !"),
-                   twipsRect(1440, 900, 3000, 300));
+                   twipsRect(1440, 900, 2700, 300));
 
     Command1 = new QPushButton(QStringLiteral("Interrompi Download"), area);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twipsRect(4560, 600, 1920, 450));
+    Command1->setGeometry(twipsRect(4200, 600, 2280, 480));
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, &FrmDownload::Command1_Click);
 
