@@ -1,6 +1,7 @@
 #include "cards/CardWindow.h"
 
 #include "app/Global.h"
+#include "app/TitleBand.h"
 #include "app/ToolbarIcons.h"
 #include "app/Views.h"
 #include "cards/CardBrowser.h"
@@ -67,27 +68,10 @@ CardWindow::~CardWindow() = default;
 
 void CardWindow::buildControls()
 {
-    LabInizio = new QLabel(this);
-    LabInizio->setObjectName(QStringLiteral("LabInizio"));
-    LabInizio->setAutoFillBackground(true);
-    QPalette band = LabInizio->palette();
-    band.setColor(QPalette::Window, QColor(0, 0, 128));
-    LabInizio->setPalette(band);
-
-    LabTitoloBar = new QLabel(m_spec.designTitle, this);
-    LabTitoloBar->setObjectName(QStringLiteral("LabTitoloBar"));
-    QFont titleFont(QStringLiteral("Tahoma"));
-    titleFont.setBold(true);
-    titleFont.setPointSize(8);
-    LabTitoloBar->setFont(titleFont);
-    QPalette title = LabTitoloBar->palette();
-    title.setColor(QPalette::WindowText, Qt::white);
-    LabTitoloBar->setPalette(title);
-
-    CmdClose = new QPushButton(QStringLiteral("X"), this);
-    CmdClose->setObjectName(QStringLiteral("CmdClose"));
-    CmdClose->setFont(titleFont);
-    CmdClose->setFocusPolicy(Qt::NoFocus);
+    const TitleBand titleBand = TitleBand::create(this, m_spec.designTitle);
+    LabInizio = titleBand.LabInizio;
+    LabTitoloBar = titleBand.LabTitoloBar;
+    CmdClose = titleBand.CmdClose;
     connect(CmdClose, &QPushButton::clicked, this, &CardWindow::unloadWindow);
 
     Toolbar1 = new QToolBar(this);

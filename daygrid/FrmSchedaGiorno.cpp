@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/SplashWindows.h"
+#include "app/TitleBand.h"
 #include "app/ToolbarIcons.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/GridLoader.h"
@@ -112,29 +113,16 @@ FrmSchedaGiorno::FrmSchedaGiorno()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    LabInizio = new QLabel(this);
-    LabInizio->setObjectName(QStringLiteral("LabInizio"));
-    LabInizio->setAutoFillBackground(true);
-    QPalette band = LabInizio->palette();
-    band.setColor(QPalette::Window, QColor(0, 0, 128));
-    LabInizio->setPalette(band);
+    const TitleBand titleBand = TitleBand::create(this, QStringLiteral("Scheda Giornaliera"));
+    LabInizio = titleBand.LabInizio;
+    LabTitoloBar = titleBand.LabTitoloBar;
+    CmdClose = titleBand.CmdClose;
     LabInizio->setFixedHeight(Twips::toPixels(285));
     auto *bandLayout = new QHBoxLayout(LabInizio);
     bandLayout->setContentsMargins(Twips::toPixels(90), 0, Twips::toPixels(155), 0);
-    LabTitoloBar = new QLabel(QStringLiteral("Scheda Giornaliera"), LabInizio);
-    LabTitoloBar->setObjectName(QStringLiteral("LabTitoloBar"));
-    QFont titleFont = LabTitoloBar->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(8.25);
-    LabTitoloBar->setFont(titleFont);
-    LabTitoloBar->setStyleSheet(QStringLiteral("color: white;"));
     bandLayout->addWidget(LabTitoloBar);
     bandLayout->addStretch();
-    CmdClose = new QPushButton(QStringLiteral("X"), LabInizio);
-    CmdClose->setObjectName(QStringLiteral("CmdClose"));
-    CmdClose->setFont(titleFont);
     CmdClose->setFixedSize(Twips::toPixels(255), Twips::toPixels(225));
-    CmdClose->setFocusPolicy(Qt::NoFocus);
     bandLayout->addWidget(CmdClose);
     layout->addWidget(LabInizio);
     connect(CmdClose, &QPushButton::clicked, this, [this] { topWindow()->close(); });
