@@ -91,7 +91,6 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
         s.FermaSezione = false;
         while (s.RigaCorrente < s.UltimaRiga && !s.FermaSezione) {
             ++s.RigaCorrente;
-            m_engine.step();
             QString &text = s.RigheScript[size_t(s.RigaCorrente)];
             if (!text.contains(u"#WEBQUERY#", kIgnoreCase))
                 continue;
@@ -184,7 +183,6 @@ bool ScriptRunner::runSection(QStringView start, QStringView end)
     ScriptState &s = m_engine.state();
     while (s.RigaCorrente < s.UltimaRiga && !s.FermaSezione) {
         ++s.RigaCorrente;
-        m_engine.step();
         bool opened = false;
         if (!attempt([&] { opened = m_engine.line(s.RigaCorrente).contains(start, kIgnoreCase); }))
             return false;
@@ -192,7 +190,6 @@ bool ScriptRunner::runSection(QStringView start, QStringView end)
             continue;
         while (s.RigaCorrente < s.UltimaRiga && !s.FermaSezione) {
             ++s.RigaCorrente;
-            m_engine.step();
             const bool goOn = attempt([&] {
                 if (m_engine.line(s.RigaCorrente).contains(end, kIgnoreCase))
                     s.FermaSezione = true;

@@ -67,6 +67,20 @@ double strictNumber(const QString &text)
     return Vb::cdbl(QVariant(text));
 }
 
+/** Bit n set for every reference #nn# (00 to 49) in the text. */
+quint64 referencesIn(const QString &text)
+{
+    quint64 found = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = text.indexOf(u'#'); i >= 0 && i + 3 < n; i = text.indexOf(u'#', i + 1)) {
+        const QChar tens = text[i + 1];
+        const QChar ones = text[i + 2];
+        if (text[i + 3] == u'#' && tens >= u'0' && tens <= u'4' && ones >= u'0' && ones <= u'9')
+            found |= quint64(1) << ((tens.unicode() - u'0') * 10 + (ones.unicode() - u'0'));
+    }
+    return found;
+}
+
 QString number(qint64 value)
 {
     return QString::number(value);
@@ -170,8 +184,9 @@ void ScriptsTV::startRun()
 
 void ScriptsTV::step()
 {
-    if (++m_steps > m_limits.maxSteps)
+    if (m_steps >= m_limits.maxSteps)
         throw ScriptRunaway(m_state.RigaCorrente);
+    ++m_steps;
 }
 
 ScriptsTV::DepthGuard::DepthGuard(ScriptsTV &engine)
@@ -333,15 +348,26 @@ ScriptsTV::References ScriptsTV::references(const QString &text, int count)
 void ScriptsTV::ESEGUI_ISTRUZIONE()
 {
     step();
-    const QString &text = line(m_state.RigaCorrente);
-    for (const Command &command : s_commands) {
-        const qsizetype p = text.indexOf(QStringView(command.keyword), 0, kIgnoreCase);
-        if (p >= 0) {
-            m_state.PosIstruzione = int(p) + 1;
-            (this->*command.handler)();
-            return;
+    const int index = m_state.RigaCorrente;
+    const QString &text = line(index);
+    // Loops run the same lines again and again: remember what each line dispatches to.
+    Dispatch &known = m_dispatch[size_t(index)];
+    if (known.command == Dispatch::Unknown || known.text != text) {
+        known.text = text;
+        known.command = Dispatch::None;
+        for (size_t i = 0; i < std::size(s_commands); ++i) {
+            const qsizetype p = text.indexOf(QStringView(s_commands[i].keyword), 0, kIgnoreCase);
+            if (p >= 0) {
+                known.command = int(i);
+                known.position = int(p) + 1;
+                break;
+            }
         }
     }
+    if (known.command == Dispatch::None)
+        return;
+    m_state.PosIstruzione = known.position;
+    (this->*s_commands[known.command].handler)();
 }
 
 // --- Control flow -----------------------------------------------------------------------------
@@ -656,11 +682,16 @@ void ScriptsTV::ISTR_STRING()
     const QString target = Vb::mid(text, p + 1, 2);
     // "#STRING#", "=", "#NN#", "=": the text starts 14 characters after the keyword's "#".
     QString value = Vb::mid(line(m_state.RigaCorrente), m_state.PosIstruzione + 14);
-    if (value.contains(u'#')) {
-        for (int n = 0; n < 50; ++n) {
-            const QString reference = QStringLiteral("#%1#").arg(n, 2, 10, QLatin1Char('0'));
-            value = replaceChecked(value, reference, m_state.Variabili[size_t(n)]);
-        }
+    // References 00 to 49 in ascending order, each on the result of the one before. Only the
+    // numbers present are replaced; the text is looked at again after every replacement, since
+    // a value may bring (or form at its edges) references of higher numbers.
+    quint64 present = referencesIn(value);
+    for (int n = 0; n < 50 && present; ++n) {
+        if (!(present & (quint64(1) << n)))
+            continue;
+        const QString reference = QStringLiteral("#%1#").arg(n, 2, 10, QLatin1Char('0'));
+        value = replaceChecked(value, reference, m_state.Variabili[size_t(n)]);
+        present = referencesIn(value) & ~((quint64(2) << n) - 1);
     }
     const qsizetype tail = value.indexOf(u"#ONERROR#=", 0, kIgnoreCase);
     if (tail >= 0) {

@@ -16,7 +16,8 @@ struct ScriptLimits
 {
     /** Nested "#IF#" / "#REPEAT#" loops running each other's lines. */
     int maxDepth = 64;
-    /** Units of work per run: a line dispatched, a script line scanned, a page line read. */
+    /** Units of work per run: a line dispatched, a script line a command scans, a page line
+     *  read. The runner's own walks over the script are bounded by its length and not counted. */
     qint64 maxSteps = 1'000'000;
     /** Characters a variable or a record field may hold. */
     qsizetype maxTextLength = 16 * 1024 * 1024;
@@ -227,6 +228,15 @@ private:
                    const char *command);
     void tagBlock(QStringView start, QStringView end, bool substitute);
     void tick(RecordField field);
+
+    struct Dispatch
+    {
+        enum : int { Unknown = -2, None = -1 };
+        QString text;   ///< the line this entry was found for
+        int command = Unknown;
+        int position = 0;
+    };
+    std::vector<Dispatch> m_dispatch = std::vector<Dispatch>(ScriptState::LastLine + 1);
 
     ScriptHost m_host;
     ScriptLimits m_limits;

@@ -105,7 +105,7 @@ struct FuzzHost::Impl
 ScriptLimits FuzzHost::limits()
 {
     // Small enough that every input ends quickly, large enough for real loops.
-    return {.maxDepth = 64, .maxSteps = 20000, .maxTextLength = 64 * 1024};
+    return {.maxDepth = 64, .maxSteps = 10000, .maxTextLength = 64 * 1024};
 }
 
 FuzzHost::FuzzHost()

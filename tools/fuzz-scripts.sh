@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Fuzzes the page-script engine with libFuzzer (clang-14 with its runtime is needed:
+# apt-get install clang-14 libclang-rt-14-dev).
+#
+#   tools/fuzz-scripts.sh [seconds] [jobs]      default 1800 seconds, 2 jobs
+#
+# Builds build/fuzz (clang, ASan, UBSan, coverage), runs the fuzzer over a working copy of the
+# committed seed corpus with the keyword dictionary, and copies every crash it finds into
+# tests/acquisition/fuzz/crashes/, which the normal test build replays under CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-1800}
+jobs=${2:-2}
+fuzzdir=tests/acquisition/fuzz
+work=build/fuzz/work
+
+CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVANEL_FUZZ=ON -DORVANEL_BUILD_TESTS=OFF -DORVANEL_BUILD_BENCH=OFF >/dev/null
+cmake --build build/fuzz --target fuzz_scripts -j "$jobs"
+
+root=$(pwd)
+mkdir -p "$work/corpus" "$work/artifacts"
+cp -n "$fuzzdir"/corpus/* "$work/corpus/" 2>/dev/null || true
+fuzzer=$(find "$root/build/fuzz" -type f -name fuzz_scripts -perm -u+x | head -1)
+
+# Fork mode: $jobs workers share one growing corpus and the run goes on after a finding.
+# The engine's runaway status texts go to stderr too; they are kept out of the log.
+cd "$work"
+# Scratch files of every input go to memory when it can.
+[ -w /dev/shm ] && export TMPDIR=/dev/shm
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$fuzzer" corpus -dict="$root/$fuzzdir/scripts.dict" -fork="$jobs" -ignore_crashes=1 \
+    -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=artifacts/ 2>&1 \
+    | grep -v "Orvanel: errore" | tee fuzz.log || status=$?
+cd "$root"
+
+found=0
+for f in "$work"/artifacts/crash-* "$work"/artifacts/leak-* "$work"/artifacts/timeout-* \
+         "$work"/artifacts/oom-*; do
+    [ -e "$f" ] || continue
+    cp "$f" "$fuzzdir/crashes/"
+    found=$((found + 1))
+done
+echo "fuzzing done: $found finding(s) copied to $fuzzdir/crashes/"
+exit "${status:-0}"
