@@ -367,7 +367,8 @@ void ScriptsTV::ESEGUI_ISTRUZIONE()
     if (known.command == Dispatch::None)
         return;
     m_state.PosIstruzione = known.position;
-    (this->*s_commands[known.command].handler)();
+    const Command &command = s_commands[size_t(known.command)];
+    (this->*command.handler)();
 }
 
 // --- Control flow -----------------------------------------------------------------------------

@@ -32,7 +32,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$fuzzer" corpus -dict="$root/$fuzzdir/scripts.dict" -fork="$jobs" -ignore_crashes=1 \
     -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -max_len=16384 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=artifacts/ 2>&1 \
-    | grep -v "Orvanel: errore" | tee fuzz.log || status=$?
+    | grep --line-buffered -v "Orvanel: errore" | tee fuzz.log || status=$?
 cd "$root"
 
 found=0

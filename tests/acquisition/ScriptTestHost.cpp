@@ -17,6 +17,7 @@ ScriptTestHost::ScriptTestHost()
 {
     Status::setMainSink(&mainStatus);
     Status::setDownloadSink(&downloadStatus);
+    fetchers.pages[PageUrl] = QByteArray(); // an empty page unless a test serves another
 }
 
 ScriptTestHost::~ScriptTestHost()

@@ -98,9 +98,14 @@ struct FuzzHost::Impl
     HeadlessProgrammeRecord record;
     MemoryRows rows;
     FakeCoverLoader covers;
-    const FuzzInput *input = nullptr;
     std::unique_ptr<ScriptsTV> engine;
+    FuzzHost::Stats stats;
 };
+
+const FuzzHost::Stats &FuzzHost::stats() const
+{
+    return d->stats;
+}
 
 ScriptLimits FuzzHost::limits()
 {
@@ -159,7 +164,11 @@ QString FuzzHost::run(const FuzzInput &input)
     for (const QString &day : kDays) {
         s.messages.count = 0;
         const int before = int(s.rows.rows.size());
-        runner.runDay(day, channel);
+        const ScriptRunner::Result result = runner.runDay(day, channel);
+        ++s.stats.runs;
+        ++s.stats.outcomes[int(result.outcome)];
+        s.stats.rows += int(s.rows.rows.size()) - before;
+        s.stats.messages += int(s.messages.count);
         const ScriptsTV &engine = *s.engine;
         if (engine.steps() > limits().maxSteps)
             return QStringLiteral("%1: %2 steps past the budget").arg(day).arg(engine.steps());

@@ -55,6 +55,16 @@ public:
     /** An empty text, or what went wrong. */
     QString run(const FuzzInput &input);
 
+    /** What the runs so far did, for tests that check a generator reaches every outcome. */
+    struct Stats
+    {
+        int runs = 0;
+        int rows = 0;
+        int messages = 0;
+        int outcomes[6] = {}; ///< by ScriptRunner::Outcome
+    };
+    const Stats &stats() const;
+
     static ScriptLimits limits();
 
 private:
