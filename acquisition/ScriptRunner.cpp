@@ -207,33 +207,25 @@ void ScriptRunner::ESEGUI_SEZIONI_SCRIPT()
 {
     ScriptState &s = m_engine.state();
     const QString page = ScriptsTV::tempPath(QStringLiteral("html1.txt"));
-    const auto openPage = [&] {
-        m_engine.closePage(ScriptState::MainPage);
-        m_engine.openPage(ScriptState::MainPage, page);
-    };
-
-    bool goOn = true;
-    s.RigaCorrente = 0;
-    goOn = attempt(openPage);
-    if (goOn) {
-        s.Cursore = QStringLiteral("0");
-        s.FermaSezione = false;
-        goOn = runSection(u"#DOWNLOADINFO#", u"#ENDDOWNLOADINFO#");
-    }
-    if (goOn) {
-        // The second section reads the page from its start again; a secondary page that is
-        // still current stays current.
+    // Each section reads the fetched page from its start; a secondary page that is still
+    // current stays current.
+    const auto section = [&](QStringView start, QStringView end) {
         s.RigaCorrente = 0;
-        goOn = attempt(openPage);
-    }
-    if (goOn) {
+        const bool opened = attempt([&] {
+            m_engine.closePage(ScriptState::MainPage);
+            m_engine.openPage(ScriptState::MainPage, page);
+        });
+        if (!opened)
+            return false;
         s.Cursore = QStringLiteral("0");
         s.FermaSezione = false;
-        goOn = runSection(u"#COMMENTS#", u"#ENDCOMMENTS#");
-    }
+        return runSection(start, end);
+    };
+    const bool completed = section(u"#DOWNLOADINFO#", u"#ENDDOWNLOADINFO#")
+                           && section(u"#COMMENTS#", u"#ENDCOMMENTS#");
     m_engine.closeAllPages();
     s.RigaCorrente = 0;
-    if (!goOn)
+    if (!completed)
         m_outcome = Outcome::Cancelled;
 }
 

@@ -91,45 +91,45 @@ struct Folder
     QTemporaryDir dir;
 };
 
-void runChannelDays(benchmark::State &state, ProgrammeRowSink &rows, int *saved)
+/** Runs the channel-day until the timing is steady; counts the rows saved per second. */
+void runChannelDays(benchmark::State &state, ProgrammeRowSink &rows)
 {
+    Folder folder;
     LocalFetchers fetchers;
     HeadlessProgrammeRecord record;
     HeadlessCoverLoader covers;
     ScriptsTV engine({&fetchers, &record, &rows, &covers, {}});
     ScriptRunner runner(engine);
+    int saved = 0;
     for (auto _ : state) {
         const ScriptRunner::Result result = runner.runDay(kDay, QStringLiteral("Rete Aurora"));
         if (result.rows != 40 || result.outcome != ScriptRunner::Outcome::Completed) {
             state.SkipWithError("the script did not save 40 rows");
-            break;
+            return;
         }
-        *saved += result.rows;
+        saved += result.rows;
+    }
+    state.counters["rows/s"] = benchmark::Counter(saved, benchmark::Counter::kIsRate);
+    if (dynamic_cast<ProgrammiWriter *>(&rows)) {
+        DbError error;
+        auto db = Database::open(DbFile::Programmi, &error);
+        QSqlQuery count(*db);
+        count.exec(QStringLiteral("SELECT count(*) FROM Programmi"));
+        if (!count.next() || count.value(0).toInt() != saved)
+            state.SkipWithError("the rows did not all reach the database");
     }
 }
 
 void BM_ChannelDay(benchmark::State &state)
 {
-    Folder folder;
     ProgrammiWriter writer;
-    int saved = 0;
-    runChannelDays(state, writer, &saved);
-    state.counters["rows/s"] = benchmark::Counter(saved, benchmark::Counter::kIsRate);
-    DbError error;
-    auto db = Database::open(DbFile::Programmi, &error);
-    QSqlQuery count(*db);
-    count.exec(QStringLiteral("SELECT count(*) FROM Programmi"));
-    if (!count.next() || count.value(0).toInt() != saved)
-        state.SkipWithError("the rows did not all reach the database");
+    runChannelDays(state, writer);
 }
 
 void BM_ChannelDayWithoutDatabase(benchmark::State &state)
 {
-    Folder folder;
     CountingRows rows;
-    int saved = 0;
-    runChannelDays(state, rows, &saved);
-    state.counters["rows/s"] = benchmark::Counter(saved, benchmark::Counter::kIsRate);
+    runChannelDays(state, rows);
 }
 
 BENCHMARK(BM_ChannelDay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
