@@ -93,8 +93,9 @@ void TestPosters::savedUnderFreeNames()
                                  "TV_Uno_A_12_b_3.jpg"}));
     QCOMPARE(h.messages(), QStringList());
 
-    // "#SAVEDATA#" stores the name with the row.
-    h.writeSectionScript(posterScript("A:12/b") << "#SAVEDATA#");
+    // "#SAVEDATA#" stores the name with the row. The operand starts right after the keyword,
+    // so the "=" is not needed.
+    h.writeSectionScript(posterScript("A:12/b", "#TAKEPOSTER##07#") << "#SAVEDATA#");
     h.run(ScriptTestHost::Day, QStringLiteral("TV Uno"));
     QCOMPARE(h.rows.rows.back().Immagine, QStringLiteral("TV_Uno_A_12_b_4.jpg"));
 }

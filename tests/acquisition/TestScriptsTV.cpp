@@ -226,6 +226,7 @@ void TestScriptsTV::incompleteAndFailing_data()
     failure("reference not a number", {"#PUT#=x#5a#"});
     failure("field reference above 50", {"#TAKEHOUR#=#51#"});
     failure("STRING without #", {"#STRING#=ab=c"});
+    failure("TITLE reads from one character on", {"#PUT#=x#03#", "#TITLE##03#"});
     failure("TAKEWORD start not a number", {"#PUT#=x#02#", "#TAKEWORD#=#01##02##03#"});
     failure("TAKEWORD empty start", {"#TAKEWORD#=#01##47##03#"});
     failure("CHECKVARIABLE past 16 bits", {"#CHECKVARIABLE#=#99999"});
