@@ -76,11 +76,11 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
 
     VbTextReader script;
     if (!script.open(ScriptsTV::tempPath(s.FileScript)))
-        throw Vb::Error(53, QStringLiteral("Impossibile trovare il file %1").arg(s.FileScript));
+        ScriptsTV::raiseError(53);
     s.InizioRepeat = 0;
     for (size_t i = 0; !script.atEnd(); ++i) {
         if (i >= s.RigheScript.size())
-            throw Vb::Error(9, QStringLiteral("Indice non incluso nell'intervallo"));
+            ScriptsTV::raiseError(9); // more lines than the script can hold
         s.RigheScript[i] = script.lineInput();
     }
 

@@ -24,8 +24,16 @@ constexpr int kOutOfStringSpace = 14;
 constexpr int kOutOfStackSpace = 28;
 constexpr int kBadFileNumber = 52;
 constexpr int kFileNotFound = 53;
+constexpr int kFileAlreadyOpen = 55;
 
 [[noreturn]] void fail(int number)
+{
+    ScriptsTV::raiseError(number);
+}
+
+} // namespace
+
+void ScriptsTV::raiseError(int number)
 {
     QString description;
     switch (number) {
@@ -44,12 +52,17 @@ constexpr int kFileNotFound = 53;
     case kFileNotFound:
         description = QStringLiteral("Impossibile trovare il file");
         break;
+    case kFileAlreadyOpen:
+        description = QStringLiteral("File gi\u00e0 aperto");
+        break;
     default:
         description = Vb::errorDescription(number);
         break;
     }
     throw Vb::Error(number, description);
 }
+
+namespace {
 
 /** A whole number for a text position or length, as the old implicit conversion gives it. */
 int toLong(double value)
@@ -229,7 +242,7 @@ void ScriptsTV::openPage(int fileNumber, const QString &path)
     if (fileNumber < 1 || fileNumber > 511)
         fail(kBadFileNumber);
     if (m_pages.count(fileNumber))
-        fail(55); // file already open
+        fail(kFileAlreadyOpen);
     Page page;
     page.path = path;
     if (!page.reader.open(path))

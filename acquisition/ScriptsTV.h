@@ -129,6 +129,10 @@ public:
     /** Paths of the scratch files under the program folder. */
     static QString tempPath(const QString &name);
 
+    /** Throws Vb::Error with the old number and its description (9, 14, 28, 52, 53, 55 and the
+     *  common ones of Vb). */
+    [[noreturn]] static void raiseError(int number);
+
     /** The 32 keywords in dispatch order. */
     static const QStringList &keywords();
 

@@ -3,12 +3,28 @@
 # apt-get install clang-14 libclang-rt-14-dev).
 #
 #   tools/fuzz-scripts.sh [seconds] [jobs]      default 1800 seconds, 2 jobs
+#   tools/fuzz-scripts.sh coverage              line coverage of the engine over the corpus
 #
 # Builds build/fuzz (clang, ASan, UBSan, coverage), runs the fuzzer over a working copy of the
 # committed seed corpus with the keyword dictionary, and copies every crash it finds into
 # tests/acquisition/fuzz/crashes/, which the normal test build replays under CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = coverage ]; then
+    # Replays the seeds and the corpus the fuzzer grew through an instrumented replay program.
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzzcov -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
+        -DORVANEL_BUILD_BENCH=OFF >/dev/null
+    cmake --build build/fuzzcov --target ScriptFuzzReplay -j 2
+    rm -f build/fuzzcov/*.profraw
+    LLVM_PROFILE_FILE="$(pwd)/build/fuzzcov/replay-%p.profraw" TMPDIR=${TMPDIR:-/tmp} \
+        build/fuzzcov/tests/ScriptFuzzReplay tests/acquisition/fuzz/corpus \
+        build/fuzz/work/corpus 2>/dev/null | tail -1
+    llvm-profdata-14 merge -o build/fuzzcov/replay.profdata build/fuzzcov/replay-*.profraw
+    llvm-cov-14 report build/fuzzcov/tests/ScriptFuzzReplay \
+        -instr-profile=build/fuzzcov/replay.profdata acquisition/*.cpp
+    exit 0
+fi
 seconds=${1:-1800}
 jobs=${2:-2}
 fuzzdir=tests/acquisition/fuzz
