@@ -51,8 +51,8 @@ QString SALVA_LOCANDINA(const QString &scratch, const QString &channel, const QS
         return {};
     // The names are compared without regard to case, as the cards look them up.
     QSet<QString> taken;
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                              | QDir::NoDotAndDotDot);
+    const QStringList entries
+        = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries)
         taken.insert(entry.toLower());
 

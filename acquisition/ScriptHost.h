@@ -33,8 +33,15 @@ public:
 };
 
 /** The fields of the programme being assembled, with the check box of each (Check1 index). */
-enum class RecordField { Code = 0, Hour = 1, Title = 2, Link = 3, Type = 4, UserComments = 5,
-                         Cover = 13 };
+enum class RecordField {
+    Code = 0,
+    Hour = 1,
+    Title = 2,
+    Link = 3,
+    Type = 4,
+    UserComments = 5,
+    Cover = 13
+};
 
 /** The programme record: the download window's fields TxtCode ... TxtCover and Check1. */
 class ProgrammeRecord
@@ -50,10 +57,9 @@ public:
     /** The download window's caption, which "#TAKETITLE#=" also writes. */
     virtual void setCaption(const QString &caption) = 0;
 
-    static constexpr RecordField allFields[] = {RecordField::Code, RecordField::Hour,
-                                                RecordField::Title, RecordField::Link,
-                                                RecordField::Type, RecordField::UserComments,
-                                                RecordField::Cover};
+    static constexpr RecordField allFields[]
+        = {RecordField::Code, RecordField::Hour,         RecordField::Title, RecordField::Link,
+           RecordField::Type, RecordField::UserComments, RecordField::Cover};
 };
 
 /** Shows a fetched poster (the download window's ImgCover). */
@@ -74,9 +80,9 @@ struct ProgrammeRow
     QString Type;
     QString Descrizione;
     QString Immagine;
-    QString Data;        ///< the day key yyyymmdd as text; the column makes it a number
+    QString Data; ///< the day key yyyymmdd as text; the column makes it a number
     qint16 Numerazione = 0;
-    QString Palinsesto;  ///< trimmed channel name
+    QString Palinsesto; ///< trimmed channel name
 
     bool operator==(const ProgrammeRow &) const = default;
 };

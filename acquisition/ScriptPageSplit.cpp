@@ -12,7 +12,8 @@ namespace {
 [[noreturn]] void cannotWrite(const QFile &file)
 {
     // The old "Path/File access error".
-    throw Vb::Error(75, QStringLiteral("Errore di accesso al percorso/file: %1").arg(file.fileName()));
+    throw Vb::Error(75,
+                    QStringLiteral("Errore di accesso al percorso/file: %1").arg(file.fileName()));
 }
 
 } // namespace

@@ -123,11 +123,13 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
         bool fetched = false;
         if (fetchers && ScriptsTV::isWebAddress(s.UrlQuery)) {
             if (s.ScriptGeneration < 2) {
-                fetched = fetchers->SCARICA_PAGINA_WEB(s.UrlQuery, ScriptsTV::tempPath(QStringLiteral("html.txt")));
+                fetched = fetchers->SCARICA_PAGINA_WEB(
+                    s.UrlQuery, ScriptsTV::tempPath(QStringLiteral("html.txt")));
                 if (fetched)
                     fetchers->SPEZZA_RIGHE_PAGINA();
             } else {
-                fetched = fetchers->SCARICA_PAGINA_WEB(s.UrlQuery, ScriptsTV::tempPath(QStringLiteral("html1.txt")));
+                fetched = fetchers->SCARICA_PAGINA_WEB(
+                    s.UrlQuery, ScriptsTV::tempPath(QStringLiteral("html1.txt")));
             }
         }
         if (!fetched) {
@@ -159,8 +161,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
     }
 }
 
-template<typename F>
-bool ScriptRunner::attempt(F &&step)
+template<typename F> bool ScriptRunner::attempt(F &&step)
 {
     try {
         step();

@@ -44,8 +44,8 @@ public:
     struct Result
     {
         Outcome outcome = Outcome::Completed;
-        int rows = 0;    ///< rows the script saved
-        QString error;   ///< "number description" for Failed
+        int rows = 0;  ///< rows the script saved
+        QString error; ///< "number description" for Failed
     };
 
     /**
@@ -61,8 +61,7 @@ private:
     QString headerItem(const QString &fileScript, QStringView key, bool *found);
     bool runSection(QStringView start, QStringView end);
     /** Runs one step of the section runner; a runtime error asks Retry (true) or Cancel. */
-    template<typename F>
-    bool attempt(F &&step);
+    template<typename F> bool attempt(F &&step);
     bool askGeneralFailure();
 
     ScriptsTV &m_engine;

@@ -565,8 +565,9 @@ void ScriptsTV::ISTR_STARTREADWEB()
 {
     const int fileNumber = m_state.NumeroFileWeb;
     closePage(fileNumber);
-    openPage(fileNumber, tempPath(fileNumber == ScriptState::MainPage ? QStringLiteral("html1.txt")
-                                                                      : QStringLiteral("FileWeb.txt")));
+    openPage(fileNumber,
+             tempPath(fileNumber == ScriptState::MainPage ? QStringLiteral("html1.txt")
+                                                          : QStringLiteral("FileWeb.txt")));
     m_state.Cursore = QStringLiteral("0");
 }
 
@@ -648,8 +649,7 @@ void ScriptsTV::ISTR_TAKEWORD()
     }
     const double length = end - from - 1;
     if (length >= 1) {
-        assign(variable(refs.first),
-               Vb::mid(m_state.RigaWeb, toLong(from + 1), toLong(length)));
+        assign(variable(refs.first), Vb::mid(m_state.RigaWeb, toLong(from + 1), toLong(length)));
         return;
     }
     if (Global::Config.ScriptError) {
@@ -727,8 +727,8 @@ void ScriptsTV::ISTR_SETCURSOR()
 
 void ScriptsTV::ISTR_COMPUTECURSOR()
 {
-    m_state.Cursore = Vb::numberText(Vb::val(m_state.Cursore)
-                                     + Vb::val(operand(u"#COMPUTECURSOR#", 1)));
+    m_state.Cursore
+        = Vb::numberText(Vb::val(m_state.Cursore) + Vb::val(operand(u"#COMPUTECURSOR#", 1)));
 }
 
 void ScriptsTV::ISTR_PUTCURSOR()
@@ -807,9 +807,9 @@ void ScriptsTV::tick(RecordField field)
 void ScriptsTV::AZZERA_CAMPI_DOWNLOAD()
 {
     ProgrammeRecord &fields = record();
-    for (RecordField field : {RecordField::UserComments, RecordField::Title, RecordField::Link,
-                              RecordField::Hour, RecordField::Type, RecordField::Cover,
-                              RecordField::Code})
+    for (RecordField field :
+         {RecordField::UserComments, RecordField::Title, RecordField::Link, RecordField::Hour,
+          RecordField::Type, RecordField::Cover, RecordField::Code})
         fields.setText(field, QString());
     for (RecordField field : ProgrammeRecord::allFields)
         fields.setTaken(field, false);
@@ -931,8 +931,8 @@ void ScriptsTV::ISTR_TAKEPOSTER()
         if (!m_host.covers || !m_host.covers->loadCover(scratch))
             return;
         ProgrammeRecord &fields = record();
-        const QString saved =
-            Posters::SALVA_LOCANDINA(scratch, m_state.PalinsestoImport, fields.text(RecordField::Code));
+        const QString saved = Posters::SALVA_LOCANDINA(scratch, m_state.PalinsestoImport,
+                                                       fields.text(RecordField::Code));
         if (!saved.isEmpty())
             fields.setText(RecordField::Cover, saved);
         tick(RecordField::Cover);

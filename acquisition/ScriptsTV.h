@@ -44,9 +44,9 @@ private:
  */
 struct ScriptState
 {
-    static constexpr int LastLine = 5000;     ///< highest index of RigheScript
-    static constexpr int MainPage = 133;      ///< file number of the fetched page
-    static constexpr int VariableCount = 51;  ///< #00# to #50#
+    static constexpr int LastLine = 5000;    ///< highest index of RigheScript
+    static constexpr int MainPage = 133;     ///< file number of the fetched page
+    static constexpr int VariableCount = 51; ///< #00# to #50#
 
     std::vector<QString> RigheScript = std::vector<QString>(LastLine + 1);
     int RigaCorrente = 0;
@@ -236,7 +236,7 @@ private:
     struct Dispatch
     {
         enum : int { Unknown = -2, None = -1 };
-        QString text;   ///< the line this entry was found for
+        QString text; ///< the line this entry was found for
         int command = Unknown;
         int position = 0;
     };

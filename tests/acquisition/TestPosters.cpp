@@ -53,15 +53,23 @@ void TestPosters::posterName_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
 
-    QTest::addRow("blank and reserved characters") << "TV Uno" << "A:12/b" << "TV_Uno_A_12_b";
-    QTest::addRow("the ten of old") << "Rete'4" << "(x) <y>*?" << "Rete_4__x___y___";
-    QTest::addRow("backslash and control characters") << "Canale\\5" << "a\tb\r\x01\x7f"
+    QTest::addRow("blank and reserved characters") << "TV Uno"
+                                                   << "A:12/b"
+                                                   << "TV_Uno_A_12_b";
+    QTest::addRow("the ten of old") << "Rete'4"
+                                    << "(x) <y>*?"
+                                    << "Rete_4__x___y___";
+    QTest::addRow("backslash and control characters") << "Canale\\5"
+                                                      << "a\tb\r\x01\x7f"
                                                       << "Canale_5_a_b___";
-    QTest::addRow("dots stay, the underscore keeps it a plain name") << ".." << ".."
+    QTest::addRow("dots stay, the underscore keeps it a plain name") << ".."
+                                                                     << ".."
                                                                      << ".._..";
-    QTest::addRow("other characters stay") << "Rai 1" << "\u00e8\"|&" << "Rai_1_\u00e8\"|&";
-    QTest::addRow("long names are cut") << QString(100, u'a') << "b"
-                                        << QString(Posters::MaxNameLength, u'a');
+    QTest::addRow("other characters stay") << "Rai 1"
+                                           << "\u00e8\"|&"
+                                           << "Rai_1_\u00e8\"|&";
+    QTest::addRow("long names are cut")
+        << QString(100, u'a') << "b" << QString(Posters::MaxNameLength, u'a');
 }
 
 void TestPosters::posterName()
@@ -89,8 +97,8 @@ void TestPosters::savedUnderFreeNames()
         QVERIFY(QFile::exists(h.folder.filePath("Covers/" + names.last())));
         QVERIFY(!QFile::exists(h.folder.filePath("TempDir/buffercover.jpg")));
     }
-    QCOMPARE(names, QStringList({"TV_Uno_A_12_b.jpg", "TV_Uno_A_12_b_2.jpg",
-                                 "TV_Uno_A_12_b_3.jpg"}));
+    QCOMPARE(names,
+             QStringList({"TV_Uno_A_12_b.jpg", "TV_Uno_A_12_b_2.jpg", "TV_Uno_A_12_b_3.jpg"}));
     QCOMPARE(h.messages(), QStringList());
 
     // "#SAVEDATA#" stores the name with the row. The operand starts right after the keyword,
@@ -104,24 +112,25 @@ void TestPosters::whatIsNotSaved_data()
 {
     QTest::addColumn<bool>("locandine");
     QTest::addColumn<QStringList>("section");
-    QTest::addColumn<QByteArray>("served");   // empty: the address fails
+    QTest::addColumn<QByteArray>("served"); // empty: the address fails
     QTest::addColumn<bool>("fetched");
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<bool>("scratchLeft");
 
-    QTest::addRow("Locandine off") << false << posterScript("X1") << QByteArray("PIC") << false
-                                   << false << false;
+    QTest::addRow("Locandine off")
+        << false << posterScript("X1") << QByteArray("PIC") << false << false << false;
     QTest::addRow("no code: shown and ticked, not saved")
         << true << posterScript("") << QByteArray("PIC") << true << true << true;
-    QTest::addRow("the address fails") << true << posterScript("X1") << QByteArray() << true
-                                       << false << false;
-    QTest::addRow("not a picture") << true << posterScript("X1") << QByteArray("<html>404</html>")
-                                   << true << false << true;
+    QTest::addRow("the address fails")
+        << true << posterScript("X1") << QByteArray() << true << false << false;
+    QTest::addRow("not a picture")
+        << true << posterScript("X1") << QByteArray("<html>404</html>") << true << false << true;
     QTest::addRow("variable 51") << true << posterScript("X1", "#TAKEPOSTER#=#51#")
                                  << QByteArray("PIC") << false << false << false;
     QTest::addRow("not a web address")
-        << true << QStringList{"#PUT#=X1#01#", "#TAKECODE#=#01#", "#PUT#=file:///etc/hosts#07#",
-                               "#TAKEPOSTER#=#07#", "#PUT#=ran#30#"}
+        << true
+        << QStringList{"#PUT#=X1#01#", "#TAKECODE#=#01#", "#PUT#=file:///etc/hosts#07#",
+                       "#TAKEPOSTER#=#07#", "#PUT#=ran#30#"}
         << QByteArray("PIC") << false << false << false;
 }
 
@@ -140,8 +149,8 @@ void TestPosters::whatIsNotSaved()
         h.serve(kPoster, served);
     h.writeSectionScript(section);
     h.run();
-    QCOMPARE(h.messages(), QStringList());                  // a poster never asks anything
-    QCOMPARE(h.var(30), QStringLiteral("ran"));             // nor stops the section
+    QCOMPARE(h.messages(), QStringList());      // a poster never asks anything
+    QCOMPARE(h.var(30), QStringLiteral("ran")); // nor stops the section
     QCOMPARE(h.fetchers.fetched.contains(kPoster), fetched);
     QCOMPARE(h.record.isTaken(RecordField::Cover), ticked);
     QCOMPARE(h.record.text(RecordField::Cover), QString());

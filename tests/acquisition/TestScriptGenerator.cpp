@@ -11,11 +11,22 @@ namespace {
 
 constexpr int kScripts = 3000;
 
-const QStringList kWords = {"titolo", "ora", "<b>", "</b>", "Film", "Sport", "\">", "</span>",
-                            "programma", "", "x"};
-const QStringList kTexts = {"Film", "Sport estremo", "20:30", "http://guida.test/p",
-                            "https://guida.test/q r", "ftp://guida.test/", "0", "1", "5", "12",
-                            "-3", "2.5", "abc", " "};
+const QStringList kWords
+    = {"titolo", "ora", "<b>", "</b>", "Film", "Sport", "\">", "</span>", "programma", "", "x"};
+const QStringList kTexts = {"Film",
+                            "Sport estremo",
+                            "20:30",
+                            "http://guida.test/p",
+                            "https://guida.test/q r",
+                            "ftp://guida.test/",
+                            "0",
+                            "1",
+                            "5",
+                            "12",
+                            "-3",
+                            "2.5",
+                            "abc",
+                            " "};
 const QStringList kLabels = {"uno", "due", "UNO", "fine"};
 
 class ScriptGenerator
@@ -42,8 +53,10 @@ public:
 
 private:
     bool chance(int outOf) { return m_random.bounded(outOf) == 0; }
-    template<typename T>
-    const T &pick(const QList<T> &list) { return list.at(m_random.bounded(int(list.size()))); }
+    template<typename T> const T &pick(const QList<T> &list)
+    {
+        return list.at(m_random.bounded(int(list.size())));
+    }
 
     /** Mostly valid references, sometimes out of range, malformed or unclosed. */
     QString ref()
@@ -75,40 +88,74 @@ private:
     QString command()
     {
         switch (m_random.bounded(34)) {
-        case 0: return "#FINDLINE#=" + pick(kWords) + ref() + tail();
-        case 1: return QStringLiteral("#SAVEDATA#");
-        case 2: return "#TAKETYPE#=" + ref();
-        case 3: return "#TAKECODE#=" + ref();
-        case 4: return "#TAKEHOUR#=" + ref();
-        case 5: return "#TAKELINK#=" + ref();
-        case 6: return "#TAKETITLE#=" + ref();
-        case 7: return "#FIND#=" + pick(kWords) + ref() + tail();
-        case 8: return "#TAKEWORD#=" + ref() + ref() + ref();
-        case 9: return "#TAKEWORDLEN#=" + ref() + ref() + ref();
-        case 10: return "#PUT#=" + pick(kTexts) + ref();
-        case 11: return QStringLiteral("#READNEXTLINE#");
-        case 12: return "#TITLE#=" + ref();
-        case 13: return QStringLiteral("#RESETCURSOR#");
-        case 14: return "#SETCURSOR#=" + pick(kTexts);
-        case 15: return "#TAKECOMMENTS#=" + ref();
-        case 16: return "#COMPUTECURSOR#=" + pick(kTexts);
-        case 17: return "#PUTCURSOR#=" + ref();
-        case 18: return "#CHECKVARIABLE#=" + ref();
-        case 19: return QStringLiteral("#STARTDELETETAGS#");
-        case 20: return QStringLiteral("#STARTSUBSTITUTETAGS#");
-        case 21: return "#GOTO#=" + pick(kLabels);
-        case 22: return QStringLiteral("#STARTREADWEB#");
-        case 23: return "#TAKEPOSTER#=" + ref();
-        case 24: return "#STRING#=" + ref() + "=" + pick(kTexts) + ref() + pick(kTexts) + tail();
-        case 25: return QStringLiteral("#RESTOREWEB#");
-        case 26: return "#OPENNEWWEB#=" + ref();
-        case 27: return ":" + pick(kLabels);
-        case 28: return "#IF#=" + ref() + ref() + pick(QStringList{"==", "<>", "<<", ">>", ""});
-        case 29: return "#WHILE#=" + ref() + ref() + pick(QStringList{"==", ""});
-        case 30: return QStringLiteral("#ENDIF#");
-        case 31: return QStringLiteral("#STARTGODEEP#");
-        case 32: return QStringLiteral("#ENDGODEEP#");
-        default: return QStringLiteral("#REPEAT#");
+        case 0:
+            return "#FINDLINE#=" + pick(kWords) + ref() + tail();
+        case 1:
+            return QStringLiteral("#SAVEDATA#");
+        case 2:
+            return "#TAKETYPE#=" + ref();
+        case 3:
+            return "#TAKECODE#=" + ref();
+        case 4:
+            return "#TAKEHOUR#=" + ref();
+        case 5:
+            return "#TAKELINK#=" + ref();
+        case 6:
+            return "#TAKETITLE#=" + ref();
+        case 7:
+            return "#FIND#=" + pick(kWords) + ref() + tail();
+        case 8:
+            return "#TAKEWORD#=" + ref() + ref() + ref();
+        case 9:
+            return "#TAKEWORDLEN#=" + ref() + ref() + ref();
+        case 10:
+            return "#PUT#=" + pick(kTexts) + ref();
+        case 11:
+            return QStringLiteral("#READNEXTLINE#");
+        case 12:
+            return "#TITLE#=" + ref();
+        case 13:
+            return QStringLiteral("#RESETCURSOR#");
+        case 14:
+            return "#SETCURSOR#=" + pick(kTexts);
+        case 15:
+            return "#TAKECOMMENTS#=" + ref();
+        case 16:
+            return "#COMPUTECURSOR#=" + pick(kTexts);
+        case 17:
+            return "#PUTCURSOR#=" + ref();
+        case 18:
+            return "#CHECKVARIABLE#=" + ref();
+        case 19:
+            return QStringLiteral("#STARTDELETETAGS#");
+        case 20:
+            return QStringLiteral("#STARTSUBSTITUTETAGS#");
+        case 21:
+            return "#GOTO#=" + pick(kLabels);
+        case 22:
+            return QStringLiteral("#STARTREADWEB#");
+        case 23:
+            return "#TAKEPOSTER#=" + ref();
+        case 24:
+            return "#STRING#=" + ref() + "=" + pick(kTexts) + ref() + pick(kTexts) + tail();
+        case 25:
+            return QStringLiteral("#RESTOREWEB#");
+        case 26:
+            return "#OPENNEWWEB#=" + ref();
+        case 27:
+            return ":" + pick(kLabels);
+        case 28:
+            return "#IF#=" + ref() + ref() + pick(QStringList{"==", "<>", "<<", ">>", ""});
+        case 29:
+            return "#WHILE#=" + ref() + ref() + pick(QStringList{"==", ""});
+        case 30:
+            return QStringLiteral("#ENDIF#");
+        case 31:
+            return QStringLiteral("#STARTGODEEP#");
+        case 32:
+            return QStringLiteral("#ENDGODEEP#");
+        default:
+            return QStringLiteral("#REPEAT#");
         }
     }
 
@@ -126,7 +173,8 @@ private:
                     lines << QStringLiteral("#ENDIF#");
             } else if (depth < 3 && shape == 1) {
                 lines << QStringLiteral("#REPEAT#") << QStringLiteral("#READNEXTLINE#")
-                      << body(depth + 1) << "#WHILE#=" + ref() + ref() + pick(QStringList{"==", ""});
+                      << body(depth + 1)
+                      << "#WHILE#=" + ref() + ref() + pick(QStringList{"==", ""});
             } else if (depth < 3 && shape == 2) {
                 lines << QStringLiteral("#STARTGODEEP#") << body(depth + 1)
                       << QStringLiteral("#ENDGODEEP#");
@@ -150,9 +198,10 @@ private:
             lines << "#SCRIPTGENERATION#=" + pick(QStringList{"1", "2", "abc", "3,x"});
         if (chance(4))
             lines << QStringLiteral("#REPLACESPACES#=+");
-        const QStringList blocks{"#DELETETAGS#", "#1#=<b>", "#2#=</b>", "", "#ENDDELETETAGS#",
-                                 "#SUBSTITUTETAGS#", "1=Film=Cinema", chance(5) ? "" : "2=a=b",
-                                 "#ENDSUBSTITUTETAGS#"};
+        const QStringList blocks{
+            "#DELETETAGS#",       "#1#=<b>",          "#2#=</b>",      "",
+            "#ENDDELETETAGS#",    "#SUBSTITUTETAGS#", "1=Film=Cinema", chance(5) ? "" : "2=a=b",
+            "#ENDSUBSTITUTETAGS#"};
         const bool blocksFirst = chance(2);
         if (blocksFirst)
             lines << blocks;
@@ -172,8 +221,7 @@ private:
         QByteArray bytes;
         const int count = int(m_random.bounded(12));
         for (int i = 0; i < count; ++i) {
-            bytes += Win1252::encode(pick(kWords) + QLatin1Char(' ') + pick(kTexts)
-                                     + pick(kWords));
+            bytes += Win1252::encode(pick(kWords) + QLatin1Char(' ') + pick(kTexts) + pick(kWords));
             bytes += pick(QList<QByteArray>{"\r\n", "\n", "\r"});
         }
         return bytes;

@@ -40,13 +40,14 @@ void TestScriptRunner::headerAddress_data()
 {
     QTest::addColumn<QStringList>("header"); // script lines from line 1
     QTest::addColumn<QString>("day");
-    QTest::addColumn<QString>("fetched");    // empty: nothing fetched
+    QTest::addColumn<QString>("fetched"); // empty: nothing fetched
     QTest::addColumn<int>("outcome");
 
     const int completed = int(Outcome::Completed);
     QTest::addRow("placeholders, exact case")
         << QStringList{"#WEBQUERY#=http://x.test/#DAY#/#MONTH#/#SHORTYEAR#/#LONGYEAR#/#day#"}
-        << "20030130" << "http://x.test/30/01/03/2003/#day#" << completed;
+        << "20030130"
+        << "http://x.test/30/01/03/2003/#day#" << completed;
     QTest::addRow("text before the address, blanks inside and after")
         << QStringList{"  guida #webquery# = http://x.test/a b  c   "} << "20260115"
         << "http://x.test/a%20b%20%20c" << completed;
@@ -63,8 +64,9 @@ void TestScriptRunner::headerAddress_data()
         << "http://x.test/1" << completed;
     QTest::addRow("no host: not fetched") << QStringList{"#WEBQUERY#=http:guida"} << "20260115"
                                           << "" << int(Outcome::FetchFailed);
-    QTest::addRow("no address: the run fails") << QStringList{"#WEBQUERY#=ftp://x.test/"}
-                                                << "20260115" << "" << int(Outcome::Failed);
+    QTest::addRow("no address: the run fails")
+        << QStringList{"#WEBQUERY#=ftp://x.test/"} << "20260115"
+        << "" << int(Outcome::Failed);
 }
 
 void TestScriptRunner::headerAddress()
@@ -76,7 +78,8 @@ void TestScriptRunner::headerAddress()
 
     ScriptTestHost h;
     h.serve(fetched, crlf({"riga"}));
-    h.writeScript(QStringList{"test"} << header << "#DOWNLOADINFO#" << "#PUT#=ran#05#"
+    h.writeScript(QStringList{"test"} << header << "#DOWNLOADINFO#"
+                                      << "#PUT#=ran#05#"
                                       << "#ENDDOWNLOADINFO#");
     const ScriptRunner::Result result = h.run(day);
     QCOMPARE(int(result.outcome), outcome);
@@ -92,19 +95,25 @@ void TestScriptRunner::headerReaders_data()
     QTest::addColumn<QString>("spaces");
     QTest::addColumn<QString>("generation");
 
-    QTest::addRow("no items") << QByteArray("#WEBQUERY#=http://x.test/\r\n") << "%20" << "1";
+    QTest::addRow("no items") << QByteArray("#WEBQUERY#=http://x.test/\r\n") << "%20"
+                              << "1";
     QTest::addRow("the last one wins")
-        << QByteArray("#REPLACESPACES#=+\r\n#REPLACESPACES#=_\r\n") << "_" << "1";
-    QTest::addRow("an empty value") << QByteArray("#REPLACESPACES#=\r\n") << "%20" << "1";
+        << QByteArray("#REPLACESPACES#=+\r\n#REPLACESPACES#=_\r\n") << "_"
+        << "1";
+    QTest::addRow("an empty value") << QByteArray("#REPLACESPACES#=\r\n") << "%20"
+                                    << "1";
     QTest::addRow("a value ends at a comma") << QByteArray("#SCRIPTGENERATION#=2,xyz\r\n") << "%20"
                                              << "2";
     QTest::addRow("no leading digits") << QByteArray("#SCRIPTGENERATION#=abc\r\n") << "%20"
                                        << "0";
-    QTest::addRow("empty generation") << QByteArray("#SCRIPTGENERATION#=\r\n") << "%20" << "0";
+    QTest::addRow("empty generation") << QByteArray("#SCRIPTGENERATION#=\r\n") << "%20"
+                                      << "0";
     QTest::addRow("quoted item keeps its comma, any case")
-        << QByteArray("x,\"#replacespaces#=a,b\"\r\n") << "a,b" << "1";
+        << QByteArray("x,\"#replacespaces#=a,b\"\r\n") << "a,b"
+        << "1";
     QTest::addRow("on the first line, after other items")
-        << QByteArray("uno, #ScriptGeneration#=3\r\n#WEBQUERY#=http://x.test/\r\n") << "%20" << "3";
+        << QByteArray("uno, #ScriptGeneration#=3\r\n#WEBQUERY#=http://x.test/\r\n") << "%20"
+        << "3";
 }
 
 void TestScriptRunner::headerReaders()
@@ -146,8 +155,8 @@ void TestScriptRunner::failedFetchEndsTheRun()
 
     // Without a header line the user hears about it, and nothing is fetched.
     ScriptTestHost h;
-    h.writeScript({"#WEBQUERY#=http://x.test/", "#DOWNLOADINFO#", "#SAVEDATA#",
-                   "#ENDDOWNLOADINFO#"});
+    h.writeScript(
+        {"#WEBQUERY#=http://x.test/", "#DOWNLOADINFO#", "#SAVEDATA#", "#ENDDOWNLOADINFO#"});
     QCOMPARE(h.run().outcome, Outcome::NoQuery);
     QCOMPARE(h.messages(), QStringList{"Errore In Ricezione Dati da Internet. Codice (S1)!"});
     QCOMPARE(h.sink.requests().first().buttons, MsgButtons::Ok);
@@ -160,18 +169,18 @@ void TestScriptRunner::sections()
     h.servePage({"p1", "p2"});
     h.writeScript({"test", "#WEBQUERY#=" + ScriptTestHost::PageUrl, "#SCRIPTGENERATION#=2",
                    "#COMMENTS#", "#STRING#=#09#=#09#C", "#READNEXTLINE#", "#PUTCURSOR#=#10#",
-                   "#ENDCOMMENTS#", "#PUT#=between#05#", "#downloadinfo#",
-                   "#STRING#=#09#=#09#D", "#READNEXTLINE#", "#READNEXTLINE#",
-                   "#FINDLINE#=nessuna#06##ONERROR#=*STOP*", "#PUT#=stopped#07#",
-                   "#ENDDOWNLOADINFO#", "#DOWNLOADINFO#", "#STRING#=#09#=#09#X"});
+                   "#ENDCOMMENTS#", "#PUT#=between#05#", "#downloadinfo#", "#STRING#=#09#=#09#D",
+                   "#READNEXTLINE#", "#READNEXTLINE#", "#FINDLINE#=nessuna#06##ONERROR#=*STOP*",
+                   "#PUT#=stopped#07#", "#ENDDOWNLOADINFO#", "#DOWNLOADINFO#",
+                   "#STRING#=#09#=#09#X"});
     QCOMPARE(h.run().outcome, Outcome::Completed);
     QCOMPARE(h.messages(), QStringList());
     // The download section first, the comments section second, each from the page's start.
     QCOMPARE(h.var(9), QStringLiteral("DC"));
     QCOMPARE(h.var(10), QStringLiteral("1"));
     QCOMPARE(h.state().RigaWeb, QStringLiteral("p1"));
-    QCOMPARE(h.var(5), QString());  // lines outside the sections never run
-    QCOMPARE(h.var(7), QString());  // "*STOP*" ended the first section
+    QCOMPARE(h.var(5), QString()); // lines outside the sections never run
+    QCOMPARE(h.var(7), QString()); // "*STOP*" ended the first section
     QCOMPARE(h.state().RigaCorrente, 0);
     QCOMPARE(h.state().Cursore, QStringLiteral("1"));
 
@@ -203,7 +212,8 @@ void TestScriptRunner::runawayScriptsEnd()
         QCOMPARE(h.rows.runs, 1);
         QCOMPARE(h.rows.rows.size(), size_t(1));
         QCOMPARE(h.messages(), QStringList());
-        QVERIFY(h.downloadStatus.panelText(1).startsWith(QStringLiteral("Script interrotto alla riga")));
+        QVERIFY(h.downloadStatus.panelText(1).startsWith(
+            QStringLiteral("Script interrotto alla riga")));
         QCOMPARE(h.engine.openPageCount(), 0);
         QCOMPARE(h.var(6), QString());
         QCOMPARE(h.engine.steps(), qint64(20000));
@@ -223,8 +233,8 @@ void TestScriptRunner::runawayScriptsEnd()
         // A variable that keeps doubling: the size cap fails the line.
         ScriptTestHost h;
         h.servePage({});
-        h.writeSectionScript({"#PUT#=ab#01#", "#REPEAT#", "#STRING#=#01#=#01##01#",
-                              "#WHILE#=#01##02#"});
+        h.writeSectionScript(
+            {"#PUT#=ab#01#", "#REPEAT#", "#STRING#=#01#=#01##01#", "#WHILE#=#01##02#"});
         QCOMPARE(h.run().outcome, Outcome::Cancelled);
         QCOMPARE(h.messages(), QStringList{ScriptTestHost::generalFailure(6)});
         QCOMPARE(h.var(1).size(), qsizetype(16 * 1024 * 1024));
@@ -318,8 +328,8 @@ void TestScriptRunner::rowsReachTheDatabase()
                    "Numerazione, Palinsesto, Link1, Link2, Durata, Genere, Titolo2, Registra, "
                    "Marked IS NULL, Promemoria IS NULL FROM Programmi ORDER BY Numerazione"));
     QVERIFY(q.next());
-    const QVariantList expected{"Un film", "21:00", "", "", "", "", 20260115, "integer", 1,
-                                "Rete Aurora", "", "", "", "", "", "", 1, 1};
+    const QVariantList expected{"Un film",     "21:00", "", "", "", "", 20260115, "integer", 1,
+                                "Rete Aurora", "",      "", "", "", "", "",       1,         1};
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(q.value(i).toString(), expected.at(i).toString());
     QVERIFY(q.next());

@@ -67,23 +67,21 @@ void TestScriptsTV::dispatch_data()
     QTest::addColumn<QString>("expected"); // variable 05 afterwards
     QTest::addColumn<int>("rows");
 
-    QTest::addRow("text before the keyword") << QStringList{"xx #PUT#=abc#05#"} << QStringList{}
-                                             << "abc" << 0;
+    QTest::addRow("text before the keyword")
+        << QStringList{"xx #PUT#=abc#05#"} << QStringList{} << "abc" << 0;
     QTest::addRow("any letter case") << QStringList{"#pUt#=abc#05#"} << QStringList{} << "abc" << 0;
-    QTest::addRow("FINDLINE before FIND")
-        << QStringList{"#FIND#=abc#06# #FINDLINE#=abc#05#"} << QStringList{"uno", "due abc"}
-        << "1" << 0;
-    QTest::addRow("SAVEDATA before PUT") << QStringList{"#PUT#=x#05##SAVEDATA#"} << QStringList{}
-                                         << "" << 1;
+    QTest::addRow("FINDLINE before FIND") << QStringList{"#FIND#=abc#06# #FINDLINE#=abc#05#"}
+                                          << QStringList{"uno", "due abc"} << "1" << 0;
+    QTest::addRow("SAVEDATA before PUT")
+        << QStringList{"#PUT#=x#05##SAVEDATA#"} << QStringList{} << "" << 1;
     QTest::addRow("TAKEWORDLEN is not TAKEWORD")
-        << QStringList{"#READNEXTLINE#", "#PUT#=0#02#", "#PUT#=3#03#",
-                       "#TAKEWORDLEN#=#05##02##03#"}
+        << QStringList{"#READNEXTLINE#", "#PUT#=0#02#", "#PUT#=3#03#", "#TAKEWORDLEN#=#05##02##03#"}
         << QStringList{"abcdef"} << "abc" << 0;
     QTest::addRow("RESETCURSOR is not SETCURSOR")
-        << QStringList{"#SETCURSOR#=9", "#RESETCURSOR#", "#PUTCURSOR#=#05#"} << QStringList{}
-        << "1" << 0;
-    QTest::addRow("ENDIF alone does nothing") << QStringList{"#ENDIF#", "#PUT#=ok#05#"}
-                                              << QStringList{} << "ok" << 0;
+        << QStringList{"#SETCURSOR#=9", "#RESETCURSOR#", "#PUTCURSOR#=#05#"} << QStringList{} << "1"
+        << 0;
+    QTest::addRow("ENDIF alone does nothing")
+        << QStringList{"#ENDIF#", "#PUT#=ok#05#"} << QStringList{} << "ok" << 0;
     QTest::addRow("a line without keyword does nothing")
         << QStringList{"PUT=abc#05#", ":etichetta", "#PUT#=ok#05#"} << QStringList{} << "ok" << 0;
 }
@@ -112,27 +110,35 @@ void TestScriptsTV::operands_data()
     QTest::addColumn<QString>("expected");
 
     QTest::addRow("STRING text at keyword + 14")
-        << QStringList{"#PUT#=Q#01#", "#STRING#=#05#=x#01#y"} << "v05" << "xQy";
+        << QStringList{"#PUT#=Q#01#", "#STRING#=#05#=x#01#y"} << "v05"
+        << "xQy";
     QTest::addRow("STRING skips the 14th character unseen")
-        << QStringList{"#STRING#=#05#?abc"} << "v05" << "abc";
+        << QStringList{"#STRING#=#05#?abc"} << "v05"
+        << "abc";
     QTest::addRow("STRING after other text") << QStringList{"zz #STRING#=#05#=abc"} << "v05"
                                              << "abc";
     QTest::addRow("one reference needs no closing #") << QStringList{"#PUT#=9#05"} << "v05"
                                                       << "9";
     QTest::addRow("field command without closing #")
-        << QStringList{"#PUT#=  20:30 #05#", "#TAKEHOUR#=#05"} << "hour" << "20:30";
+        << QStringList{"#PUT#=  20:30 #05#", "#TAKEHOUR#=#05"} << "hour"
+        << "20:30";
     QTest::addRow("TITLE skips one character")
-        << QStringList{"#PUT#= Film #03#", "#TITLE#?#03#"} << "title" << " Film ";
-    QTest::addRow("SETCURSOR takes the rest of the line") << QStringList{"#SETCURSOR#=12 "}
-                                                          << "cursor" << "12 ";
+        << QStringList{"#PUT#= Film #03#", "#TITLE#?#03#"} << "title"
+        << " Film ";
+    QTest::addRow("SETCURSOR takes the rest of the line")
+        << QStringList{"#SETCURSOR#=12 "} << "cursor"
+        << "12 ";
     QTest::addRow("SETCURSOR skips one character") << QStringList{"#SETCURSOR#x7"} << "cursor"
                                                    << "7";
     QTest::addRow("COMPUTECURSOR backwards")
-        << QStringList{"#SETCURSOR#=5", "#COMPUTECURSOR#=-2"} << "cursor" << "3";
+        << QStringList{"#SETCURSOR#=5", "#COMPUTECURSOR#=-2"} << "cursor"
+        << "3";
     QTest::addRow("COMPUTECURSOR with a fraction")
-        << QStringList{"#SETCURSOR#=5", "#COMPUTECURSOR#=1.5abc"} << "cursor" << "6.5";
+        << QStringList{"#SETCURSOR#=5", "#COMPUTECURSOR#=1.5abc"} << "cursor"
+        << "6.5";
     QTest::addRow("COMPUTECURSOR on a text cursor")
-        << QStringList{"#SETCURSOR#=abc", "#COMPUTECURSOR#=4"} << "cursor" << "4";
+        << QStringList{"#SETCURSOR#=abc", "#COMPUTECURSOR#=4"} << "cursor"
+        << "4";
     QTest::addRow("PUT with empty text") << QStringList{"#PUT#=x#05#", "#PUT#=#05#"} << "v05"
                                          << "";
 }
@@ -163,11 +169,12 @@ void TestScriptsTV::incompleteAndFailing_data()
 {
     QTest::addColumn<QStringList>("lines"); // the last one is the command under test
     QTest::addColumn<bool>("scriptError");
-    QTest::addColumn<QString>("message");   // empty: none
-    QTest::addColumn<bool>("general");      // the message is the runner's general failure
-    QTest::addColumn<bool>("stops");        // the section ends after the command
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<bool>("general");    // the message is the runner's general failure
+    QTest::addColumn<bool>("stops");      // the section ends after the command
 
-    const QString s = QStringLiteral("Error on Script Expression : The %1 Instruction is not complete !");
+    const QString s
+        = QStringLiteral("Error on Script Expression : The %1 Instruction is not complete !");
     auto row = [&](const char *tag, QStringList lines, bool scriptError, const QString &message,
                    bool stops) {
         QTest::addRow("%s", tag) << lines << scriptError << message << false << stops;
@@ -177,8 +184,8 @@ void TestScriptsTV::incompleteAndFailing_data()
     row("TAKEWORD two references", {"#TAKEWORD#=#01##02#"}, false, incomplete("#TAKEWORD#"), true);
     row("TAKEWORD closing # missing", {"#TAKEWORD#=#01##02##03"}, true, incomplete("#TAKEWORD#"),
         true);
-    row("TAKEWORDLEN incomplete", {"#TAKEWORDLEN#=#01##02##03"}, false,
-        incomplete("#TAKEWORDLEN#"), true);
+    row("TAKEWORDLEN incomplete", {"#TAKEWORDLEN#=#01##02##03"}, false, incomplete("#TAKEWORDLEN#"),
+        true);
     row("PUT without #", {"#PUT#=abc"}, false, incomplete("#PUT#"), true);
     row("PUTCURSOR without #", {"#PUTCURSOR#=05"}, false, incomplete("#PUTCURSOR#"), true);
     row("IF second reference open", {"#IF#=#01##02=="}, false, incomplete("#IF#"), true);
@@ -192,8 +199,8 @@ void TestScriptsTV::incompleteAndFailing_data()
     row("TITLE names MOVIETITLE", {"#TITLE#=05"}, false, incomplete("#MOVIETITLE#"), true);
     row("TAKELINK without #", {"#TAKELINK#=05"}, false, incomplete("#TAKELINK#"), true);
     row("TAKETYPE not silenced", {"#TAKETYPE#=05"}, true, incomplete("#TAKETYPE#"), true);
-    row("TAKECOMMENTS names TAKECOMMENT", {"#TAKECOMMENTS#=05"}, false,
-        incomplete("#TAKECOMMENT#"), true);
+    row("TAKECOMMENTS names TAKECOMMENT", {"#TAKECOMMENTS#=05"}, false, incomplete("#TAKECOMMENT#"),
+        true);
     row("TAKECOMMENTS silenced", {"#TAKECOMMENTS#=05"}, true, QString(), true);
     row("TAKEPOSTER not silenced", {"#TAKEPOSTER#=05"}, true, incomplete("#TAKEPOSTER#"), true);
     row("OPENNEWWEB without #", {"#OPENNEWWEB#=05"}, false,
@@ -205,10 +212,9 @@ void TestScriptsTV::incompleteAndFailing_data()
         false);
     row("FINDLINE not found, ASK", {"#FINDLINE#=zzz#05##ONERROR#=*ASK*"}, false,
         "Can't Find The Word : zzz", false);
-    row("FINDLINE not found, STOP", {"#FINDLINE#=zzz#05##onerror#=*STOP*"}, false, QString(),
-        true);
-    row("FINDLINE not found, other label", {"#FINDLINE#=zzz#05##ONERROR#=*stop*"}, false,
-        QString(), false);
+    row("FINDLINE not found, STOP", {"#FINDLINE#=zzz#05##onerror#=*STOP*"}, false, QString(), true);
+    row("FINDLINE not found, other label", {"#FINDLINE#=zzz#05##ONERROR#=*stop*"}, false, QString(),
+        false);
     row("FIND not found, ASK", {"#RESETCURSOR#", "#FIND#=zzz#05##ONERROR#=*ASK*"}, false,
         "Can't Find The Word : zzz On the #FIND# Script", false);
     row("FIND not found, STOP", {"#RESETCURSOR#", "#FIND#=zzz#05##ONERROR#=*STOP*"}, false,
@@ -260,8 +266,7 @@ void TestScriptsTV::incompleteAndFailing()
     for (const MessageRequest &request : h.sink.requests()) {
         QCOMPARE(request.buttons, MsgButtons::RetryCancel);
         QCOMPARE(request.icon, MsgIcon::Information);
-        QCOMPARE(request.title,
-                 general ? QString() : QStringLiteral("Script Engine Information"));
+        QCOMPARE(request.title, general ? QString() : QStringLiteral("Script Engine Information"));
     }
     QCOMPARE(h.var(30), stops ? QString() : QStringLiteral("ran"));
 }
@@ -269,15 +274,15 @@ void TestScriptsTV::incompleteAndFailing()
 void TestScriptsTV::runtimeErrorUnwindsToRetryCancel()
 {
     const QStringList section = {
-        "#PUT#=1#01#",          // 4
-        "#REPEAT#",             // 5
-        "#IF#=#01##01#==",      // 6
-        "#PUT#=deep#02#",       // 7
-        "#TAKEHOUR#=#51#",      // 8: fails inside the block inside the loop
-        "#PUT#=after#03#",      // 9
-        "#ENDIF#",              // 10
-        "#WHILE#=#01##01#==",   // 11: no loop is open any more: ends, no jump back
-        "#PUT#=end#05#",        // 12
+        "#PUT#=1#01#",        // 4
+        "#REPEAT#",           // 5
+        "#IF#=#01##01#==",    // 6
+        "#PUT#=deep#02#",     // 7
+        "#TAKEHOUR#=#51#",    // 8: fails inside the block inside the loop
+        "#PUT#=after#03#",    // 9
+        "#ENDIF#",            // 10
+        "#WHILE#=#01##01#==", // 11: no loop is open any more: ends, no jump back
+        "#PUT#=end#05#",      // 12
     };
     {
         ScriptTestHost h;
@@ -354,15 +359,15 @@ void TestScriptsTV::stateAcrossRuns()
                          {}, {"#DELETETAGS#", "#1#=<b>", "#ENDDELETETAGS#"});
     QCOMPARE(h.run(QStringLiteral("20260116"), QStringLiteral("Canale Due")).outcome,
              ScriptRunner::Outcome::Completed);
-    QCOMPARE(h.var(6), QStringLiteral("kept"));    // variables carry over
-    QCOMPARE(h.var(8), QStringLiteral("16"));      // so does the web line
-    QCOMPARE(h.var(7), QStringLiteral("a b"));     // and the tag variable
-    QVERIFY(h.state().EsciRepeat);                 // and the exit flags
-    QCOMPARE(h.state().InizioRepeat, 0);           // the loop start does not
+    QCOMPARE(h.var(6), QStringLiteral("kept")); // variables carry over
+    QCOMPARE(h.var(8), QStringLiteral("16"));   // so does the web line
+    QCOMPARE(h.var(7), QStringLiteral("a b"));  // and the tag variable
+    QVERIFY(h.state().EsciRepeat);              // and the exit flags
+    QCOMPARE(h.state().InizioRepeat, 0);        // the loop start does not
     QCOMPARE(h.rows.rows.size(), size_t(3));
     const ProgrammeRow &row = h.rows.rows.back();
-    QCOMPARE(row.Numerazione, qint16(1));          // numbering restarts
-    QCOMPARE(row.Type, QString());                 // nothing of the last channel-day leaks
+    QCOMPARE(row.Numerazione, qint16(1)); // numbering restarts
+    QCOMPARE(row.Type, QString());        // nothing of the last channel-day leaks
     QCOMPARE(row.Palinsesto, QStringLiteral("Canale Due"));
     QCOMPARE(row.Data, QStringLiteral("20260116"));
 }
@@ -378,8 +383,8 @@ void TestScriptsTV::pageLines_data()
         << mixed << 2 << QStringList{"A", "B\nC", "D", "<end>"};
     QTest::addRow("split: every LF piece a line, CR before LF gives an empty line")
         << mixed << 1 << QStringList{"A", "", "B", "C"};
-    QTest::addRow("split: generation 0 splits as well") << mixed << 0
-                                                        << QStringList{"A", "", "B", "C"};
+    QTest::addRow("split: generation 0 splits as well")
+        << mixed << 0 << QStringList{"A", "", "B", "C"};
     QTest::addRow("split of an empty page: two lines of two blanks")
         << QByteArray() << 1 << QStringList{"  ", "", "  ", ""};
 }
@@ -419,7 +424,8 @@ void TestScriptsTV::secondaryPage()
                         "#READNEXTLINE#"};
     section << captureWebLine(21);
     QStringList comments{"#READNEXTLINE#"};
-    comments << captureWebLine(22) << "#RESTOREWEB#" << "#READNEXTLINE#" << captureWebLine(23);
+    comments << captureWebLine(22) << "#RESTOREWEB#"
+             << "#READNEXTLINE#" << captureWebLine(23);
     h.writeSectionScript(section, comments);
     QCOMPARE(h.run().outcome, ScriptRunner::Outcome::Completed);
     QCOMPARE(h.messages(), QStringList());
@@ -480,14 +486,31 @@ void TestScriptsTV::tagBlocks()
     ScriptTestHost h;
     h.servePage({});
     // The blocks may stand anywhere: here before the first section and after the last.
-    h.writeScript({"test", "#WEBQUERY#=" + ScriptTestHost::PageUrl, "#SCRIPTGENERATION#=2",
-                   "#DELETETAGS#", "#1#=<b>", "#2#=</b>", "#3#", "#ENDDELETETAGS#",
-                   "#DOWNLOADINFO#", "#PUT#=<b>uno</b><b>due &egrave;#07#",
-                   "#CHECKVARIABLE#=#7x", "#STARTDELETETAGS#", "#STARTSUBSTITUTETAGS#",
-                   "#PUT#=#08#", "#CHECKVARIABLE#=#xx", "#PUT#=due#00#",
-                   "#STARTSUBSTITUTETAGS#", "#ENDDOWNLOADINFO#", "#COMMENTS#", "#ENDCOMMENTS#",
-                   "#SUBSTITUTETAGS#", "1=&egrave;=\u00e8", "2=due=tre=quattro",
-                   "3==vuoto", "#ENDSUBSTITUTETAGS#"});
+    h.writeScript({"test",
+                   "#WEBQUERY#=" + ScriptTestHost::PageUrl,
+                   "#SCRIPTGENERATION#=2",
+                   "#DELETETAGS#",
+                   "#1#=<b>",
+                   "#2#=</b>",
+                   "#3#",
+                   "#ENDDELETETAGS#",
+                   "#DOWNLOADINFO#",
+                   "#PUT#=<b>uno</b><b>due &egrave;#07#",
+                   "#CHECKVARIABLE#=#7x",
+                   "#STARTDELETETAGS#",
+                   "#STARTSUBSTITUTETAGS#",
+                   "#PUT#=#08#",
+                   "#CHECKVARIABLE#=#xx",
+                   "#PUT#=due#00#",
+                   "#STARTSUBSTITUTETAGS#",
+                   "#ENDDOWNLOADINFO#",
+                   "#COMMENTS#",
+                   "#ENDCOMMENTS#",
+                   "#SUBSTITUTETAGS#",
+                   "1=&egrave;=\u00e8",
+                   "2=due=tre=quattro",
+                   "3==vuoto",
+                   "#ENDSUBSTITUTETAGS#"});
     h.run();
     QCOMPARE(h.messages(), QStringList());
     // Two tags in a row leave two blanks; the replacements run in block order.
@@ -501,8 +524,9 @@ void TestScriptsTV::tagBlocks()
     e.servePage({});
     e.writeSectionScript({"#PUT#=abc#01#", "#CHECKVARIABLE#=#01#", "#STARTDELETETAGS#",
                           "#STARTSUBSTITUTETAGS#", "#PUT#=ran#30#"},
-                         {}, {"#DELETETAGS#", "", "#ENDDELETETAGS#", "#SUBSTITUTETAGS#", "1=a=A",
-                              "", "#ENDSUBSTITUTETAGS#"});
+                         {},
+                         {"#DELETETAGS#", "", "#ENDDELETETAGS#", "#SUBSTITUTETAGS#", "1=a=A", "",
+                          "#ENDSUBSTITUTETAGS#"});
     e.run();
     const int emptyLine = ScriptTestHost::FirstSectionLine + 5 + 3 + 5; // after both sections
     QCOMPARE(e.messages(), QStringList{ScriptTestHost::generalFailure(emptyLine)});
@@ -519,15 +543,18 @@ void TestScriptsTV::stringExpansion_data()
     const QStringList reference{"#READNEXTLINE#", "#PUT#=1#20#", "#PUT#=6#21#",
                                 "#TAKEWORD#=#01##20##21#"};
     QTest::addRow("a value holding a higher reference is expanded too")
-        << (QStringList(reference) << "#PUT#=z#02#" << "#STRING#=#05#=a#01#b") << "azb";
+        << (QStringList(reference) << "#PUT#=z#02#"
+                                   << "#STRING#=#05#=a#01#b")
+        << "azb";
     QTest::addRow("a lower reference is not")
-        << QStringList{"#READNEXTLINE#", "#READNEXTLINE#", "#PUT#=1#20#", "#PUT#=6#21#",
-                       "#TAKEWORD#=#02##20##21#", "#PUT#=z#01#", "#STRING#=#05#=a#02#b"}
+        << QStringList{"#READNEXTLINE#",      "#READNEXTLINE#",          "#PUT#=1#20#",
+                       "#PUT#=6#21#",         "#TAKEWORD#=#02##20##21#", "#PUT#=z#01#",
+                       "#STRING#=#05#=a#02#b"}
         << "a#01#b";
-    QTest::addRow("#50# is never replaced") << QStringList{"#PUT#=z#50#", "#STRING#=#05#=#50#"}
-                                            << "#50#";
-    QTest::addRow("the target's old value") << QStringList{"#PUT#=q#05#", "#STRING#=#05#=#05##05#"}
-                                            << "qq";
+    QTest::addRow("#50# is never replaced")
+        << QStringList{"#PUT#=z#50#", "#STRING#=#05#=#50#"} << "#50#";
+    QTest::addRow("the target's old value")
+        << QStringList{"#PUT#=q#05#", "#STRING#=#05#=#05##05#"} << "qq";
     QTest::addRow("error tail cut") << QStringList{"#STRING#=#05#=abc#OnError#=*STOP*"} << "abc";
     QTest::addRow("references matched exactly")
         << QStringList{"#PUT#=z#01#", "#STRING#=#05#=#1#-# 01#-#01"} << "#1#-# 01#-#01";
@@ -554,19 +581,39 @@ void TestScriptsTV::ifOperators_data()
     QTest::addColumn<bool>("endif");
     QTest::addColumn<bool>("runs");
 
-    QTest::addRow("== case counts") << "abc" << "ABC" << "==" << true << false;
-    QTest::addRow("== equal") << "abc" << "abc" << "==" << true << true;
-    QTest::addRow("<> differ") << "a" << "b" << "<>" << true << true;
-    QTest::addRow("<< numeric") << "9" << "10" << "<<" << true << true;
-    QTest::addRow("<< two words are 0 and 0") << "x" << "y" << "<<" << true << false;
-    QTest::addRow(">> numeric") << "10" << "9" << ">>" << true << true;
-    QTest::addRow("== before <<") << "9" << "10" << "<< ==" << true << false;
-    QTest::addRow("<> before <<") << "5" << "5" << "<<<>" << true << false;
-    QTest::addRow("<< before >>") << "5" << "9" << ">> <<" << true << true;
-    QTest::addRow("no operator: lines run as if it were absent") << "a" << "b" << "" << true
-                                                                 << true;
-    QTest::addRow("false without ENDIF swallows the section") << "a" << "b" << "==" << false
-                                                              << false;
+    QTest::addRow("== case counts") << "abc"
+                                    << "ABC"
+                                    << "==" << true << false;
+    QTest::addRow("== equal") << "abc"
+                              << "abc"
+                              << "==" << true << true;
+    QTest::addRow("<> differ") << "a"
+                               << "b"
+                               << "<>" << true << true;
+    QTest::addRow("<< numeric") << "9"
+                                << "10"
+                                << "<<" << true << true;
+    QTest::addRow("<< two words are 0 and 0") << "x"
+                                              << "y"
+                                              << "<<" << true << false;
+    QTest::addRow(">> numeric") << "10"
+                                << "9"
+                                << ">>" << true << true;
+    QTest::addRow("== before <<") << "9"
+                                  << "10"
+                                  << "<< ==" << true << false;
+    QTest::addRow("<> before <<") << "5"
+                                  << "5"
+                                  << "<<<>" << true << false;
+    QTest::addRow("<< before >>") << "5"
+                                  << "9"
+                                  << ">> <<" << true << true;
+    QTest::addRow("no operator: lines run as if it were absent") << "a"
+                                                                 << "b"
+                                                                 << "" << true << true;
+    QTest::addRow("false without ENDIF swallows the section") << "a"
+                                                              << "b"
+                                                              << "==" << false << false;
 }
 
 void TestScriptsTV::ifOperators()
@@ -594,14 +641,20 @@ void TestScriptsTV::ifOperators()
 
 void TestScriptsTV::whileLoops_data()
 {
-    QTest::addColumn<QString>("second");  // variable 02
+    QTest::addColumn<QString>("second"); // variable 02
     QTest::addColumn<QString>("whileLine");
     QTest::addColumn<QString>("expected"); // variable 09: one x per turn
 
     // The block sets variable 01 to "b" in the third turn.
-    QTest::addRow("without ==: ends when equal") << "b" << "#WHILE#=#01##02#" << "xxx";
-    QTest::addRow("with ==: ends when they differ") << "a" << "#WHILE#=#01##02#==" << "xxx";
-    QTest::addRow("with == and a tail") << "a" << "#WHILE#=#01##02#== #ONERROR#=*STOP*" << "xxx";
+    QTest::addRow("without ==: ends when equal") << "b"
+                                                 << "#WHILE#=#01##02#"
+                                                 << "xxx";
+    QTest::addRow("with ==: ends when they differ") << "a"
+                                                    << "#WHILE#=#01##02#=="
+                                                    << "xxx";
+    QTest::addRow("with == and a tail") << "a"
+                                        << "#WHILE#=#01##02#== #ONERROR#=*STOP*"
+                                        << "xxx";
 }
 
 void TestScriptsTV::whileLoops()
@@ -634,25 +687,25 @@ void TestScriptsTV::gotoLabels()
     ScriptTestHost h;
     h.servePage({});
     h.writeSectionScript({
-        "#PUT#=xx#03#",          // 4
-        ":Giro",                 // 5
-        "#STRING#=#09#=#09#x",   // 6
-        "#IF#=#09##03#<>",       // 7
-        "#GOTO#=GIRO",           // 8: backward, another letter case
-        "#ENDIF#",               // 9
-        "#GOTO#=fin",            // 10: the first line holding ":fin" wins
-        "#PUT#=skipped#05#",     // 11
-        "x :finale",             // 12
-        "#PUT#=landed#06#",      // 13
-        ":fin",                  // 14
-        "#REPEAT#",              // 15
-        "#IF#=#03##03#==",       // 16
-        "#GOTO#=fuori",          // 17: leaves the block and the loop
-        "#ENDIF#",               // 18
-        "#PUT#=inloop#07#",      // 19
-        "#WHILE#=#03##03#==",    // 20
-        ":fuori",                // 21
-        "#PUT#=out#08#",         // 22
+        "#PUT#=xx#03#",        // 4
+        ":Giro",               // 5
+        "#STRING#=#09#=#09#x", // 6
+        "#IF#=#09##03#<>",     // 7
+        "#GOTO#=GIRO",         // 8: backward, another letter case
+        "#ENDIF#",             // 9
+        "#GOTO#=fin",          // 10: the first line holding ":fin" wins
+        "#PUT#=skipped#05#",   // 11
+        "x :finale",           // 12
+        "#PUT#=landed#06#",    // 13
+        ":fin",                // 14
+        "#REPEAT#",            // 15
+        "#IF#=#03##03#==",     // 16
+        "#GOTO#=fuori",        // 17: leaves the block and the loop
+        "#ENDIF#",             // 18
+        "#PUT#=inloop#07#",    // 19
+        "#WHILE#=#03##03#==",  // 20
+        ":fuori",              // 21
+        "#PUT#=out#08#",       // 22
     });
     h.run();
     QCOMPARE(h.messages(), QStringList());
@@ -668,8 +721,8 @@ void TestScriptsTV::failedGotoStaysOnItsLine()
     ScriptTestHost h;
     h.servePage({});
     h.sink.queueAnswer(MsgAnswer::Retry);
-    h.writeSectionScript({"#REPEAT#", "#GOTO#=nowhere", "#PUT#=next#05#", "#WHILE#=#01##01#",
-                          "#PUT#=after#06#"});
+    h.writeSectionScript(
+        {"#REPEAT#", "#GOTO#=nowhere", "#PUT#=next#05#", "#WHILE#=#01##01#", "#PUT#=after#06#"});
     QCOMPARE(h.run().outcome, ScriptRunner::Outcome::Completed);
     QCOMPARE(h.messages(),
              QStringList{ScriptTestHost::scriptMessage(
@@ -690,11 +743,11 @@ void TestScriptsTV::goDeep_data()
 
     QTest::addRow("TakeNone first") << true << true << QStringList{"Sport"} << "Sport" << false;
     QTest::addRow("TakeAll") << false << true << QStringList{} << "Meteo" << true;
-    QTest::addRow("word contained") << false << false << QStringList{"Film", "Sport"}
-                                    << "Sport estremo" << true;
+    QTest::addRow("word contained")
+        << false << false << QStringList{"Film", "Sport"} << "Sport estremo" << true;
     QTest::addRow("case counts") << false << false << QStringList{"Sport"} << "SPORT" << false;
-    QTest::addRow("empty words never match") << false << false << QStringList{"", "Sport"} << ""
-                                             << false;
+    QTest::addRow("empty words never match")
+        << false << false << QStringList{"", "Sport"} << "" << false;
 }
 
 void TestScriptsTV::goDeep()
@@ -729,9 +782,9 @@ void TestScriptsTV::findAndCursor()
 {
     ScriptTestHost h;
     h.servePage({"abc ABC abc"});
-    h.writeSectionScript({"#READNEXTLINE#", "#FIND#=abc#01#", "#FIND#=abc#02#",
-                          "#COMPUTECURSOR#=1", "#FIND#=abc#03#", "#FIND#=zzz#04#",
-                          "#PUTCURSOR#=#05#", "#SETCURSOR#=2.5", "#FIND#=bc#06#"});
+    h.writeSectionScript({"#READNEXTLINE#", "#FIND#=abc#01#", "#FIND#=abc#02#", "#COMPUTECURSOR#=1",
+                          "#FIND#=abc#03#", "#FIND#=zzz#04#", "#PUTCURSOR#=#05#", "#SETCURSOR#=2.5",
+                          "#FIND#=bc#06#"});
     h.run();
     QCOMPARE(h.messages(), QStringList());
     QCOMPARE(h.var(1), QStringLiteral("1"));
@@ -749,13 +802,34 @@ void TestScriptsTV::takeWord_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("expected"); // "!" for the message
 
-    QTest::addRow("strictly between") << "#TAKEWORD#=" << "5" << "9" << "fgh";
-    QTest::addRow("nothing between") << "#TAKEWORD#=" << "5" << "6" << "!";
-    QTest::addRow("end 0: to the end of the line") << "#TAKEWORD#=" << "5" << "0" << "fghijkl";
-    QTest::addRow("end read as a leading number") << "#TAKEWORD#=" << "5" << "9px" << "fgh";
-    QTest::addRow("past the end") << "#TAKEWORD#=" << "10" << "20" << "kl";
-    QTest::addRow("with length") << "#TAKEWORDLEN#=" << "5" << "3" << "fgh";
-    QTest::addRow("with length 0") << "#TAKEWORDLEN#=" << "5" << "0" << "";
+    QTest::addRow("strictly between") << "#TAKEWORD#="
+                                      << "5"
+                                      << "9"
+                                      << "fgh";
+    QTest::addRow("nothing between") << "#TAKEWORD#="
+                                     << "5"
+                                     << "6"
+                                     << "!";
+    QTest::addRow("end 0: to the end of the line") << "#TAKEWORD#="
+                                                   << "5"
+                                                   << "0"
+                                                   << "fghijkl";
+    QTest::addRow("end read as a leading number") << "#TAKEWORD#="
+                                                  << "5"
+                                                  << "9px"
+                                                  << "fgh";
+    QTest::addRow("past the end") << "#TAKEWORD#="
+                                  << "10"
+                                  << "20"
+                                  << "kl";
+    QTest::addRow("with length") << "#TAKEWORDLEN#="
+                                 << "5"
+                                 << "3"
+                                 << "fgh";
+    QTest::addRow("with length 0") << "#TAKEWORDLEN#="
+                                   << "5"
+                                   << "0"
+                                   << "";
 }
 
 void TestScriptsTV::takeWord()
@@ -771,7 +845,8 @@ void TestScriptsTV::takeWord()
                           "#PUT#=" + to + "#03#", command + "#01##02##03#"});
     h.run();
     if (expected == u"!") {
-        QCOMPARE(h.messages(), QStringList{ScriptTestHost::scriptMessage(incomplete("#TAKEWORD#"), 8)});
+        QCOMPARE(h.messages(),
+                 QStringList{ScriptTestHost::scriptMessage(incomplete("#TAKEWORD#"), 8)});
         QCOMPARE(h.var(1), QStringLiteral("old"));
     } else {
         QCOMPARE(h.messages(), QStringList());
@@ -784,12 +859,12 @@ void TestScriptsTV::savedataRowsAndRecord()
     ScriptTestHost h;
     h.servePage({});
     h.writeSectionScript({
-        "#PUT#=  20:30 #01#", "#PUT#= Il film #02#", "#PUT#=abc#03#", "#PUT#=def#04#",
-        "#PUT#= A:1 #05#", "#PUT#=http://x.test/p #06#", "#PUT#=Film#07#",
-        "#TAKEHOUR#=#01#", "#TAKETITLE#=#02#", "#TAKECOMMENTS#=#03#", "#TAKECOMMENTS#=#04#",
-        "#TAKECODE#=#05#", "#TAKELINK#=#06#", "#TAKETYPE#=#07#", "#SAVEDATA#",
-        "#SAVEDATA#",
-        "#TITLE#=#02#", "#SAVEDATA#",
+        "#PUT#=  20:30 #01#",  "#PUT#= Il film #02#", "#PUT#=abc#03#",
+        "#PUT#=def#04#",       "#PUT#= A:1 #05#",     "#PUT#=http://x.test/p #06#",
+        "#PUT#=Film#07#",      "#TAKEHOUR#=#01#",     "#TAKETITLE#=#02#",
+        "#TAKECOMMENTS#=#03#", "#TAKECOMMENTS#=#04#", "#TAKECODE#=#05#",
+        "#TAKELINK#=#06#",     "#TAKETYPE#=#07#",     "#SAVEDATA#",
+        "#SAVEDATA#",          "#TITLE#=#02#",        "#SAVEDATA#",
         "#TAKECODE#=#05#",
     });
     QCOMPARE(h.run(ScriptTestHost::Day, QStringLiteral("  Rete Aurora ")).outcome,

@@ -79,7 +79,7 @@ public:
         if (main ? (input->settings & FuzzInput::MainFetchFails)
                  : (input->settings & FuzzInput::OtherFetchesFail))
             return false;
-        const QByteArray &body = main ? input->page
+        const QByteArray &body = main                              ? input->page
                                  : name.startsWith(u"buffercover") ? input->poster
                                                                    : input->secondary;
         QFile file(fileName);
@@ -131,16 +131,15 @@ QString FuzzHost::run(const FuzzInput &input)
 {
     Impl &s = *d;
     // A fresh engine per input: the carry-over under test is the one between its two days.
-    ScriptHost host{&s.fetchers, &s.record, &s.rows, &s.covers,
-                    [&input](QStringList *words, DbError *error) {
-                        if (input.settings & FuzzInput::ImportaFails) {
-                            *error = {3024, QStringLiteral("config.cfg mancante")};
-                            return false;
-                        }
-                        *words = {QStringLiteral("Film"), QStringLiteral("Sport"),
-                                  QStringLiteral("Varieta'")};
-                        return true;
-                    }};
+    ScriptHost host{
+        &s.fetchers, &s.record, &s.rows, &s.covers, [&input](QStringList *words, DbError *error) {
+            if (input.settings & FuzzInput::ImportaFails) {
+                *error = {3024, QStringLiteral("config.cfg mancante")};
+                return false;
+            }
+            *words = {QStringLiteral("Film"), QStringLiteral("Sport"), QStringLiteral("Varieta'")};
+            return true;
+        }};
     s.engine = std::make_unique<ScriptsTV>(host, limits());
     s.fetchers.input = &input;
     s.fetchers.refused.clear();

@@ -23,8 +23,8 @@ struct FuzzInput
         TakeNone = 0x04,
         Locandine = 0x08,
         MainFetchFails = 0x10,
-        PaddedChannel = 0x20,  ///< a channel name with outer blanks
-        ImportaFails = 0x40,   ///< the type words cannot be read
+        PaddedChannel = 0x20, ///< a channel name with outer blanks
+        ImportaFails = 0x40,  ///< the type words cannot be read
         OtherFetchesFail = 0x80,
     };
 

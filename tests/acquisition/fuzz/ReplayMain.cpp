@@ -24,7 +24,8 @@ QByteArray readFile(const QString &path, bool *ok)
 int pack(const QStringList &args)
 {
     if (args.size() < 4) {
-        std::fprintf(stderr, "--pack <out> <settings> <answers> <script> [page] [secondary] [poster]\n");
+        std::fprintf(stderr,
+                     "--pack <out> <settings> <answers> <script> [page] [secondary] [poster]\n");
         return 2;
     }
     FuzzInput input;
@@ -72,8 +73,8 @@ int main(int argc, char **argv)
         const QByteArray bytes = readFile(path, &ok);
         if (!ok || QFileInfo(path).fileName().startsWith(u'.'))
             continue;
-        const QString failure = host.run(
-            FuzzInput::parse(reinterpret_cast<const quint8 *>(bytes.constData()), size_t(bytes.size())));
+        const QString failure = host.run(FuzzInput::parse(
+            reinterpret_cast<const quint8 *>(bytes.constData()), size_t(bytes.size())));
         if (!failure.isEmpty()) {
             std::fprintf(stderr, "FAIL %s: %s\n", qPrintable(path), qPrintable(failure));
             ++failures;
