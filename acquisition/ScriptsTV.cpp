@@ -189,17 +189,26 @@ bool ScriptsTV::isWebAddress(const QString &address)
 void ScriptsTV::startRun()
 {
     m_steps = 0;
+    m_characters = 0;
     m_depth = 0;
     m_openRepeats = 0;
     m_importaRead = false;
     m_importa.clear();
 }
 
-void ScriptsTV::step()
+void ScriptsTV::step(qsizetype characters)
 {
     if (m_steps >= m_limits.maxSteps)
         throw ScriptRunaway(m_state.RigaCorrente);
     ++m_steps;
+    charge(characters);
+}
+
+void ScriptsTV::charge(qsizetype characters)
+{
+    if (characters > m_limits.maxCharacters - m_characters)
+        throw ScriptRunaway(m_state.RigaCorrente);
+    m_characters += characters;
 }
 
 ScriptsTV::DepthGuard::DepthGuard(ScriptsTV &engine)
@@ -276,7 +285,9 @@ bool ScriptsTV::pageAtEnd()
 QString ScriptsTV::readPageLine()
 {
     step();
-    return currentPage().reader.lineInput();
+    QString text = currentPage().reader.lineInput();
+    charge(text.size());
+    return text;
 }
 
 bool ScriptsTV::fetchPage(const QString &address, const QString &fileName)
@@ -312,14 +323,15 @@ void ScriptsTV::assign(QString &target, const QString &value)
 {
     if (value.size() > m_limits.maxTextLength)
         fail(kOutOfStringSpace);
+    charge(value.size());
     target = value;
 }
 
-QString ScriptsTV::replaceChecked(const QString &text, const QString &find,
-                                  const QString &with) const
+QString ScriptsTV::replaceChecked(const QString &text, const QString &find, const QString &with)
 {
     if (find.isEmpty())
         return text;
+    charge(text.size());
     const qsizetype count = text.count(find);
     if (count == 0)
         return text;
@@ -360,9 +372,9 @@ ScriptsTV::References ScriptsTV::references(const QString &text, int count)
 
 void ScriptsTV::ESEGUI_ISTRUZIONE()
 {
-    step();
     const int index = m_state.RigaCorrente;
     const QString &text = line(index);
+    step(text.size());
     // Loops run the same lines again and again: remember what each line dispatches to.
     Dispatch &known = m_dispatch[size_t(index)];
     if (known.command == Dispatch::Unknown || known.text != text) {
@@ -393,8 +405,9 @@ void ScriptsTV::ISTR_GOTO()
     const int last = qMin(m_state.UltimaRiga, int(ScriptState::LastLine));
     for (int i = 1; i <= last; ++i) {
         m_state.RigaCorrente = i;
-        step();
-        if (m_state.RigheScript[size_t(i)].contains(target, kIgnoreCase)) {
+        const QString &text = m_state.RigheScript[size_t(i)];
+        step(text.size());
+        if (text.contains(target, kIgnoreCase)) {
             m_state.EsciRepeat = true;
             m_state.EsciIf = true;
             return;
@@ -416,24 +429,45 @@ void ScriptsTV::ISTR_IF()
         m_state.FermaSezione = true;
         return;
     }
-    bool condition = false;
+    enum class Operator { Equal, Differ, Less, Greater };
+    Operator op;
     if (Vb::inStr(refs.afterLast, text, u"==") > 0)
-        condition = variable(refs.first) == variable(refs.second);
+        op = Operator::Equal;
     else if (Vb::inStr(refs.afterLast, text, u"<>") > 0)
-        condition = variable(refs.first) != variable(refs.second);
+        op = Operator::Differ;
     else if (Vb::inStr(refs.afterLast, text, u"<<") > 0)
-        condition = Vb::val(variable(refs.first)) < Vb::val(variable(refs.second));
+        op = Operator::Less;
     else if (Vb::inStr(refs.afterLast, text, u">>") > 0)
-        condition = Vb::val(variable(refs.first)) > Vb::val(variable(refs.second));
+        op = Operator::Greater;
     else
         return; // no operator: the lines after it run as if it were absent
+
+    const QString &left = variable(refs.first);
+    const QString &right = variable(refs.second);
+    charge(left.size() + right.size());
+    bool condition = false;
+    switch (op) {
+    case Operator::Equal:
+        condition = left == right;
+        break;
+    case Operator::Differ:
+        condition = left != right;
+        break;
+    case Operator::Less:
+        condition = Vb::val(left) < Vb::val(right);
+        break;
+    case Operator::Greater:
+        condition = Vb::val(left) > Vb::val(right);
+        break;
+    }
 
     DepthGuard depth(*this);
     m_state.EsciIf = false;
     while (m_state.RigaCorrente < m_state.UltimaRiga && !m_state.EsciIf) {
         ++m_state.RigaCorrente;
-        step();
-        if (line(m_state.RigaCorrente).contains(u"#ENDIF#", kIgnoreCase)) {
+        const QString &inside = line(m_state.RigaCorrente);
+        step(inside.size());
+        if (inside.contains(u"#ENDIF#", kIgnoreCase)) {
             m_state.EsciIf = true;
             break;
         }
@@ -468,6 +502,7 @@ void ScriptsTV::ISTR_WHILE()
         m_state.FermaSezione = true;
         return;
     }
+    charge(variable(refs.first).size() + variable(refs.second).size());
     const bool equal = variable(refs.first) == variable(refs.second);
     const bool again = Vb::inStr(refs.afterLast, text, u"==") > 0 ? equal : !equal;
     if (again && m_openRepeats > 0 && m_state.InizioRepeat > 0) {
@@ -510,8 +545,9 @@ void ScriptsTV::ISTR_STARTGODEEP()
         return;
     while (m_state.RigaCorrente < m_state.UltimaRiga) {
         ++m_state.RigaCorrente;
-        step();
-        if (line(m_state.RigaCorrente).contains(u"#ENDGODEEP#", kIgnoreCase))
+        const QString &skipped = line(m_state.RigaCorrente);
+        step(skipped.size());
+        if (skipped.contains(u"#ENDGODEEP#", kIgnoreCase))
             break;
     }
 }
@@ -621,6 +657,7 @@ void ScriptsTV::ISTR_FIND()
     const QString target = Vb::mid(text, p + 1, 2);
     const QString word = Vb::left(text, p - 1);
     const int start = toLong(strictNumber(m_state.Cursore));
+    charge(m_state.RigaWeb.size());
     const int found = Vb::inStr(start, m_state.RigaWeb, word, kIgnoreCase);
     if (found > 0) {
         m_state.Cursore = number(found);
@@ -699,12 +736,14 @@ void ScriptsTV::ISTR_STRING()
     // References 00 to 49 in ascending order, each on the result of the one before. Only the
     // numbers present are replaced; the text is looked at again after every replacement, since
     // a value may bring (or form at its edges) references of higher numbers.
+    charge(value.size());
     quint64 present = referencesIn(value);
     for (int n = 0; n < 50 && present; ++n) {
         if (!(present & (quint64(1) << n)))
             continue;
         const QString reference = QStringLiteral("#%1#").arg(n, 2, 10, QLatin1Char('0'));
         value = replaceChecked(value, reference, m_state.Variabili[size_t(n)]);
+        charge(value.size());
         present = referencesIn(value) & ~((quint64(2) << n) - 1);
     }
     const qsizetype tail = value.indexOf(u"#ONERROR#=", 0, kIgnoreCase);
@@ -757,8 +796,9 @@ void ScriptsTV::tagBlock(QStringView start, QStringView end, bool substitute)
     m_state.RigaCorrente = 0;
     while (m_state.RigaCorrente < m_state.UltimaRiga) {
         ++m_state.RigaCorrente;
-        step();
-        if (line(m_state.RigaCorrente).contains(start, kIgnoreCase)) {
+        const QString &scanned = line(m_state.RigaCorrente);
+        step(scanned.size());
+        if (scanned.contains(start, kIgnoreCase)) {
             found = true;
             break;
         }
@@ -766,8 +806,8 @@ void ScriptsTV::tagBlock(QStringView start, QStringView end, bool substitute)
     // A malformed data line fails while RigaCorrente is on it, so the failure names that line.
     while (found && m_state.RigaCorrente < m_state.UltimaRiga) {
         ++m_state.RigaCorrente;
-        step();
         const QString data = line(m_state.RigaCorrente);
+        step(data.size());
         if (data.contains(end, kIgnoreCase))
             break;
         QString &target = variable(m_state.VariabileTag);
@@ -841,6 +881,7 @@ void ScriptsTV::takeField(QStringView keyword, int extra, RecordField field, Fie
             fail(kOutOfStringSpace);
         value = fields.text(field) + value;
     }
+    charge(value.size());
     fields.setText(field, value);
     tick(field);
 }

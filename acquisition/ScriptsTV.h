@@ -21,6 +21,9 @@ struct ScriptLimits
     qint64 maxSteps = 1'000'000;
     /** Characters a variable or a record field may hold. */
     qsizetype maxTextLength = 16 * 1024 * 1024;
+    /** Characters a run may copy, compare or search through: a loop over huge texts ends in
+     *  about a second instead of after a million slow steps. */
+    qint64 maxCharacters = qint64(256) * 1024 * 1024;
 };
 
 /** Thrown when a run used up its step budget; the runner ends the run with a status text. */
@@ -106,8 +109,12 @@ public:
     /** A new run: the step budget starts again and the Importa words are read anew. */
     void startRun();
     qint64 steps() const { return m_steps; }
-    /** Counts one unit of work; throws ScriptRunaway past the budget. */
-    void step();
+    qint64 characters() const { return m_characters; }
+    /** Counts one step that handles `characters` characters; throws ScriptRunaway past the
+     *  budget. */
+    void step(qsizetype characters = 0);
+    /** Counts characters copied, compared or searched. */
+    void charge(qsizetype characters);
 
     // Page files, by file number.
     void openPage(int number, const QString &path);
@@ -181,7 +188,7 @@ private:
         int afterLast = 0; ///< 1-based position in the operand after the last closing "#"
     };
     static References references(const QString &operand, int count);
-    QString replaceChecked(const QString &text, const QString &find, const QString &with) const;
+    QString replaceChecked(const QString &text, const QString &find, const QString &with);
     bool fetchPage(const QString &address, const QString &fileName);
 
     // Control flow.
@@ -249,6 +256,7 @@ private:
     int m_depth = 0;
     int m_openRepeats = 0; ///< "#REPEAT#" loops on the call chain
     qint64 m_steps = 0;
+    qint64 m_characters = 0;
     bool m_importaRead = false;
     QStringList m_importa;
     HeadlessProgrammeRecord m_ownRecord; ///< used while no host record is set

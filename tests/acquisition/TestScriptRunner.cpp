@@ -219,6 +219,20 @@ void TestScriptRunner::runawayScriptsEnd()
         QCOMPARE(h.engine.steps(), qint64(20000));
     }
     {
+        // Few steps over huge texts: the character budget ends the run just as well.
+        ScriptTestHost h;
+        h.engine.setLimits({.maxDepth = 64,
+                            .maxSteps = 1000000,
+                            .maxTextLength = 16 * 1024 * 1024,
+                            .maxCharacters = 32 * 1024 * 1024});
+        h.servePage({QString(1024 * 1024, u'a')});
+        h.writeSectionScript({"#READNEXTLINE#", "#PUT#=0#20#", "#TAKEWORD#=#01##20##20#",
+                              "#REPEAT#", "#STRING#=#02#=#01#", "#WHILE#=#03##03#=="});
+        QCOMPARE(h.run().outcome, Outcome::Runaway);
+        QVERIFY(h.engine.steps() < 100);
+        QVERIFY(h.engine.characters() <= 32 * 1024 * 1024);
+    }
+    {
         // Blocks that keep re-entering each other: the depth limit fails the line.
         ScriptTestHost h;
         h.servePage({});

@@ -110,7 +110,10 @@ const FuzzHost::Stats &FuzzHost::stats() const
 ScriptLimits FuzzHost::limits()
 {
     // Small enough that every input ends quickly, large enough for real loops.
-    return {.maxDepth = 64, .maxSteps = 10000, .maxTextLength = 64 * 1024};
+    return {.maxDepth = 64,
+            .maxSteps = 10000,
+            .maxTextLength = 64 * 1024,
+            .maxCharacters = 4 * 1024 * 1024};
 }
 
 FuzzHost::FuzzHost()
@@ -169,8 +172,11 @@ QString FuzzHost::run(const FuzzInput &input)
         s.stats.rows += int(s.rows.rows.size()) - before;
         s.stats.messages += int(s.messages.count);
         const ScriptsTV &engine = *s.engine;
-        if (engine.steps() > limits().maxSteps)
-            return QStringLiteral("%1: %2 steps past the budget").arg(day).arg(engine.steps());
+        if (engine.steps() > limits().maxSteps || engine.characters() > limits().maxCharacters)
+            return QStringLiteral("%1: %2 steps and %3 characters past the budget")
+                .arg(day)
+                .arg(engine.steps())
+                .arg(engine.characters());
         if (engine.openPageCount() != 0)
             return QStringLiteral("%1: %2 pages left open").arg(day).arg(engine.openPageCount());
         if (engine.state().RigaCorrente != 0)
