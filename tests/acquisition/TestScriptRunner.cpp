@@ -297,6 +297,9 @@ void TestScriptRunner::broadcasterPageEndToEnd()
     QCOMPARE(h.messages(), QStringList());
     QCOMPARE(result.rows, 40);
     QCOMPARE(h.rows.rows.size(), size_t(40));
+    // A real channel-day stays far below the budgets that stop runaway scripts.
+    QVERIFY(h.engine.steps() < h.engine.limits().maxSteps / 20);
+    QVERIFY(h.engine.characters() < h.engine.limits().maxCharacters / 100);
 
     const ProgrammeRow &first = h.rows.rows.front();
     QCOMPARE(first.ORA, QStringLiteral("06:00"));
