@@ -4,7 +4,7 @@
 
 #include <QImageReader>
 
-int HeadlessProgrammeRecord::index(RecordField field)
+int HeadlessScriptRecord::index(RecordField field)
 {
     switch (field) {
     case RecordField::Code:
@@ -25,22 +25,22 @@ int HeadlessProgrammeRecord::index(RecordField field)
     return 0;
 }
 
-QString HeadlessProgrammeRecord::text(RecordField field) const
+QString HeadlessScriptRecord::text(RecordField field) const
 {
     return m_texts[index(field)];
 }
 
-void HeadlessProgrammeRecord::setText(RecordField field, const QString &text)
+void HeadlessScriptRecord::setText(RecordField field, const QString &text)
 {
     m_texts[index(field)] = text;
 }
 
-bool HeadlessProgrammeRecord::isTaken(RecordField field) const
+bool HeadlessScriptRecord::isTaken(RecordField field) const
 {
     return m_taken[index(field)];
 }
 
-void HeadlessProgrammeRecord::setTaken(RecordField field, bool taken)
+void HeadlessScriptRecord::setTaken(RecordField field, bool taken)
 {
     m_taken[index(field)] = taken;
 }
@@ -62,7 +62,7 @@ void ProgrammiWriter::endRun()
     m_written = 0;
     if (m_rows.empty())
         return;
-    std::vector<ProgrammeRow> rows;
+    std::vector<ScriptRow> rows;
     rows.swap(m_rows);
 
     DbError error;
@@ -80,7 +80,7 @@ void ProgrammiWriter::endRun()
         BulkStatement insert(*db, sql, &error);
         if (!insert.isValid())
             return false;
-        for (const ProgrammeRow &row : rows) {
+        for (const ScriptRow &row : rows) {
             insert.bindText(1, row.Titolo);
             insert.bindText(2, row.ORA);
             insert.bindText(3, row.link);

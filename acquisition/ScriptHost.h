@@ -44,10 +44,10 @@ enum class RecordField {
 };
 
 /** The programme record: the download window's fields TxtCode ... TxtCover and Check1. */
-class ProgrammeRecord
+class ScriptRecord
 {
 public:
-    virtual ~ProgrammeRecord() = default;
+    virtual ~ScriptRecord() = default;
 
     virtual QString text(RecordField field) const = 0;
     virtual void setText(RecordField field, const QString &text) = 0;
@@ -72,7 +72,7 @@ public:
 };
 
 /** One Programmi row as "#SAVEDATA#" assembles it. */
-struct ProgrammeRow
+struct ScriptRow
 {
     QString Titolo;
     QString ORA;
@@ -84,16 +84,16 @@ struct ProgrammeRow
     qint16 Numerazione = 0;
     QString Palinsesto; ///< trimmed channel name
 
-    bool operator==(const ProgrammeRow &) const = default;
+    bool operator==(const ScriptRow &) const = default;
 };
 
 /** Receives the rows of one script run. */
-class ProgrammeRowSink
+class ScriptRowSink
 {
 public:
-    virtual ~ProgrammeRowSink() = default;
+    virtual ~ScriptRowSink() = default;
     virtual void beginRun() {}
-    virtual void addRow(const ProgrammeRow &row) = 0;
+    virtual void addRow(const ScriptRow &row) = 0;
     /** The run is over (completed, cancelled or ended by a limit): keep what it saved. */
     virtual void endRun() {}
 };
@@ -104,14 +104,14 @@ using ImportaWordsFn = std::function<bool(QStringList *words, DbError *error)>;
 struct ScriptHost
 {
     ScriptFetchers *fetchers = nullptr;
-    ProgrammeRecord *record = nullptr;
-    ProgrammeRowSink *rows = nullptr;
+    ScriptRecord *record = nullptr;
+    ScriptRowSink *rows = nullptr;
     CoverLoader *covers = nullptr;
     ImportaWordsFn importaWords; ///< empty: ImportaTable::words
 };
 
 /** The record's fields as plain values, for the unattended runs, tests and the fuzzer. */
-class HeadlessProgrammeRecord : public ProgrammeRecord
+class HeadlessScriptRecord : public ScriptRecord
 {
 public:
     QString text(RecordField field) const override;
@@ -147,17 +147,17 @@ private:
  * into panel 3 of the main window's status bar; rows that could not be written are lost, the
  * others stay.
  */
-class ProgrammiWriter : public ProgrammeRowSink
+class ProgrammiWriter : public ScriptRowSink
 {
 public:
     void beginRun() override { m_rows.clear(); }
-    void addRow(const ProgrammeRow &row) override { m_rows.push_back(row); }
+    void addRow(const ScriptRow &row) override { m_rows.push_back(row); }
     void endRun() override;
 
     /** Rows written by the last endRun(). */
     int written() const { return m_written; }
 
 private:
-    std::vector<ProgrammeRow> m_rows;
+    std::vector<ScriptRow> m_rows;
     int m_written = 0;
 };

@@ -137,12 +137,12 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
             return;
         }
 
-        ProgrammeRowSink *rows = m_engine.host().rows;
+        ScriptRowSink *rows = m_engine.host().rows;
         if (rows)
             rows->beginRun();
         struct EndRun
         {
-            ProgrammeRowSink *rows;
+            ScriptRowSink *rows;
             ~EndRun()
             {
                 if (rows)

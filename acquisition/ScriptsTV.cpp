@@ -227,7 +227,7 @@ const QString &ScriptsTV::line(int index) const
     return m_state.RigheScript[size_t(index)];
 }
 
-ProgrammeRecord &ScriptsTV::record()
+ScriptRecord &ScriptsTV::record()
 {
     return m_host.record ? *m_host.record : m_ownRecord;
 }
@@ -846,12 +846,12 @@ void ScriptsTV::tick(RecordField field)
 
 void ScriptsTV::AZZERA_CAMPI_DOWNLOAD()
 {
-    ProgrammeRecord &fields = record();
+    ScriptRecord &fields = record();
     for (RecordField field :
          {RecordField::UserComments, RecordField::Title, RecordField::Link, RecordField::Hour,
           RecordField::Type, RecordField::Cover, RecordField::Code})
         fields.setText(field, QString());
-    for (RecordField field : ProgrammeRecord::allFields)
+    for (RecordField field : ScriptRecord::allFields)
         fields.setTaken(field, false);
 }
 
@@ -873,7 +873,7 @@ void ScriptsTV::takeField(QStringView keyword, int extra, RecordField field, Fie
     QString value = variable(Vb::mid(text, p + 1, 2));
     if (rule.trimmed)
         value = Vb::trim(value);
-    ProgrammeRecord &fields = record();
+    ScriptRecord &fields = record();
     if (rule.caption)
         fields.setCaption(value);
     if (rule.append) {
@@ -935,9 +935,9 @@ void ScriptsTV::ISTR_SAVEDATA()
         return;
     }
     ++m_state.NumeroRecord;
-    const ProgrammeRecord &fields = record();
+    const ScriptRecord &fields = record();
     const QString &day = m_state.GiornoImport;
-    ProgrammeRow row;
+    ScriptRow row;
     row.Titolo = fields.text(RecordField::Title);
     row.ORA = fields.text(RecordField::Hour);
     row.link = fields.text(RecordField::Link);
@@ -971,7 +971,7 @@ void ScriptsTV::ISTR_TAKEPOSTER()
             return;
         if (!m_host.covers || !m_host.covers->loadCover(scratch))
             return;
-        ProgrammeRecord &fields = record();
+        ScriptRecord &fields = record();
         const QString saved = Posters::SALVA_LOCANDINA(scratch, m_state.PalinsestoImport,
                                                        fields.text(RecordField::Code));
         if (!saved.isEmpty())

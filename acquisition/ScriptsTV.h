@@ -172,7 +172,7 @@ private:
         ScriptsTV &m_engine;
     };
 
-    ProgrammeRecord &record();
+    ScriptRecord &record();
 
     // Operand helpers.
     /** The current line from `extra` characters after the keyword found at PosIstruzione. */
@@ -259,5 +259,5 @@ private:
     qint64 m_characters = 0;
     bool m_importaRead = false;
     QStringList m_importa;
-    HeadlessProgrammeRecord m_ownRecord; ///< used while no host record is set
+    HeadlessScriptRecord m_ownRecord; ///< used while no host record is set
 };

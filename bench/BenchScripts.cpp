@@ -55,10 +55,10 @@ public:
     QByteArray m_page = fixture("guida-rete-aurora.html");
 };
 
-class CountingRows : public ProgrammeRowSink
+class CountingRows : public ScriptRowSink
 {
 public:
-    void addRow(const ProgrammeRow &) override { ++rows; }
+    void addRow(const ScriptRow &) override { ++rows; }
     int rows = 0;
 };
 
@@ -92,11 +92,11 @@ struct Folder
 };
 
 /** Runs the channel-day until the timing is steady; counts the rows saved per second. */
-void runChannelDays(benchmark::State &state, ProgrammeRowSink &rows)
+void runChannelDays(benchmark::State &state, ScriptRowSink &rows)
 {
     Folder folder;
     LocalFetchers fetchers;
-    HeadlessProgrammeRecord record;
+    HeadlessScriptRecord record;
     HeadlessCoverLoader covers;
     ScriptsTV engine({&fetchers, &record, &rows, &covers, {}});
     ScriptRunner runner(engine);

@@ -57,7 +57,7 @@ public:
     RecordingStatusSink mainStatus;
     RecordingStatusSink downloadStatus;
     MemoryFetchers fetchers;
-    HeadlessProgrammeRecord record;
+    HeadlessScriptRecord record;
     MemoryRows rows;
     FakeCoverLoader covers;
     ScriptsTV engine;

@@ -301,7 +301,7 @@ void TestScriptRunner::broadcasterPageEndToEnd()
     QVERIFY(h.engine.steps() < h.engine.limits().maxSteps / 20);
     QVERIFY(h.engine.characters() < h.engine.limits().maxCharacters / 100);
 
-    const ProgrammeRow &first = h.rows.rows.front();
+    const ScriptRow &first = h.rows.rows.front();
     QCOMPARE(first.ORA, QStringLiteral("06:00"));
     QCOMPARE(first.Titolo, QStringLiteral("Buongiorno Aurora"));
     QCOMPARE(first.link, server + QStringLiteral("/programmi/buongiorno-aurora.html"));
@@ -312,11 +312,11 @@ void TestScriptRunner::broadcasterPageEndToEnd()
     QVERIFY(QFile::exists(h.folder.filePath(QStringLiteral("Covers/Rete_Aurora_RA0600A.jpg"))));
 
     QStringList titles;
-    for (const ProgrammeRow &row : h.rows.rows)
+    for (const ScriptRow &row : h.rows.rows)
         titles << row.Titolo;
     QVERIFY(titles.contains(QStringLiteral("Caff\u00e8 e parole"))); // entities translated
     const auto meteo = std::find_if(h.rows.rows.begin(), h.rows.rows.end(),
-                                    [](const ProgrammeRow &r) { return r.Type == u"Meteo"; });
+                                    [](const ScriptRow &r) { return r.Type == u"Meteo"; });
     QVERIFY(meteo != h.rows.rows.end());
     QCOMPARE(meteo->Descrizione, QString()); // not a type of Importa: no description
     QCOMPARE(meteo->Immagine, QString());    // no poster served

@@ -365,7 +365,7 @@ void TestScriptsTV::stateAcrossRuns()
     QVERIFY(h.state().EsciRepeat);              // and the exit flags
     QCOMPARE(h.state().InizioRepeat, 0);        // the loop start does not
     QCOMPARE(h.rows.rows.size(), size_t(3));
-    const ProgrammeRow &row = h.rows.rows.back();
+    const ScriptRow &row = h.rows.rows.back();
     QCOMPARE(row.Numerazione, qint16(1)); // numbering restarts
     QCOMPARE(row.Type, QString());        // nothing of the last channel-day leaks
     QCOMPARE(row.Palinsesto, QStringLiteral("Canale Due"));
@@ -872,7 +872,7 @@ void TestScriptsTV::savedataRowsAndRecord()
     QCOMPARE(h.messages(), QStringList());
     QCOMPARE(h.rows.rows.size(), size_t(3));
 
-    ProgrammeRow first;
+    ScriptRow first;
     first.Titolo = QStringLiteral("Il film");
     first.ORA = QStringLiteral("20:30");
     first.link = QStringLiteral("http://x.test/p");
@@ -883,7 +883,7 @@ void TestScriptsTV::savedataRowsAndRecord()
     first.Palinsesto = QStringLiteral("Rete Aurora");
     QCOMPARE(h.rows.rows[0], first);
 
-    ProgrammeRow empty;
+    ScriptRow empty;
     empty.Data = ScriptTestHost::Day;
     empty.Numerazione = 2;
     empty.Palinsesto = QStringLiteral("Rete Aurora");
@@ -894,7 +894,7 @@ void TestScriptsTV::savedataRowsAndRecord()
     // What was taken after the last save stays in the record, ticked; the rest is cleared.
     QCOMPARE(h.record.text(RecordField::Code), QStringLiteral(" A:1 ")); // not trimmed
     QVERIFY(h.record.isTaken(RecordField::Code));
-    for (RecordField field : ProgrammeRecord::allFields) {
+    for (RecordField field : ScriptRecord::allFields) {
         if (field != RecordField::Code) {
             QCOMPARE(h.record.text(field), QString());
             QVERIFY(!h.record.isTaken(field));

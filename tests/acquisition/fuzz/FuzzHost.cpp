@@ -95,7 +95,7 @@ struct FuzzHost::Impl
     QTemporaryDir folder;
     FuzzMessages messages;
     FuzzFetchers fetchers;
-    HeadlessProgrammeRecord record;
+    HeadlessScriptRecord record;
     MemoryRows rows;
     FakeCoverLoader covers;
     std::unique_ptr<ScriptsTV> engine;
@@ -186,7 +186,7 @@ QString FuzzHost::run(const FuzzInput &input)
         if (!s.fetchers.refused.isEmpty())
             return QStringLiteral("%1: fetched %2").arg(day, s.fetchers.refused.first());
         for (int i = before; i < int(s.rows.rows.size()); ++i) {
-            const ProgrammeRow &row = s.rows.rows[size_t(i)];
+            const ScriptRow &row = s.rows.rows[size_t(i)];
             if (row.Numerazione != i - before + 1 || row.Data != day
                 || row.Palinsesto != Vb::trim(channel))
                 return QStringLiteral("%1: row %2 numbered %3 for %4 / %5")
@@ -198,7 +198,7 @@ QString FuzzHost::run(const FuzzInput &input)
         for (const QString &value : engine.state().Variabili)
             if (value.size() > limits().maxTextLength)
                 return QStringLiteral("%1: a variable of %2 characters").arg(day).arg(value.size());
-        for (RecordField field : ProgrammeRecord::allFields)
+        for (RecordField field : ScriptRecord::allFields)
             if (s.record.text(field).size() > limits().maxTextLength)
                 return QStringLiteral("%1: a record field of %2 characters")
                     .arg(day)

@@ -27,15 +27,15 @@ public:
 };
 
 /** Keeps the rows of every run; `runs` counts finished runs. */
-class MemoryRows : public ProgrammeRowSink
+class MemoryRows : public ScriptRowSink
 {
 public:
     void beginRun() override;
-    void addRow(const ProgrammeRow &row) override { rows.push_back(row); }
+    void addRow(const ScriptRow &row) override { rows.push_back(row); }
     void endRun() override;
 
-    std::vector<ProgrammeRow> rows; ///< all runs
-    int runStart = 0;               ///< index of the current run's first row
+    std::vector<ScriptRow> rows; ///< all runs
+    int runStart = 0;            ///< index of the current run's first row
     int runs = 0;
     bool inRun = false;
 };
