@@ -190,6 +190,7 @@ void ScriptsTV::startRun()
 {
     m_steps = 0;
     m_characters = 0;
+    m_fetches = 0;
     m_depth = 0;
     m_openRepeats = 0;
     m_importaRead = false;
@@ -292,6 +293,9 @@ QString ScriptsTV::readPageLine()
 
 bool ScriptsTV::fetchPage(const QString &address, const QString &fileName)
 {
+    if (m_fetches >= m_limits.maxFetches)
+        throw ScriptRunaway(m_state.RigaCorrente);
+    ++m_fetches;
     if (!isWebAddress(address) || !m_host.fetchers) {
         // Nothing but a web page is ever fetched; the stale copy must not pass for the new one.
         QFile::remove(fileName);

@@ -24,6 +24,9 @@ struct ScriptLimits
     /** Characters a run may copy, compare or search through: a loop over huge texts ends in
      *  about a second instead of after a million slow steps. */
     qint64 maxCharacters = qint64(256) * 1024 * 1024;
+    /** Pages and posters a run may fetch ("#OPENNEWWEB#", "#TAKEPOSTER#"): a day of a real
+     *  broadcaster needs a few dozen, a script looping over them would fetch for hours. */
+    int maxFetches = 1000;
 };
 
 /** Thrown when a run used up its step budget; the runner ends the run with a status text. */
@@ -110,6 +113,7 @@ public:
     void startRun();
     qint64 steps() const { return m_steps; }
     qint64 characters() const { return m_characters; }
+    int fetches() const { return m_fetches; }
     /** Counts one step that handles `characters` characters; throws ScriptRunaway past the
      *  budget. */
     void step(qsizetype characters = 0);
@@ -257,6 +261,7 @@ private:
     int m_openRepeats = 0; ///< "#REPEAT#" loops on the call chain
     qint64 m_steps = 0;
     qint64 m_characters = 0;
+    int m_fetches = 0;
     bool m_importaRead = false;
     QStringList m_importa;
     HeadlessScriptRecord m_ownRecord; ///< used while no host record is set

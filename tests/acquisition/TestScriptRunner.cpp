@@ -233,6 +233,20 @@ void TestScriptRunner::runawayScriptsEnd()
         QVERIFY(h.engine.characters() <= 32 * 1024 * 1024);
     }
     {
+        // A loop over fetches ends after the run's fetch budget, posters and pages alike.
+        ScriptTestHost h;
+        h.engine.setLimits({.maxFetches = 30});
+        Global::Config.Locandine = true;
+        h.serve(QStringLiteral("http://guida.test/p.jpg"), "PIC");
+        h.writeSectionScript({"#PUT#=A1#01#", "#TAKECODE#=#01#",
+                              "#PUT#=http://guida.test/p.jpg#07#", "#REPEAT#", "#TAKECODE#=#01#",
+                              "#TAKEPOSTER#=#07#", "#OPENNEWWEB#=#07#", "#WHILE#=#03##03#=="});
+        QCOMPARE(h.run().outcome, Outcome::Runaway);
+        QCOMPARE(h.engine.fetches(), 30);
+        QCOMPARE(h.fetchers.fetched.size(), 31); // the day's page and 30 from the loop
+        QCOMPARE(QDir(h.folder.filePath("Covers")).entryList(QDir::Files).size(), 15);
+    }
+    {
         // Blocks that keep re-entering each other: the depth limit fails the line.
         ScriptTestHost h;
         h.servePage({});

@@ -113,7 +113,8 @@ ScriptLimits FuzzHost::limits()
     return {.maxDepth = 64,
             .maxSteps = 10000,
             .maxTextLength = 64 * 1024,
-            .maxCharacters = 4 * 1024 * 1024};
+            .maxCharacters = 4 * 1024 * 1024,
+            .maxFetches = 50};
 }
 
 FuzzHost::FuzzHost()
@@ -172,7 +173,8 @@ QString FuzzHost::run(const FuzzInput &input)
         s.stats.rows += int(s.rows.rows.size()) - before;
         s.stats.messages += int(s.messages.count);
         const ScriptsTV &engine = *s.engine;
-        if (engine.steps() > limits().maxSteps || engine.characters() > limits().maxCharacters)
+        if (engine.steps() > limits().maxSteps || engine.characters() > limits().maxCharacters
+            || engine.fetches() > limits().maxFetches)
             return QStringLiteral("%1: %2 steps and %3 characters past the budget")
                 .arg(day)
                 .arg(engine.steps())
