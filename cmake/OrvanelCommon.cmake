@@ -17,6 +17,14 @@ if(ORVANEL_SANITIZE)
     target_link_options(orvanel_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(ORVANEL_FUZZ)
+    # Coverage for libFuzzer in every library; the fuzz targets link the fuzzer's own main.
+    target_compile_options(orvanel_common INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_link_options(orvanel_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+endif()
+
 # orvanel_add_library(<name> <sources...>): one static library of a subsystem folder.
 function(orvanel_add_library name)
     add_library(${name} STATIC ${ARGN})
