@@ -1,5 +1,8 @@
 #include "acquisition/ScriptRunner.h"
 
+#include "acquisition/AcquisitionState.h"
+#include "app/Server.h"
+
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/Vb.h"
@@ -75,7 +78,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
     m_engine.AZZERA_CAMPI_DOWNLOAD();
 
     VbTextReader script;
-    if (!script.open(ScriptsTV::tempPath(s.FileScript)))
+    if (!script.open(ScriptsTV::tempPath(Acquisition::FileScript)))
         ScriptsTV::raiseError(53);
     s.InizioRepeat = 0;
     for (size_t i = 0; !script.atEnd(); ++i) {
@@ -99,7 +102,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
             const int secure = Vb::inStr(text, u"https:", kIgnoreCase);
             const int at = plain == 0 ? secure : secure == 0 ? plain : qMin(plain, secure);
             text = Vb::mid(text, at); // no address: the run ends with the error
-            const QString &day = s.GiornoImport;
+            const QString &day = Acquisition::GiornoImport;
             text = Vb::replace(text, QStringLiteral("#DAY#"), Vb::mid(day, 7, 2));
             text = Vb::replace(text, QStringLiteral("#MONTH#"), Vb::mid(day, 5, 2));
             text = Vb::replace(text, QStringLiteral("#SHORTYEAR#"), Vb::mid(day, 3, 2));
@@ -115,13 +118,13 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
             return;
         }
 
-        s.ReplaceSpaces = LEGGI_REPLACESPACES(s.FileScript);
-        s.ScriptGeneration = Vb::cint(QVariant(LEGGI_SCRIPTGENERATION(s.FileScript)));
+        s.ReplaceSpaces = LEGGI_REPLACESPACES(Acquisition::FileScript);
+        s.ScriptGeneration = Vb::cint(QVariant(LEGGI_SCRIPTGENERATION(Acquisition::FileScript)));
         s.UrlQuery = Vb::replace(Vb::trim(s.UrlQuery), QStringLiteral(" "), s.ReplaceSpaces);
 
         ScriptFetchers *fetchers = m_engine.host().fetchers;
         bool fetched = false;
-        if (fetchers && ScriptsTV::isWebAddress(s.UrlQuery)) {
+        if (fetchers && Server::isWebAddress(s.UrlQuery)) {
             if (s.ScriptGeneration < 2) {
                 fetched = fetchers->SCARICA_PAGINA_WEB(
                     s.UrlQuery, ScriptsTV::tempPath(QStringLiteral("html.txt")));
@@ -157,7 +160,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
         Status::downloadError(QStringLiteral("Script interrotto alla riga %1: troppe istruzioni "
                                              "per un giorno")
                                   .arg(runaway.line()),
-                              s.PalinsestoImport);
+                              Acquisition::PalinsestoImport);
     }
 }
 
@@ -234,9 +237,9 @@ ScriptRunner::Result ScriptRunner::runDay(const QString &day, const QString &cha
                                           const QString &fileScript)
 {
     ScriptState &s = m_engine.state();
-    s.FileScript = fileScript;
-    s.PalinsestoImport = channel;
-    s.GiornoImport = day;
+    Acquisition::FileScript = fileScript;
+    Acquisition::PalinsestoImport = channel;
+    Acquisition::GiornoImport = day;
     Result result;
     try {
         ESEGUI_SCRIPT_TV();

@@ -1,6 +1,8 @@
 #include "acquisition/ScriptsTV.h"
 
+#include "acquisition/AcquisitionState.h"
 #include "acquisition/Posters.h"
+#include "app/Server.h"
 #include "app/Global.h"
 #include "app/Tables.h"
 #include "platform/AppPaths.h"
@@ -177,15 +179,6 @@ QString ScriptsTV::tempPath(const QString &name)
     return AppPaths::path(QStringLiteral("\\TempDir\\") + name);
 }
 
-bool ScriptsTV::isWebAddress(const QString &address)
-{
-    const QUrl url(address.trimmed());
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == u"http" || scheme == u"https";
-}
-
 void ScriptsTV::startRun()
 {
     m_steps = 0;
@@ -296,7 +289,7 @@ bool ScriptsTV::fetchPage(const QString &address, const QString &fileName)
     if (m_fetches >= m_limits.maxFetches)
         throw ScriptRunaway(m_state.RigaCorrente);
     ++m_fetches;
-    if (!isWebAddress(address) || !m_host.fetchers) {
+    if (!Server::isWebAddress(address) || !m_host.fetchers) {
         // Nothing but a web page is ever fetched; the stale copy must not pass for the new one.
         QFile::remove(fileName);
         return false;
@@ -940,7 +933,7 @@ void ScriptsTV::ISTR_SAVEDATA()
     }
     ++m_state.NumeroRecord;
     const ScriptRecord &fields = record();
-    const QString &day = m_state.GiornoImport;
+    const QString &day = Acquisition::GiornoImport;
     ScriptRow row;
     row.Titolo = fields.text(RecordField::Title);
     row.ORA = fields.text(RecordField::Hour);
@@ -950,7 +943,7 @@ void ScriptsTV::ISTR_SAVEDATA()
     row.Immagine = fields.text(RecordField::Cover);
     row.Data = Vb::mid(day, 1, 4) + Vb::mid(day, 5, 2) + Vb::mid(day, 7, 2);
     row.Numerazione = m_state.NumeroRecord;
-    row.Palinsesto = Vb::trim(m_state.PalinsestoImport);
+    row.Palinsesto = Vb::trim(Acquisition::PalinsestoImport);
     if (m_host.rows)
         m_host.rows->addRow(row);
     AZZERA_CAMPI_DOWNLOAD();
@@ -976,7 +969,7 @@ void ScriptsTV::ISTR_TAKEPOSTER()
         if (!m_host.covers || !m_host.covers->loadCover(scratch))
             return;
         ScriptRecord &fields = record();
-        const QString saved = Posters::SALVA_LOCANDINA(scratch, m_state.PalinsestoImport,
+        const QString saved = Posters::SALVA_LOCANDINA(scratch, Acquisition::PalinsestoImport,
                                                        fields.text(RecordField::Code));
         if (!saved.isEmpty())
             fields.setText(RecordField::Cover, saved);

@@ -69,10 +69,8 @@ struct ScriptState
     QString EtichettaErrore;
     int PosIstruzione = 0;
 
-    // Run inputs and run state.
-    QString FileScript = QStringLiteral("script.txt");
-    QString GiornoImport;     ///< yyyymmdd
-    QString PalinsestoImport; ///< channel name
+    // Run state (the run's inputs FileScript, GiornoImport and PalinsestoImport are the
+    // download's, in AcquisitionState.h).
     qint16 NumeroRecord = 0;
     QString UrlQuery;
     QString ReplaceSpaces = QStringLiteral("%20");
@@ -135,7 +133,6 @@ public:
     int scriptMessage(const QString &text);
 
     /** True for an address this engine may fetch: http or https with a host. */
-    static bool isWebAddress(const QString &address);
 
     /** Paths of the scratch files under the program folder. */
     static QString tempPath(const QString &name);

@@ -55,14 +55,6 @@ UrlFetch::UrlFetch(FetchView *view)
 
 UrlFetch::~UrlFetch() = default;
 
-bool UrlFetch::isWebAddress(const QString &url)
-{
-    const QUrl parsed(url.trimmed());
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && (scheme == u"http" || scheme == u"https")
-           && !parsed.host().isEmpty();
-}
-
 Fetchbay::Session *UrlFetch::session()
 {
     if (!m_session)
@@ -125,7 +117,7 @@ UrlFetch::Result UrlFetch::copy(const QString &url, const QString &fileName)
         Status::log(QStringLiteral("fetch of %1 refused: another fetch is running").arg(url));
         return Result::Failed;
     }
-    if (!isWebAddress(url)) {
+    if (!Server::isWebAddress(url)) {
         Status::log(QStringLiteral("fetch of %1 refused: not an http or https address").arg(url));
         return Result::Failed;
     }
@@ -193,7 +185,7 @@ bool UrlFetch::copyThroughProxy(const QString &url, const QString &fileName)
 void UrlFetch::SCARICA_TESTO_WEB(const QString &URL)
 {
     TestoWeb.clear();
-    if (!isWebAddress(URL)) {
+    if (!Server::isWebAddress(URL)) {
         Status::log(
             QStringLiteral("text fetch of %1 refused: not an http or https address").arg(URL));
         return;

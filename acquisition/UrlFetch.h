@@ -69,7 +69,6 @@ public:
     QString TestoWeb;
 
     /** True for an http or https address with a host. */
-    static bool isWebAddress(const QString &url);
 
 private:
     enum class Result { Done, Failed, NothingToDo };

@@ -1,5 +1,6 @@
 #include "app/Server.h"
 
+#include <QUrl>
 #include <QtGlobal>
 
 #ifndef ORVANEL_DEFAULT_SERVER
@@ -30,6 +31,13 @@ QString url(QStringView path)
         result += u'/';
     result += path;
     return result;
+}
+
+bool isWebAddress(const QString &address)
+{
+    const QUrl url(address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
 } // namespace Server

@@ -24,4 +24,8 @@ QString baseUrl();
 /** The base address followed by `path`; a path without a leading "/" gets one. */
 QString url(QStringView path);
 
+/** True for an http or https address with a host: the only addresses built from downloaded
+ *  text that are ever fetched. */
+bool isWebAddress(const QString &address);
+
 } // namespace Server

@@ -2,7 +2,7 @@
 // page with 40 programmes. A run loads the script, writes the fetched page (the network left
 // out), splits it into lines, runs both sections and writes the 40 rows into Programmi.
 // Target: under 20 ms per channel-day.
-#include "acquisition/ScriptPageSplit.h"
+#include "acquisition/PageSplit.h"
 #include "acquisition/ScriptRunner.h"
 #include "acquisition/ScriptsTV.h"
 #include "app/Global.h"
@@ -48,8 +48,8 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write(m_page) == m_page.size();
     }
     QString SCARICA_TESTO_WEB(const QString &) override { return {}; }
-    void SPEZZA_RIGHE_PAGINA() override { ScriptPageSplit::SPEZZA_RIGHE_PAGINA(); }
-    void SPEZZA_RIGHE_PAGINA_WEB() override { ScriptPageSplit::SPEZZA_RIGHE_PAGINA_WEB(); }
+    void SPEZZA_RIGHE_PAGINA() override { PageSplit::SPEZZA_RIGHE_PAGINA(); }
+    void SPEZZA_RIGHE_PAGINA_WEB() override { PageSplit::SPEZZA_RIGHE_PAGINA_WEB(); }
 
     QString m_pageUrl = kServer + QStringLiteral("/guida/rete-aurora/2026-01-15.html");
     QByteArray m_page = fixture("guida-rete-aurora.html");

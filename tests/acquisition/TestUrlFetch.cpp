@@ -326,7 +326,7 @@ void TestUrlFetch::onlyWebAddresses()
     QCOMPARE(readAll(file()), QByteArray("kept"));
     QVERIFY(m_origin->requests().isEmpty());
     QVERIFY(m_proxy->requests().isEmpty());
-    QVERIFY(UrlFetch::isWebAddress(QStringLiteral("HTTPS://example.org/x")));
+    QVERIFY(Server::isWebAddress(QStringLiteral("HTTPS://example.org/x")));
 }
 
 void TestUrlFetch::proxyFetchesTrashFirst()

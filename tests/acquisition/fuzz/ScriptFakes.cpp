@@ -1,6 +1,6 @@
 #include "ScriptFakes.h"
 
-#include "acquisition/ScriptPageSplit.h"
+#include "acquisition/PageSplit.h"
 #include "platform/Win1252.h"
 
 #include <QFile>
@@ -31,12 +31,12 @@ QString MemoryFetchers::SCARICA_TESTO_WEB(const QString &url)
 
 void MemoryFetchers::SPEZZA_RIGHE_PAGINA()
 {
-    ScriptPageSplit::SPEZZA_RIGHE_PAGINA();
+    PageSplit::SPEZZA_RIGHE_PAGINA();
 }
 
 void MemoryFetchers::SPEZZA_RIGHE_PAGINA_WEB()
 {
-    ScriptPageSplit::SPEZZA_RIGHE_PAGINA_WEB();
+    PageSplit::SPEZZA_RIGHE_PAGINA_WEB();
 }
 
 void MemoryRows::beginRun()
