@@ -1,6 +1,7 @@
 #include "acquisition/DownloadViewImpl.h"
 
 #include "acquisition/FrmDownload.h"
+#include "acquisition/ScriptDays.h"
 #include "platform/WindowRegistry.h"
 
 #include <QPointer>
@@ -29,10 +30,12 @@ void registerViews()
 {
     static DownloadViewImpl view;
     Views::setDownload(&view);
+    installScriptRunner();
 }
 
 void runUnattended()
 {
+    installScriptRunner();
     DownloadViewImpl().downloadSchedules();
 }
 

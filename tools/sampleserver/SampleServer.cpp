@@ -1,5 +1,7 @@
 #include "SampleServer.h"
 
+#include "BroadcasterPage.h"
+
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -11,6 +13,15 @@ SampleServer::SampleServer(QList<SampleChannel> channels, QObject *parent)
 void SampleServer::addFile(const QString &path, const QByteArray &body, const QByteArray &contentType)
 {
     m_files.insert(path, {200, body, contentType});
+}
+
+void SampleServer::useBroadcasterPages(const QList<int> &codes)
+{
+    m_pageChannels = codes;
+    for (const SampleChannel &c : std::as_const(m_channels)) {
+        if (codes.contains(c.code))
+            m_scripts.insert(c.code, QByteArray());
+    }
 }
 
 SampleServer::Reply SampleServer::reply(const QString &path) const
@@ -45,9 +56,30 @@ SampleServer::Reply SampleServer::reply(const QString &path) const
     if (parts.size() == 3 && parts[0] == u"orvanel" && parts[1] == u"scripts"
         && parts[2].endsWith(u".txt")) {
         const int code = parts[2].chopped(4).toInt();
-        if (m_scripts.contains(code))
-            return {200, m_scripts.value(code)};
+        if (m_scripts.contains(code)) {
+            if (!m_pageChannels.contains(code))
+                return {200, m_scripts.value(code)};
+            for (const SampleChannel &c : m_channels) {
+                if (c.code == code)
+                    return {200, BroadcasterPage::script(c, QStringLiteral("http://127.0.0.1:%1").arg(serverPort()))};
+            }
+        }
     }
+    // /guida/<channel>/<yyyy-mm-dd>.html, /locandine/<id>.jpg, /programmi/<title>.html
+    if (parts.size() == 3 && parts[0] == u"guida" && parts[2].endsWith(u".html")) {
+        const QDate day = QDate::fromString(parts[2].chopped(5), QStringLiteral("yyyy-MM-dd"));
+        for (const SampleChannel &c : m_channels) {
+            if (m_pageChannels.contains(c.code) && BroadcasterPage::slug(c.name) == parts[1] && day.isValid())
+                return {200, BroadcasterPage::page(c, day), "text/html; charset=windows-1252"};
+        }
+    }
+    if (parts.size() == 2 && parts[0] == u"locandine" && parts[1].endsWith(u".jpg"))
+        return {200, BroadcasterPage::poster(parts[1].chopped(4)), "image/png"};
+    if (parts.size() == 2 && parts[0] == u"programmi" && parts[1].endsWith(u".html"))
+        return {200,
+                "<html><head><meta charset=\"windows-1252\"></head><body><h1>Scheda del programma</h1>"
+                "<p>Pagina di prova del server locale.</p></body></html>",
+                "text/html; charset=windows-1252"};
     // /orvanel/database2/<code>/<yyyymmdd>.txt
     if (parts.size() == 4 && parts[0] == u"orvanel" && parts[1] == u"database2"
         && parts[3].endsWith(u".txt")) {

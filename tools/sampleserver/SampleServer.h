@@ -25,6 +25,12 @@ public:
     void setFirstDay(const QDate &day) { m_firstDay = day; }
     /** Channels whose checks file says "S" (page script) instead of day files. */
     void setScriptChannels(const QHash<int, QByteArray> &scripts) { m_scripts = scripts; }
+    /** Serves these channels by page script: their checks file says "S", their script reads
+     *  the broadcaster-like guide pages this server also serves, with posters. */
+    void useBroadcasterPages(const QList<int> &codes);
+    /** The channels the sample server serves by page script unless told otherwise. */
+    static QList<int> defaultScriptChannels() { return {7, 9, 23}; }
+
     /** Extra files served as they are (broadcaster pages for the scripts, highlight pages). */
     void addFile(const QString &path, const QByteArray &body, const QByteArray &contentType = "text/plain");
 
@@ -48,5 +54,6 @@ private:
     QList<SampleChannel> m_channels;
     QHash<int, QByteArray> m_scripts;
     QHash<QString, Reply> m_files;
+    QList<int> m_pageChannels;
     QDate m_firstDay;
 };

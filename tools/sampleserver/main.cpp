@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     SampleServer server(ScheduleGenerator::shippedChannels());
+    server.useBroadcasterPages(SampleServer::defaultScriptChannels());
     if (parser.isSet(firstDay))
         server.setFirstDay(QDate::fromString(parser.value(firstDay), QStringLiteral("yyyyMMdd")));
     if (!server.listen(QHostAddress::LocalHost, quint16(parser.value(port).toUInt()))) {
