@@ -360,3 +360,42 @@ QVariant BulkStatement::value(int column) const
         return QString::fromUtf8(utf8(column));
     }
 }
+
+namespace Transaction {
+
+namespace {
+
+bool run(const QSqlDatabase &db, const char *sql, DbError *error)
+{
+    sqlite3 *handle = db.isOpen() ? handleOf(db) : nullptr;
+    if (!handle) {
+        if (error)
+            *error = {kErrorGeneric, QStringLiteral("connessione al database non aperta")};
+        return false;
+    }
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = {kErrorGeneric,
+                  QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))};
+    return false;
+}
+
+} // namespace
+
+bool begin(const QSqlDatabase &db, DbError *error)
+{
+    return run(db, "BEGIN", error);
+}
+
+bool commit(const QSqlDatabase &db, DbError *error)
+{
+    return run(db, "COMMIT", error);
+}
+
+void rollback(const QSqlDatabase &db)
+{
+    run(db, "ROLLBACK", nullptr);
+}
+
+} // namespace Transaction

@@ -126,23 +126,29 @@ inline QVariant dbText(const QString &text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
+/**
+ * Transactions straight on the connection: a bulk write opens one per file, and QSqlDatabase's
+ * own transaction() builds and runs a query object each time, which is a measurable part of a
+ * download's import.
+ */
+namespace Transaction {
+bool begin(const QSqlDatabase &db, DbError *error);
+bool commit(const QSqlDatabase &db, DbError *error);
+void rollback(const QSqlDatabase &db);
+} // namespace Transaction
+
 /** Runs a function inside one transaction of `db`; rolls back when it returns false. */
 template<typename F>
-bool inTransaction(QSqlDatabase &db, DbError *error, F &&body)
+bool inTransaction(const QSqlDatabase &db, DbError *error, F &&body)
 {
-    if (!db.transaction()) {
-        if (error)
-            *error = Database::errorFrom(db.lastError());
+    if (!Transaction::begin(db, error))
         return false;
-    }
     if (!body()) {
-        db.rollback();
+        Transaction::rollback(db);
         return false;
     }
-    if (!db.commit()) {
-        if (error)
-            *error = Database::errorFrom(db.lastError());
-        db.rollback();
+    if (!Transaction::commit(db, error)) {
+        Transaction::rollback(db);
         return false;
     }
     return true;
