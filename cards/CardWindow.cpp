@@ -49,13 +49,13 @@ QStringList templateFiles(const QString &folder)
 
 } // namespace
 
-CardWindow::CardWindow(CardWindowSpec spec, QWidget *parent)
+CardWindow::CardWindow(CardWindowSetup setup, QWidget *parent)
     : QWidget(parent)
-    , m_spec(std::move(spec))
+    , m_setup(std::move(setup))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
-    setWindowTitle(m_spec.designTitle);
+    setWindowTitle(m_setup.designTitle);
     resize(sizeHint());
 }
 
@@ -68,7 +68,7 @@ CardWindow::~CardWindow() = default;
 
 void CardWindow::buildControls()
 {
-    const TitleBand titleBand = TitleBand::create(this, m_spec.designTitle);
+    const TitleBand titleBand = TitleBand::create(this, m_setup.designTitle);
     LabInizio = titleBand.LabInizio;
     LabTitoloBar = titleBand.LabTitoloBar;
     CmdClose = titleBand.CmdClose;
@@ -104,7 +104,7 @@ void CardWindow::buildControls()
     Combo1->setPalette(dark);
     connect(Combo1, &QComboBox::activated, this, &CardWindow::onTemplateActivated);
 
-    if (m_spec.frameTop > 0) {
+    if (m_setup.frameTop > 0) {
         Frame1 = new QWidget(this);
         Frame1->setObjectName(QStringLiteral("Frame1"));
     }
@@ -132,28 +132,28 @@ void CardWindow::formLoad()
         QMdiSubWindow *sub = main->mdiArea()->addSubWindow(this);
         sub->setAttribute(Qt::WA_DeleteOnClose);
     }
-    if (!m_spec.startPage.isEmpty())
-        WebBrowser1->navigate(AppPaths::path(m_spec.startPage));
-    if (m_spec.viewMode)
-        Global::VistaAttiva = m_spec.viewMode;
-    if (m_spec.captions == CardWindowSpec::Captions::AtLoad)
+    if (!m_setup.startPage.isEmpty())
+        WebBrowser1->navigate(AppPaths::path(m_setup.startPage));
+    if (m_setup.viewMode)
+        Global::VistaAttiva = m_setup.viewMode;
+    if (m_setup.captions == CardWindowSetup::Captions::AtLoad)
         applyLanguage();
     fillTemplateList();
 }
 
 void CardWindow::formActivate()
 {
-    if (m_spec.viewMode)
-        Global::VistaAttiva = m_spec.viewMode;
-    if (m_spec.captions == CardWindowSpec::Captions::AtActivation)
+    if (m_setup.viewMode)
+        Global::VistaAttiva = m_setup.viewMode;
+    if (m_setup.captions == CardWindowSetup::Captions::AtActivation)
         applyLanguage();
 }
 
 void CardWindow::applyLanguage()
 {
-    if (m_spec.titleEntry) {
-        setWindowTitle(Global::LANG[m_spec.titleEntry]);
-        LabTitoloBar->setText(Global::LANG[m_spec.titleEntry]);
+    if (m_setup.titleEntry) {
+        setWindowTitle(Global::LANG[m_setup.titleEntry]);
+        LabTitoloBar->setText(Global::LANG[m_setup.titleEntry]);
     }
     action(QStringLiteral("back"))->setText(Global::LANG[142]);
     action(QStringLiteral("forward"))->setText(Global::LANG[143]);
@@ -163,14 +163,14 @@ void CardWindow::applyLanguage()
 
 void CardWindow::fillTemplateList()
 {
-    if (m_spec.hourglassWhileFilling)
+    if (m_setup.hourglassWhileFilling)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     const QSignalBlocker blocker(Combo1);
     Combo1->clear();
-    const QString folder = AppPaths::path(m_spec.templateFolder);
+    const QString folder = AppPaths::path(m_setup.templateFolder);
     if (!QFileInfo(folder).isDir()) {
         const QString message
-            = m_spec.languageFolderMessage
+            = m_setup.languageFolderMessage
                   ? Global::LANG[162] + folder + Global::LANG[163]
                   : QStringLiteral("The Directory ") + folder
                         + QStringLiteral(" NON ESISTE !!  -> Installazione non riuscita ??");
@@ -179,19 +179,19 @@ void CardWindow::fillTemplateList()
         Combo1->addItems(templateFiles(folder));
     }
     // Showing the stored name is no choice: nothing is written or redrawn.
-    const QString stored = m_spec.configField ? Global::Config.*m_spec.configField : QString();
+    const QString stored = m_setup.configField ? Global::Config.*m_setup.configField : QString();
     const int index = Combo1->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
     Combo1->setCurrentIndex(index);
     if (index < 0)
         Combo1->setEditText(stored);
-    if (m_spec.hourglassWhileFilling)
+    if (m_setup.hourglassWhileFilling)
         QApplication::restoreOverrideCursor();
 }
 
 void CardWindow::onTemplateActivated()
 {
-    if (m_spec.configField)
-        Global::Config.*m_spec.configField = Combo1->currentText();
+    if (m_setup.configField)
+        Global::Config.*m_setup.configField = Combo1->currentText();
     templateChosen();
 }
 
@@ -238,12 +238,12 @@ void CardWindow::layoutControls()
     Toolbar1->setGeometry(px(80), px(300), qMax(0, w - px(160)), px(330));
     Combo1->setGeometry(px(80), px(660), px(4875), px(315));
     if (Frame1)
-        Frame1->setGeometry(px(80), px(m_spec.frameTop), qMax(0, w - px(160)),
-                            qMax(0, px(m_spec.browserTop) - px(m_spec.frameTop)));
-    const int browserHeight = h - px(m_spec.browserTop) - px(110);
+        Frame1->setGeometry(px(80), px(m_setup.frameTop), qMax(0, w - px(160)),
+                            qMax(0, px(m_setup.browserTop) - px(m_setup.frameTop)));
+    const int browserHeight = h - px(m_setup.browserTop) - px(110);
     if (browserHeight < 0 && isVisible())
         Status::error(1, QStringLiteral("*"), QStringLiteral("Form_Resize"));
-    WebBrowser1->setGeometry(px(80), px(m_spec.browserTop), qMax(0, w - px(160)),
+    WebBrowser1->setGeometry(px(80), px(m_setup.browserTop), qMax(0, w - px(160)),
                              qMax(0, browserHeight));
     layoutOwnControls();
 }
@@ -263,8 +263,8 @@ void CardWindow::toolbarButton(const QString &key)
     } else if (key == u"print") {
         WebBrowser1->printPage();
     } else if (key == u"help") {
-        if (HelpView *help = Views::help(); help && m_spec.helpTopic)
-            help->HelpContext(m_spec.helpTopic);
+        if (HelpView *help = Views::help(); help && m_setup.helpTopic)
+            help->HelpContext(m_setup.helpTopic);
     }
 }
 

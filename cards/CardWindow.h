@@ -15,7 +15,7 @@ class QPushButton;
 class QToolBar;
 
 /** What differs between the card windows (distances in twips). */
-struct CardWindowSpec
+struct CardWindowSetup
 {
     enum class Captions { AtActivation, AtLoad, Never };
 
@@ -49,7 +49,7 @@ class CardWindow : public QWidget, public Form
     Q_OBJECT
 
 public:
-    explicit CardWindow(CardWindowSpec spec, QWidget *parent = nullptr);
+    explicit CardWindow(CardWindowSetup setup, QWidget *parent = nullptr);
     ~CardWindow() override;
 
     /** The start page, the view mode, the template list. */
@@ -69,7 +69,7 @@ public:
     /** The window's outer frame: its child window in the main window, or itself. */
     QWidget *frameWindow();
 
-    const CardWindowSpec &spec() const { return m_spec; }
+    const CardWindowSetup &setup() const { return m_setup; }
 
     /** The design size: the window places its controls itself and has no layout to ask. */
     QSize sizeHint() const override;
@@ -100,5 +100,5 @@ private:
     void onTemplateActivated();
     QAction *action(const QString &key) const;
 
-    CardWindowSpec m_spec;
+    CardWindowSetup m_setup;
 };

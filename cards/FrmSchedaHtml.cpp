@@ -12,21 +12,21 @@
 
 namespace {
 
-CardWindowSpec dayCardSpec()
+CardWindowSetup dayCardSpec()
 {
-    CardWindowSpec spec;
-    spec.templateFolder = QStringLiteral("\\htmlcards\\");
-    spec.configField = &ConfigRecord::CARD;
-    spec.startPage = QStringLiteral("\\begin.htm");
-    spec.viewMode = 1;
-    spec.titleEntry = 50;
-    spec.designTitle = QStringLiteral("Scheda Palinsesto");
-    spec.captions = CardWindowSpec::Captions::AtActivation;
-    spec.helpTopic = 1004;
-    spec.browserTop = 1000;
-    spec.hourglassWhileFilling = true;
-    spec.languageFolderMessage = true;
-    return spec;
+    CardWindowSetup setup;
+    setup.templateFolder = QStringLiteral("\\htmlcards\\");
+    setup.configField = &ConfigRecord::CARD;
+    setup.startPage = QStringLiteral("\\begin.htm");
+    setup.viewMode = 1;
+    setup.titleEntry = 50;
+    setup.designTitle = QStringLiteral("Scheda Palinsesto");
+    setup.captions = CardWindowSetup::Captions::AtActivation;
+    setup.helpTopic = 1004;
+    setup.browserTop = 1000;
+    setup.hourglassWhileFilling = true;
+    setup.languageFolderMessage = true;
+    return setup;
 }
 
 struct LabelDesign
