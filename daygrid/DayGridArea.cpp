@@ -1,5 +1,6 @@
 #include "daygrid/DayGridArea.h"
 
+#include "app/SharedPictures.h"
 #include "daygrid/GridArt.h"
 #include "daygrid/GridModel.h"
 #include "platform/Twips.h"
@@ -402,7 +403,7 @@ void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
     const int firstRow = rowScroll();
     const int lastRow
         = std::min(m_model->rowCount() - 1, firstRow + viewport()->height() / kRowPx + 1);
-    const QPixmap &star = GridArt::star();
+    const QPixmap &star = SharedPictures::favouriteStar();
     const QPixmap &link = GridArt::link();
     QRgb borderOf = 0;
     QColor border = QColor::fromRgb(borderOf).darker(135);

@@ -1,8 +1,6 @@
 #include "programmecard/CardArt.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <QtMath>
 
 #include <functional>
 
@@ -20,33 +18,7 @@ QPixmap draw(QSize size, const std::function<void(QPainter &)> &paint)
     return pixmap;
 }
 
-QPainterPath starPath(QPointF centre, qreal outer, qreal inner)
-{
-    QPainterPath path;
-    for (int i = 0; i < 10; ++i) {
-        const qreal radius = i % 2 ? inner : outer;
-        const qreal angle = qDegreesToRadians(-90.0 + 36.0 * i);
-        const QPointF point(centre.x() + radius * qCos(angle), centre.y() + radius * qSin(angle));
-        if (i == 0)
-            path.moveTo(point);
-        else
-            path.lineTo(point);
-    }
-    path.closeSubpath();
-    return path;
-}
-
 } // namespace
-
-const QPixmap &favourite()
-{
-    static const QPixmap pixmap = draw({16, 16}, [](QPainter &p) {
-        p.setPen(QPen(QColor(150, 100, 0), 1));
-        p.setBrush(QColor(255, 200, 0));
-        p.drawPath(starPath(QPointF(8, 8.6), 7.5, 3.2));
-    });
-    return pixmap;
-}
 
 const QPixmap &watch()
 {

@@ -5,8 +5,6 @@
 /** The programme card's and hover card's own pictures, drawn in code. */
 namespace CardArt {
 
-/** 16 x 16: the favourite mark, a gold star like the grid's. */
-const QPixmap &favourite();
 /** 32 x 32: the to-watch mark, an alarm clock. */
 const QPixmap &watch();
 /** 16 x 16: the to-record mark, a red recording dot. */

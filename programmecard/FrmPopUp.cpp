@@ -2,6 +2,7 @@
 
 #include "app/ChannelCode.h"
 #include "app/Global.h"
+#include "app/SharedPictures.h"
 #include "app/ToolbarIcons.h"
 #include "app/Views.h"
 #include "platform/ActivationFilter.h"
@@ -89,7 +90,7 @@ FrmPopUp::FrmPopUp()
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Image2 = image(this, "Image2", CardArt::favourite(), QRect(120, 780, 240, 240));
+    Image2 = image(this, "Image2", SharedPictures::favouriteStar(), QRect(120, 780, 240, 240));
     Image1 = image(this, "Image1", CardArt::watch(), QRect(420, 780, 480, 480));
     Image11 = image(this, "Image11", CardArt::record(), QRect(960, 780, 240, 240));
     Image2->setToolTip(QStringLiteral("Il Programma e' \"Marcato\""));
@@ -140,7 +141,7 @@ FrmPopUp::FrmPopUp()
         QLabel **target;
     };
     const Row rows[] = {
-        {"Image4", CardArt::favourite(), "Label7", QStringLiteral("Segna come Preferito"), &Label7},
+        {"Image4", SharedPictures::favouriteStar(), "Label7", QStringLiteral("Segna come Preferito"), &Label7},
         {"Image5", CardArt::watch().scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation),
          "Label8", QStringLiteral("Ricordami quando verra' trasmesso"), &Label8},
         {"Image6", CardArt::record(), "Label18", QStringLiteral("Ricordami di registrarlo!"),

@@ -1,6 +1,7 @@
 #include "programmecard/FrmPopUpGhost.h"
 
 #include "app/Global.h"
+#include "app/SharedPictures.h"
 #include "app/Views.h"
 #include "platform/Clock.h"
 #include "platform/StatusSink.h"
@@ -87,7 +88,7 @@ FrmPopUpGhost::FrmPopUpGhost()
     Label2 = value(Frame1, "Label2", 1260, 390, 4425, 585, QColor(0, 0, 192));
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image2 = picture(Frame1, "Image2", CardArt::favourite(), 120, 750, 240, 240);
+    Image2 = picture(Frame1, "Image2", SharedPictures::favouriteStar(), 120, 750, 240, 240);
     Image2->setToolTip(QStringLiteral("Il Programma e' \"Marcato\""));
     Image1 = picture(Frame1, "Image1", CardArt::watch(), 480, 750, 480, 480);
     Image1->setToolTip(QStringLiteral("Ricordami quando verra' trasmesso"));
