@@ -5,6 +5,7 @@
 #include "acquisition/PostImport.h"
 #include "acquisition/VersionCheck.h"
 #include "app/ChannelCode.h"
+#include "app/DayKey.h"
 #include "app/Global.h"
 #include "app/Server.h"
 #include "platform/AppPaths.h"
@@ -21,11 +22,6 @@ namespace {
 using Bar = DownloadCycleView::Bar;
 
 const QString kMarker = QStringLiteral("~");
-
-QString dayText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyyMMdd"));
-}
 
 } // namespace
 
@@ -243,8 +239,8 @@ void DownloadCycle::CICLO_GIORNI_SCRIPT(qint32 code, const QString &channel)
         showDay(cursor);
         DbError error;
         // A day that cannot be tested counts as missing.
-        if (!days.hasProgrammes(dayText(cursor).toInt(), &error).value_or(false))
-            SCARICA_TV_SCRIPT(dayText(cursor), code, QStringLiteral("script.txt"), channel);
+        if (!days.hasProgrammes(DayKey::of(cursor), &error).value_or(false))
+            SCARICA_TV_SCRIPT(DayKey::text(cursor), code, QStringLiteral("script.txt"), channel);
         cursor = cursor.addDays(1);
         yield();
     }
@@ -275,7 +271,7 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
     for (int i = 1; i <= DatabaseDays && !Acquisition::InterrompiCiclo; ++i) {
         setBarValue(Bar::Days, i);
         showDay(cursor);
-        const QString day = dayText(cursor);
+        const QString day = DayKey::text(cursor);
         if (i <= depth) {
             SCARICA_TV_DATABASE(day, code, i, channel, true);
         } else if (!days.hasProgrammes(day.toInt(), &error).value_or(false)) {

@@ -3,6 +3,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/Listings.h"
 #include "app/Database.h"
+#include "app/DayKey.h"
 #include "app/Global.h"
 #include "platform/Clock.h"
 #include "platform/StatusSink.h"
@@ -22,22 +23,17 @@ struct Start
     QVariant durata;
 };
 
-int dayKey(const QDate &date)
-{
-    return date.year() * 10000 + date.month() * 100 + date.day();
-}
-
 /** The channel's programmes of one day in their order, by a prepared query of rowid, ORA and
  *  Durata; empty also when they cannot be read. */
 std::vector<Start> startsOf(QSqlQuery &query, const QString &channel, const QDate &date)
 {
     std::vector<Start> starts;
-    query.bindValue(0, dayKey(date));
+    query.bindValue(0, DayKey::of(date));
     query.bindValue(1, channel);
     DbError error;
     if (!Database::exec(query, &error)) {
         Status::log(QStringLiteral("durate: lettura di %1 del %2 non riuscita: %3")
-                        .arg(channel, date.toString(QStringLiteral("yyyyMMdd")), error.text()));
+                        .arg(channel, DayKey::text(date), error.text()));
         return starts;
     }
     while (query.next())

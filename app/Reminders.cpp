@@ -1,5 +1,7 @@
 #include "app/Reminders.h"
 
+#include "app/DayKey.h"
+
 #include <QSqlQuery>
 
 QDateTime ReminderSchedule::targetOf(const QDateTime &moment)
@@ -11,7 +13,7 @@ QDateTime ReminderSchedule::targetOf(const QDateTime &moment)
 
 ReminderTarget ReminderSchedule::keyOf(const QDateTime &target)
 {
-    return {target.date().toString(QStringLiteral("yyyyMMdd")).toInt(),
+    return {DayKey::of(target.date()),
             target.time().toString(QStringLiteral("hh:mm"))};
 }
 

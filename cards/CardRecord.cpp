@@ -1,5 +1,6 @@
 #include "cards/CardRecord.h"
 
+#include "app/DayKey.h"
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
@@ -46,17 +47,5 @@ CardRecord CardRecord::fromQuery(const QSqlQuery &query)
 
 QString CardRecord::dayText() const
 {
-    return dayKeyText(data);
-}
-
-QString dayKeyText(QStringView dayKey)
-{
-    QString out;
-    out.reserve(10);
-    out += dayKey.mid(6, 2);
-    out += u'/';
-    out += dayKey.mid(4, 2);
-    out += u'/';
-    out += dayKey.left(4);
-    return out;
+    return DayKey::display(data);
 }

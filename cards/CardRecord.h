@@ -28,6 +28,3 @@ struct CardRecord
     /** The day as "dd/mm/yyyy", from the day key's digits. */
     QString dayText() const;
 };
-
-/** "yyyymmdd" as "dd/mm/yyyy", from its characters whatever the locale. */
-QString dayKeyText(QStringView dayKey);

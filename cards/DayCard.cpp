@@ -2,6 +2,7 @@
 
 #include "app/ChannelCode.h"
 #include "app/Database.h"
+#include "app/DayKey.h"
 #include "app/Views.h"
 #include "cards/CardBrowser.h"
 #include "cards/FrmSchedaHtml.h"
@@ -32,7 +33,7 @@ bool openDayQuery(const QSqlDatabase &db, const QString &channel, const QDate &d
     const QString sql = QStringLiteral("SELECT ") + CardRecord::columns()
                         + QStringLiteral(" FROM Programmi WHERE [Data] = ? AND [Palinsesto] = ?"
                                          " ORDER BY [Numerazione]");
-    return Database::exec(db, sql, {day.toString(u"yyyyMMdd").toInt(), dbText(channel)}, query,
+    return Database::exec(db, sql, {DayKey::of(day), dbText(channel)}, query,
                           error);
 }
 

@@ -1,6 +1,7 @@
 #include "cards/PageWriter.h"
 
 #include "app/Database.h"
+#include "app/DayKey.h"
 #include "app/Global.h"
 #include "cards/CardPage.h"
 #include "cards/CardTemplate.h"
@@ -118,7 +119,7 @@ PageWriter::Result PageWriter::write(const Run &run)
         Status::log(QStringLiteral("scheda %1 assente: pagina vuota").arg(templatePath));
     }
     CardPage page(parts, {m_params.logoInHead, m_params.prTvInDescription});
-    const QString today = dayKeyText(run.currentDate.toString(u"yyyyMMdd"));
+    const QString today = DayKey::display(DayKey::text(run.currentDate));
 
     DbError error;
     const auto db = Database::open(DbFile::Programmi, &error);

@@ -1,6 +1,7 @@
 #include "daygrid/GridLoader.h"
 
 #include "app/Database.h"
+#include "app/DayKey.h"
 #include "app/Tables.h"
 #include "platform/AppPaths.h"
 #include "platform/StatusSink.h"
@@ -138,7 +139,7 @@ void loadCells(GridModel *model, bool colore, const std::function<void(int)> &be
         bool unusable = false;
         for (int day = 0; day < model->dayCount(); ++day) {
             placer.beginDay(day);
-            const int key = dayKey(model->firstDay().addDays(day));
+            const int key = DayKey::of(model->firstDay().addDays(day));
             query->bindInt(1, key);
             query->bindText(2, channel);
             while (query->next(&error)) {

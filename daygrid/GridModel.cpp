@@ -1,13 +1,10 @@
 #include "daygrid/GridModel.h"
 
+#include "app/DayKey.h"
+
 #include <algorithm>
 
 using namespace GridGeometry;
-
-int dayKey(const QDate &date)
-{
-    return date.year() * 10000 + date.month() * 100 + date.day();
-}
 
 GridModel::GridModel(const QDate &firstDay, int dayCount)
     : m_firstDay(firstDay)
@@ -121,7 +118,7 @@ GridModel::ChannelPlacer::ChannelPlacer(GridModel &model, int row, bool colore)
 void GridModel::ChannelPlacer::beginDay(int dayIndex)
 {
     m_dayIndex = dayIndex;
-    m_dayKey = dayKey(m_model.m_firstDay.addDays(dayIndex));
+    m_dayKey = DayKey::of(m_model.m_firstDay.addDays(dayIndex));
     m_firstOfDay = true;
 }
 

@@ -137,5 +137,3 @@ private:
     int m_rightmostEdge = 0;
 };
 
-/** The day key yyyymmdd of a date. */
-int dayKey(const QDate &date);

@@ -1,11 +1,12 @@
 #include "mainwindow/ListingsCleanup.h"
 
+#include "app/DayKey.h"
+
 namespace ListingsCleanup {
 
 qint32 yesterdayKey(const QDate &today)
 {
-    const QDate yesterday = today.addDays(-1);
-    return yesterday.year() * 10000 + yesterday.month() * 100 + yesterday.day();
+    return DayKey::of(today.addDays(-1));
 }
 
 bool deleteOld(const QDate &today, DbError *error)

@@ -1,12 +1,13 @@
 #include "programmecard/CardCommands.h"
 
+#include "app/DayKey.h"
 #include "app/Global.h"
 
 namespace CardCommands {
 
 bool canLocate(const QString &dayKey, const QDate &today, int giorniGriglia)
 {
-    const QDate day = QDate::fromString(dayKey, QStringLiteral("yyyyMMdd"));
+    const QDate day = DayKey::date(dayKey);
     if (!day.isValid())
         return false;
     const qint64 days = today.daysTo(day);

@@ -1,5 +1,6 @@
 #include "programmecard/CardContent.h"
 
+#include "app/DayKey.h"
 #include "platform/AppPaths.h"
 
 namespace {
@@ -16,14 +17,9 @@ QString text(const QVariant &value, const char *name, QStringList *failures)
 
 } // namespace
 
-QString CardContent::dayText(const QString &dayKey)
-{
-    return dayKey.mid(6, 2) + u'/' + dayKey.mid(4, 2) + u'/' + dayKey.left(4);
-}
-
 QString CardContent::statusText(const QString &dayKey, const QDate &today, bool *ok)
 {
-    const QDate day = QDate::fromString(dayKey, QStringLiteral("yyyyMMdd"));
+    const QDate day = DayKey::date(dayKey);
     if (ok)
         *ok = day.isValid();
     if (!day.isValid())
@@ -60,7 +56,7 @@ CardContent CardContent::from(const ProgrammeRecord &row, const QDate &today)
     c.durata = text(row.durata, "Durata", &c.failures);
     c.genere = text(row.genere, "Genere", &c.failures);
     const QString day = text(row.data, "Data", &c.failures);
-    c.dateText = dayText(day);
+    c.dateText = DayKey::display(day);
     bool dayOk = false;
     c.status = statusText(day, today, &dayOk);
     if (!dayOk && !row.data.isNull())

@@ -27,8 +27,6 @@ struct CardContent
 
     static CardContent from(const ProgrammeRecord &row, const QDate &today);
 
-    /** The day key yyyymmdd as dd/mm/yyyy (characters 7-8, 5-6, 1-4). */
-    static QString dayText(const QString &dayKey);
     /** The broadcast status of a day key against today; empty (and `ok` false) for a day key
      *  that is no date. */
     static QString statusText(const QString &dayKey, const QDate &today, bool *ok = nullptr);

@@ -1,6 +1,7 @@
 #include "programmecard/FrmPopUp.h"
 
 #include "app/ChannelCode.h"
+#include "app/DayKey.h"
 #include "app/Global.h"
 #include "app/SharedPictures.h"
 #include "app/ToolbarIcons.h"
@@ -329,7 +330,7 @@ void FrmPopUp::Image8_Click()
     }
     QPointer<FrmPopUp> self(this);
     if (DayGridView *grid = Views::dayGrid())
-        grid->locate(QDate::fromString(Global::PopData, QStringLiteral("yyyyMMdd")),
+        grid->locate(DayKey::date(Global::PopData),
                      Label4->text());
     if (MainWindowView *main = Views::mainWindow())
         main->hideChannelPanel();

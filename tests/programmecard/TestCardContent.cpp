@@ -9,7 +9,6 @@ class TestCardContent : public QObject
 private slots:
     void status_data();
     void status();
-    void dayText();
     void marksOnlyForOne_data();
     void marksOnlyForOne();
     void nullFieldsAreEmptyAndReported();
@@ -52,12 +51,6 @@ void TestCardContent::status()
     bool ok = false;
     QCOMPARE(CardContent::statusText(dayKey, today, &ok), expected);
     QCOMPARE(ok, !expected.isEmpty());
-}
-
-void TestCardContent::dayText()
-{
-    QCOMPARE(CardContent::dayText(QStringLiteral("20260105")), QStringLiteral("05/01/2026"));
-    QCOMPARE(CardContent::dayText(QStringLiteral("20261231")), QStringLiteral("31/12/2026"));
 }
 
 void TestCardContent::marksOnlyForOne_data()
