@@ -44,6 +44,23 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+/** The connection's last SQLite error. */
+DbError sqliteError(sqlite3 *handle)
+{
+    return {kErrorGeneric,
+            QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))};
+}
+
+DbError notOpen()
+{
+    return {kErrorGeneric, QStringLiteral("connessione al database non aperta")};
+}
+
+DbError notPrepared()
+{
+    return {kErrorGeneric, QStringLiteral("istruzione non preparata")};
+}
+
 } // namespace
 
 QString DbError::text() const
@@ -222,15 +239,14 @@ BulkStatement::BulkStatement(const QSqlDatabase &db, const QString &sql, DbError
     sqlite3 *handle = db.isOpen() ? handleOf(db) : nullptr;
     if (!handle) {
         if (error)
-            *error = {kErrorGeneric, QStringLiteral("connessione al database non aperta")};
+            *error = notOpen();
         return;
     }
     if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), &m_stmt,
                              nullptr)
         != SQLITE_OK) {
         if (error)
-            *error = {kErrorGeneric,
-                      QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))};
+            *error = sqliteError(handle);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
@@ -297,16 +313,13 @@ bool BulkStatement::exec(DbError *error)
 {
     if (!m_stmt) {
         if (error)
-            *error = {kErrorGeneric, QStringLiteral("istruzione non preparata")};
+            *error = notPrepared();
         return false;
     }
     const int rc = sqlite3_step(m_stmt);
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok && error) {
-        sqlite3 *handle = sqlite3_db_handle(m_stmt);
-        *error = {kErrorGeneric,
-                  QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))};
-    }
+    if (!ok && error)
+        *error = sqliteError(sqlite3_db_handle(m_stmt));
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
     return ok;
@@ -316,17 +329,14 @@ bool BulkStatement::next(DbError *error)
 {
     if (!m_stmt) {
         if (error)
-            *error = {kErrorGeneric, QStringLiteral("istruzione non preparata")};
+            *error = notPrepared();
         return false;
     }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE && error) {
-        sqlite3 *handle = sqlite3_db_handle(m_stmt);
-        *error = {kErrorGeneric,
-                  QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))};
-    }
+    if (rc != SQLITE_DONE && error)
+        *error = sqliteError(sqlite3_db_handle(m_stmt));
     return false;
 }
 
@@ -370,14 +380,13 @@ bool run(const QSqlDatabase &db, const char *sql, DbError *error)
     sqlite3 *handle = db.isOpen() ? handleOf(db) : nullptr;
     if (!handle) {
         if (error)
-            *error = {kErrorGeneric, QStringLiteral("connessione al database non aperta")};
+            *error = notOpen();
         return false;
     }
     if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
     if (error)
-        *error = {kErrorGeneric,
-                  QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))};
+        *error = sqliteError(handle);
     return false;
 }
 

@@ -57,7 +57,7 @@ public:
     static void closeAll();
 
     /**
-     * Prepares `sql` on `db` and binds `values` in order to its "?" placeholders. On failure
+     * Prepares `sql` on `db` as a forward-only query; the caller binds and runs it. On failure
      * `error` says why and the returned query is not active.
      */
     static QSqlQuery prepare(const QSqlDatabase &db, const QString &sql, DbError *error);

@@ -382,8 +382,6 @@ void TestGridGeometry::keepOnScreen_data()
 {
     QTest::addColumn<QRect>("card");
     QTest::addColumn<QPoint>("place");
-    const QRect screen(0, 0, 1920, 1080);
-    Q_UNUSED(screen);
     QTest::addRow("inside") << QRect(100, 100, 300, 200) << QPoint(100, 100);
     QTest::addRow("past the right edge") << QRect(1800, 100, 300, 200) << QPoint(1620, 100);
     QTest::addRow("past the bottom") << QRect(100, 1000, 300, 200) << QPoint(100, 880);
