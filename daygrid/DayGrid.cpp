@@ -1,7 +1,6 @@
 #include "daygrid/DayGrid.h"
 
 #include "daygrid/FrmSchedaGiorno.h"
-#include "platform/StatusSink.h"
 #include "platform/WindowRegistry.h"
 
 #include <QMdiArea>
@@ -66,7 +65,7 @@ void DayGridService::bringToFront()
 void DayGridService::RICARICA_GRIGLIA()
 {
     if (FrmSchedaGiorno::isBuilding()) {
-        Status::log(QStringLiteral("griglia: ricostruzione rifiutata, una e' gia' in corso"));
+        FrmSchedaGiorno::logRefusedBuild();
         return;
     }
     bool built = false;
@@ -90,7 +89,7 @@ void DayGridService::showHoverCard(int cell)
 void DayGridService::locate(const QDate &day, const QString &time)
 {
     if (FrmSchedaGiorno::isBuilding()) {
-        Status::log(QStringLiteral("griglia: ricostruzione rifiutata, una e' gia' in corso"));
+        FrmSchedaGiorno::logRefusedBuild();
         return;
     }
     bool built = false;

@@ -230,6 +230,11 @@ bool FrmSchedaGiorno::isBuilding()
     return s_building;
 }
 
+void FrmSchedaGiorno::logRefusedBuild()
+{
+    Status::log(QStringLiteral("griglia: ricostruzione rifiutata, una e' gia' in corso"));
+}
+
 QWidget *FrmSchedaGiorno::topWindow()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -306,7 +311,7 @@ void FrmSchedaGiorno::CARICA_TV()
 {
     ReentryGuard guard(s_building);
     if (!guard.entered()) {
-        Status::log(QStringLiteral("griglia: ricostruzione rifiutata, una e' gia' in corso"));
+        logRefusedBuild();
         return;
     }
     build();
@@ -391,7 +396,7 @@ void FrmSchedaGiorno::RICARICA_GRIGLIA()
 {
     ReentryGuard guard(s_building);
     if (!guard.entered()) {
-        Status::log(QStringLiteral("griglia: ricostruzione rifiutata, una e' gia' in corso"));
+        logRefusedBuild();
         return;
     }
     QPointer<FrmSchedaGiorno> self(this);

@@ -35,6 +35,8 @@ public:
     static FrmSchedaGiorno *create();
     /** Whether a build is running (a second one is refused meanwhile). */
     static bool isBuilding();
+    /** Logs that a build was asked for while one runs, and so was refused. */
+    static void logRefusedBuild();
 
     /** Opening: view mode 3, build, jump to now. */
     void formLoad() override;
