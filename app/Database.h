@@ -143,7 +143,15 @@ bool inTransaction(const QSqlDatabase &db, DbError *error, F &&body)
 {
     if (!Transaction::begin(db, error))
         return false;
-    if (!body()) {
+    bool done = false;
+    try {
+        done = body();
+    } catch (...) {
+        // The connection is shared: a transaction left open would refuse every later BEGIN.
+        Transaction::rollback(db);
+        throw;
+    }
+    if (!done) {
         Transaction::rollback(db);
         return false;
     }

@@ -18,14 +18,17 @@ Registry &registry()
     return r;
 }
 
-void closeAndDelete(QWidget *window)
+/** Closes and deletes a window; false when it refuses to close (a download still running). */
+bool closeAndDelete(QWidget *window)
 {
     QWidget *top = window;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         top = sub;
+    if (!top->close())
+        return false;
     top->hide();
-    top->close();
     top->deleteLater();
+    return true;
 }
 
 } // namespace
@@ -56,8 +59,9 @@ void WindowRegistry::unload(std::type_index type)
         return;
     QPointer<QWidget> window = it->second;
     windows.erase(it);
-    if (window)
-        closeAndDelete(window);
+    // A window that refuses stays the one instance, so nothing starts a second copy of it.
+    if (window && !closeAndDelete(window))
+        windows[type] = window;
 }
 
 void WindowRegistry::forget(QWidget *window)
@@ -76,8 +80,8 @@ void WindowRegistry::unloadAll()
     auto windows = std::move(registry().windows);
     registry().windows.clear();
     for (auto &[type, window] : windows) {
-        if (window)
-            closeAndDelete(window);
+        if (window && !closeAndDelete(window))
+            registry().windows[type] = window;
     }
 }
 

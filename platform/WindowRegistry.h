@@ -24,7 +24,8 @@ public:
 /**
  * Single, lazily created windows with the old default-instance behaviour: the first get<T>()
  * creates the window hidden and runs its load; unload<T>() closes and deletes it, and the next
- * get<T>() creates a new one; ifLoaded<T>() never creates. A window that closes itself for good
+ * get<T>() creates a new one (a window that refuses to close stays loaded); ifLoaded<T>() never
+ * creates. A window that closes itself for good
  * calls forget(this) so that the next touch creates it again.
  */
 class WindowRegistry

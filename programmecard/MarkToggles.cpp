@@ -61,9 +61,13 @@ void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
         return;
     DbError error;
 
+    // When the programme's own mark cannot be written, nothing else changes: no pattern is added
+    // or removed and no star moves, so the grid never shows a mark the listings do not hold.
     if (ProgrammeStore::isSet(row->marked)) {
-        if (!ProgrammeStore::setFlag(*db, row->rowid, MarkFlag::Marked, false, &error))
+        if (!ProgrammeStore::setFlag(*db, row->rowid, MarkFlag::Marked, false, &error)) {
             fail(where, error);
+            return;
+        }
         starProgramme(key, false);
         auto preferiti = Database::open(DbFile::Preferiti, &error);
         QStringList removed;
@@ -85,8 +89,10 @@ void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
     // A blank answer would become a pattern of wildcards that marks every programme.
     if (answer.trimmed().isEmpty())
         return;
-    if (!ProgrammeStore::setFlag(*db, row->rowid, MarkFlag::Marked, true, &error))
+    if (!ProgrammeStore::setFlag(*db, row->rowid, MarkFlag::Marked, true, &error)) {
         fail(where, error);
+        return;
+    }
     starProgramme(key, true);
     const QString stored = Favourites::storedTitle(answer);
     auto preferiti = Database::open(DbFile::Preferiti, &error);

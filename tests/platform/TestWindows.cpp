@@ -2,6 +2,7 @@
 #include "platform/WindowRegistry.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +33,21 @@ public:
     int activations = 0;
 };
 
+class FrmBusy : public QWidget
+{
+public:
+    bool busy = true;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (busy)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
 class FrmNeedsFactory : public QWidget
 {
 public:
@@ -49,6 +65,7 @@ private slots:
     void cleanup();
     void defaultInstance();
     void factory();
+    void busyWindowStaysLoaded();
     void activationOnlyBetweenOwnWindows();
     void mdiChildActivation();
 };
@@ -96,6 +113,23 @@ void TestWindows::factory()
     WindowRegistry::setFactory<FrmNeedsFactory>([] { return new FrmNeedsFactory(7); });
     QCOMPARE(WindowRegistry::get<FrmNeedsFactory>()->tag, 7);
     WindowRegistry::setFactory<FrmNeedsFactory>({});
+}
+
+void TestWindows::busyWindowStaysLoaded()
+{
+    FrmBusy *busy = WindowRegistry::get<FrmBusy>();
+    busy->show();
+    WindowRegistry::unload<FrmBusy>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // It refused to close: still the one instance, never a second copy beside it.
+    QCOMPARE(WindowRegistry::ifLoaded<FrmBusy>(), busy);
+    QCOMPARE(WindowRegistry::get<FrmBusy>(), busy);
+    busy->busy = false;
+    QPointer<FrmBusy> gone = busy;
+    WindowRegistry::unload<FrmBusy>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!gone);
+    QVERIFY(!WindowRegistry::ifLoaded<FrmBusy>());
 }
 
 void TestWindows::activationOnlyBetweenOwnWindows()

@@ -58,6 +58,7 @@ private slots:
     void starsOnlyInAnOpenGrid();
     void favouriteIds();
     void unreadableListings();
+    void unwritableMarkChangesNothing();
 
 private:
     QString flag(int position, const char *column, const QString &channel = "Rai 1");
@@ -289,6 +290,20 @@ void TestMarkToggles::favouriteIds()
     m_input->queueAnswer("Film");
     MarkToggles::toggleFavourite({"20261212", "Canale d'Italia", "1"}, "Film");
     QCOMPARE(patterns(), QStringList{"1 Film"});
+}
+
+void TestMarkToggles::unwritableMarkChangesNothing()
+{
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "CREATE TRIGGER bloccato BEFORE UPDATE OF Marked ON Programmi "
+                           "BEGIN SELECT RAISE(ABORT, 'scrittura bloccata'); END",
+                           {}, &error));
+    m_input->queueAnswer("L'ispettore Neri");
+    MarkToggles::toggleFavourite(kNeri, "L'ispettore Neri");
+    QVERIFY(patterns().isEmpty());
+    QVERIFY(m_grid.calls.isEmpty());
+    QCOMPARE(m_status.writes.size(), 1);
 }
 
 void TestMarkToggles::unreadableListings()
