@@ -59,24 +59,14 @@ QString messageText(DueReminder::Kind kind)
 std::optional<DueReminder> firstDue(const QSqlDatabase &db, const ReminderTarget &target,
                                     DueReminder::Kind kind, DbError *error)
 {
-    QString sql;
-    switch (kind) {
-    case DueReminder::Kind::Watch:
-        sql = QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione], [Titolo] FROM Programmi "
-                             "WHERE [Data] = ? AND [ORA] = ? AND [Promemoria] = '1' "
-                             "ORDER BY [Numerazione], rowid LIMIT 1");
-        break;
-    case DueReminder::Kind::Record:
-        sql = QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione], [Titolo] FROM Programmi "
-                             "WHERE [Data] = ? AND [ORA] = ? AND [Registra] = '1' "
-                             "ORDER BY [Numerazione], rowid LIMIT 1");
-        break;
-    case DueReminder::Kind::Favourite:
-        sql = QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione], [Titolo] FROM Programmi "
-                             "WHERE [Data] = ? AND [ORA] = ? AND [Marked] = '1' "
-                             "ORDER BY [Numerazione], rowid LIMIT 1");
-        break;
-    }
+    // The flag column comes from this fixed table, never from data.
+    const QString column = kind == DueReminder::Kind::Watch    ? QStringLiteral("Promemoria")
+                           : kind == DueReminder::Kind::Record ? QStringLiteral("Registra")
+                                                               : QStringLiteral("Marked");
+    const QString sql = QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione], [Titolo] FROM "
+                                       "Programmi WHERE [Data] = ? AND [ORA] = ? AND [%1] = '1' "
+                                       "ORDER BY [Numerazione], rowid LIMIT 1")
+                            .arg(column);
     QSqlQuery query;
     if (!Database::exec(db, sql, {target.dayKey, target.time}, &query, error))
         return std::nullopt;
