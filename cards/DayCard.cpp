@@ -45,8 +45,8 @@ void VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day)
     PageWriter writer(WriterParams::dayCard());
     if (!writer.start(window->Combo1->currentText()))
         return;
-    if (MainWindowView *main = Views::mainWindow())
-        main->showChannelPanel();
+    if (ChannelPanelView *panel = Views::channelPanel())
+        panel->showChannelPanel();
     if (channel.isEmpty())
         Status::error(1, QStringLiteral("*"), QStringLiteral("nessun canale scelto"));
 

@@ -146,8 +146,8 @@ void FrmSchedaHtml::templateChosen()
 {
     // The view dispatch rewrites the active view, which is this card: the window sets view
     // mode 1 whenever it is activated. Without a main window the card last shown is rewritten.
-    if (MainWindowView *main = Views::mainWindow())
-        main->SMISTAMENTO_VISUALIZZAZIONI();
+    if (DateView *date = Views::date())
+        date->SMISTAMENTO_VISUALIZZAZIONI();
     else if (m_shownDay.isValid())
         DayCard::VISUALIZZA_PALINSESTO_HTML(m_shownChannel, m_shownDay);
 }

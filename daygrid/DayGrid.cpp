@@ -75,11 +75,6 @@ void DayGridService::RICARICA_GRIGLIA()
         g->RICARICA_GRIGLIA();
 }
 
-void DayGridService::rebuild()
-{
-    RICARICA_GRIGLIA();
-}
-
 void DayGridService::showHoverCard(int cell)
 {
     if (FrmSchedaGiorno *g = grid())
@@ -124,6 +119,5 @@ void registerDayGrid()
 void unregisterDayGrid()
 {
     WindowRegistry::setFactory<FrmSchedaGiorno>(nullptr);
-    if (Views::dayGrid() == &service())
-        Views::setDayGrid(nullptr);
+    Views::release(&service());
 }

@@ -39,8 +39,8 @@ bool s_building = false;
 
 QDate currentDate()
 {
-    if (MainWindowView *main = Views::mainWindow())
-        return main->currentDate();
+    if (DateView *date = Views::date())
+        return date->currentDate();
     return Clock::today();
 }
 
@@ -214,7 +214,7 @@ FrmSchedaGiorno::~FrmSchedaGiorno()
 FrmSchedaGiorno *FrmSchedaGiorno::create()
 {
     auto *grid = new FrmSchedaGiorno();
-    MainWindowView *main = Views::mainWindow();
+    WindowAreaView *main = Views::windowArea();
     if (QMdiArea *area = main ? main->mdiArea() : nullptr) {
         // The child window carries the grid's own title band, so it has no frame of its own.
         grid->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -430,8 +430,8 @@ void FrmSchedaGiorno::updateDayText()
 
 void FrmSchedaGiorno::stopHoverDelay(bool closeHoverCard)
 {
-    if (MainWindowView *main = Views::mainWindow())
-        main->setHoverTimerEnabled(false);
+    if (HoverDelayView *delay = Views::hoverDelay())
+        delay->setHoverTimerEnabled(false);
     if (closeHoverCard) {
         if (ProgrammeCardView *card = Views::programmeCard())
             card->unloadHoverCard();
@@ -454,10 +454,10 @@ bool FrmSchedaGiorno::eventFilter(QObject *watched, QEvent *event)
 void FrmSchedaGiorno::LabPROG_Click(int index)
 {
     m_indiceLabProg = index;
-    if (!storeKey(index, &Global::PopData, &Global::PopPalinsesto, &Global::PopNumerazione))
+    if (index < 0 || index >= m_model->cellCount())
         return;
     if (ProgrammeCardView *card = Views::programmeCard())
-        card->showCard();
+        card->showCard(m_model->key(index));
 }
 
 void FrmSchedaGiorno::LabPROG_MouseMove(int index, const QPoint &inCell)
@@ -468,35 +468,22 @@ void FrmSchedaGiorno::LabPROG_MouseMove(int index, const QPoint &inCell)
     if (ProgrammeCardView *card = Views::programmeCard())
         card->unloadHoverCard();
     if (index != Global::CellaHover) {
-        if (MainWindowView *main = Views::mainWindow())
-            main->setHoverTimerEnabled(true);
+        if (HoverDelayView *delay = Views::hoverDelay())
+            delay->setHoverTimerEnabled(true);
         Global::ContaHover = 0;
         Global::CellaHover = index;
     }
     m_hover = inCell;
 }
 
-bool FrmSchedaGiorno::storeKey(int index, QString *data, QString *channel, QString *number) const
-{
-    if (index < 0 || index >= m_model->cellCount())
-        return false;
-    const ProgrammeKey key = m_model->key(index);
-    *data = key.data;
-    *channel = key.palinsesto;
-    *number = key.numerazione;
-    return true;
-}
-
 void FrmSchedaGiorno::LabPROG_Click_2(int index)
 {
-    if (!storeKey(index, &Global::GhostData, &Global::GhostPalinsesto, &Global::GhostNumerazione))
-        return;
     ProgrammeCardView *card = Views::programmeCard();
-    if (!card)
+    if (!card || index < 0 || index >= m_model->cellCount())
         return;
 
     const GridCell &cell = m_model->cells()[index];
-    MainWindowView *main = Views::mainWindow();
+    WindowAreaView *main = Views::windowArea();
     QWidget *anchor = main && main->window() ? main->window() : window();
     const QRect frame = anchor->frameGeometry();
     const QSize cardSize = card->hoverCardSize();
@@ -514,7 +501,7 @@ void FrmSchedaGiorno::LabPROG_Click_2(int index)
         = frame.topLeft() + QPoint(Twips::toPixels(place.x()), Twips::toPixels(place.y()));
     if (QScreen *screen = anchor->screen())
         screenPos = keepOnScreen(QRect(screenPos, cardSize), screen->availableGeometry());
-    card->showHoverCard(screenPos);
+    card->showHoverCard(m_model->key(index), screenPos);
 }
 
 void FrmSchedaGiorno::ImgTV_Click(int row)
@@ -523,12 +510,13 @@ void FrmSchedaGiorno::ImgTV_Click(int row)
         return;
     Global::VistaAttiva = 1;
     Global::TVDaSelezionare = m_model->channels()[row].name;
-    MainWindowView *main = Views::mainWindow();
-    if (!main)
+    DateView *date = Views::date();
+    if (!date)
         return;
-    main->setCurrentDate(dayInView());
-    main->SEARCH_TV_TREE();
-    main->SMISTAMENTO_VISUALIZZAZIONI();
+    date->setCurrentDate(dayInView());
+    if (ChannelPanelView *panel = Views::channelPanel())
+        panel->SEARCH_TV_TREE();
+    date->SMISTAMENTO_VISUALIZZAZIONI();
 }
 
 void FrmSchedaGiorno::Toolbar1_ButtonClick(const QString &key)

@@ -55,7 +55,8 @@ public:
     /** Places the current-time line for the clock. */
     void AGGIORNA_LINEA_ADESSO();
 
-    /** A click on a programme cell: the programme card for its key. */
+    /** A click on a programme cell: the programme card for its key; an index outside the build
+     *  opens nothing. */
     void LabPROG_Click(int index);
     /** The pointer over a programme cell, `inCell` in twips: starts the hover delay on a cell
      *  entered anew, closes a hover card on any movement. */
@@ -97,9 +98,6 @@ private:
     void build();
     void jumpToNow();
     void HScroll1_Change();
-    /** Writes the programme key of a cell into the three parts of a shared key; false for an
-     *  index outside the build. */
-    bool storeKey(int index, QString *data, QString *channel, QString *number) const;
     void stopHoverDelay(bool closeHoverCard);
     void showProgressText(const QString &text);
     void setProgressRange(int maximum);

@@ -176,8 +176,11 @@ FrmMain::~FrmMain()
 {
     if (Status::mainSink() == StatusBar1)
         Status::setMainSink(nullptr);
-    if (Views::mainWindow() == this)
-        Views::setMainWindow(nullptr);
+    Views::release(static_cast<DateView *>(this));
+    Views::release(static_cast<ChannelPanelView *>(this));
+    Views::release(static_cast<HoverDelayView *>(this));
+    Views::release(static_cast<NoticeView *>(this));
+    Views::release(static_cast<WindowAreaView *>(this));
     WindowRegistry::forget(this);
 }
 
@@ -186,7 +189,11 @@ FrmMain *FrmMain::showMainWindow(Hooks hooks)
     auto *window = new FrmMain(std::move(hooks));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     WindowRegistry::adopt(window);
-    Views::setMainWindow(window);
+    Views::setDate(window);
+    Views::setChannelPanel(window);
+    Views::setHoverDelay(window);
+    Views::setNotice(window);
+    Views::setWindowArea(window);
     window->MDIForm_Load();
     window->show();
     return window;
@@ -577,7 +584,7 @@ void FrmMain::Toolbar2_ButtonClick(QAction *button)
             if (download() && Global::VistaAttiva == 3) {
                 if (DayGridView *grid = Views::dayGrid()) {
                     Picture3->hide();
-                    grid->rebuild();
+                    grid->RICARICA_GRIGLIA();
                 }
             }
         });
@@ -728,11 +735,8 @@ void FrmMain::VERIFICA_PROMEMORIA()
                 error = {};
                 continue;
             }
-            Global::PopData = due->key.data;
-            Global::PopPalinsesto = due->key.palinsesto;
-            Global::PopNumerazione = due->key.numerazione;
             if (ProgrammeCardView *card = Views::programmeCard())
-                card->showCard();
+                card->showCard(due->key);
             yieldToUi();
             msgBox(due->message());
             yieldToUi();

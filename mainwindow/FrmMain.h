@@ -31,7 +31,12 @@ class QTreeWidgetItem;
  * finishes the start-up; closing it stores its geometry and the configuration and ends the
  * process at once.
  */
-class FrmMain : public QMainWindow, public MainWindowView
+class FrmMain : public QMainWindow,
+                public DateView,
+                public ChannelPanelView,
+                public HoverDelayView,
+                public NoticeView,
+                public WindowAreaView
 {
     Q_OBJECT
 
@@ -59,29 +64,38 @@ public:
     explicit FrmMain(Hooks hooks = {});
     ~FrmMain() override;
 
-    /** Creates the main window, registers it as the main window, runs its load and shows it. */
+    /** Creates the main window, registers it as the views it implements (date, channel panel,
+     *  hover delay, notice, window area), runs its load and shows it. */
     static FrmMain *showMainWindow(Hooks hooks = {});
 
     /** The load: current date, geometry, texts, tree, watch list, tip, clean-up, first view. */
     void MDIForm_Load();
 
-    // MainWindowView
-    QWidget *window() override { return this; }
-    QMdiArea *mdiArea() override { return MDIArea; }
+    // DateView
     QDate currentDate() const override;
     void setCurrentDate(const QDate &date) override;
     void SMISTAMENTO_VISUALIZZAZIONI() override;
-    void SEARCH_TV_TREE() override;
+    // ChannelPanelView
     void LOAD_TV() override;
-    QString selectedChannel() const override;
+    void SEARCH_TV_TREE() override;
     void showChannelPanel() override;
     void hideChannelPanel() override;
-    void VISUALIZZA_PALINSESTO_HTML() override;
+    // HoverDelayView
     void setHoverTimerEnabled(bool enabled) override;
-    bool hoverTimerEnabled() const override;
-    bool hoverButtonDown() const override;
+    // NoticeView
     bool noticeTimerEnabled() const override;
     void acknowledgeNotice() override;
+    // WindowAreaView
+    QWidget *window() override { return this; }
+    QMdiArea *mdiArea() override { return MDIArea; }
+
+    /** Key of the channel tree's selected node; empty when none. */
+    QString selectedChannel() const;
+    /** The day card of the selected channel and the current date. */
+    void VISUALIZZA_PALINSESTO_HTML();
+    bool hoverTimerEnabled() const;
+    /** The hover-card button of the third toolbar (mirrored in Config.PopUp). */
+    bool hoverButtonDown() const;
 
     /** Puts the language texts into the menus, toolbars, icon bar and panel titles. */
     void APPLICA_LINGUA();

@@ -1,5 +1,6 @@
 #include "programmecard/MarkToggles.h"
 
+#include "app/Views.h"
 #include "platform/InputBox.h"
 #include "platform/StatusSink.h"
 #include "programmecard/Favourites.h"

@@ -1,7 +1,7 @@
-#include "FakeViews.h"
 #include "GridFixture.h"
 
 #include "Fakes.h"
+#include "ViewFakes.h"
 #include "app/Global.h"
 #include "app/SplashWindows.h"
 #include "daygrid/DayGrid.h"
@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -77,7 +78,12 @@ private:
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<FakeMainWindow> m_main;
+    /** The date's and the channel panel's calls, in order. */
+    QStringList m_calls;
+    std::unique_ptr<FakeDate> m_date;
+    std::unique_ptr<FakeChannelPanel> m_panel;
+    std::unique_ptr<FakeHoverDelay> m_delay;
+    std::unique_ptr<FakeWindowArea> m_main;
     std::unique_ptr<FakeProgrammeCard> m_card;
     std::unique_ptr<FakeHelp> m_help;
     RecordingStatusSink m_status;
@@ -88,7 +94,11 @@ void TestFrmSchedaGiorno::init()
     m_folder = std::make_unique<TestProgramFolder>(TestProgramFolder::EmptyTables);
     QVERIFY(m_folder->isValid());
     m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(14, 10)));
-    m_main = std::make_unique<FakeMainWindow>(kToday);
+    m_calls.clear();
+    m_date = std::make_unique<FakeDate>(kToday, &m_calls);
+    m_panel = std::make_unique<FakeChannelPanel>(&m_calls);
+    m_delay = std::make_unique<FakeHoverDelay>();
+    m_main = std::make_unique<FakeWindowArea>();
     m_card = std::make_unique<FakeProgrammeCard>();
     m_help = std::make_unique<FakeHelp>();
     m_status = RecordingStatusSink();
@@ -128,6 +138,9 @@ void TestFrmSchedaGiorno::cleanup()
     m_help.reset();
     m_card.reset();
     m_main.reset();
+    m_delay.reset();
+    m_panel.reset();
+    m_date.reset();
     m_clock.reset();
     m_folder.reset();
 }
@@ -141,8 +154,8 @@ FrmSchedaGiorno *TestFrmSchedaGiorno::openGrid()
     grid->resize(1200, 700);
     if (!QTest::qWaitForWindowExposed(grid))
         return nullptr;
-    m_main->calls.clear();
-    m_main->timerSwitches.clear();
+    m_calls.clear();
+    m_delay->switches.clear();
     m_card->unloads = 0;
     return grid;
 }
@@ -199,20 +212,20 @@ void TestFrmSchedaGiorno::logoClickShowsTheChannelsDayCard()
     QVERIFY(grid);
     grid->grid()->horizontalScrollBar()->setValue(100);
     QCOMPARE(grid->grid()->timeScroll(), 100);
-    m_main->calls.clear();
+    m_calls.clear();
     const QRect logo = grid->grid()->channelBoxRect(1);
     QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {}, logo.center());
     QCOMPARE(Global::VistaAttiva, 1);
     QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Canale 5"));
-    QCOMPARE(m_main->calls,
-             (QStringList{"setCurrentDate 2026-12-13", "SEARCH Canale 5", "SMISTAMENTO 1"}));
+    QCOMPARE(m_calls,
+             (QStringList{"date.set 2026-12-13", "panel.search Canale 5", "date.dispatch 1"}));
     QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>()); // the grid stays loaded behind
 
     // The badge and the number box are not the channel's logo.
-    m_main->calls.clear();
+    m_calls.clear();
     QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {},
                       QPoint(8, logo.center().y()));
-    QVERIFY(m_main->calls.isEmpty());
+    QVERIFY(m_calls.isEmpty());
 }
 
 void TestFrmSchedaGiorno::scrollingForwardAndBackRestoresPositions()
@@ -286,13 +299,13 @@ void TestFrmSchedaGiorno::hoverDelayAndCard()
     DayGridArea *area = grid->grid();
     area->horizontalScrollBar()->setValue(0);
     QCOMPARE(Global::CellaHover, -1);
-    m_main->timerSwitches.clear();
+    m_delay->switches.clear();
     m_card->unloads = 0;
 
     // The very first cell opens its card on first entry.
     const QRect first = area->cellViewportRect(0);
     moveTo(area->viewport(), first.topLeft() + QPoint(10, 5));
-    QCOMPARE(m_main->timerSwitches, QList<bool>{true});
+    QCOMPARE(m_delay->switches, QList<bool>{true});
     QCOMPARE(Global::CellaHover, 0);
     QCOMPARE(Global::ContaHover, 0);
     QCOMPARE(m_card->unloads, 1);
@@ -302,18 +315,16 @@ void TestFrmSchedaGiorno::hoverDelayAndCard()
     QCOMPARE(m_card->unloads, 1);
     moveTo(area->viewport(), first.topLeft() + QPoint(11, 5)); // moved: the card closes
     QCOMPARE(m_card->unloads, 2);
-    QCOMPARE(m_main->timerSwitches, QList<bool>{true}); // the delay is not restarted
+    QCOMPARE(m_delay->switches, QList<bool>{true}); // the delay is not restarted
     QCOMPARE(Global::ContaHover, 30);
 
     Views::dayGrid()->showHoverCard(Global::CellaHover);
-    QCOMPARE(m_card->hoverKeys, QList<ProgrammeKey>{grid->model().key(0)});
-    QCOMPARE(Global::GhostPalinsesto, QStringLiteral("Rai 1"));
-    QCOMPARE(Global::GhostNumerazione, QStringLiteral("1"));
+    QCOMPARE(m_card->hoverKeys, (QList<ProgrammeKey>{{"20261211", "Rai 1", "1"}}));
 
     // Another cell starts the delay again.
     const QRect second = area->cellViewportRect(1);
     moveTo(area->viewport(), second.center());
-    QCOMPARE(m_main->timerSwitches, (QList<bool>{true, true}));
+    QCOMPARE(m_delay->switches, (QList<bool>{true, true}));
     QCOMPARE(Global::CellaHover, 1);
     QCOMPARE(Global::ContaHover, 0);
 
@@ -354,16 +365,16 @@ void TestFrmSchedaGiorno::pointerElsewhereStopsTheDelay()
     DayGridArea *area = grid->grid();
     moveTo(area->viewport(),
            area->cellViewportRect(cellOf(grid, {"20261212", "Rai 1", "15"})).center());
-    QCOMPARE(m_main->timerSwitches, QList<bool>{true});
+    QCOMPARE(m_delay->switches, QList<bool>{true});
     const int unloads = m_card->unloads;
 
     moveTo(area->channelColumn(), QPoint(40, 40)); // cancels a pending card, leaves one up
-    QCOMPARE(m_main->timerSwitches, (QList<bool>{true, false}));
+    QCOMPARE(m_delay->switches, (QList<bool>{true, false}));
     QCOMPARE(m_card->unloads, unloads);
     moveTo(grid->Text1, QPoint(5, 5));
     QCOMPARE(m_card->unloads, unloads);
     moveTo(area->header(), QPoint(40, 5)); // the time grid closes it
-    QCOMPARE(m_main->timerSwitches.last(), false);
+    QCOMPARE(m_delay->switches.last(), false);
     QCOMPARE(m_card->unloads, unloads + 1);
     const QRect lastCell = area->cellViewportRect(cellOf(grid, {"20261212", "Italia 1", "15"}));
     moveTo(area->viewport(), QPoint(lastCell.center().x(), lastCell.bottom() + 4));
@@ -423,7 +434,7 @@ void TestFrmSchedaGiorno::toolbar()
         button(grid, key)->trigger();
     QCOMPARE(area->timeScroll(), 10);
     QCOMPARE(&grid->model(), model);
-    QVERIFY(m_main->calls.isEmpty());
+    QVERIFY(m_calls.isEmpty());
 
     button(grid, "adesso")->trigger();
     QCOMPARE(area->timeScroll(), 75);
@@ -431,11 +442,11 @@ void TestFrmSchedaGiorno::toolbar()
     QCOMPARE(area->timeScroll(), 75);
 
     button(grid, "help")->trigger();
-    QVERIFY(m_main->calls.isEmpty());
+    QVERIFY(m_calls.isEmpty());
     QCOMPARE(m_help->topics, QList<int>{1003});
 
     // The rebuild takes the main window's date of now as its first day + 1.
-    m_main->setCurrentDate(kToday.addDays(3));
+    m_date->date = kToday.addDays(3);
     area->horizontalScrollBar()->setValue(3);
     button(grid, "ricostruisci")->trigger();
     QCOMPARE(grid->builds(), 2);
@@ -464,7 +475,6 @@ void TestFrmSchedaGiorno::rebuildWhileBuildingIsRefused()
     bool askedDuringBuild = false;
     QTimer::singleShot(0, grid, [&] {
         askedDuringBuild = FrmSchedaGiorno::isBuilding();
-        Views::dayGrid()->rebuild();
         Views::dayGrid()->RICARICA_GRIGLIA();
         Views::dayGrid()->locate(kToday, "10:00");
         grid->CARICA_TV();
@@ -489,7 +499,7 @@ void TestFrmSchedaGiorno::closedGridIsBuiltOnceWhenAskedAgain()
     QVERIFY(m_card->hoverKeys.isEmpty());
 
     Global::VistaAttiva = 3;
-    Views::dayGrid()->rebuild();
+    Views::dayGrid()->RICARICA_GRIGLIA();
     FrmSchedaGiorno *again = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
     QVERIFY(again);
     QCOMPARE(again->builds(), 1);
@@ -499,7 +509,7 @@ void TestFrmSchedaGiorno::closedGridIsBuiltOnceWhenAskedAgain()
 void TestFrmSchedaGiorno::childOfTheMainWindowsArea()
 {
     m_main.reset();
-    m_main = std::make_unique<FakeMainWindow>(kToday, true);
+    m_main = std::make_unique<FakeWindowArea>(true);
     Views::dayGrid()->show();
     auto *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
     QVERIFY(grid);
@@ -519,6 +529,9 @@ void TestFrmSchedaGiorno::childOfTheMainWindowsArea()
 void TestFrmSchedaGiorno::standaloneWithoutMainWindow()
 {
     m_main.reset();
+    m_delay.reset();
+    m_panel.reset();
+    m_date.reset();
     m_clock->set(QDateTime(kToday.addDays(1), QTime(9, 0)));
     Views::dayGrid()->show();
     auto *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();

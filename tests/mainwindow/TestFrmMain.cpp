@@ -14,6 +14,7 @@
 
 #include "Fakes.h"
 #include "TestProgramFolder.h"
+#include "ViewFakes.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -38,69 +39,6 @@ namespace {
 
 /** Every call the main window makes into other windows, in order. */
 QStringList g_calls;
-
-class FakeGrid : public DayGridView
-{
-public:
-    bool loaded = false;
-    void show() override
-    {
-        g_calls << "grid.show";
-        loaded = true;
-    }
-    bool isLoaded() const override { return loaded; }
-    void bringToFront() override { g_calls << "grid.front"; }
-    void RICARICA_GRIGLIA() override
-    {
-        g_calls << QStringLiteral("grid.reload%1").arg(loaded ? "" : " (was closed)");
-        loaded = true;
-    }
-    void rebuild() override { g_calls << "grid.rebuild"; }
-    void showHoverCard(int cell) override { g_calls << QStringLiteral("grid.hover %1").arg(cell); }
-    void locate(const QDate &, const QString &) override {}
-    void setStar(const ProgrammeKey &, bool) override {}
-    void setStarsForTitle(const QString &, bool) override {}
-};
-
-class FakeCards : public CardsView
-{
-public:
-    std::function<void()> duringDayCard;
-    void showDayCardWindow() override { g_calls << "cards.window"; }
-    bool dayCardWindowLoaded() const override { return true; }
-    void showDayCard(const QString &channel, const QDate &day) override
-    {
-        g_calls << QStringLiteral("cards.day %1 %2").arg(channel, day.toString("yyyyMMdd"));
-        if (duringDayCard)
-            duringDayCard();
-    }
-    void showReport() override { g_calls << "cards.report"; }
-};
-
-class FakeDownload : public DownloadView
-{
-public:
-    bool running = false;
-    void downloadSchedules() override
-    {
-        g_calls << QStringLiteral("download.schedules%1").arg(running ? " (running)" : "");
-    }
-    void downloadHighlights() override { g_calls << "download.highlights"; }
-    bool isRunning() const override { return running; }
-};
-
-class FakeProgrammeCard : public ProgrammeCardView
-{
-public:
-    void showCard() override
-    {
-        g_calls << QStringLiteral("card.show %1 %2 %3")
-                       .arg(Global::PopData, Global::PopPalinsesto, Global::PopNumerazione);
-    }
-    void showHoverCard(const QPoint &) override {}
-    QSize hoverCardSize() override { return {}; }
-    void unloadHoverCard() override { g_calls << "card.unloadHover"; }
-};
 
 QAction *toolbarButton(QToolBar *bar, int position)
 {
@@ -199,10 +137,10 @@ private:
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<RecordingMessageSink> m_messages;
-    FakeGrid m_grid;
-    FakeCards m_cards;
-    FakeProgrammeCard m_card;
-    FakeDownload m_download;
+    std::unique_ptr<FakeGrid> m_grid;
+    std::unique_ptr<FakeCards> m_cards;
+    std::unique_ptr<FakeProgrammeCard> m_card;
+    std::unique_ptr<FakeDownload> m_download;
     FrmMain::Hooks m_hooks;
     QPointer<FrmMain> m_window;
     int m_saves = 0;
@@ -217,8 +155,10 @@ void TestFrmMain::init()
     m_messages = std::make_unique<RecordingMessageSink>();
     writeChannels(m_folder->db(DbFile::Palinsesti));
     g_calls.clear();
-    m_grid = FakeGrid();
-    m_cards = FakeCards();
+    m_grid = std::make_unique<FakeGrid>(&g_calls);
+    m_cards = std::make_unique<FakeCards>(&g_calls);
+    m_card = std::make_unique<FakeProgrammeCard>(&g_calls);
+    m_download = std::make_unique<FakeDownload>(&g_calls);
     m_saves = 0;
     m_terminations = 0;
     Global::Config = ConfigRecord();
@@ -228,11 +168,6 @@ void TestFrmMain::init()
     Global::Config.Left = 600;
     Global::Config.PopUp = true;
     Global::AvvioInCorso = true;
-    Views::setDayGrid(&m_grid);
-    Views::setCards(&m_cards);
-    Views::setProgrammeCard(&m_card);
-    m_download = FakeDownload();
-    Views::setDownload(&m_download);
     m_hooks = {};
     m_hooks.splashText = [](const QString &text) {
         g_calls << "splash " + text;
@@ -252,10 +187,10 @@ void TestFrmMain::init()
 void TestFrmMain::cleanup()
 {
     delete m_window;
-    Views::setDayGrid(nullptr);
-    Views::setCards(nullptr);
-    Views::setProgrammeCard(nullptr);
-    Views::setDownload(nullptr);
+    m_download.reset();
+    m_card.reset();
+    m_cards.reset();
+    m_grid.reset();
     ProcessEnd::setHandler({});
     m_messages.reset();
     m_clock.reset();
@@ -327,7 +262,11 @@ void TestFrmMain::loadSequence()
     QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
     QCOMPARE(m_window->TreeView1->topLevelItem(0)->childCount(), 4);
     QVERIFY(!Global::AvvioInCorso);
-    QCOMPARE(Views::mainWindow(), static_cast<MainWindowView *>(m_window.data()));
+    QCOMPARE(Views::date(), static_cast<DateView *>(m_window.data()));
+    QCOMPARE(Views::channelPanel(), static_cast<ChannelPanelView *>(m_window.data()));
+    QCOMPARE(Views::hoverDelay(), static_cast<HoverDelayView *>(m_window.data()));
+    QCOMPARE(Views::notice(), static_cast<NoticeView *>(m_window.data()));
+    QCOMPARE(Views::windowArea(), static_cast<WindowAreaView *>(m_window.data()));
     QCOMPARE(m_window->StatusBar1->panelText(1), QString()); // no step failed
     QCOMPARE(m_window->StatusBar1->panelText(2), QString());
     QVERIFY(!m_window->StatusBar1->hasPanelPicture());
@@ -349,8 +288,8 @@ void TestFrmMain::loadWritesOnTheSplash()
 
 void TestFrmMain::loadWithoutViews()
 {
-    Views::setDayGrid(nullptr);
-    Views::setCards(nullptr);
+    m_grid.reset();
+    m_cards.reset();
     Global::Config.griglia = true;
     startWindow();
     QCOMPARE(m_window->StatusBar1->panelText(1), QStringLiteral("-"));
@@ -425,7 +364,7 @@ void TestFrmMain::closeDuringYieldingJobEndsOnce()
     startWindow();
     // A long job that yields: the user closes the window twice while it runs.
     int closesSeen = 0;
-    m_cards.duringDayCard = [this, &closesSeen] {
+    m_cards->duringDayCard = [this, &closesSeen] {
         QTimer::singleShot(0, m_window, [this] { m_window->close(); });
         QTimer::singleShot(0, m_window, [this] { m_window->close(); });
         for (int i = 0; i < 20; ++i) {
@@ -1079,7 +1018,7 @@ void TestFrmMain::downloadCommands_data()
     QTest::addColumn<QStringList>("calls");
     const QStringList download = {"download.schedules", "download.highlights"};
     QTest::addRow("toolbar, grid active")
-        << "toolbar" << 3 << false << download + QStringList{"grid.rebuild"};
+        << "toolbar" << 3 << false << download + QStringList{"grid.reload (was closed)"};
     QTest::addRow("toolbar, day card active") << "toolbar" << 1 << false << download;
     QTest::addRow("toolbar, a download running")
         << "toolbar" << 3 << true << QStringList{"download.schedules (running)"};
@@ -1096,7 +1035,7 @@ void TestFrmMain::downloadCommands()
     QFETCH(QStringList, calls);
     FrmMain *w = startWindow();
     Global::VistaAttiva = vistaAttiva;
-    m_download.running = running;
+    m_download->running = running;
     w->Picture3->show();
     if (command == "toolbar") {
         QAction *scarica = toolbarButton(w->Toolbar2, 7);
@@ -1106,7 +1045,7 @@ void TestFrmMain::downloadCommands()
         QTest::mouseClick(w->ImgIcone[2], Qt::LeftButton);
     }
     QCOMPARE(g_calls, calls);
-    QCOMPARE(w->Picture3->isVisible(), !calls.contains("grid.rebuild"));
+    QCOMPARE(w->Picture3->isVisible(), !calls.contains("grid.reload (was closed)"));
 
     // No other button or icon downloads.
     g_calls.clear();

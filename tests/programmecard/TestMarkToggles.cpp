@@ -3,6 +3,7 @@
 
 #include "Fakes.h"
 #include "TestProgramFolder.h"
+#include "ViewFakes.h"
 
 #include "app/Global.h"
 
@@ -10,31 +11,6 @@
 #include <QTest>
 
 namespace {
-
-/** The day grid as the marks reach it: records the stars asked for. */
-class FakeGrid : public DayGridView
-{
-public:
-    bool loaded = true;
-    QStringList calls;
-
-    void show() override {}
-    bool isLoaded() const override { return loaded; }
-    void bringToFront() override {}
-    void RICARICA_GRIGLIA() override {}
-    void rebuild() override {}
-    void showHoverCard(int) override {}
-    void locate(const QDate &, const QString &) override {}
-    void setStar(const ProgrammeKey &key, bool on) override
-    {
-        calls << QStringLiteral("star %1 %2 %3 %4")
-                     .arg(key.data, key.palinsesto, key.numerazione, on ? u"on" : u"off");
-    }
-    void setStarsForTitle(const QString &storedTitle, bool on) override
-    {
-        calls << QStringLiteral("title %1 %2").arg(storedTitle, on ? u"on" : u"off");
-    }
-};
 
 const ProgrammeKey kNeri{QStringLiteral("20261212"), QStringLiteral("Rai 1"), QStringLiteral("2")};
 
@@ -68,7 +44,7 @@ private:
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<RecordingInputSink> m_input;
     RecordingStatusSink m_status;
-    FakeGrid m_grid;
+    std::unique_ptr<FakeGrid> m_grid;
 };
 
 void TestMarkToggles::init()
@@ -78,8 +54,8 @@ void TestMarkToggles::init()
     m_input = std::make_unique<RecordingInputSink>();
     m_status = RecordingStatusSink();
     Status::setMainSink(&m_status);
-    m_grid = FakeGrid();
-    Views::setDayGrid(&m_grid);
+    m_grid = std::make_unique<FakeGrid>();
+    m_grid->loaded = true;
     QSqlDatabase db = m_folder->db(DbFile::Programmi);
     DbError error;
     QVERIFY2(Database::exec(
@@ -99,7 +75,7 @@ void TestMarkToggles::init()
 
 void TestMarkToggles::cleanup()
 {
-    Views::setDayGrid(nullptr);
+    m_grid.reset();
     Status::setMainSink(nullptr);
     Favourites::TitoloPreferito.clear();
     m_input.reset();
@@ -174,7 +150,7 @@ void TestMarkToggles::watchAndRecord()
     QCOMPARE(this->flag(2, "Promemoria"), QStringLiteral("1"));
     QCOMPARE(this->flag(2, "Registra"), QStringLiteral("1"));
     QVERIFY(m_status.writes.isEmpty());
-    QVERIFY(m_grid.calls.isEmpty());
+    QVERIFY(m_grid->calls.isEmpty());
 }
 
 void TestMarkToggles::missingRowIsNotWritten()
@@ -218,7 +194,8 @@ void TestMarkToggles::favouriteByTitleRule()
     QCOMPARE(marked(),
              (QStringList{"L'ispettore Neri", "L ispettore neri", "L'altro ispettore Neri"}));
     // The programme's own cell by its key, every other cell by the title.
-    QCOMPARE(m_grid.calls, (QStringList{"star 20261212 Rai 1 2 on", "title L_ispettore_Neri on"}));
+    QCOMPARE(m_grid->calls,
+             (QStringList{"grid.star 20261212 Rai 1 2 on", "grid.title L_ispettore_Neri on"}));
     QVERIFY(m_status.writes.isEmpty());
 }
 
@@ -239,7 +216,7 @@ void TestMarkToggles::cancelledOrEmptyAnswerChangesNothing()
     QCOMPARE(m_input->requests().size(), 1);
     QVERIFY(marked().isEmpty());
     QVERIFY(patterns().isEmpty());
-    QVERIFY(m_grid.calls.isEmpty());
+    QVERIFY(m_grid->calls.isEmpty());
 }
 
 void TestMarkToggles::clearingDeletesEveryMatchingPattern()
@@ -258,19 +235,20 @@ void TestMarkToggles::clearingDeletesEveryMatchingPattern()
     QCOMPARE(patterns(), (QStringList{"2 Tg1", "4 "}));
     // Unmarked by each deleted pattern; what none of them matches keeps its mark.
     QCOMPARE(marked(), (QStringList{"Tg1", "Neri L'ispettore", "Film"}));
-    QCOMPARE(m_grid.calls, (QStringList{"star 20261212 Rai 1 2 off", "title L*ispettore neri off",
-                                        "title L_ispettore_Neri off", "title L_isp* off"}));
+    QCOMPARE(m_grid->calls,
+             (QStringList{"grid.star 20261212 Rai 1 2 off", "grid.title L*ispettore neri off",
+                          "grid.title L_ispettore_Neri off", "grid.title L_isp* off"}));
     QVERIFY(m_status.writes.isEmpty());
 }
 
 void TestMarkToggles::starsOnlyInAnOpenGrid()
 {
-    m_grid.loaded = false;
+    m_grid->loaded = false;
     m_input->queueAnswer("Tg1");
     MarkToggles::toggleFavourite({"20261212", "Rai 1", "1"}, "Tg1");
     QCOMPARE(marked(), QStringList{"Tg1"});
-    QVERIFY(m_grid.calls.isEmpty());
-    Views::setDayGrid(nullptr);
+    QVERIFY(m_grid->calls.isEmpty());
+    m_grid.reset();
     MarkToggles::toggleFavourite({"20261212", "Rai 1", "1"}, "Tg1");
     QVERIFY(marked().isEmpty());
     QVERIFY(patterns().isEmpty());
@@ -302,7 +280,7 @@ void TestMarkToggles::unwritableMarkChangesNothing()
     m_input->queueAnswer("L'ispettore Neri");
     MarkToggles::toggleFavourite(kNeri, "L'ispettore Neri");
     QVERIFY(patterns().isEmpty());
-    QVERIFY(m_grid.calls.isEmpty());
+    QVERIFY(m_grid->calls.isEmpty());
     QCOMPARE(m_status.writes.size(), 1);
 }
 

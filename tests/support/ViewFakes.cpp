@@ -1,0 +1,279 @@
+#include "ViewFakes.h"
+
+#include "app/Global.h"
+
+#include <QMdiArea>
+#include <QWidget>
+
+namespace {
+
+QString keyText(const ProgrammeKey &key)
+{
+    return key.data + u' ' + key.palinsesto + u' ' + key.numerazione;
+}
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+} // namespace
+
+void RecordingView::record(const QString &call)
+{
+    calls << call;
+    if (m_journal)
+        *m_journal << call;
+}
+
+FakeDate::FakeDate(const QDate &current, QStringList *journal)
+    : RecordingView(journal)
+    , date(current)
+{
+    Views::setDate(this);
+}
+
+FakeDate::~FakeDate()
+{
+    Views::release(this);
+}
+
+void FakeDate::setCurrentDate(const QDate &day)
+{
+    date = day;
+    record(QStringLiteral("date.set ") + day.toString(Qt::ISODate));
+}
+
+void FakeDate::SMISTAMENTO_VISUALIZZAZIONI()
+{
+    record(QStringLiteral("date.dispatch %1").arg(Global::VistaAttiva));
+}
+
+FakeChannelPanel::FakeChannelPanel(QStringList *journal)
+    : RecordingView(journal)
+{
+    Views::setChannelPanel(this);
+}
+
+FakeChannelPanel::~FakeChannelPanel()
+{
+    Views::release(this);
+}
+
+void FakeChannelPanel::LOAD_TV()
+{
+    record(QStringLiteral("panel.load"));
+}
+
+void FakeChannelPanel::SEARCH_TV_TREE()
+{
+    record(QStringLiteral("panel.search ") + Global::TVDaSelezionare);
+}
+
+void FakeChannelPanel::showChannelPanel()
+{
+    record(QStringLiteral("panel.show"));
+}
+
+void FakeChannelPanel::hideChannelPanel()
+{
+    record(QStringLiteral("panel.hide"));
+}
+
+FakeHoverDelay::FakeHoverDelay(QStringList *journal)
+    : RecordingView(journal)
+{
+    Views::setHoverDelay(this);
+}
+
+FakeHoverDelay::~FakeHoverDelay()
+{
+    Views::release(this);
+}
+
+void FakeHoverDelay::setHoverTimerEnabled(bool on)
+{
+    enabled = on;
+    switches << on;
+    record(on ? QStringLiteral("hover.start") : QStringLiteral("hover.stop"));
+}
+
+FakeNotice::FakeNotice(QStringList *journal)
+    : RecordingView(journal)
+{
+    Views::setNotice(this);
+}
+
+FakeNotice::~FakeNotice()
+{
+    Views::release(this);
+}
+
+void FakeNotice::acknowledgeNotice()
+{
+    blinking = false;
+    record(QStringLiteral("notice.acknowledge"));
+}
+
+FakeWindowArea::FakeWindowArea(bool withArea)
+    : m_window(std::make_unique<QWidget>())
+{
+    m_window->setGeometry(100, 80, 1200, 800);
+    if (withArea) {
+        m_area = new QMdiArea(m_window.get());
+        m_area->setGeometry(0, 0, 1200, 800);
+    }
+    Views::setWindowArea(this);
+}
+
+FakeWindowArea::~FakeWindowArea()
+{
+    Views::release(this);
+}
+
+FakeGrid::FakeGrid(QStringList *journal)
+    : RecordingView(journal)
+{
+    Views::setDayGrid(this);
+}
+
+FakeGrid::~FakeGrid()
+{
+    Views::release(this);
+}
+
+void FakeGrid::show()
+{
+    record(QStringLiteral("grid.show"));
+    loaded = true;
+}
+
+void FakeGrid::bringToFront()
+{
+    record(QStringLiteral("grid.front"));
+}
+
+void FakeGrid::RICARICA_GRIGLIA()
+{
+    record(loaded ? QStringLiteral("grid.reload") : QStringLiteral("grid.reload (was closed)"));
+    loaded = true;
+}
+
+void FakeGrid::showHoverCard(int cell)
+{
+    record(QStringLiteral("grid.hover %1").arg(cell));
+}
+
+void FakeGrid::locate(const QDate &day, const QString &time)
+{
+    record(QStringLiteral("grid.locate %1 %2").arg(day.toString(QStringLiteral("yyyyMMdd")), time));
+}
+
+void FakeGrid::setStar(const ProgrammeKey &key, bool on)
+{
+    record(QStringLiteral("grid.star %1 %2").arg(keyText(key), onOff(on)));
+}
+
+void FakeGrid::setStarsForTitle(const QString &storedTitle, bool on)
+{
+    record(QStringLiteral("grid.title %1 %2").arg(storedTitle, onOff(on)));
+}
+
+FakeProgrammeCard::FakeProgrammeCard(QStringList *journal)
+    : RecordingView(journal)
+{
+    Views::setProgrammeCard(this);
+}
+
+FakeProgrammeCard::~FakeProgrammeCard()
+{
+    Views::release(this);
+}
+
+void FakeProgrammeCard::showCard(const ProgrammeKey &key)
+{
+    cards << key;
+    record(QStringLiteral("card.show ") + keyText(key));
+}
+
+void FakeProgrammeCard::showHoverCard(const ProgrammeKey &key, const QPoint &screenPos)
+{
+    hoverKeys << key;
+    hoverPlaces << screenPos;
+    record(QStringLiteral("card.hover ") + keyText(key));
+}
+
+void FakeProgrammeCard::unloadHoverCard()
+{
+    ++unloads;
+    record(QStringLiteral("card.unloadHover"));
+}
+
+FakeCards::FakeCards(QStringList *journal)
+    : RecordingView(journal)
+{
+    Views::setCards(this);
+}
+
+FakeCards::~FakeCards()
+{
+    Views::release(this);
+}
+
+void FakeCards::showDayCardWindow()
+{
+    windowLoaded = true;
+    record(QStringLiteral("cards.window"));
+}
+
+void FakeCards::showDayCard(const QString &channel, const QDate &day)
+{
+    record(
+        QStringLiteral("cards.day %1 %2").arg(channel, day.toString(QStringLiteral("yyyyMMdd"))));
+    if (duringDayCard)
+        duringDayCard();
+}
+
+void FakeCards::showReport()
+{
+    record(QStringLiteral("cards.report"));
+}
+
+FakeHelp::FakeHelp(QStringList *journal)
+    : RecordingView(journal)
+{
+    Views::setHelp(this);
+}
+
+FakeHelp::~FakeHelp()
+{
+    Views::release(this);
+}
+
+void FakeHelp::HelpContext(int topic)
+{
+    topics << topic;
+    record(QStringLiteral("help %1").arg(topic));
+}
+
+FakeDownload::FakeDownload(QStringList *journal)
+    : RecordingView(journal)
+{
+    Views::setDownload(this);
+}
+
+FakeDownload::~FakeDownload()
+{
+    Views::release(this);
+}
+
+void FakeDownload::downloadSchedules()
+{
+    record(running ? QStringLiteral("download.schedules (running)")
+                   : QStringLiteral("download.schedules"));
+}
+
+void FakeDownload::downloadHighlights()
+{
+    record(QStringLiteral("download.highlights"));
+}

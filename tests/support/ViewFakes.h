@@ -1,0 +1,194 @@
+#pragma once
+
+#include "app/Views.h"
+
+#include <QDate>
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QMdiArea;
+class QWidget;
+
+/**
+ * Recording fakes of the views one window uses of another. Each registers itself with Views for
+ * its lifetime and keeps every call it got as a readable line in `calls`; fakes given the same
+ * `journal` also write their lines there, so that a test sees the order of calls across them.
+ */
+class RecordingView
+{
+public:
+    explicit RecordingView(QStringList *journal = nullptr)
+        : m_journal(journal)
+    {}
+    RecordingView(const RecordingView &) = delete;
+    RecordingView &operator=(const RecordingView &) = delete;
+
+    QStringList calls;
+
+protected:
+    void record(const QString &call);
+
+private:
+    QStringList *m_journal;
+};
+
+/** The current date: "date.set 2026-12-13", "date.dispatch <VistaAttiva>". */
+class FakeDate : public DateView, public RecordingView
+{
+public:
+    explicit FakeDate(const QDate &current, QStringList *journal = nullptr);
+    ~FakeDate() override;
+
+    QDate currentDate() const override { return date; }
+    void setCurrentDate(const QDate &day) override;
+    void SMISTAMENTO_VISUALIZZAZIONI() override;
+
+    QDate date;
+};
+
+/** The channel panel: "panel.load", "panel.search <TVDaSelezionare>", "panel.show",
+ *  "panel.hide". */
+class FakeChannelPanel : public ChannelPanelView, public RecordingView
+{
+public:
+    explicit FakeChannelPanel(QStringList *journal = nullptr);
+    ~FakeChannelPanel() override;
+
+    void LOAD_TV() override;
+    void SEARCH_TV_TREE() override;
+    void showChannelPanel() override;
+    void hideChannelPanel() override;
+};
+
+/** The hover-card delay: every switch in `switches`, "hover.start" or "hover.stop". */
+class FakeHoverDelay : public HoverDelayView, public RecordingView
+{
+public:
+    explicit FakeHoverDelay(QStringList *journal = nullptr);
+    ~FakeHoverDelay() override;
+
+    void setHoverTimerEnabled(bool enabled) override;
+
+    bool enabled = false;
+    QList<bool> switches;
+};
+
+/** The watch-list notice: "notice.acknowledge". */
+class FakeNotice : public NoticeView, public RecordingView
+{
+public:
+    explicit FakeNotice(QStringList *journal = nullptr);
+    ~FakeNotice() override;
+
+    bool noticeTimerEnabled() const override { return blinking; }
+    void acknowledgeNotice() override;
+
+    bool blinking = false;
+};
+
+/** The main window as a place: a plain window, with a child-window area when asked for. */
+class FakeWindowArea : public WindowAreaView
+{
+public:
+    explicit FakeWindowArea(bool withArea = false);
+    ~FakeWindowArea() override;
+    FakeWindowArea(const FakeWindowArea &) = delete;
+    FakeWindowArea &operator=(const FakeWindowArea &) = delete;
+
+    QWidget *window() override { return m_window.get(); }
+    QMdiArea *mdiArea() override { return m_area; }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    QMdiArea *m_area = nullptr;
+};
+
+/** The day grid: "grid.show", "grid.front", "grid.reload" (" (was closed)" when it was not
+ *  loaded), "grid.hover <cell>", "grid.locate <yyyymmdd> <hh:mm>", "grid.star <key> on|off",
+ *  "grid.title <stored title> on|off". */
+class FakeGrid : public DayGridView, public RecordingView
+{
+public:
+    explicit FakeGrid(QStringList *journal = nullptr);
+    ~FakeGrid() override;
+
+    void show() override;
+    bool isLoaded() const override { return loaded; }
+    void bringToFront() override;
+    void RICARICA_GRIGLIA() override;
+    void showHoverCard(int cell) override;
+    void locate(const QDate &day, const QString &time) override;
+    void setStar(const ProgrammeKey &key, bool on) override;
+    void setStarsForTitle(const QString &storedTitle, bool on) override;
+
+    bool loaded = false;
+};
+
+/** The programme card and the hover card: "card.show <key>", "card.hover <key>",
+ *  "card.unloadHover"; the keys and places in lists of their own. */
+class FakeProgrammeCard : public ProgrammeCardView, public RecordingView
+{
+public:
+    explicit FakeProgrammeCard(QStringList *journal = nullptr);
+    ~FakeProgrammeCard() override;
+
+    void showCard(const ProgrammeKey &key) override;
+    void showHoverCard(const ProgrammeKey &key, const QPoint &screenPos) override;
+    QSize hoverCardSize() override { return size; }
+    void unloadHoverCard() override;
+
+    QList<ProgrammeKey> cards;
+    QList<ProgrammeKey> hoverKeys;
+    QList<QPoint> hoverPlaces;
+    QSize size{300, 200};
+    int unloads = 0;
+};
+
+/** The card windows: "cards.window", "cards.day <channel> <yyyymmdd>", "cards.report".
+ *  `duringDayCard` runs inside the day card's writing, as a job that yields would. */
+class FakeCards : public CardsView, public RecordingView
+{
+public:
+    explicit FakeCards(QStringList *journal = nullptr);
+    ~FakeCards() override;
+
+    void showDayCardWindow() override;
+    bool dayCardWindowLoaded() const override { return windowLoaded; }
+    void showDayCard(const QString &channel, const QDate &day) override;
+    void showReport() override;
+
+    bool windowLoaded = false;
+    std::function<void()> duringDayCard;
+};
+
+/** The help object: the topics asked for, and "help <topic>". */
+class FakeHelp : public HelpView, public RecordingView
+{
+public:
+    explicit FakeHelp(QStringList *journal = nullptr);
+    ~FakeHelp() override;
+
+    void HelpContext(int topic) override;
+
+    QList<int> topics;
+};
+
+/** The download window: "download.schedules" (" (running)" while one runs),
+ *  "download.highlights". */
+class FakeDownload : public DownloadView, public RecordingView
+{
+public:
+    explicit FakeDownload(QStringList *journal = nullptr);
+    ~FakeDownload() override;
+
+    void downloadSchedules() override;
+    void downloadHighlights() override;
+    bool isRunning() const override { return running; }
+
+    bool running = false;
+};
