@@ -49,7 +49,8 @@ public:
  *    channel with Ricarica, which are replaced on every download;
  *  - SCARICA_TV_DATABASE fetches one day file and stores its programmes.
  *
- * At the end, whatever ended the walk, "Importazione Completata." and the post-import processing.
+ * At the end, whatever ended the walk, "Importazione Completata." and the post-import processing,
+ * then the listings are announced as replaced.
  *
  * Three stop flags: InterrompiCanali (this object) ends the walk over the channels before the
  * next one; Acquisition::InterrompiCiclo ends a channel's days before the next day;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 /**
@@ -15,3 +16,8 @@ struct ProgrammeKey
 
     bool operator==(const ProgrammeKey &) const = default;
 };
+
+inline size_t qHash(const ProgrammeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.data, key.palinsesto, key.numerazione);
+}

@@ -101,11 +101,6 @@ public:
     virtual void showHoverCard(int cell) = 0;
     /** Rebuilds and scrolls to a programme of `day` starting at `time` ("hh:mm"). */
     virtual void locate(const QDate &day, const QString &time) = 0;
-    /** Places or hides the favourite star of the programme's cell. */
-    virtual void setStar(const ProgrammeKey &key, bool on) = 0;
-    /** Places or hides the stars of every cell whose caption, with "'" and blanks made "_",
-     *  equals `storedTitle` (case counts). */
-    virtual void setStarsForTitle(const QString &storedTitle, bool on) = 0;
 };
 
 /** The programme card FrmPopUp and the hover card FrmPopUpGhost. */

@@ -1,6 +1,7 @@
 #include "cards/FrmSchedaHtml.h"
 
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "app/Views.h"
 #include "cards/CardBrowser.h"
 #include "cards/DayCard.h"
@@ -99,6 +100,11 @@ FrmSchedaHtml::FrmSchedaHtml()
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, &FrmSchedaHtml::importListings);
     layoutOwnControls();
+
+    new ListingsFollower(this, [](ListingsFollower::Changes) {
+        DayCard::rewriteShownCard();
+        return true;
+    });
 }
 
 void FrmSchedaHtml::layoutOwnControls()
@@ -154,7 +160,7 @@ void FrmSchedaHtml::templateChosen()
 
 void FrmSchedaHtml::importListings()
 {
-    // The day card is not redrawn: the new listings show at the next choice of channel or date.
+    // The card shows the new listings when the download announces them.
     if (DownloadView *download = Views::download()) {
         download->downloadSchedules();
         download->downloadHighlights();

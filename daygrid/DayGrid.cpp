@@ -98,18 +98,6 @@ void DayGridService::locate(const QDate &day, const QString &time)
         after->METTI_SEGNALIBRO_POPUP(day, time);
 }
 
-void DayGridService::setStar(const ProgrammeKey &key, bool on)
-{
-    if (FrmSchedaGiorno *g = grid())
-        g->setStar(key, on);
-}
-
-void DayGridService::setStarsForTitle(const QString &storedTitle, bool on)
-{
-    if (FrmSchedaGiorno *g = grid())
-        g->setStarsForTitle(storedTitle, on);
-}
-
 void registerDayGrid()
 {
     WindowRegistry::setFactory<FrmSchedaGiorno>([] { return FrmSchedaGiorno::create(); });

@@ -17,8 +17,6 @@ public:
     void RICARICA_GRIGLIA() override;
     void showHoverCard(int cell) override;
     void locate(const QDate &day, const QString &time) override;
-    void setStar(const ProgrammeKey &key, bool on) override;
-    void setStarsForTitle(const QString &storedTitle, bool on) override;
 
     /** The grid window, nullptr when it is not loaded. */
     static FrmSchedaGiorno *grid();

@@ -1,9 +1,11 @@
 #include "daygrid/FrmSchedaGiorno.h"
 
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "app/SplashWindows.h"
 #include "app/TitleBand.h"
 #include "app/ToolbarIcons.h"
+#include "app/Views.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/GridLoader.h"
 #include "platform/Clock.h"
@@ -204,6 +206,9 @@ FrmSchedaGiorno::FrmSchedaGiorno()
     Toolbar1->setAttribute(Qt::WA_NoMousePropagation);
     m_area->setAttribute(Qt::WA_NoMousePropagation);
     updateDayText();
+
+    new ListingsFollower(
+        this, [this](ListingsFollower::Changes changes) { return followListings(changes); });
 }
 
 FrmSchedaGiorno::~FrmSchedaGiorno()
@@ -406,6 +411,21 @@ void FrmSchedaGiorno::RICARICA_GRIGLIA()
         jumpToNow();
 }
 
+bool FrmSchedaGiorno::followListings(ListingsFollower::Changes changes)
+{
+    // A grid being closed has nothing more to show.
+    if (WindowRegistry::ifLoaded<FrmSchedaGiorno>() != this)
+        return true;
+    if (s_building)
+        return false;
+    // New or deleted programmes need the cells built anew; marks only need the stars read again.
+    if (changes & ListingsFollower::Change::Listings)
+        RICARICA_GRIGLIA();
+    else if (GridLoader::loadStars(m_model.get()))
+        m_area->refresh();
+    return true;
+}
+
 void FrmSchedaGiorno::AGGIORNA_LINEA_ADESSO()
 {
     m_area->setNowLine(nowLineX(m_model->firstDay(), m_model->dayCount(), Clock::now()));
@@ -548,16 +568,4 @@ bool FrmSchedaGiorno::printWindowImage(QWidget *window, QPrinter *printer)
     painter.setWindow(image.rect());
     painter.drawPixmap(0, 0, image);
     return painter.end();
-}
-
-void FrmSchedaGiorno::setStar(const ProgrammeKey &key, bool on)
-{
-    if (m_model->setStar(key, on))
-        m_area->refresh();
-}
-
-void FrmSchedaGiorno::setStarsForTitle(const QString &storedTitle, bool on)
-{
-    if (m_model->setStarsForTitle(storedTitle, on))
-        m_area->refresh();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Views.h"
+#include "app/ListingsChanges.h"
 #include "daygrid/GridModel.h"
 #include "platform/WindowRegistry.h"
 
@@ -21,7 +21,8 @@ class QToolBar;
  * The day grid window: one row per chosen channel, the programmes of GiorniGriglia + 1 days from
  * the day before the current date as cells on a half-hour axis. A child window of the main
  * window's area when the main window exists, a window of its own otherwise (then the current
- * date is today).
+ * date is today). It follows the listings: its stars are the programmes' own marks, and new or
+ * deleted programmes build it anew.
  */
 class FrmSchedaGiorno : public QWidget, public Form
 {
@@ -67,9 +68,6 @@ public:
     void ImgTV_Click(int row);
     void Toolbar1_ButtonClick(const QString &key);
 
-    void setStar(const ProgrammeKey &key, bool on);
-    void setStarsForTitle(const QString &storedTitle, bool on);
-
     const GridModel &model() const { return *m_model; }
     DayGridArea *grid() const { return m_area; }
     /** Builds this window has finished. */
@@ -97,6 +95,8 @@ protected:
 private:
     void build();
     void jumpToNow();
+    /** Catches up with the listings; false while a build runs. */
+    bool followListings(ListingsFollower::Changes changes);
     void HScroll1_Change();
     void stopHoverDelay(bool closeHoverCard);
     void showProgressText(const QString &text);

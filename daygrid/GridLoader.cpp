@@ -175,4 +175,34 @@ void loadCells(GridModel *model, bool colore, const std::function<void(int)> &be
     model->finish();
 }
 
+bool loadStars(GridModel *model)
+{
+    if (model->cellCount() == 0)
+        return false;
+    DbError error;
+    const auto db = Database::open(DbFile::Programmi, &error);
+    std::optional<BulkStatement> query;
+    if (db) {
+        // The columns are read as the cell build reads them, so that the keys compare equal.
+        query.emplace(*db,
+                      QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione] FROM Programmi "
+                                     "WHERE [Data] BETWEEN ? AND ? AND [Marked] = '1'"),
+                      &error);
+    }
+    QSet<ProgrammeKey> marked;
+    if (query && query->isValid()) {
+        query->bindInt(1, DayKey::of(model->firstDay()));
+        query->bindInt(2, DayKey::of(model->firstDay().addDays(model->dayCount() - 1)));
+        while (query->next(&error)) {
+            marked.insert({QString::fromUtf8(query->utf8(0)), QString::fromUtf8(query->utf8(1)),
+                           query->isNull(2) ? QString() : QString::fromUtf8(query->utf8(2))});
+        }
+    }
+    if (error.isError()) {
+        Status::error(1, kCellMarker, QStringLiteral("griglia: segni non letti: ") + error.text());
+        return false;
+    }
+    return model->setStars(marked);
+}
+
 } // namespace GridLoader

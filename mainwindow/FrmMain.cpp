@@ -580,13 +580,10 @@ void FrmMain::Toolbar2_ButtonClick(QAction *button)
     const QString key = button ? button->property("key").toString() : QString();
     if (key == u"scarica") {
         guarded(3, kMarkerStar, QStringLiteral("Toolbar2_ButtonClick"), [this] {
-            // The grid shows the new listings at once when it is the active view.
-            if (download() && Global::VistaAttiva == 3) {
-                if (DayGridView *grid = Views::dayGrid()) {
-                    Picture3->hide();
-                    grid->RICARICA_GRIGLIA();
-                }
-            }
+            // An open grid builds itself anew from the new listings; as the active view it takes
+            // the room of the channel panel.
+            if (download() && Global::VistaAttiva == 3)
+                Picture3->hide();
         });
     }
 }

@@ -120,8 +120,8 @@ public:
     /** The reminder check, every 59 s: the programmes marked to watch, to record or as
      *  favourite that start 15 minutes from now get their card and a message. */
     void VERIFICA_PROMEMORIA();
-    /** A button of the second toolbar, by its key: "scarica" downloads, then rebuilds the grid
-     *  when it is the active view. */
+    /** A button of the second toolbar, by its key: "scarica" downloads, then hides the channel
+     *  panel when the grid is the active view. */
     void Toolbar2_ButtonClick(QAction *button);
     /** An icon of the icon bar: 2 downloads. */
     void ImgIcone_Click(int index);

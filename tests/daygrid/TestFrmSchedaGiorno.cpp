@@ -3,6 +3,7 @@
 #include "Fakes.h"
 #include "ViewFakes.h"
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "app/SplashWindows.h"
 #include "daygrid/DayGrid.h"
 #include "daygrid/DayGridArea.h"
@@ -61,7 +62,8 @@ private slots:
     void hoverDelayAndCard();
     void hoverCardFollowsTheMainWindowAndStaysOnScreen();
     void pointerElsewhereStopsTheDelay();
-    void starsStayAsSetWhileScrolling();
+    void starsFollowTheListingsMarks();
+    void replacedListingsBuildTheGridAnew();
     void toolbar();
     void locateScrollsToTheProgramme();
     void rebuildWhileBuildingIsRefused();
@@ -387,7 +389,7 @@ void TestFrmSchedaGiorno::pointerElsewhereStopsTheDelay()
     QCOMPARE(m_card->unloads, unloads + 4);
 }
 
-void TestFrmSchedaGiorno::starsStayAsSetWhileScrolling()
+void TestFrmSchedaGiorno::starsFollowTheListingsMarks()
 {
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
@@ -399,11 +401,21 @@ void TestFrmSchedaGiorno::starsStayAsSetWhileScrolling()
         const QRect rect = area->cellViewportRect(cell);
         return image.pixelColor(rect.left() + 1 + 8, rect.top() + 15 + 9);
     };
+    const auto setMarked = [this](const QString &where, const char *value) {
+        DbError error;
+        QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                               "UPDATE Programmi SET Marked = ? WHERE " + where, {value}, &error));
+    };
     const QColor plain = starPixel();
-    Views::dayGrid()->setStar(key, true);
-    QVERIFY(grid->model().cells()[cell].star);
+    const int builds = grid->builds();
+
+    // A mark announced: the stars are read again, the grid is not built anew.
+    setMarked("Data = 20261212 AND Palinsesto = 'Rai 1' AND Numerazione = 15", "1");
+    ListingsChanges::announceMarks(key);
+    QTRY_VERIFY(grid->model().cells()[cell].star);
     const QColor starred = starPixel();
     QVERIFY(starred != plain);
+    QCOMPARE(grid->builds(), builds);
 
     area->horizontalScrollBar()->setValue(area->timeScroll() + 1);
     area->verticalScrollBar()->setValue(1);
@@ -411,11 +423,51 @@ void TestFrmSchedaGiorno::starsStayAsSetWhileScrolling()
     area->verticalScrollBar()->setValue(0);
     QCOMPARE(starPixel(), starred);
 
-    Views::dayGrid()->setStarsForTitle(GridModel::storedTitle("Rai 1 1 ore 14"), false);
-    area->verticalScrollBar()->setValue(1);
-    area->verticalScrollBar()->setValue(0);
-    QVERIFY(!grid->model().cells()[cell].star);
+    // A favourite removed: every cell shows its programme's own flag, whatever its title.
+    setMarked("Palinsesto = 'Canale 5'", "1");
+    setMarked("Palinsesto = 'Rai 1'", "0");
+    ListingsChanges::announceFavouriteRemoved("Rai_1*");
+    QTRY_VERIFY(!grid->model().cells()[cell].star);
+    QMap<QString, int> stars;
+    for (const GridCell &c : grid->model().cells())
+        stars[c.palinsesto] += c.star ? 1 : 0;
+    QCOMPARE(stars, (QMap<QString, int>{{"Rai 1", 0}, {"Canale 5", 48}, {"Italia 1", 0}}));
     QCOMPARE(starPixel(), plain);
+    QCOMPARE(grid->builds(), builds);
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestFrmSchedaGiorno::replacedListingsBuildTheGridAnew()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    const int builds = grid->builds();
+    QVERIFY(cellOf(grid, {"20261212", "Italia 1", "3"}) >= 0);
+
+    // Several announcements in a row: one build, without the deleted programmes.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "DELETE FROM Programmi WHERE Palinsesto = 'Italia 1'", {}, &error));
+    ListingsChanges::announceListingsReplaced();
+    ListingsChanges::announceMarks({"20261212", "Rai 1", "1"});
+    ListingsChanges::announceListingsReplaced();
+    QTRY_COMPARE(grid->builds(), builds + 1);
+    QCOMPARE(grid->model().cellCount(), 2 * 2 * 24);
+    QCOMPARE(cellOf(grid, {"20261212", "Italia 1", "3"}), -1);
+    QTest::qWait(ListingsFollower::RetryMs);
+    QCOMPARE(grid->builds(), builds + 1);
+
+    // Announced while a build runs: the grid catches up once the build is over.
+    QTimer::singleShot(0, grid, [] { ListingsChanges::announceListingsReplaced(); });
+    grid->CARICA_TV();
+    QCOMPARE(grid->builds(), builds + 2);
+    QTRY_COMPARE(grid->builds(), builds + 3);
+
+    // A closed grid is not opened by a change.
+    grid->CmdClose->click();
+    ListingsChanges::announceListingsReplaced();
+    QTest::qWait(ListingsFollower::RetryMs);
+    QVERIFY(!Views::dayGrid()->isLoaded());
 }
 
 void TestFrmSchedaGiorno::toolbar()
@@ -492,8 +544,7 @@ void TestFrmSchedaGiorno::closedGridIsBuiltOnceWhenAskedAgain()
     grid->CmdClose->click();
     QVERIFY(!Views::dayGrid()->isLoaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Closed: the card's stars and hover requests leave it alone.
-    Views::dayGrid()->setStar({"20261212", "Rai 1", "15"}, true);
+    // Closed: hover requests leave it alone.
     Views::dayGrid()->showHoverCard(0);
     QVERIFY(!Views::dayGrid()->isLoaded());
     QVERIFY(m_card->hoverKeys.isEmpty());

@@ -1016,15 +1016,16 @@ void TestFrmMain::downloadCommands_data()
     QTest::addColumn<int>("vistaAttiva");
     QTest::addColumn<bool>("running");
     QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("panelHidden");
     const QStringList download = {"download.schedules", "download.highlights"};
-    QTest::addRow("toolbar, grid active")
-        << "toolbar" << 3 << false << download + QStringList{"grid.reload (was closed)"};
-    QTest::addRow("toolbar, day card active") << "toolbar" << 1 << false << download;
+    // The grid is never asked to rebuild: it follows the listings by itself.
+    QTest::addRow("toolbar, grid active") << "toolbar" << 3 << false << download << true;
+    QTest::addRow("toolbar, day card active") << "toolbar" << 1 << false << download << false;
     QTest::addRow("toolbar, a download running")
-        << "toolbar" << 3 << true << QStringList{"download.schedules (running)"};
-    QTest::addRow("icon, grid active") << "icon" << 3 << false << download;
+        << "toolbar" << 3 << true << QStringList{"download.schedules (running)"} << false;
+    QTest::addRow("icon, grid active") << "icon" << 3 << false << download << false;
     QTest::addRow("icon, a download running")
-        << "icon" << 1 << true << QStringList{"download.schedules (running)"};
+        << "icon" << 1 << true << QStringList{"download.schedules (running)"} << false;
 }
 
 void TestFrmMain::downloadCommands()
@@ -1033,6 +1034,7 @@ void TestFrmMain::downloadCommands()
     QFETCH(int, vistaAttiva);
     QFETCH(bool, running);
     QFETCH(QStringList, calls);
+    QFETCH(bool, panelHidden);
     FrmMain *w = startWindow();
     Global::VistaAttiva = vistaAttiva;
     m_download->running = running;
@@ -1045,7 +1047,7 @@ void TestFrmMain::downloadCommands()
         QTest::mouseClick(w->ImgIcone[2], Qt::LeftButton);
     }
     QCOMPARE(g_calls, calls);
-    QCOMPARE(w->Picture3->isVisible(), !calls.contains("grid.reload (was closed)"));
+    QCOMPARE(w->Picture3->isVisible(), !panelHidden);
 
     // No other button or icon downloads.
     g_calls.clear();

@@ -9,6 +9,7 @@
 #include "daygrid/FrmSchedaGiorno.h"
 #include "platform/ActivationFilter.h"
 #include "platform/WindowRegistry.h"
+#include "programmecard/Favourites.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/FrmPopUpGhost.h"
 #include "programmecard/ProgrammeCard.h"
@@ -399,6 +400,7 @@ void TestFrmPopUp::favouriteStarsFollowInTheGrid()
                        {kToday, "Rai 2", 3, "22:00", 60, "L ispettore neri"},
                        {kToday.addDays(1), "Rai 2", 1, "20:00", 60, "L'altro ispettore Neri"},
                        {kToday.addDays(1), "Rai 2", 2, "21:00", 60, "L'ispettore Neri"},
+                       {kToday.addDays(1), "Rai 2", 3, "22:00", 60, "L'ispettore Rossi"},
                    });
     Views::dayGrid()->show();
     FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
@@ -427,10 +429,27 @@ void TestFrmPopUp::favouriteStarsFollowInTheGrid()
     QCOMPARE(card->Label2->text(), QStringLiteral("L'ispettore Neri"));
     m_input->queueAnswer("L'ispettore Neri");
     card->Label7_Click();
-    QCOMPARE(starred(), (QStringList{"20261212 Stamattina", "20261212 L'ispettore Neri",
-                                     "20261212 L ispettore Neri", "20261213 L'ispettore Neri"}));
+    // The stars are the listings' marks: blanks and apostrophes of the favourite stand for any
+    // characters and case does not count, for the grid as for the listings.
+    const QStringList neri{"20261212 L'ispettore Neri", "20261212 L ispettore Neri",
+                           "20261212 L ispettore neri", "20261213 L'altro ispettore Neri",
+                           "20261213 L'ispettore Neri"};
+    QTRY_COMPARE(starred(), QStringList{"20261212 Stamattina"} + neri);
     card->Label7_Click();
-    QCOMPARE(starred(), QStringList{"20261212 Stamattina"});
+    QTRY_COMPARE(starred(), QStringList{"20261212 Stamattina"});
+
+    // A favourite with a wildcard, stored in lower case, marks Rossi too; clearing the
+    // favourite on the card takes every one of its stars off.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
+                           "INSERT INTO Preferiti (ID, Titolo) VALUES (1, 'l_isp*')", {}, &error));
+    Favourites::TitoloPreferito = "l_isp*";
+    Favourites::METTI_UN_PREFERITO();
+    QTRY_COMPARE(starred(), QStringList{"20261212 Stamattina"} + neri
+                                + QStringList{"20261213 L'ispettore Rossi"});
+    card->Label7_Click();
+    QTRY_COMPARE(starred(), QStringList{"20261212 Stamattina"});
+    QVERIFY(m_input->requests().size() == 1);
     // The toggles worked without a failure (the grid fixture's rows lack a genre, which the
     // card's fill marks).
     QVERIFY(!m_status.writes.contains("1:*"));

@@ -12,14 +12,9 @@ QString keyText(const ProgrammeKey &key)
     return key.data + u' ' + key.palinsesto + u' ' + key.numerazione;
 }
 
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("on") : QStringLiteral("off");
-}
-
 } // namespace
 
-void RecordingView::record(const QString &call)
+void CallLog::record(const QString &call)
 {
     calls << call;
     if (m_journal)
@@ -27,7 +22,7 @@ void RecordingView::record(const QString &call)
 }
 
 FakeDate::FakeDate(const QDate &current, QStringList *journal)
-    : RecordingView(journal)
+    : CallLog(journal)
     , date(current)
 {
     Views::setDate(this);
@@ -50,7 +45,7 @@ void FakeDate::SMISTAMENTO_VISUALIZZAZIONI()
 }
 
 FakeChannelPanel::FakeChannelPanel(QStringList *journal)
-    : RecordingView(journal)
+    : CallLog(journal)
 {
     Views::setChannelPanel(this);
 }
@@ -81,7 +76,7 @@ void FakeChannelPanel::hideChannelPanel()
 }
 
 FakeHoverDelay::FakeHoverDelay(QStringList *journal)
-    : RecordingView(journal)
+    : CallLog(journal)
 {
     Views::setHoverDelay(this);
 }
@@ -99,7 +94,7 @@ void FakeHoverDelay::setHoverTimerEnabled(bool on)
 }
 
 FakeNotice::FakeNotice(QStringList *journal)
-    : RecordingView(journal)
+    : CallLog(journal)
 {
     Views::setNotice(this);
 }
@@ -132,7 +127,7 @@ FakeWindowArea::~FakeWindowArea()
 }
 
 FakeGrid::FakeGrid(QStringList *journal)
-    : RecordingView(journal)
+    : CallLog(journal)
 {
     Views::setDayGrid(this);
 }
@@ -169,18 +164,8 @@ void FakeGrid::locate(const QDate &day, const QString &time)
     record(QStringLiteral("grid.locate %1 %2").arg(day.toString(QStringLiteral("yyyyMMdd")), time));
 }
 
-void FakeGrid::setStar(const ProgrammeKey &key, bool on)
-{
-    record(QStringLiteral("grid.star %1 %2").arg(keyText(key), onOff(on)));
-}
-
-void FakeGrid::setStarsForTitle(const QString &storedTitle, bool on)
-{
-    record(QStringLiteral("grid.title %1 %2").arg(storedTitle, onOff(on)));
-}
-
 FakeProgrammeCard::FakeProgrammeCard(QStringList *journal)
-    : RecordingView(journal)
+    : CallLog(journal)
 {
     Views::setProgrammeCard(this);
 }
@@ -210,7 +195,7 @@ void FakeProgrammeCard::unloadHoverCard()
 }
 
 FakeCards::FakeCards(QStringList *journal)
-    : RecordingView(journal)
+    : CallLog(journal)
 {
     Views::setCards(this);
 }
@@ -240,7 +225,7 @@ void FakeCards::showReport()
 }
 
 FakeHelp::FakeHelp(QStringList *journal)
-    : RecordingView(journal)
+    : CallLog(journal)
 {
     Views::setHelp(this);
 }
@@ -257,7 +242,7 @@ void FakeHelp::HelpContext(int topic)
 }
 
 FakeDownload::FakeDownload(QStringList *journal)
-    : RecordingView(journal)
+    : CallLog(journal)
 {
     Views::setDownload(this);
 }

@@ -19,14 +19,14 @@ class QWidget;
  * its lifetime and keeps every call it got as a readable line in `calls`; fakes given the same
  * `journal` also write their lines there, so that a test sees the order of calls across them.
  */
-class RecordingView
+class CallLog
 {
 public:
-    explicit RecordingView(QStringList *journal = nullptr)
+    explicit CallLog(QStringList *journal = nullptr)
         : m_journal(journal)
     {}
-    RecordingView(const RecordingView &) = delete;
-    RecordingView &operator=(const RecordingView &) = delete;
+    CallLog(const CallLog &) = delete;
+    CallLog &operator=(const CallLog &) = delete;
 
     QStringList calls;
 
@@ -38,7 +38,7 @@ private:
 };
 
 /** The current date: "date.set 2026-12-13", "date.dispatch <VistaAttiva>". */
-class FakeDate : public DateView, public RecordingView
+class FakeDate : public DateView, public CallLog
 {
 public:
     explicit FakeDate(const QDate &current, QStringList *journal = nullptr);
@@ -53,7 +53,7 @@ public:
 
 /** The channel panel: "panel.load", "panel.search <TVDaSelezionare>", "panel.show",
  *  "panel.hide". */
-class FakeChannelPanel : public ChannelPanelView, public RecordingView
+class FakeChannelPanel : public ChannelPanelView, public CallLog
 {
 public:
     explicit FakeChannelPanel(QStringList *journal = nullptr);
@@ -66,7 +66,7 @@ public:
 };
 
 /** The hover-card delay: every switch in `switches`, "hover.start" or "hover.stop". */
-class FakeHoverDelay : public HoverDelayView, public RecordingView
+class FakeHoverDelay : public HoverDelayView, public CallLog
 {
 public:
     explicit FakeHoverDelay(QStringList *journal = nullptr);
@@ -79,7 +79,7 @@ public:
 };
 
 /** The watch-list notice: "notice.acknowledge". */
-class FakeNotice : public NoticeView, public RecordingView
+class FakeNotice : public NoticeView, public CallLog
 {
 public:
     explicit FakeNotice(QStringList *journal = nullptr);
@@ -109,9 +109,8 @@ private:
 };
 
 /** The day grid: "grid.show", "grid.front", "grid.reload" (" (was closed)" when it was not
- *  loaded), "grid.hover <cell>", "grid.locate <yyyymmdd> <hh:mm>", "grid.star <key> on|off",
- *  "grid.title <stored title> on|off". */
-class FakeGrid : public DayGridView, public RecordingView
+ *  loaded), "grid.hover <cell>", "grid.locate <yyyymmdd> <hh:mm>". */
+class FakeGrid : public DayGridView, public CallLog
 {
 public:
     explicit FakeGrid(QStringList *journal = nullptr);
@@ -123,15 +122,13 @@ public:
     void RICARICA_GRIGLIA() override;
     void showHoverCard(int cell) override;
     void locate(const QDate &day, const QString &time) override;
-    void setStar(const ProgrammeKey &key, bool on) override;
-    void setStarsForTitle(const QString &storedTitle, bool on) override;
 
     bool loaded = false;
 };
 
 /** The programme card and the hover card: "card.show <key>", "card.hover <key>",
  *  "card.unloadHover"; the keys and places in lists of their own. */
-class FakeProgrammeCard : public ProgrammeCardView, public RecordingView
+class FakeProgrammeCard : public ProgrammeCardView, public CallLog
 {
 public:
     explicit FakeProgrammeCard(QStringList *journal = nullptr);
@@ -151,7 +148,7 @@ public:
 
 /** The card windows: "cards.window", "cards.day <channel> <yyyymmdd>", "cards.report".
  *  `duringDayCard` runs inside the day card's writing, as a job that yields would. */
-class FakeCards : public CardsView, public RecordingView
+class FakeCards : public CardsView, public CallLog
 {
 public:
     explicit FakeCards(QStringList *journal = nullptr);
@@ -167,7 +164,7 @@ public:
 };
 
 /** The help object: the topics asked for, and "help <topic>". */
-class FakeHelp : public HelpView, public RecordingView
+class FakeHelp : public HelpView, public CallLog
 {
 public:
     explicit FakeHelp(QStringList *journal = nullptr);
@@ -180,7 +177,7 @@ public:
 
 /** The download window: "download.schedules" (" (running)" while one runs),
  *  "download.highlights". */
-class FakeDownload : public DownloadView, public RecordingView
+class FakeDownload : public DownloadView, public CallLog
 {
 public:
     explicit FakeDownload(QStringList *journal = nullptr);
