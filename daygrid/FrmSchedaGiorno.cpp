@@ -2,10 +2,10 @@
 
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
-#include "app/SplashWindows.h"
-#include "app/TitleBand.h"
-#include "app/ToolbarIcons.h"
 #include "app/Views.h"
+#include "app/ui/SplashWindows.h"
+#include "app/ui/TitleBand.h"
+#include "app/ui/ToolbarIcons.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/GridLoader.h"
 #include "platform/Clock.h"

@@ -1,7 +1,7 @@
 #include "programmecard/ProgrammeCard.h"
 
 #include "app/Global.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/FrmPopUpGhost.h"
 

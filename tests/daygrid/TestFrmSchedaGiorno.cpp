@@ -4,12 +4,12 @@
 #include "ViewFakes.h"
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
-#include "app/SplashWindows.h"
+#include "app/ui/SplashWindows.h"
 #include "daygrid/DayGrid.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "platform/Twips.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QFileInfo>
