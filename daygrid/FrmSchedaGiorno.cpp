@@ -2,8 +2,8 @@
 
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
+#include "app/Progress.h"
 #include "app/Views.h"
-#include "app/ui/SplashWindows.h"
 #include "app/ui/TitleBand.h"
 #include "app/ui/ToolbarIcons.h"
 #include "daygrid/DayGridArea.h"
@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -44,16 +43,6 @@ QDate currentDate()
     if (DateView *date = Views::date())
         return date->currentDate();
     return Clock::today();
-}
-
-QProgressBar *progressBar()
-{
-    if (Global::AvvioInCorso) {
-        FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>();
-        return splash ? splash->ProgressBar1 : nullptr;
-    }
-    FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>();
-    return wait ? wait->ProgressBar1 : nullptr;
 }
 
 /** Keeps the grid's picture as it was while it is built anew: nothing is painted between the
@@ -288,30 +277,6 @@ void FrmSchedaGiorno::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void FrmSchedaGiorno::showProgressText(const QString &text)
-{
-    if (Global::AvvioInCorso) {
-        if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>()) {
-            splash->Label1->setText(text);
-            splash->raise();
-        }
-        return;
-    }
-    if (FrmWait *wait = WindowRegistry::get<FrmWait>()) {
-        wait->showCentred();
-        wait->Label1->setText(text);
-        wait->raise();
-    }
-}
-
-void FrmSchedaGiorno::setProgressRange(int maximum)
-{
-    if (QProgressBar *bar = progressBar()) {
-        ::setProgressRange(bar, 0, maximum);
-        setProgressValue(bar, 0);
-    }
-}
-
 void FrmSchedaGiorno::CARICA_TV()
 {
     ReentryGuard guard(s_building);
@@ -325,7 +290,8 @@ void FrmSchedaGiorno::CARICA_TV()
 void FrmSchedaGiorno::build()
 {
     QPointer<FrmSchedaGiorno> self(this);
-    showProgressText(Global::LANG[155]);
+    const Progress::EndOnExit progress;
+    Progress::step(Global::LANG[155]);
     yieldToUi();
     if (!self)
         return;
@@ -335,24 +301,17 @@ void FrmSchedaGiorno::build()
     auto model = std::make_unique<GridModel>(currentDate().addDays(-1),
                                              dayCount(Global::Config.GiorniGriglia));
     GridLoader::loadChannels(model.get());
-    setProgressRange(model->rowCount());
-    showProgressText(Global::LANG[156]);
+    Progress::setRange(model->rowCount());
+    Progress::step(Global::LANG[156]);
     yieldToUi();
     if (!self)
         return;
 
     GridLoader::loadCells(model.get(), Global::Config.Colore, [](int row) {
-        if (Global::AvvioInCorso) {
-            if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>()) {
-                splash->Label1->setText(QStringLiteral("Costruzione Griglia"));
-                splash->ProgressBar1->setVisible(true);
-                setProgressValue(splash->ProgressBar1, row);
-                splash->raise();
-                yieldToUi();
-            }
-        } else if (QProgressBar *bar = progressBar()) {
-            setProgressValue(bar, row);
-        }
+        // The start-up names its step on the splash; its bar counts the channels.
+        if (Global::AvvioInCorso)
+            Progress::step(QStringLiteral("Costruzione Griglia"));
+        Progress::setValue(row);
     });
     if (!self)
         return;
@@ -367,7 +326,6 @@ void FrmSchedaGiorno::build()
     AGGIORNA_LINEA_ADESSO();
     updateDayText();
     ++m_builds;
-    WindowRegistry::unload<FrmWait>();
 }
 
 void FrmSchedaGiorno::METTI_SEGNALIBRO()
@@ -378,17 +336,13 @@ void FrmSchedaGiorno::METTI_SEGNALIBRO()
 void FrmSchedaGiorno::jumpToNow()
 {
     QPointer<FrmSchedaGiorno> self(this);
-    if (Global::AvvioInCorso) {
-        if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>())
-            splash->ProgressBar1->setVisible(false);
-    }
-    showProgressText(Global::LANG[186]);
+    const Progress::EndOnExit progress;
+    Progress::step(Global::LANG[186]);
     yieldToUi();
     if (!self)
         return;
     m_area->horizontalScrollBar()->setValue(jumpToNowTarget(Clock::time(), m_model->lastSlot()));
     AGGIORNA_LINEA_ADESSO();
-    WindowRegistry::unload<FrmWait>();
 }
 
 void FrmSchedaGiorno::METTI_SEGNALIBRO_POPUP(const QDate &day, const QString &ora)

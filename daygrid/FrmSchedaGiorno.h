@@ -99,8 +99,6 @@ private:
     bool followListings(ListingsFollower::Changes changes);
     void HScroll1_Change();
     void stopHoverDelay(bool closeHoverCard);
-    void showProgressText(const QString &text);
-    void setProgressRange(int maximum);
     void updateDayText();
     QWidget *topWindow();
 

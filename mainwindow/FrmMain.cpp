@@ -2,6 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
+#include "app/Progress.h"
 #include "app/ui/SplashWindows.h"
 #include "mainwindow/ChannelTree.h"
 #include "mainwindow/FrmMainParts.h"
@@ -273,12 +274,10 @@ void FrmMain::MDIForm_Load()
 
 void FrmMain::setSplashText(const QString &text)
 {
+    // The steps of the load are named only while it finishes the start-up: the splash is up.
     if (!Global::AvvioInCorso)
         return;
-    if (m_hooks.splashText)
-        m_hooks.splashText(text);
-    else if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>())
-        splash->Label1->setText(text);
+    Progress::step(text);
     yieldToUi();
 }
 

@@ -51,9 +51,6 @@ public:
         /** Shows the tip of the day as opened by the start-up (the tip window decides from its
          *  own setting whether it stays). */
         std::function<void()> showTipAtStartup;
-        /** Writes a start-up step's name where the user sees it; the splash's status label when
-         *  unset. Called only while Global::AvvioInCorso is set. */
-        std::function<void(const QString &)> splashText;
         /** Writes the configuration back; Global::SALVA_CONFIGURAZIONE when unset. */
         std::function<void()> saveConfiguration;
         /** Shows the watch-list window (FrmMonitor) with what the start-up search found, after
@@ -174,6 +171,7 @@ private:
     QWidget *buildBottomBar();
     QLabel *headerBar(QWidget *parent, int inizio, int titolo, const QString &title);
 
+    /** A step of the load, on the splash while the start-up runs. */
     void setSplashText(const QString &text);
     void refreshDateLabels();
     void setDateLabel(int index, const QString &text);

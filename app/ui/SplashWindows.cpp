@@ -164,6 +164,30 @@ void FrmInizio::showCentred()
     raise();
 }
 
+void FrmInizio::showStep(const QString &text)
+{
+    Label1->setText(text);
+    raise();
+}
+
+void FrmInizio::setBarRange(int maximum)
+{
+    setProgressRange(ProgressBar1, 0, maximum);
+    setProgressValue(ProgressBar1, 0);
+}
+
+void FrmInizio::showBarValue(int value)
+{
+    ProgressBar1->setVisible(true);
+    setProgressValue(ProgressBar1, value);
+    raise();
+}
+
+void FrmInizio::hideBar()
+{
+    ProgressBar1->setVisible(false);
+}
+
 FrmWait::FrmWait()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -212,4 +236,20 @@ void FrmWait::showCentred()
         return;
     centre(this);
     show();
+}
+
+void FrmWait::setStep(const QString &text)
+{
+    Label1->setText(text);
+}
+
+void FrmWait::setBarRange(int maximum)
+{
+    setProgressRange(ProgressBar1, 0, maximum);
+    setProgressValue(ProgressBar1, 0);
+}
+
+void FrmWait::setBarValue(int value)
+{
+    setProgressValue(ProgressBar1, value);
 }

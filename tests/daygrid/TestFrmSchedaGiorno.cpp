@@ -4,6 +4,7 @@
 #include "ViewFakes.h"
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
+#include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "daygrid/DayGrid.h"
 #include "daygrid/DayGridArea.h"
@@ -70,7 +71,8 @@ private slots:
     void closedGridIsBuiltOnceWhenAskedAgain();
     void childOfTheMainWindowsArea();
     void standaloneWithoutMainWindow();
-    void startupProgressOnTheSplash();
+    void progressOnTheSplashOrTheWaitWindow_data();
+    void progressOnTheSplashOrTheWaitWindow();
     void activationTexts();
     void printsAnImage();
 
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<FakeWindowArea> m_main;
     std::unique_ptr<FakeProgrammeCard> m_card;
     std::unique_ptr<FakeHelp> m_help;
+    ProgressWindows m_progress;
     RecordingStatusSink m_status;
 };
 
@@ -105,6 +108,7 @@ void TestFrmSchedaGiorno::init()
     m_help = std::make_unique<FakeHelp>();
     m_status = RecordingStatusSink();
     Status::setMainSink(&m_status);
+    Progress::install(&m_progress);
     Global::Config.GiorniGriglia = 1;
     Global::Config.Colore = true;
     registerDayGrid();
@@ -137,6 +141,7 @@ void TestFrmSchedaGiorno::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     unregisterDayGrid();
     Status::setMainSink(nullptr);
+    Global::AvvioInCorso = false;
     m_help.reset();
     m_card.reset();
     m_main.reset();
@@ -596,19 +601,49 @@ void TestFrmSchedaGiorno::standaloneWithoutMainWindow()
     grid->Toolbar1_ButtonClick("help");
 }
 
-void TestFrmSchedaGiorno::startupProgressOnTheSplash()
+void TestFrmSchedaGiorno::progressOnTheSplashOrTheWaitWindow_data()
 {
-    Global::AvvioInCorso = true;
+    QTest::addColumn<bool>("startUp");
+    QTest::addRow("start-up: the splash") << true;
+    QTest::addRow("later: the wait window") << false;
+}
+
+void TestFrmSchedaGiorno::progressOnTheSplashOrTheWaitWindow()
+{
+    QFETCH(bool, startUp);
+    Global::AvvioInCorso = startUp;
+    Global::LANG[155] = "Caricamento canali...";
     Global::LANG[186] = "Posizionamento...";
     FrmInizio *splash = WindowRegistry::get<FrmInizio>();
     splash->showCentred();
+    const auto text = [](QWidget *window) {
+        return window ? window->findChild<QLabel *>("Label1")->text() : QStringLiteral("-");
+    };
+    // What the yields of the build show.
+    QStringList splashTexts, waitTexts;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        splashTexts << text(WindowRegistry::ifLoaded<FrmInizio>());
+        FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>();
+        if (wait && wait->isVisible())
+            waitTexts << text(wait);
+    });
+    watch.start(0);
     Views::dayGrid()->show();
+    watch.stop();
     QVERIFY(Views::dayGrid()->isLoaded());
-    QCOMPARE(splash->ProgressBar1->maximum(), 3);
-    QCOMPARE(splash->ProgressBar1->value(), 2);
-    QVERIFY(!splash->ProgressBar1->isVisible());
-    QCOMPARE(splash->Label1->text(), QStringLiteral("Posizionamento..."));
+    QCOMPARE(splashTexts.contains("Caricamento canali..."), startUp);
+    QCOMPARE(waitTexts.contains("Caricamento canali..."), !startUp);
+    QCOMPARE(waitTexts.isEmpty(), startUp);
+
+    // Over: no wait window; the splash's bar counted the channels and went away again.
     QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
+    auto *bar = splash->findChild<QProgressBar *>("ProgressBar1");
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(bar->maximum(), startUp ? 3 : 100); // untouched after the start-up
+    if (startUp)
+        QCOMPARE(bar->value(), 2);
+    QCOMPARE(text(splash), startUp ? "Posizionamento..." : "Loading Language");
 }
 
 void TestFrmSchedaGiorno::activationTexts()

@@ -2,6 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
+#include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "mainwindow/LanguageTexts.h"
 #include "mainwindow/MainStatusBar.h"
@@ -141,6 +142,7 @@ private:
     std::unique_ptr<FakeCards> m_cards;
     std::unique_ptr<FakeProgrammeCard> m_card;
     std::unique_ptr<FakeDownload> m_download;
+    std::unique_ptr<RecordingProgress> m_progress;
     FrmMain::Hooks m_hooks;
     QPointer<FrmMain> m_window;
     int m_saves = 0;
@@ -159,6 +161,7 @@ void TestFrmMain::init()
     m_cards = std::make_unique<FakeCards>(&g_calls);
     m_card = std::make_unique<FakeProgrammeCard>(&g_calls);
     m_download = std::make_unique<FakeDownload>(&g_calls);
+    m_progress = std::make_unique<RecordingProgress>(&g_calls);
     m_saves = 0;
     m_terminations = 0;
     Global::Config = ConfigRecord();
@@ -169,9 +172,6 @@ void TestFrmMain::init()
     Global::Config.PopUp = true;
     Global::AvvioInCorso = true;
     m_hooks = {};
-    m_hooks.splashText = [](const QString &text) {
-        g_calls << "splash " + text;
-    };
     m_hooks.watchListSearch = [] {
         g_calls << "watchList";
     };
@@ -187,6 +187,7 @@ void TestFrmMain::init()
 void TestFrmMain::cleanup()
 {
     delete m_window;
+    m_progress.reset();
     m_download.reset();
     m_card.reset();
     m_cards.reset();
@@ -213,19 +214,19 @@ void TestFrmMain::loadSequence_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QStringList>("calls");
     const QStringList head
-        = {"splash Caricamento TV", "splash Analisi Monitor", "watchList", "tip"};
+        = {"progress.step Caricamento TV", "progress.step Analisi Monitor", "watchList", "tip"};
     QTest::addRow("grid, clean-up")
         << true << true << true << false
         << head
-               + QStringList{"splash Clean Obsolete Listings", "splash Costruzione Griglia",
-                             "grid.show", "grid.front"};
+               + QStringList{"progress.step Clean Obsolete Listings",
+                             "progress.step Costruzione Griglia", "grid.show", "grid.front"};
     QTest::addRow("grid") << true << false << false << true
                           << head
-                                 + QStringList{"splash Costruzione Griglia", "grid.show",
+                                 + QStringList{"progress.step Costruzione Griglia", "grid.show",
                                                "grid.front"};
     QTest::addRow("day card, clean-up")
         << false << true << true << true
-        << head + QStringList{"splash Clean Obsolete Listings", "cards.window"};
+        << head + QStringList{"progress.step Clean Obsolete Listings", "cards.window"};
     QTest::addRow("day card") << false << false << false << false
                               << head + QStringList{"cards.window"};
 }
@@ -274,16 +275,19 @@ void TestFrmMain::loadSequence()
 
 void TestFrmMain::loadWritesOnTheSplash()
 {
+    m_progress.reset();
+    ProgressWindows progress;
+    Progress::install(&progress);
     WindowRegistry::get<FrmInizio>();
-    m_hooks.splashText = nullptr;
     QStringList seen;
     m_hooks.watchListSearch = [&seen] {
-        seen << WindowRegistry::ifLoaded<FrmInizio>()->Label1->text();
+        seen << WindowRegistry::ifLoaded<FrmInizio>()->findChild<QLabel *>("Label1")->text();
     };
     Global::Config.griglia = true;
     m_window = FrmMain::showMainWindow(m_hooks);
     QCOMPARE(seen, QStringList{"Analisi Monitor"});
     QCOMPARE(WindowRegistry::ifLoaded<FrmInizio>(), nullptr); // closed at the end of the load
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
 }
 
 void TestFrmMain::loadWithoutViews()

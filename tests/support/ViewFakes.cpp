@@ -5,6 +5,8 @@
 #include <QMdiArea>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 QString keyText(const ProgrammeKey &key)
@@ -261,4 +263,52 @@ void FakeDownload::downloadSchedules()
 void FakeDownload::downloadHighlights()
 {
     record(QStringLiteral("download.highlights"));
+}
+
+RecordingProgress::RecordingProgress(QStringList *journal)
+    : CallLog(journal)
+{
+    Progress::install(this);
+}
+
+RecordingProgress::~RecordingProgress()
+{
+    Progress::release(this);
+}
+
+void RecordingProgress::report(const QString &call)
+{
+    record(call);
+    if (duringReport)
+        std::exchange(duringReport, {})();
+}
+
+void RecordingProgress::begin(const QString &caption)
+{
+    record(QStringLiteral("progress.begin ") + caption);
+}
+
+void RecordingProgress::step(const QString &text)
+{
+    report(QStringLiteral("progress.step ") + text);
+}
+
+void RecordingProgress::count(const QString &text)
+{
+    report(QStringLiteral("progress.count ") + text);
+}
+
+void RecordingProgress::setRange(int maximum)
+{
+    record(QStringLiteral("progress.range %1").arg(maximum));
+}
+
+void RecordingProgress::setValue(int value)
+{
+    record(QStringLiteral("progress.value %1").arg(value));
+}
+
+void RecordingProgress::end()
+{
+    record(QStringLiteral("progress.end"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Progress.h"
 #include "app/Views.h"
 
 #include <QDate>
@@ -188,4 +189,26 @@ public:
     bool isRunning() const override { return running; }
 
     bool running = false;
+};
+
+/** The progress service: "progress.begin <caption>", "progress.step <text>",
+ *  "progress.count <text>", "progress.range <maximum>", "progress.value <value>", "progress.end".
+ *  `duringReport` runs once inside the next step or count, as a job that runs in its yield. */
+class RecordingProgress : public ProgressReport, public CallLog
+{
+public:
+    explicit RecordingProgress(QStringList *journal = nullptr);
+    ~RecordingProgress() override;
+
+    void begin(const QString &caption) override;
+    void step(const QString &text) override;
+    void count(const QString &text) override;
+    void setRange(int maximum) override;
+    void setValue(int value) override;
+    void end() override;
+
+    std::function<void()> duringReport;
+
+private:
+    void report(const QString &call);
 };
