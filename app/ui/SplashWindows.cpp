@@ -88,6 +88,13 @@ QLabel *pictureLabel(QWidget *parent, const char *name, const QPixmap &pixmap, c
     return label;
 }
 
+/** A bar from 0 to `maximum`, at 0. */
+void startBar(QProgressBar *bar, int maximum)
+{
+    setProgressRange(bar, 0, maximum);
+    setProgressValue(bar, 0);
+}
+
 const char *kBackground = "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
                           "stop:0 #0d2b52, stop:0.6 #1a4f8c, stop:1 #2f78c4);";
 
@@ -172,8 +179,7 @@ void FrmInizio::showStep(const QString &text)
 
 void FrmInizio::setBarRange(int maximum)
 {
-    setProgressRange(ProgressBar1, 0, maximum);
-    setProgressValue(ProgressBar1, 0);
+    startBar(ProgressBar1, maximum);
 }
 
 void FrmInizio::showBarValue(int value)
@@ -245,8 +251,7 @@ void FrmWait::setStep(const QString &text)
 
 void FrmWait::setBarRange(int maximum)
 {
-    setProgressRange(ProgressBar1, 0, maximum);
-    setProgressValue(ProgressBar1, 0);
+    startBar(ProgressBar1, maximum);
 }
 
 void FrmWait::setBarValue(int value)

@@ -26,14 +26,7 @@ void CallLog::record(const QString &call)
 FakeDate::FakeDate(const QDate &current, QStringList *journal)
     : CallLog(journal)
     , date(current)
-{
-    Views::setDate(this);
-}
-
-FakeDate::~FakeDate()
-{
-    Views::release(this);
-}
+{}
 
 void FakeDate::setCurrentDate(const QDate &day)
 {
@@ -44,17 +37,6 @@ void FakeDate::setCurrentDate(const QDate &day)
 void FakeDate::SMISTAMENTO_VISUALIZZAZIONI()
 {
     record(QStringLiteral("date.dispatch %1").arg(Global::VistaAttiva));
-}
-
-FakeChannelPanel::FakeChannelPanel(QStringList *journal)
-    : CallLog(journal)
-{
-    Views::setChannelPanel(this);
-}
-
-FakeChannelPanel::~FakeChannelPanel()
-{
-    Views::release(this);
 }
 
 void FakeChannelPanel::LOAD_TV()
@@ -77,33 +59,11 @@ void FakeChannelPanel::hideChannelPanel()
     record(QStringLiteral("panel.hide"));
 }
 
-FakeHoverDelay::FakeHoverDelay(QStringList *journal)
-    : CallLog(journal)
-{
-    Views::setHoverDelay(this);
-}
-
-FakeHoverDelay::~FakeHoverDelay()
-{
-    Views::release(this);
-}
-
 void FakeHoverDelay::setHoverTimerEnabled(bool on)
 {
     enabled = on;
     switches << on;
     record(on ? QStringLiteral("hover.start") : QStringLiteral("hover.stop"));
-}
-
-FakeNotice::FakeNotice(QStringList *journal)
-    : CallLog(journal)
-{
-    Views::setNotice(this);
-}
-
-FakeNotice::~FakeNotice()
-{
-    Views::release(this);
 }
 
 void FakeNotice::acknowledgeNotice()
@@ -120,24 +80,9 @@ FakeWindowArea::FakeWindowArea(bool withArea)
         m_area = new QMdiArea(m_window.get());
         m_area->setGeometry(0, 0, 1200, 800);
     }
-    Views::setWindowArea(this);
 }
 
-FakeWindowArea::~FakeWindowArea()
-{
-    Views::release(this);
-}
-
-FakeGrid::FakeGrid(QStringList *journal)
-    : CallLog(journal)
-{
-    Views::setDayGrid(this);
-}
-
-FakeGrid::~FakeGrid()
-{
-    Views::release(this);
-}
+FakeWindowArea::~FakeWindowArea() = default;
 
 void FakeGrid::show()
 {
@@ -166,17 +111,6 @@ void FakeGrid::locate(const QDate &day, const QString &time)
     record(QStringLiteral("grid.locate %1 %2").arg(day.toString(QStringLiteral("yyyyMMdd")), time));
 }
 
-FakeProgrammeCard::FakeProgrammeCard(QStringList *journal)
-    : CallLog(journal)
-{
-    Views::setProgrammeCard(this);
-}
-
-FakeProgrammeCard::~FakeProgrammeCard()
-{
-    Views::release(this);
-}
-
 void FakeProgrammeCard::showCard(const ProgrammeKey &key)
 {
     cards << key;
@@ -194,17 +128,6 @@ void FakeProgrammeCard::unloadHoverCard()
 {
     ++unloads;
     record(QStringLiteral("card.unloadHover"));
-}
-
-FakeCards::FakeCards(QStringList *journal)
-    : CallLog(journal)
-{
-    Views::setCards(this);
-}
-
-FakeCards::~FakeCards()
-{
-    Views::release(this);
 }
 
 void FakeCards::showDayCardWindow()
@@ -226,32 +149,10 @@ void FakeCards::showReport()
     record(QStringLiteral("cards.report"));
 }
 
-FakeHelp::FakeHelp(QStringList *journal)
-    : CallLog(journal)
-{
-    Views::setHelp(this);
-}
-
-FakeHelp::~FakeHelp()
-{
-    Views::release(this);
-}
-
 void FakeHelp::HelpContext(int topic)
 {
     topics << topic;
     record(QStringLiteral("help %1").arg(topic));
-}
-
-FakeDownload::FakeDownload(QStringList *journal)
-    : CallLog(journal)
-{
-    Views::setDownload(this);
-}
-
-FakeDownload::~FakeDownload()
-{
-    Views::release(this);
 }
 
 void FakeDownload::downloadSchedules()
@@ -263,17 +164,6 @@ void FakeDownload::downloadSchedules()
 void FakeDownload::downloadHighlights()
 {
     record(QStringLiteral("download.highlights"));
-}
-
-RecordingProgress::RecordingProgress(QStringList *journal)
-    : CallLog(journal)
-{
-    Progress::install(this);
-}
-
-RecordingProgress::~RecordingProgress()
-{
-    Progress::release(this);
 }
 
 void RecordingProgress::report(const QString &call)

@@ -38,12 +38,25 @@ private:
     QStringList *m_journal;
 };
 
+/** A view installed for the fake's lifetime, and released (only if still its own) at its end. */
+template<typename View, void (*Install)(View *), void (*Release)(View *)>
+class Installed : public View
+{
+public:
+    Installed() { Install(this); }
+    ~Installed() override { Release(this); }
+    Installed(const Installed &) = delete;
+    Installed &operator=(const Installed &) = delete;
+};
+
+template<typename View, void (*Set)(View *)>
+using Registered = Installed<View, Set, &Views::release>;
+
 /** The current date: "date.set 2026-12-13", "date.dispatch <VistaAttiva>". */
-class FakeDate : public DateView, public CallLog
+class FakeDate : public Registered<DateView, &Views::setDate>, public CallLog
 {
 public:
     explicit FakeDate(const QDate &current, QStringList *journal = nullptr);
-    ~FakeDate() override;
 
     QDate currentDate() const override { return date; }
     void setCurrentDate(const QDate &day) override;
@@ -54,11 +67,13 @@ public:
 
 /** The channel panel: "panel.load", "panel.search <TVDaSelezionare>", "panel.show",
  *  "panel.hide". */
-class FakeChannelPanel : public ChannelPanelView, public CallLog
+class FakeChannelPanel : public Registered<ChannelPanelView, &Views::setChannelPanel>,
+                         public CallLog
 {
 public:
-    explicit FakeChannelPanel(QStringList *journal = nullptr);
-    ~FakeChannelPanel() override;
+    explicit FakeChannelPanel(QStringList *journal = nullptr)
+        : CallLog(journal)
+    {}
 
     void LOAD_TV() override;
     void SEARCH_TV_TREE() override;
@@ -67,11 +82,12 @@ public:
 };
 
 /** The hover-card delay: every switch in `switches`, "hover.start" or "hover.stop". */
-class FakeHoverDelay : public HoverDelayView, public CallLog
+class FakeHoverDelay : public Registered<HoverDelayView, &Views::setHoverDelay>, public CallLog
 {
 public:
-    explicit FakeHoverDelay(QStringList *journal = nullptr);
-    ~FakeHoverDelay() override;
+    explicit FakeHoverDelay(QStringList *journal = nullptr)
+        : CallLog(journal)
+    {}
 
     void setHoverTimerEnabled(bool enabled) override;
 
@@ -80,11 +96,12 @@ public:
 };
 
 /** The watch-list notice: "notice.acknowledge". */
-class FakeNotice : public NoticeView, public CallLog
+class FakeNotice : public Registered<NoticeView, &Views::setNotice>, public CallLog
 {
 public:
-    explicit FakeNotice(QStringList *journal = nullptr);
-    ~FakeNotice() override;
+    explicit FakeNotice(QStringList *journal = nullptr)
+        : CallLog(journal)
+    {}
 
     bool noticeTimerEnabled() const override { return blinking; }
     void acknowledgeNotice() override;
@@ -93,13 +110,11 @@ public:
 };
 
 /** The main window as a place: a plain window, with a child-window area when asked for. */
-class FakeWindowArea : public WindowAreaView
+class FakeWindowArea : public Registered<WindowAreaView, &Views::setWindowArea>
 {
 public:
     explicit FakeWindowArea(bool withArea = false);
     ~FakeWindowArea() override;
-    FakeWindowArea(const FakeWindowArea &) = delete;
-    FakeWindowArea &operator=(const FakeWindowArea &) = delete;
 
     QWidget *window() override { return m_window.get(); }
     QMdiArea *mdiArea() override { return m_area; }
@@ -111,11 +126,12 @@ private:
 
 /** The day grid: "grid.show", "grid.front", "grid.reload" (" (was closed)" when it was not
  *  loaded), "grid.hover <cell>", "grid.locate <yyyymmdd> <hh:mm>". */
-class FakeGrid : public DayGridView, public CallLog
+class FakeGrid : public Registered<DayGridView, &Views::setDayGrid>, public CallLog
 {
 public:
-    explicit FakeGrid(QStringList *journal = nullptr);
-    ~FakeGrid() override;
+    explicit FakeGrid(QStringList *journal = nullptr)
+        : CallLog(journal)
+    {}
 
     void show() override;
     bool isLoaded() const override { return loaded; }
@@ -129,11 +145,13 @@ public:
 
 /** The programme card and the hover card: "card.show <key>", "card.hover <key>",
  *  "card.unloadHover"; the keys and places in lists of their own. */
-class FakeProgrammeCard : public ProgrammeCardView, public CallLog
+class FakeProgrammeCard : public Registered<ProgrammeCardView, &Views::setProgrammeCard>,
+                          public CallLog
 {
 public:
-    explicit FakeProgrammeCard(QStringList *journal = nullptr);
-    ~FakeProgrammeCard() override;
+    explicit FakeProgrammeCard(QStringList *journal = nullptr)
+        : CallLog(journal)
+    {}
 
     void showCard(const ProgrammeKey &key) override;
     void showHoverCard(const ProgrammeKey &key, const QPoint &screenPos) override;
@@ -149,11 +167,12 @@ public:
 
 /** The card windows: "cards.window", "cards.day <channel> <yyyymmdd>", "cards.report".
  *  `duringDayCard` runs inside the day card's writing, as a job that yields would. */
-class FakeCards : public CardsView, public CallLog
+class FakeCards : public Registered<CardsView, &Views::setCards>, public CallLog
 {
 public:
-    explicit FakeCards(QStringList *journal = nullptr);
-    ~FakeCards() override;
+    explicit FakeCards(QStringList *journal = nullptr)
+        : CallLog(journal)
+    {}
 
     void showDayCardWindow() override;
     bool dayCardWindowLoaded() const override { return windowLoaded; }
@@ -165,11 +184,12 @@ public:
 };
 
 /** The help object: the topics asked for, and "help <topic>". */
-class FakeHelp : public HelpView, public CallLog
+class FakeHelp : public Registered<HelpView, &Views::setHelp>, public CallLog
 {
 public:
-    explicit FakeHelp(QStringList *journal = nullptr);
-    ~FakeHelp() override;
+    explicit FakeHelp(QStringList *journal = nullptr)
+        : CallLog(journal)
+    {}
 
     void HelpContext(int topic) override;
 
@@ -178,11 +198,12 @@ public:
 
 /** The download window: "download.schedules" (" (running)" while one runs),
  *  "download.highlights". */
-class FakeDownload : public DownloadView, public CallLog
+class FakeDownload : public Registered<DownloadView, &Views::setDownload>, public CallLog
 {
 public:
-    explicit FakeDownload(QStringList *journal = nullptr);
-    ~FakeDownload() override;
+    explicit FakeDownload(QStringList *journal = nullptr)
+        : CallLog(journal)
+    {}
 
     void downloadSchedules() override;
     void downloadHighlights() override;
@@ -194,11 +215,13 @@ public:
 /** The progress service: "progress.begin <caption>", "progress.step <text>",
  *  "progress.count <text>", "progress.range <maximum>", "progress.value <value>", "progress.end".
  *  `duringReport` runs once inside the next step or count, as a job that runs in its yield. */
-class RecordingProgress : public ProgressReport, public CallLog
+class RecordingProgress : public Installed<ProgressReport, &Progress::install, &Progress::release>,
+                          public CallLog
 {
 public:
-    explicit RecordingProgress(QStringList *journal = nullptr);
-    ~RecordingProgress() override;
+    explicit RecordingProgress(QStringList *journal = nullptr)
+        : CallLog(journal)
+    {}
 
     void begin(const QString &caption) override;
     void step(const QString &text) override;
