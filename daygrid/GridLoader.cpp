@@ -66,6 +66,17 @@ private:
     QString m_text;
 };
 
+/** A statement on the listings, prepared into `query`; false (and `error`) when the listings
+ *  cannot be opened or the statement cannot be prepared. */
+bool prepareOnListings(std::optional<BulkStatement> *query, const QString &sql, DbError *error)
+{
+    const auto db = Database::open(DbFile::Programmi, error);
+    if (!db)
+        return false;
+    query->emplace(*db, sql, error);
+    return (*query)->isValid();
+}
+
 } // namespace
 
 QImage fitLogo(const QImage &logo)
@@ -112,17 +123,13 @@ void loadChannels(GridModel *model)
 void loadCells(GridModel *model, bool colore, const std::function<void(int)> &beforeChannel)
 {
     DbError error;
-    const auto db = Database::open(DbFile::Programmi, &error);
     std::optional<BulkStatement> query;
-    if (db) {
-        query.emplace(*db,
-                      QStringLiteral("SELECT [Titolo], [ORA], [Type], [Durata], [Marked], "
-                                     "[Link2], [Numerazione], [Palinsesto] FROM Programmi "
-                                     "WHERE [Data] = ? AND [Palinsesto] = ? "
-                                     "ORDER BY [Numerazione] ASC"),
-                      &error);
-    }
-    const bool readable = query && query->isValid();
+    const bool readable = prepareOnListings(
+        &query,
+        QStringLiteral("SELECT [Titolo], [ORA], [Type], [Durata], [Marked], [Link2], "
+                       "[Numerazione], [Palinsesto] FROM Programmi WHERE [Data] = ? AND "
+                       "[Palinsesto] = ? ORDER BY [Numerazione] ASC"),
+        &error);
     if (!readable)
         Status::error(1, kCellMarker,
                       QStringLiteral("griglia: programmi non letti: ") + error.text());
@@ -180,17 +187,14 @@ bool loadStars(GridModel *model)
     if (model->cellCount() == 0)
         return false;
     DbError error;
-    const auto db = Database::open(DbFile::Programmi, &error);
     std::optional<BulkStatement> query;
-    if (db) {
-        // The columns are read as the cell build reads them, so that the keys compare equal.
-        query.emplace(*db,
-                      QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione] FROM Programmi "
-                                     "WHERE [Data] BETWEEN ? AND ? AND [Marked] = '1'"),
-                      &error);
-    }
     QSet<ProgrammeKey> marked;
-    if (query && query->isValid()) {
+    // The columns are read as the cell build reads them, so that the keys compare equal.
+    if (prepareOnListings(&query,
+                          QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione] FROM "
+                                         "Programmi WHERE [Data] BETWEEN ? AND ? AND "
+                                         "[Marked] = '1'"),
+                          &error)) {
         query->bindInt(1, DayKey::of(model->firstDay()));
         query->bindInt(2, DayKey::of(model->firstDay().addDays(model->dayCount() - 1)));
         while (query->next(&error)) {
