@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Twinkle.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "app/ui/HelpWindow.h"
 
-#include "app/ToolbarIcons.h"
+#include "app/ui/ToolbarIcons.h"
 #include "platform/Launcher.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/TipOfTheDay.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QWidget>
 
