@@ -2,6 +2,7 @@
 
 #include "app/MakerLinks.h"
 #include "app/ui/HoverDelay.h"
+#include "app/ui/SharedPictures.h"
 #include "platform/Launcher.h"
 #include "platform/Twips.h"
 
@@ -27,26 +28,23 @@ constexpr char kSubject[] = "Orvanel 8.1 Build 1";
 /** A four-pointed sparkle of the twinkle. */
 QPixmap sparkle(int size, const QColor &colour, qreal waist)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal c = size / 2.0;
-    const qreal r = size / 2.0 - 1;
-    QPainterPath star;
-    star.moveTo(c, c - r);
-    star.quadTo(c + waist, c - waist, c + r, c);
-    star.quadTo(c + waist, c + waist, c, c + r);
-    star.quadTo(c - waist, c + waist, c - r, c);
-    star.quadTo(c - waist, c - waist, c, c - r);
-    QRadialGradient glow(QPointF(c, c), r);
-    glow.setColorAt(0, Qt::white);
-    glow.setColorAt(0.35, colour);
-    glow.setColorAt(1, colour.darker(140));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawPath(star);
-    return pixmap;
+    return SharedPictures::drawn(size, [waist, colour](QPainter &p, qreal s) {
+        const qreal c = s / 2.0;
+        const qreal r = s / 2.0 - 1;
+        QPainterPath star;
+        star.moveTo(c, c - r);
+        star.quadTo(c + waist, c - waist, c + r, c);
+        star.quadTo(c + waist, c + waist, c, c + r);
+        star.quadTo(c - waist, c + waist, c - r, c);
+        star.quadTo(c - waist, c - waist, c, c - r);
+        QRadialGradient glow(QPointF(c, c), r);
+        glow.setColorAt(0, Qt::white);
+        glow.setColorAt(0.35, colour);
+        glow.setColorAt(1, colour.darker(140));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawPath(star);
+    });
 }
 
 /** The band behind the product's picture: evening sky over a row of programme blocks. */
@@ -79,77 +77,66 @@ QPixmap bandPicture(int width, int height)
 /** The product's picture: a screen with an antenna and the channel list on it. */
 QPixmap productPicture(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    p.setPen(QPen(QColor(240, 246, 255), s * 0.04, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(s * 0.5, s * 0.22), QPointF(s * 0.36, s * 0.04));
-    p.drawLine(QPointF(s * 0.5, s * 0.22), QPointF(s * 0.7, s * 0.06));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(240, 246, 255));
-    p.drawRoundedRect(QRectF(s * 0.04, s * 0.2, s * 0.92, s * 0.64), s * 0.08, s * 0.08);
-    p.setBrush(QColor(26, 79, 140));
-    p.drawRoundedRect(QRectF(s * 0.1, s * 0.26, s * 0.8, s * 0.52), s * 0.05, s * 0.05);
-    const QColor lines[] = {QColor(255, 210, 90), QColor(192, 255, 192), QColor(255, 128, 128)};
-    for (int i = 0; i < 3; ++i) {
-        p.setBrush(lines[i]);
-        p.drawRoundedRect(QRectF(s * 0.16, s * (0.33 + i * 0.14), s * (0.2 + 0.12 * (i % 2)),
-                                 s * 0.08),
-                          2, 2);
-        p.setBrush(QColor(207, 226, 255));
-        p.drawRoundedRect(QRectF(s * 0.44, s * (0.33 + i * 0.14), s * 0.38, s * 0.08), 2, 2);
-    }
-    p.setBrush(QColor(240, 246, 255));
-    p.drawRect(QRectF(s * 0.34, s * 0.86, s * 0.32, s * 0.06));
-    return pixmap;
+    return SharedPictures::drawn(size, [](QPainter &p, qreal s) {
+        p.setPen(QPen(QColor(240, 246, 255), s * 0.04, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.5, s * 0.22), QPointF(s * 0.36, s * 0.04));
+        p.drawLine(QPointF(s * 0.5, s * 0.22), QPointF(s * 0.7, s * 0.06));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(240, 246, 255));
+        p.drawRoundedRect(QRectF(s * 0.04, s * 0.2, s * 0.92, s * 0.64), s * 0.08, s * 0.08);
+        p.setBrush(QColor(26, 79, 140));
+        p.drawRoundedRect(QRectF(s * 0.1, s * 0.26, s * 0.8, s * 0.52), s * 0.05, s * 0.05);
+        const QColor lines[] = {QColor(255, 210, 90), QColor(192, 255, 192), QColor(255, 128, 128)};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(lines[i]);
+            p.drawRoundedRect(QRectF(s * 0.16, s * (0.33 + i * 0.14), s * (0.2 + 0.12 * (i % 2)),
+                                     s * 0.08),
+                              2, 2);
+            p.setBrush(QColor(207, 226, 255));
+            p.drawRoundedRect(QRectF(s * 0.44, s * (0.33 + i * 0.14), s * 0.38, s * 0.08), 2, 2);
+        }
+        p.setBrush(QColor(240, 246, 255));
+        p.drawRect(QRectF(s * 0.34, s * 0.86, s * 0.32, s * 0.06));
+    });
 }
 
 /** Reelkeeper's picture: a film reel. */
 QPixmap reelPicture(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(size / 2.0, size / 2.0);
-    const qreal r = size / 2.0 - 1;
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(60, 60, 70));
-    p.drawEllipse(c, r, r);
-    p.setBrush(QColor(235, 235, 240));
-    for (int i = 0; i < 6; ++i) {
-        const qreal angle = qDegreesToRadians(i * 60.0);
-        p.drawEllipse(c + QPointF(std::cos(angle), std::sin(angle)) * r * 0.55, r * 0.2, r * 0.2);
-    }
-    p.drawEllipse(c, r * 0.1, r * 0.1);
-    return pixmap;
+    return SharedPictures::drawn(size, [](QPainter &p, qreal s) {
+        const QPointF c(s / 2.0, s / 2.0);
+        const qreal r = s / 2.0 - 1;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 60, 70));
+        p.drawEllipse(c, r, r);
+        p.setBrush(QColor(235, 235, 240));
+        for (int i = 0; i < 6; ++i) {
+            const qreal angle = qDegreesToRadians(i * 60.0);
+            p.drawEllipse(c + QPointF(std::cos(angle), std::sin(angle)) * r * 0.55, r * 0.2, r * 0.2);
+        }
+        p.drawEllipse(c, r * 0.1, r * 0.1);
+    });
 }
 
 /** The maker's picture: a house with a screen for a window, for the home page. */
 QPixmap homePicture(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    QPainterPath roof;
-    roof.moveTo(s * 0.5, s * 0.06);
-    roof.lineTo(s * 0.96, s * 0.46);
-    roof.lineTo(s * 0.04, s * 0.46);
-    roof.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(201, 74, 63));
-    p.drawPath(roof);
-    p.setBrush(QColor(244, 236, 220));
-    p.drawRect(QRectF(s * 0.14, s * 0.44, s * 0.72, s * 0.5));
-    p.setBrush(QColor(26, 79, 140));
-    p.drawRoundedRect(QRectF(s * 0.24, s * 0.54, s * 0.3, s * 0.22), 2, 2);
-    p.setBrush(QColor(120, 80, 40));
-    p.drawRect(QRectF(s * 0.62, s * 0.6, s * 0.14, s * 0.34));
-    return pixmap;
+    return SharedPictures::drawn(size, [](QPainter &p, qreal s) {
+        QPainterPath roof;
+        roof.moveTo(s * 0.5, s * 0.06);
+        roof.lineTo(s * 0.96, s * 0.46);
+        roof.lineTo(s * 0.04, s * 0.46);
+        roof.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(201, 74, 63));
+        p.drawPath(roof);
+        p.setBrush(QColor(244, 236, 220));
+        p.drawRect(QRectF(s * 0.14, s * 0.44, s * 0.72, s * 0.5));
+        p.setBrush(QColor(26, 79, 140));
+        p.drawRoundedRect(QRectF(s * 0.24, s * 0.54, s * 0.3, s * 0.22), 2, 2);
+        p.setBrush(QColor(120, 80, 40));
+        p.drawRect(QRectF(s * 0.62, s * 0.6, s * 0.14, s * 0.34));
+    });
 }
 
 QLabel *picture(QWidget *parent, const char *name, const QPixmap &pixmap, const QRect &where)

@@ -259,13 +259,13 @@ HelpWindow::HelpWindow(QWidget *owner)
     splitter->addWidget(tabPanes);
     splitter->addWidget(brwTopic);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({250, 590});
+    splitter->setSizes({310, 610});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Toolbar1);
     layout->addWidget(splitter, 1);
-    resize(860, 580);
+    resize(930, 600);
 
     connect(back, &QAction::triggered, brwTopic, &QTextBrowser::backward);
     connect(forward, &QAction::triggered, brwTopic, &QTextBrowser::forward);
@@ -294,7 +294,7 @@ HelpWindow::HelpWindow(QWidget *owner)
 
     connect(txtIndex, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_book)
-            lstIndex->setCurrentRow(m_book->indexRowFor(text));
+            showIndexRow(m_book->indexRowFor(text));
     });
     connect(txtIndex, &QLineEdit::returnPressed, this,
             [this] { openIndexRow(lstIndex->currentRow()); });
@@ -337,7 +337,7 @@ void HelpWindow::showRequest(const HelpShow &request)
     case HelpShow::Pane::Index:
         tabPanes->setCurrentIndex(1);
         txtIndex->setText(request.keyword);
-        lstIndex->setCurrentRow(m_book ? m_book->indexRowFor(request.keyword) : -1);
+        showIndexRow(m_book ? m_book->indexRowFor(request.keyword) : -1);
         txtIndex->setFocus();
         break;
     case HelpShow::Pane::Search:
@@ -418,6 +418,13 @@ void HelpWindow::selectContentsFor(const QString &page)
     }
 }
 
+void HelpWindow::showIndexRow(int row)
+{
+    lstIndex->setCurrentRow(row);
+    if (QListWidgetItem *item = lstIndex->item(row))
+        lstIndex->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
 void HelpWindow::openIndexRow(int row)
 {
     if (!m_book || row < 0 || row >= m_book->index().size())
@@ -450,6 +457,7 @@ void HelpWindow::search(const QString &query)
     for (const HelpBook::SearchHit &hit : hits) {
         auto *item = new QListWidgetItem(hit.title, lstResults);
         item->setData(kPageRole, hit.page);
+        item->setToolTip(hit.title);
     }
     if (query.trimmed().isEmpty())
         lblResults->setText(QStringLiteral("Scrivi almeno una parola."));

@@ -84,6 +84,8 @@ private:
     void setBook(std::shared_ptr<const HelpBook> book);
     void fillContents();
     void fillIndex();
+    /** Selects a row of the index and brings it to the top of the list. */
+    void showIndexRow(int row);
     void selectContentsFor(const QString &page);
     void printPage();
 

@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/ui/HoverDelay.h"
+#include "app/ui/SharedPictures.h"
 #include "platform/Random.h"
 #include "platform/Twips.h"
 
@@ -23,32 +24,28 @@ namespace {
 /** A lit bulb: the picture of the tip. */
 QPixmap bulbPicture(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    p.setPen(QPen(QColor(255, 196, 40), s * 0.05, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 5; ++i) {
-        const qreal angle = qDegreesToRadians(-160.0 + i * 35.0);
-        const QPointF centre(s * 0.5, s * 0.4);
-        p.drawLine(centre + QPointF(std::cos(angle), std::sin(angle)) * s * 0.34,
-                   centre + QPointF(std::cos(angle), std::sin(angle)) * s * 0.46);
-    }
-    QRadialGradient glass(QPointF(s * 0.45, s * 0.35), s * 0.3);
-    glass.setColorAt(0, QColor(255, 252, 220));
-    glass.setColorAt(1, QColor(255, 214, 60));
-    p.setPen(QPen(QColor(180, 130, 0), s * 0.03));
-    p.setBrush(glass);
-    QPainterPath bulb;
-    bulb.addEllipse(QPointF(s * 0.5, s * 0.4), s * 0.24, s * 0.24);
-    QPainterPath neck;
-    neck.addRect(QRectF(s * 0.38, s * 0.55, s * 0.24, s * 0.14));
-    p.drawPath(bulb.united(neck));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(120, 120, 130));
-    p.drawRoundedRect(QRectF(s * 0.37, s * 0.69, s * 0.26, s * 0.16), s * 0.04, s * 0.04);
-    return pixmap;
+    return SharedPictures::drawn(size, [](QPainter &p, qreal s) {
+        p.setPen(QPen(QColor(255, 196, 40), s * 0.05, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 5; ++i) {
+            const qreal angle = qDegreesToRadians(-160.0 + i * 35.0);
+            const QPointF centre(s * 0.5, s * 0.4);
+            p.drawLine(centre + QPointF(std::cos(angle), std::sin(angle)) * s * 0.34,
+                       centre + QPointF(std::cos(angle), std::sin(angle)) * s * 0.46);
+        }
+        QRadialGradient glass(QPointF(s * 0.45, s * 0.35), s * 0.3);
+        glass.setColorAt(0, QColor(255, 252, 220));
+        glass.setColorAt(1, QColor(255, 214, 60));
+        p.setPen(QPen(QColor(180, 130, 0), s * 0.03));
+        p.setBrush(glass);
+        QPainterPath bulb;
+        bulb.addEllipse(QPointF(s * 0.5, s * 0.4), s * 0.24, s * 0.24);
+        QPainterPath neck;
+        neck.addRect(QRectF(s * 0.38, s * 0.55, s * 0.24, s * 0.14));
+        p.drawPath(bulb.united(neck));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 120, 130));
+        p.drawRoundedRect(QRectF(s * 0.37, s * 0.69, s * 0.26, s * 0.16), s * 0.04, s * 0.04);
+    });
 }
 
 } // namespace
