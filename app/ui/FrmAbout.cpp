@@ -1,7 +1,7 @@
 #include "app/ui/FrmAbout.h"
 
 #include "app/MakerLinks.h"
-#include "app/ui/HoverDelay.h"
+#include "app/ui/SmallWindow.h"
 #include "app/ui/SharedPictures.h"
 #include "platform/Launcher.h"
 #include "platform/Twips.h"
@@ -275,18 +275,12 @@ FrmAbout::~FrmAbout()
 
 FrmAbout *FrmAbout::showAbout()
 {
-    FrmAbout *about = WindowRegistry::get<FrmAbout>();
-    if (!about)
-        return nullptr;
-    about->show();
-    about->raise();
-    about->activateWindow();
-    return about;
+    return SmallWindow::showInFront<FrmAbout>();
 }
 
 void FrmAbout::formActivate()
 {
-    stopHoverDelay();
+    SmallWindow::stopHoverDelay();
 }
 
 void FrmAbout::Label1_Click()
@@ -332,7 +326,7 @@ void FrmAbout::closeEvent(QCloseEvent *event)
 bool FrmAbout::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove) {
-        stopHoverDelay();
+        SmallWindow::stopHoverDelay();
     } else if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == Label1)
             Label1_Click();

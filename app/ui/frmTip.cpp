@@ -1,7 +1,7 @@
 #include "app/ui/frmTip.h"
 
 #include "app/Global.h"
-#include "app/ui/HoverDelay.h"
+#include "app/ui/SmallWindow.h"
 #include "app/ui/SharedPictures.h"
 #include "platform/Random.h"
 #include "platform/Twips.h"
@@ -119,7 +119,7 @@ frmTip::~frmTip()
 
 void frmTip::formLoad()
 {
-    stopHoverDelay();
+    SmallWindow::stopHoverDelay();
     const int showAtStartup = TipOfTheDay::showAtStartup();
     const bool fromStartUp = Global::TipsAllAvvio;
     Global::TipsAllAvvio = false;
@@ -145,18 +145,12 @@ void frmTip::formActivate()
     chkLoadTipsAtStartup->setText(Global::LANG[165]);
     cmdOK->setText(Global::LANG[166]);
     cmdNextTip->setText(Global::LANG[167]);
-    stopHoverDelay();
+    SmallWindow::stopHoverDelay();
 }
 
 frmTip *frmTip::showTip()
 {
-    frmTip *tip = WindowRegistry::get<frmTip>();
-    if (!tip)
-        return nullptr;
-    tip->show();
-    tip->raise();
-    tip->activateWindow();
-    return tip;
+    return SmallWindow::showInFront<frmTip>();
 }
 
 void frmTip::DisplayCurrentTip()
@@ -186,6 +180,6 @@ void frmTip::closeEvent(QCloseEvent *event)
 bool frmTip::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove)
-        stopHoverDelay();
+        SmallWindow::stopHoverDelay();
     return QWidget::eventFilter(watched, event);
 }
