@@ -182,6 +182,8 @@ FrmMain::~FrmMain()
     Views::release(static_cast<HoverDelayView *>(this));
     Views::release(static_cast<NoticeView *>(this));
     Views::release(static_cast<WindowAreaView *>(this));
+    if (Aiuto)
+        Views::release(Aiuto.get());
     WindowRegistry::forget(this);
 }
 
@@ -213,6 +215,7 @@ void FrmMain::MDIForm_Load()
     step([this] { MonthView1->setSelectedDate(Clock::today()); });
     step([this] { applyStoredGeometry(); });
     step([this] { APPLICA_LINGUA(); });
+    step([this] { createHelp(); });
     step([this] { refreshDateLabels(); });
 
     setSplashText(QStringLiteral("Caricamento TV"));
@@ -231,8 +234,11 @@ void FrmMain::MDIForm_Load()
     });
 
     step([this] {
-        if (m_hooks.showTipAtStartup)
+        if (m_hooks.showTipAtStartup) {
+            // Tells the tip window that the start-up opened it; the window clears it.
+            Global::TipsAllAvvio = true;
             m_hooks.showTipAtStartup();
+        }
     });
 
     if (Global::Config.Pulisci) {
@@ -270,6 +276,14 @@ void FrmMain::MDIForm_Load()
 
     Global::AvvioInCorso = false;
     WindowRegistry::unload<FrmInizio>();
+}
+
+void FrmMain::createHelp()
+{
+    Aiuto = std::make_unique<cHtmlHelp>();
+    Aiuto->hWnd = this;
+    Aiuto->HelpFile = AppPaths::path(cHtmlHelp::ProgramHelp);
+    Views::setHelp(Aiuto.get());
 }
 
 void FrmMain::setSplashText(const QString &text)
