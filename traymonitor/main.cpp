@@ -1,3 +1,8 @@
+#include "app/Database.h"
+#include "platform/ProcessEnd.h"
+#include "traymonitor/MonitorInstance.h"
+#include "traymonitor/TrayMonitor.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
@@ -5,5 +10,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvanelMonitor"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
-    return 0;
+    // A reminder box or the options window closing is no reason to end: only "Chiudi" is.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    MonitorInstance instance;
+    if (!instance.take())
+        return 0;
+    ProcessEnd::addCleanup([] { Database::closeAll(); });
+    ProcessEnd::addCleanup([&instance] { instance.release(); });
+
+    TrayMonitor monitor;
+    return QApplication::exec();
 }

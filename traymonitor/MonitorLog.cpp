@@ -1,0 +1,3 @@
+#include "traymonitor/MonitorLog.h"
+
+Q_LOGGING_CATEGORY(lcMonitor, "orvanel.traymonitor")
