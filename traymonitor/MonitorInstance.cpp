@@ -1,17 +1,22 @@
 #include "traymonitor/MonitorInstance.h"
 
-#include "platform/AppPaths.h"
+#include <QFileInfo>
 
-MonitorInstance::MonitorInstance()
-    : m_lock(lockFilePath())
+MonitorInstance::MonitorInstance(const QString &programFolder)
+    : m_lock(lockFilePath(programFolder))
 {
     // Held for the whole run: it goes stale only when its process is gone, never by age.
     m_lock.setStaleLockTime(0);
 }
 
-QString MonitorInstance::lockFilePath()
+QString MonitorInstance::lockFilePath(const QString &programFolder)
 {
-    return AppPaths::programFolder() + QStringLiteral("/OrvanelMonitor.lock");
+    return programFolder + QStringLiteral("/OrvanelMonitor.lock");
+}
+
+QString MonitorInstance::executableFolder()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
 }
 
 bool MonitorInstance::take()

@@ -11,14 +11,18 @@
 class MonitorInstance
 {
 public:
-    MonitorInstance();
+    /** The lock of the tray program in `programFolder`. */
+    explicit MonitorInstance(const QString &programFolder);
 
     /** True when this process is the only tray program of its folder, or when the folder cannot
      *  hold the lock (a folder we cannot write is no second copy). */
     bool take();
     void release();
 
-    static QString lockFilePath();
+    static QString lockFilePath(const QString &programFolder);
+
+    /** The folder of the running executable, known before any application object exists. */
+    static QString executableFolder();
 
 private:
     QLockFile m_lock;

@@ -45,6 +45,11 @@ TrayMonitor::~TrayMonitor()
         delete m_options.data();
 }
 
+Display2 *TrayMonitor::optionsWindow() const
+{
+    return m_options;
+}
+
 void TrayMonitor::Form_Load()
 {
     m_menu = std::make_unique<QMenu>(QStringLiteral("Popup"));

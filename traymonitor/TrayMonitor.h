@@ -32,7 +32,7 @@ public:
     MonitorState &state() { return m_state; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
     /** The options window; nullptr after it was closed, until "Opzioni" creates it again. */
-    Display2 *optionsWindow() const { return m_options; }
+    Display2 *optionsWindow() const;
 
     QMenu *mnuPopup() const { return m_menu.get(); }
     QAction *mnuPopupSpara = nullptr; ///< "Lancia Orvanel"

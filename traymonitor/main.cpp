@@ -7,15 +7,16 @@
 
 int main(int argc, char *argv[])
 {
+    // A second copy ends before it even reaches the window system: not a word from it.
+    MonitorInstance instance(MonitorInstance::executableFolder());
+    if (!instance.take())
+        return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvanelMonitor"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
     // A reminder box or the options window closing is no reason to end: only "Chiudi" is.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    MonitorInstance instance;
-    if (!instance.take())
-        return 0;
     ProcessEnd::addCleanup([] { Database::closeAll(); });
     ProcessEnd::addCleanup([&instance] { instance.release(); });
 

@@ -135,7 +135,10 @@ std::optional<Window> TestRealTray::embeddedIcon()
             continue;
         if (trayerIndent >= 0 && indent <= trayerIndent)
             trayerIndent = -1; // left trayer's subtree
-        if (line.contains("(\"trayer\"", Qt::CaseInsensitive)) {
+        // trayer's windows carry its name in their class: ("panel" "trayer").
+        static const QRegularExpression trayerClass(R"(\([^)]*"trayer"[^)]*\))",
+                                                    QRegularExpression::CaseInsensitiveOption);
+        if (line.contains(trayerClass)) {
             trayerIndent = indent;
             continue;
         }
@@ -180,7 +183,7 @@ void TestRealTray::iconInATray()
     UserSettings::set("OrvanelMonitor", "Options", "AutoDownload", "False");
     // The child reads the settings the fixture wrote: its XDG_CONFIG_HOME is their folder.
     QProcessEnvironment env = MonitorProcess::environment(folder);
-    for (const QString &name : {"DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"})
+    for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"})
         env.insert(name, m_env.value(name));
     env.insert("XDG_CONFIG_HOME", folder.filePath("settings"));
     env.insert("QT_LOGGING_RULES", "orvanel.traymonitor.debug=true");
@@ -259,7 +262,8 @@ void TestRealTray::iconInATray()
     QVERIFY(openMenu());
     QTest::qWait(300);
     key({"Up", "Return"});
-    QVERIFY(m_monitor.waitForFinished(20000));
+    QVERIFY(MonitorProcess::waitFor([&] { return m_monitor.state() == QProcess::NotRunning; }));
+    QCOMPARE(m_monitor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_monitor.exitCode(), 0);
     QVERIFY(MonitorProcess::waitFor([&] { return !embeddedIcon(); }));
 }

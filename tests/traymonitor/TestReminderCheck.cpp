@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
