@@ -12,6 +12,7 @@ out=$(realpath -m "${2:-orvanel-tray.png}")
 if [ -z "${ORVANEL_ON_XVFB:-}" ]; then
     exec env ORVANEL_ON_XVFB=1 xvfb-run -a -s "-screen 0 800x600x24" "$0" "$build" "$out"
 fi
+mkdir -p "$(dirname "$out")"
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT

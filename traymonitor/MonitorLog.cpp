@@ -1,3 +1,4 @@
 #include "traymonitor/MonitorLog.h"
 
-Q_LOGGING_CATEGORY(lcMonitor, "orvanel.traymonitor")
+// Debug lines (the menu as shown) only when asked for: QT_LOGGING_RULES="orvanel.traymonitor.debug=true".
+Q_LOGGING_CATEGORY(lcMonitor, "orvanel.traymonitor", QtInfoMsg)
