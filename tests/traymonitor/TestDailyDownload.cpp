@@ -9,6 +9,24 @@
 
 Q_DECLARE_METATYPE(DailyDownload::Result)
 
+namespace {
+
+/** One run of the tray program as the check sees it: its state, and the main program started
+ *  through the launcher. */
+struct Run
+{
+    Run() { state.EXEFile = "/opt/orvanel/Orvanel"; }
+    DailyDownload::Result check(const QDate &today)
+    {
+        return DailyDownload::check(state, today, [this] {
+            return MainProgram::start(state.EXEFile, MainProgram::Mode::Download);
+        });
+    }
+    MonitorState state;
+};
+
+} // namespace
+
 class TestDailyDownload : public QObject
 {
     Q_OBJECT
@@ -49,15 +67,11 @@ void TestDailyDownload::onceADay()
         MonitorSettings::setDataDownload(stored);
     RecordingLauncher launcher;
     launcher.result = startWorks;
-    MonitorState state;
-    state.EXEFile = "/opt/orvanel/Orvanel";
-    const auto start = [&] {
-        return MainProgram::start(state.EXEFile, MainProgram::Mode::Download);
-    };
-    QCOMPARE(DailyDownload::check(state, QDate(2026, 12, 12), start), result);
+    Run run;
+    QCOMPARE(run.check(QDate(2026, 12, 12)), result);
     QCOMPARE(launcher.starts.size(), starts);
     QCOMPARE(MonitorSettings::dataDownload(), storedAfter);
-    QVERIFY(state.DownloadGestito);
+    QVERIFY(run.state.DownloadGestito);
 }
 
 void TestDailyDownload::onceARun()
@@ -66,25 +80,14 @@ void TestDailyDownload::onceARun()
     MonitorSettings::setDataDownload("20261211");
     RecordingLauncher launcher;
     launcher.result = false;
-    MonitorState state;
-    state.EXEFile = "/opt/orvanel/Orvanel";
-    const auto start = [&] {
-        return MainProgram::start(state.EXEFile, MainProgram::Mode::Download);
-    };
-    QCOMPARE(DailyDownload::check(state, QDate(2026, 12, 12), start),
-             DailyDownload::Result::StartFailed);
+    Run run;
+    QCOMPARE(run.check(QDate(2026, 12, 12)), DailyDownload::Result::StartFailed);
     // The failed start is not tried again in this run, even on a later day.
     launcher.result = true;
-    QCOMPARE(DailyDownload::check(state, QDate(2026, 12, 13), start),
-             DailyDownload::Result::AlreadyChecked);
+    QCOMPARE(run.check(QDate(2026, 12, 13)), DailyDownload::Result::AlreadyChecked);
     QCOMPARE(launcher.starts.size(), 1);
     // The next run tries again.
-    MonitorState nextRun;
-    nextRun.EXEFile = state.EXEFile;
-    QCOMPARE(DailyDownload::check(nextRun, QDate(2026, 12, 13), [&] {
-                 return MainProgram::start(nextRun.EXEFile, MainProgram::Mode::Download);
-             }),
-             DailyDownload::Result::Started);
+    QCOMPARE(Run().check(QDate(2026, 12, 13)), DailyDownload::Result::Started);
     QCOMPARE(MonitorSettings::dataDownload(), QStringLiteral("20261213"));
 }
 

@@ -5,6 +5,21 @@
 
 #include <QTest>
 
+namespace {
+
+/** Starts the program from the folder and waits until it has said that it found no tray. */
+bool startWithoutTray(QProcess &process, const MonitorFolder &folder, QByteArray *err)
+{
+    process.setProcessEnvironment(MonitorProcess::environment(folder));
+    process.start(folder.filePath("OrvanelMonitor"), {});
+    return process.waitForStarted() && MonitorProcess::waitFor([&] {
+        *err += process.readAllStandardError();
+        return err->contains("nessuna area di notifica");
+    });
+}
+
+} // namespace
+
 class TestMonitorProcess : public QObject
 {
     Q_OBJECT
@@ -18,25 +33,16 @@ void TestMonitorProcess::secondCopyEndsQuietly()
     MonitorFolder folder;
     QVERIFY(folder.isValid());
     QVERIFY(MonitorProcess::place(folder));
-    const QProcessEnvironment env = MonitorProcess::environment(folder);
-
     QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(folder.filePath("OrvanelMonitor"), {});
-    QVERIFY(first.waitForStarted());
     QByteArray firstErr;
-    QVERIFY2(MonitorProcess::waitFor([&] {
-                 firstErr += first.readAllStandardError();
-                 return firstErr.contains("nessuna area di notifica");
-             }),
-             firstErr.constData());
+    QVERIFY2(startWithoutTray(first, folder, &firstErr), firstErr.constData());
     // Its options window, created hidden at the start, stored the options.
     QVERIFY(MonitorProcess::waitFor([&] {
         return QFile::exists(folder.filePath("xdg/autostart/OrvanelMonitor.desktop"));
     }));
 
     QProcess second;
-    second.setProcessEnvironment(env);
+    second.setProcessEnvironment(MonitorProcess::environment(folder));
     second.start(folder.filePath("OrvanelMonitor"), {});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
@@ -54,15 +60,8 @@ void TestMonitorProcess::secondCopyEndsQuietly()
     first.kill();
     QVERIFY(first.waitForFinished(10000));
     QProcess third;
-    third.setProcessEnvironment(env);
-    third.start(folder.filePath("OrvanelMonitor"), {});
-    QVERIFY(third.waitForStarted());
     QByteArray thirdErr;
-    QVERIFY2(MonitorProcess::waitFor([&] {
-                 thirdErr += third.readAllStandardError();
-                 return thirdErr.contains("nessuna area di notifica");
-             }),
-             thirdErr.constData());
+    QVERIFY2(startWithoutTray(third, folder, &thirdErr), thirdErr.constData());
     MonitorProcess::stop(third);
 }
 
