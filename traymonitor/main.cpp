@@ -1,5 +1,6 @@
 #include "app/Database.h"
 #include "platform/ProcessEnd.h"
+#include "platform/ui/Dialogs.h"
 #include "traymonitor/MonitorInstance.h"
 #include "traymonitor/TrayMonitor.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
     // A reminder box or the options window closing is no reason to end: only "Chiudi" is.
     QApplication::setQuitOnLastWindowClosed(false);
+    Dialogs::install();
     ProcessEnd::addCleanup([] { Database::closeAll(); });
     ProcessEnd::addCleanup([&instance] { instance.release(); });
 
