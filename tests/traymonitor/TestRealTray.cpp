@@ -222,9 +222,16 @@ void TestRealTray::iconInATray()
     const auto openMenu = [&] {
         run("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
                         "click", "3"});
+        // The menu is shown (its items logged) and mapped: a second visible window of the
+        // program beside the icon, which has the keyboard from then on.
         return MonitorProcess::waitFor([&] {
             m_monitorErr += m_monitor.readAllStandardError();
-            return m_monitorErr.contains("menu: ");
+            return m_monitorErr.contains("menu: ")
+                   && run("xdotool", {"search", "--onlyvisible", "--class", "OrvanelMonitor"})
+                              .trimmed()
+                              .split('\n')
+                              .size()
+                          >= 2;
         });
     };
     QVERIFY2(openMenu(), m_monitorErr.constData());
