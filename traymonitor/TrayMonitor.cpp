@@ -71,14 +71,16 @@ void TrayMonitor::Form_Load()
     connect(m_menu.get(), &QMenu::aboutToShow, this,
             [this] { qCDebug(lcMonitor, "menu: %s", qPrintable(menuText())); });
 
-    // Only the right button opens the menu; other clicks on the icon do nothing.
+    // Only the right button opens the menu; other clicks on the icon do nothing. Without a tray
+    // yet (a panel that starts after the program) the icon goes in as soon as one appears.
     m_tray = new QSystemTrayIcon(monitorIcon(), this);
     m_tray->setObjectName(QStringLiteral("picHook"));
     m_tray->setToolTip(QStringLiteral("Orvanel - Monitor"));
     m_tray->setContextMenu(m_menu.get());
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         qCWarning(lcMonitor, "nessuna area di notifica disponibile: OrvanelMonitor resta attivo "
-                             "senza icona (promemoria e scaricamento giornaliero continuano)");
+                             "(promemoria e scaricamento giornaliero continuano) e mostra la sua "
+                             "icona quando un'area di notifica compare");
     m_tray->show();
 
     Timer1 = new QTimer(this);

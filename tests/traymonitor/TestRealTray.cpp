@@ -1,6 +1,7 @@
-// The tray program in a real system tray: Debian's trayer on Xvfb hosts the icon. The icon must be
-// embedded in the tray and visible, its menu must open with its items and work from the keyboard,
-// and "Chiudi" must end the program and take the icon away.
+// The tray program in a real system tray: Debian's trayer on Xvfb hosts the icon, started after the
+// program as a panel may be at login. The icon must be embedded in the tray and visible, its menu
+// must open with its items and work from the keyboard, and "Chiudi" must end the program and take
+// the icon away.
 #include "MonitorProcess.h"
 #include "platform/UserSettings.h"
 
@@ -37,6 +38,7 @@ private:
     std::optional<Window> windowNamed(const QString &name);
     Window info(const QString &id);
     void key(const QStringList &keys);
+    bool startTrayer();
 
     QProcessEnvironment m_env;
     QProcess m_xvfb;
@@ -75,17 +77,17 @@ void TestRealTray::initTestCase()
     m_env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     m_env.insert("NO_AT_BRIDGE", "1");
     m_env.remove("WAYLAND_DISPLAY");
+}
 
+bool TestRealTray::startTrayer()
+{
     m_trayer.setProcessEnvironment(m_env);
     m_trayer.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel",
                               "--width", "120", "--height", "32", "--SetDockType", "false",
                               "--transparent", "false"});
-    QVERIFY(m_trayer.waitForStarted());
-    QVERIFY2(MonitorProcess::waitFor([&] {
-                 return run("xwininfo", {"-root", "-tree"}).contains("\"trayer\"",
-                                                                    Qt::CaseInsensitive);
-             }),
-             qPrintable(run("xwininfo", {"-root", "-tree"})));
+    return m_trayer.waitForStarted() && MonitorProcess::waitFor([&] {
+        return run("xwininfo", {"-root", "-tree"}).contains("\"trayer\"", Qt::CaseInsensitive);
+    });
 }
 
 void TestRealTray::cleanupTestCase()
@@ -190,6 +192,14 @@ void TestRealTray::iconInATray()
     m_monitor.setProcessEnvironment(env);
     m_monitor.start(folder.filePath("OrvanelMonitor"), {});
     QVERIFY(m_monitor.waitForStarted());
+    // The session's panel comes after the program (as at login): no tray yet, then the icon goes
+    // into the tray as soon as there is one.
+    QVERIFY2(MonitorProcess::waitFor([&] {
+                 m_monitorErr += m_monitor.readAllStandardError();
+                 return m_monitorErr.contains("nessuna area di notifica");
+             }),
+             m_monitorErr.constData());
+    QVERIFY2(startTrayer(), qPrintable(run("xwininfo", {"-root", "-tree"})));
 
     // Embedded and visible.
     std::optional<Window> icon;
