@@ -30,9 +30,9 @@ public:
     QString PathMonitor() const;
 
     QGroupBox *Frame1 = nullptr;
-    QCheckBox *Check1 = nullptr; ///< start with the session
-    QCheckBox *Check2 = nullptr; ///< daily download
-    QCheckBox *Check3 = nullptr; ///< reminders
+    QCheckBox *Check1 = nullptr;     ///< start with the session
+    QCheckBox *Check2 = nullptr;     ///< daily download
+    QCheckBox *Check3 = nullptr;     ///< reminders
     QPushButton *Command2 = nullptr; ///< "Lancia Orvanel"
     QPushButton *Command1 = nullptr; ///< "Chiudi"
 

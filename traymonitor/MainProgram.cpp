@@ -8,9 +8,8 @@ bool start(const QString &exeFile, Mode mode)
 {
     if (exeFile.isEmpty())
         return false;
-    return Launcher::startProgram(exeFile, mode == Mode::Download
-                                               ? QStringList{QStringLiteral("Download")}
-                                               : QStringList{});
+    return Launcher::startProgram(
+        exeFile, mode == Mode::Download ? QStringList{QStringLiteral("Download")} : QStringList{});
 }
 
 } // namespace MainProgram

@@ -16,7 +16,8 @@ QString MonitorInstance::lockFilePath(const QString &programFolder)
 
 QString MonitorInstance::executableFolder()
 {
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath())
+        .absolutePath();
 }
 
 bool MonitorInstance::take()

@@ -37,7 +37,8 @@ bool readOption(const QString &key, bool missing)
 
 void CARICA_IMPOSTAZIONI(MonitorState &state)
 {
-    state.EXEFile = UserSettings::get(QStringLiteral("Orvanel"), kSection, QStringLiteral("EXEFile"));
+    state.EXEFile
+        = UserSettings::get(QStringLiteral("Orvanel"), kSection, QStringLiteral("EXEFile"));
     state.LoadAtStart = readOption(QStringLiteral("LoadAtStart"));
     state.AutoDownload = readOption(QStringLiteral("AutoDownload"));
     state.CheckTV = readOption(QStringLiteral("CheckTV"));

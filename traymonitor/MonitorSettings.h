@@ -9,11 +9,11 @@
  */
 struct MonitorState
 {
-    QString AppPath;  ///< the tray program's own folder
-    QString EXEFile;  ///< the main program, as the main program stored it; empty: never started
-    bool LoadAtStart = true;  ///< start with the session (the autostart entry)
-    bool AutoDownload = true; ///< start the daily download when the network is up
-    bool CheckTV = true;      ///< reminders on
+    QString AppPath; ///< the tray program's own folder
+    QString EXEFile; ///< the main program, as the main program stored it; empty: never started
+    bool LoadAtStart = true;      ///< start with the session (the autostart entry)
+    bool AutoDownload = true;     ///< start the daily download when the network is up
+    bool CheckTV = true;          ///< reminders on
     bool DownloadGestito = false; ///< the daily download check has run in this process
 };
 

@@ -4,8 +4,7 @@
 
 ReminderCheck::ReminderCheck(QString databasePath)
     : m_databasePath(std::move(databasePath))
-{
-}
+{}
 
 QList<DueReminder> ReminderCheck::dueAt(const QDateTime &now)
 {

@@ -65,7 +65,8 @@ void TrayMonitor::Form_Load()
     mnuDownload = item("mnuDownload", QStringLiteral("Scarica Programmazione"),
                        &TrayMonitor::mnuDownload_Click);
     m_menu->addSeparator()->setObjectName(QStringLiteral("barra2"));
-    mnuPopUpApri = item("mnuPopUpApri", QStringLiteral("Opzioni"), &TrayMonitor::mnuPopUpApri_Click);
+    mnuPopUpApri
+        = item("mnuPopUpApri", QStringLiteral("Opzioni"), &TrayMonitor::mnuPopUpApri_Click);
     m_menu->addSeparator()->setObjectName(QStringLiteral("barra"));
     mnuPopupExit = item("mnuPopupExit", QStringLiteral("Chiudi"), &TrayMonitor::CHIUDI);
     connect(m_menu.get(), &QMenu::aboutToShow, this,

@@ -18,10 +18,7 @@ public:
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(filePath("xdg")));
     }
-    ~MonitorFolder()
-    {
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
-    }
+    ~MonitorFolder() { qputenv("XDG_CONFIG_HOME", m_savedConfig); }
 
 private:
     QByteArray m_savedConfig;

@@ -34,8 +34,7 @@ inline QProcessEnvironment environment(const MonitorFolder &folder)
 }
 
 /** Waits until `done` holds, handling events meanwhile; false after `ms`. */
-template<typename F>
-bool waitFor(F done, int ms = 30000)
+template<typename F> bool waitFor(F done, int ms = 30000)
 {
     QElapsedTimer timer;
     timer.start();

@@ -53,7 +53,8 @@ void TestAutostart::execQuoting_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("exec"); // the Exec value as it stands in the file
-    QTest::addRow("plain") << "/opt/orvanel/OrvanelMonitor" << R"("/opt/orvanel/OrvanelMonitor")";
+    QTest::addRow("plain") << "/opt/orvanel/OrvanelMonitor"
+                           << R"("/opt/orvanel/OrvanelMonitor")";
     QTest::addRow("blanks") << "/home/anna/Programmi TV/OrvanelMonitor"
                             << R"("/home/anna/Programmi TV/OrvanelMonitor")";
     QTest::addRow("quote, backtick, dollar")
@@ -62,7 +63,8 @@ void TestAutostart::execQuoting_data()
     // A backslash is escaped by the quoting and then again by the value's own escapes.
     QTest::addRow("backslash") << R"(/home/a/b\c/OrvanelMonitor)"
                                << R"("/home/a/b\\\\c/OrvanelMonitor")";
-    QTest::addRow("percent") << "/home/a/100%/OrvanelMonitor" << R"("/home/a/100%%/OrvanelMonitor")";
+    QTest::addRow("percent") << "/home/a/100%/OrvanelMonitor"
+                             << R"("/home/a/100%%/OrvanelMonitor")";
     QTest::addRow("accents") << "/home/niccolò/tv/OrvanelMonitor"
                              << R"("/home/niccolò/tv/OrvanelMonitor")";
 }

@@ -13,9 +13,9 @@ bool startWithoutTray(QProcess &process, const MonitorFolder &folder, QByteArray
     process.setProcessEnvironment(MonitorProcess::environment(folder));
     process.start(folder.filePath("OrvanelMonitor"), {});
     return process.waitForStarted() && MonitorProcess::waitFor([&] {
-        *err += process.readAllStandardError();
-        return err->contains("nessuna area di notifica");
-    });
+               *err += process.readAllStandardError();
+               return err->contains("nessuna area di notifica");
+           });
 }
 
 } // namespace
@@ -37,9 +37,8 @@ void TestMonitorProcess::secondCopyEndsQuietly()
     QByteArray firstErr;
     QVERIFY2(startWithoutTray(first, folder, &firstErr), firstErr.constData());
     // Its options window, created hidden at the start, stored the options.
-    QVERIFY(MonitorProcess::waitFor([&] {
-        return QFile::exists(folder.filePath("xdg/autostart/OrvanelMonitor.desktop"));
-    }));
+    QVERIFY(MonitorProcess::waitFor(
+        [&] { return QFile::exists(folder.filePath("xdg/autostart/OrvanelMonitor.desktop")); }));
 
     QProcess second;
     second.setProcessEnvironment(MonitorProcess::environment(folder));

@@ -57,8 +57,10 @@ void TestMonitorSettings::savedOptionsReadBack()
     state.AutoDownload = true;
     state.CheckTV = false;
     MonitorSettings::SALVA_IMPOSTAZIONI(state);
-    QCOMPARE(UserSettings::get("OrvanelMonitor", "Options", "LoadAtStart"), QStringLiteral("False"));
-    QCOMPARE(UserSettings::get("OrvanelMonitor", "Options", "AutoDownload"), QStringLiteral("True"));
+    QCOMPARE(UserSettings::get("OrvanelMonitor", "Options", "LoadAtStart"),
+             QStringLiteral("False"));
+    QCOMPARE(UserSettings::get("OrvanelMonitor", "Options", "AutoDownload"),
+             QStringLiteral("True"));
 
     MonitorState loaded;
     MonitorSettings::CARICA_IMPOSTAZIONI(loaded);
@@ -67,7 +69,8 @@ void TestMonitorSettings::savedOptionsReadBack()
     QCOMPARE(loaded.AutoDownload, true);
     QCOMPARE(loaded.CheckTV, false);
     // The main program's own settings are only read.
-    QCOMPARE(UserSettings::get("OrvanelMonitor", "Options", "EXEFile", "none"), QStringLiteral("none"));
+    QCOMPARE(UserSettings::get("OrvanelMonitor", "Options", "EXEFile", "none"),
+             QStringLiteral("none"));
 }
 
 QTEST_GUILESS_MAIN(TestMonitorSettings)

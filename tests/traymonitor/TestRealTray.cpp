@@ -82,12 +82,13 @@ void TestRealTray::initTestCase()
 bool TestRealTray::startTrayer()
 {
     m_trayer.setProcessEnvironment(m_env);
-    m_trayer.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel",
-                              "--width", "120", "--height", "32", "--SetDockType", "false",
-                              "--transparent", "false"});
+    m_trayer.start("trayer",
+                   {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                    "--height", "32", "--SetDockType", "false", "--transparent", "false"});
     return m_trayer.waitForStarted() && MonitorProcess::waitFor([&] {
-        return run("xwininfo", {"-root", "-tree"}).contains("\"trayer\"", Qt::CaseInsensitive);
-    });
+               return run("xwininfo", {"-root", "-tree"})
+                   .contains("\"trayer\"", Qt::CaseInsensitive);
+           });
 }
 
 void TestRealTray::cleanupTestCase()
@@ -230,8 +231,8 @@ void TestRealTray::iconInATray()
     // starts the main program with "Download".
     const QPoint centre = icon->geometry.center();
     const auto openMenu = [&] {
-        run("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
-                        "click", "3"});
+        run("xdotool",
+            {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"});
         // The menu is shown (its items logged) and mapped: a second visible window of the
         // program beside the icon, which has the keyboard from then on.
         return MonitorProcess::waitFor([&] {
@@ -245,8 +246,8 @@ void TestRealTray::iconInATray()
         });
     };
     QVERIFY2(openMenu(), m_monitorErr.constData());
-    QVERIFY(m_monitorErr.contains(
-        "menu: Lancia Orvanel|Scarica Programmazione|-|Opzioni|-|Chiudi"));
+    QVERIFY(
+        m_monitorErr.contains("menu: Lancia Orvanel|Scarica Programmazione|-|Opzioni|-|Chiudi"));
     QTest::qWait(300);
     key({"Down", "Down", "Return"});
     QVERIFY(MonitorProcess::waitFor([&] {

@@ -21,16 +21,18 @@ QDateTime at(int day, int hour, int minute, int second = 5)
 void addRow(int day, const char *ora, int position, const char *channel, const char *title,
             const char *promemoria, const char *registra, const char *marked)
 {
-    const auto flag = [](const char *f) { return f ? QVariant(QString::fromLatin1(f)) : QVariant(); };
+    const auto flag = [](const char *f) {
+        return f ? QVariant(QString::fromLatin1(f)) : QVariant();
+    };
     DbError error;
-    QVERIFY2(Database::exec(Database::open(DbFile::Programmi, &error).value(),
-                            "INSERT INTO Programmi (Data, ORA, Numerazione, Palinsesto, Titolo, "
-                            "Promemoria, Registra, Marked) VALUES (?,?,?,?,?,?,?,?)",
-                            {day, QString::fromLatin1(ora), position, QString::fromLatin1(channel),
-                             QString::fromUtf8(title), flag(promemoria), flag(registra),
-                             flag(marked)},
-                            &error),
-             qPrintable(error.text()));
+    QVERIFY2(
+        Database::exec(Database::open(DbFile::Programmi, &error).value(),
+                       "INSERT INTO Programmi (Data, ORA, Numerazione, Palinsesto, Titolo, "
+                       "Promemoria, Registra, Marked) VALUES (?,?,?,?,?,?,?,?)",
+                       {day, QString::fromLatin1(ora), position, QString::fromLatin1(channel),
+                        QString::fromUtf8(title), flag(promemoria), flag(registra), flag(marked)},
+                       &error),
+        qPrintable(error.text()));
 }
 
 bool holdsListings()
