@@ -5,31 +5,34 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace Autostart {
 
 namespace {
 
-// Desktop Entry values are UTF-8 text in which "\s", "\n", "\t", "\r" and "\\" stand for those
-// characters; the Exec value then has its own quoting on top.
+// Desktop Entry values are UTF-8 text in which a backslash and a letter stand for a character;
+// the Exec value then has its own quoting on top.
+struct ValueEscape
+{
+    char16_t character;
+    char16_t letter;
+};
+constexpr ValueEscape kValueEscapes[] = {
+    {u'\\', u'\\'}, {u'\n', u'n'}, {u'\t', u't'}, {u'\r', u'r'}, {u' ', u's'}};
+
 QString escapeValue(const QString &text)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            break;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            break;
-        default:
+        // A blank needs "\s" only at the start of a value, and an Exec value starts with a quote.
+        const auto escape = std::find_if(std::begin(kValueEscapes), std::end(kValueEscapes) - 1,
+                                         [c](const ValueEscape &e) { return e.character == c; });
+        if (escape != std::end(kValueEscapes) - 1) {
+            out += u'\\';
+            out += QChar(escape->letter);
+        } else {
             out += c;
         }
     }
@@ -40,32 +43,18 @@ std::optional<QString> unescapeValue(QStringView value)
 {
     QString out;
     for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c != u'\\') {
-            out += c;
+        if (value.at(i) != u'\\') {
+            out += value.at(i);
             continue;
         }
         if (++i == value.size())
             return std::nullopt;
-        switch (value.at(i).unicode()) {
-        case u's':
-            out += u' ';
-            break;
-        case u'n':
-            out += u'\n';
-            break;
-        case u't':
-            out += u'\t';
-            break;
-        case u'r':
-            out += u'\r';
-            break;
-        case u'\\':
-            out += u'\\';
-            break;
-        default:
+        const QChar letter = value.at(i);
+        const auto escape = std::find_if(std::begin(kValueEscapes), std::end(kValueEscapes),
+                                         [letter](const ValueEscape &e) { return e.letter == letter; });
+        if (escape == std::end(kValueEscapes))
             return std::nullopt;
-        }
+        out += QChar(escape->character);
     }
     return out;
 }
