@@ -2,8 +2,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
+
+/**
+ * One figure and its target, as a line that tools/dev.sh gathers into the closing table of all
+ * benchmarks: "figure | what | value unit | target".
+ */
+inline void printFigure(const char *what, double value, const char *unit, const char *target)
+{
+    std::printf("figure | %s | %.2f %s | %s\n", what, value, unit, target);
+    std::fflush(stdout);
+}
 
 /** A console reporter that keeps the runs, so that main() can print the ratios a target is
  *  about after the table. */

@@ -26,6 +26,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "BenchCollector.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -208,7 +210,8 @@ void scenario()
 
     std::printf("Day grid, %d channels x %d days x %d programmes = %d cells, window %dx%d\n",
                 kChannels, kDays, kPerDay, cells, kWindow.width(), kWindow.height());
-    std::printf("  open (window, build, jump to now, first paint): %8.2f ms\n", openMs);
+    printFigure("day grid open, 60 channels x 8 days (window, build, first paint)", openMs, "ms",
+                "under 100 ms");
     std::printf("  rebuild (build from the databases + paint):     %8.2f ms\n", rebuildMs);
     const auto print = [](const char *what, const Steps &s) {
         std::printf("  %-44s mean %6.2f ms, median %6.2f ms, worst %6.2f ms\n", what, s.mean,
