@@ -2,9 +2,32 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+
 #include <cstdio>
 #include <map>
 #include <string>
+
+/** A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"); 0 when it cannot be read. */
+inline long procStatusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+/** Sets the peak resident size (VmHWM) back to the current one (Linux). */
+inline void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
 
 /**
  * One figure and its target, as a line that tools/dev.sh gathers into the closing table of all

@@ -49,26 +49,6 @@ const char *const kTitles[]
 const char *const kTypes[] = {"Telefilm",        "Film",  "Notiziario", "Documentario", "Cartoni",
                               "Intrattenimento", "Sport", "Serie",      "Informazione", "Film"};
 
-long kilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-/** Sets the peak resident size back to the current one (Linux). */
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 bool makeFixture(const QString &folder)
 {
     if (!AppPaths::createProgramFolders(folder))
@@ -182,8 +162,8 @@ Steps stepAndRepaint(QScrollBar *bar, int count, bool everything)
 
 void scenario()
 {
-    const long before = kilobytes("VmRSS:");
-    resetPeak();
+    const long before = procStatusKilobytes("VmRSS:");
+    resetPeakMemory();
 
     QElapsedTimer open;
     open.start();
@@ -206,7 +186,7 @@ void scenario()
     const Steps rows = stepAndRepaint(g->grid()->verticalScrollBar(), 100, false);
     const Steps timeAll = stepAndRepaint(g->grid()->horizontalScrollBar(), 100, true);
     const Steps rowsAll = stepAndRepaint(g->grid()->verticalScrollBar(), 100, true);
-    const long peak = kilobytes("VmHWM:");
+    const long peak = procStatusKilobytes("VmHWM:");
 
     std::printf("Day grid, %d channels x %d days x %d programmes = %d cells, window %dx%d\n",
                 kChannels, kDays, kPerDay, cells, kWindow.width(), kWindow.height());

@@ -136,18 +136,6 @@ void BM_PostImportAlone(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-long kilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
 /** Peak memory growth, in MB, of importing one day file of the largest size allowed. */
 double bigDayFile(int *rows, double *ms)
 {
@@ -161,19 +149,15 @@ double bigDayFile(int *rows, double *ms)
     emptyListings();
     file.clear();
     file.squeeze();
-    // The peak starts again from what the process holds now (Linux).
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const long before = kilobytes("VmHWM:");
+    resetPeakMemory();
+    const long before = procStatusKilobytes("VmHWM:");
     QElapsedTimer timer;
     timer.start();
     DownloadCycle(nullptr).SCARICA_TV_DATABASE(kToday.toString(u"yyyyMMdd"), 1, 1,
                                                QStringLiteral("Canale 1"));
     *ms = double(timer.elapsed());
     *rows = ListingsFixture::programmeCount();
-    return double(kilobytes("VmHWM:") - before) / 1024.0;
+    return double(procStatusKilobytes("VmHWM:") - before) / 1024.0;
 }
 
 // The waits are the work here, so the rates are per wall-clock second.

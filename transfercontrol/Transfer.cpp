@@ -342,24 +342,22 @@ bool Transfer::withinLimit(qint64 bytes)
 
 void Transfer::onDeadline()
 {
-    if (!isRunning())
-        return;
-    m_timedOut = true;
-    if (m_reply)
-        m_reply->abort();
-    finish(Outcome::TimedOut,
-           QStringLiteral("not finished within %1 ms").arg(m_deadlineTimer->interval()));
+    timeOut(QStringLiteral("not finished within %1 ms").arg(m_deadlineTimer->interval()));
 }
 
 void Transfer::onStall()
+{
+    timeOut(QStringLiteral("nothing received for %1 ms").arg(m_stallTimer->interval()));
+}
+
+void Transfer::timeOut(const QString &why)
 {
     if (!isRunning())
         return;
     m_timedOut = true;
     if (m_reply)
         m_reply->abort();
-    finish(Outcome::TimedOut,
-           QStringLiteral("nothing received for %1 ms").arg(m_stallTimer->interval()));
+    finish(Outcome::TimedOut, why);
 }
 
 void Transfer::abort()

@@ -174,6 +174,7 @@ private:
     void onReplyFinished();
     void onStall();
     void onDeadline();
+    void timeOut(const QString &why);
     bool withinLimit(qint64 bytes);
     bool consume(const QByteArray &data);
     void finish(Outcome outcome, const QString &why);

@@ -131,6 +131,8 @@ private slots:
 
 private:
     DownloadCycle::Hooks hooks();
+    /** Channels Uno and Due with two programmes a day, served directly or through a proxy. */
+    void twoChannels(bool proxy);
     std::unique_ptr<DownloadCycle> makeCycle();
 
     std::unique_ptr<DownloadEnvironment> m_env;
@@ -182,6 +184,18 @@ DownloadCycle::Hooks TestDownloadCycle::hooks()
             m_onScriptDay(day);
     };
     return h;
+}
+
+void TestDownloadCycle::twoChannels(bool proxy)
+{
+    if (proxy) {
+        m_env->server.setProxyMode(true);
+        Global::Config.UsaProxy = true;
+        Global::Config.ProxyName = m_env->server.hostAndPort();
+    }
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
 }
 
 std::unique_ptr<DownloadCycle> TestDownloadCycle::makeCycle()
@@ -434,14 +448,7 @@ void TestDownloadCycle::secondFailureUpToDay7_data()
 void TestDownloadCycle::secondFailureUpToDay7()
 {
     QFETCH(bool, proxy);
-    if (proxy) {
-        m_env->server.setProxyMode(true);
-        Global::Config.UsaProxy = true;
-        Global::Config.ProxyName = m_env->server.hostAndPort();
-    }
-    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
-    serveChannel(m_env->server, 1, kToday, 20, 2);
-    serveChannel(m_env->server, 2, kToday, 20, 2);
+    twoChannels(proxy);
     m_env->server.setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody);
 
     makeCycle()->CICLO_TELEVISIONI();
@@ -524,14 +531,7 @@ void TestDownloadCycle::errorStatusesFailLikeARefusedConnection()
     QFETCH(int, status);
     QFETCH(QStringList, messages);
     QFETCH(QString, end);
-    if (proxy) {
-        m_env->server.setProxyMode(true);
-        Global::Config.UsaProxy = true;
-        Global::Config.ProxyName = m_env->server.hostAndPort();
-    }
-    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
-    serveChannel(m_env->server, 1, kToday, 20, 2);
-    serveChannel(m_env->server, 2, kToday, 20, 2);
+    twoChannels(proxy);
     // The error page of a server or proxy that refuses, fails or cannot reach the server.
     const QByteArray path
         = what == "checks" ? checksPath(1) : dayPath(1, kToday.addDays(what.toInt() - 1));
