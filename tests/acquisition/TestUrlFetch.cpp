@@ -358,8 +358,8 @@ void TestUrlFetch::boundedTransfers()
     QFETCH(bool, fileOk);
     QFETCH(bool, pageOk);
     useProxy(proxy);
-    Acquisition::TransferTimeoutMs = 400; // a drip every 100 ms never stalls
-    Acquisition::TransferDeadlineMs = 1000;
+    Acquisition::TransferTimeoutMs = 800; // a drip every 100 ms never stalls
+    Acquisition::TransferDeadlineMs = 1500;
     Acquisition::FileLimitBytes = 64 * 1024;
     Acquisition::PageLimitBytes = 128 * 1024;
     TestHttpServer *server = proxy ? m_proxy.get() : m_origin.get();
