@@ -12,7 +12,6 @@
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
-#include "platform/Vb.h"
 #include "platform/VbTextReader.h"
 
 #include <QFile>
@@ -160,13 +159,9 @@ void DownloadCycle::CICLO_TELEVISIONI()
 QString DownloadCycle::checksItem(const QString &path)
 {
     VbTextReader reader;
-    if (!reader.open(path))
-        return {};
-    try {
-        return reader.inputItem();
-    } catch (const Vb::Error &) {
-        return {}; // an empty file
-    }
+    if (!reader.open(path) || reader.atEnd())
+        return {}; // no file, or an empty one
+    return reader.inputItem();
 }
 
 const QString &DownloadCycle::tempFile(QString &cached, QStringView name)
@@ -189,11 +184,13 @@ bool DownloadCycle::fetchTwice(const QString &url, const QString &target)
 
 void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
 {
-    // The lookup shows "ERRORE LETTURA CODICE TV" itself when no channel has the name. Without
-    // a code there is nothing to ask the server for: the channel is skipped.
-    const QString codeText = LEGGI_CODICE_TV(NomeTV, CodeLookup::Download);
+    // A name that no channel has is told; a channel table that cannot be read only in the log.
+    // Without a code there is nothing to ask the server for: the channel is skipped.
+    const ChannelCode lookup = LEGGI_CODICE_TV(NomeTV);
+    if (lookup.outcome == ChannelCode::Outcome::UnknownChannel)
+        msgBox(unknownChannelMessage());
     bool ok = false;
-    const qint32 code = codeText.toInt(&ok);
+    const qint32 code = lookup.code.toInt(&ok);
     if (!ok || code < 0) {
         Status::log(QStringLiteral("scaricamento: il canale \"%1\" non ha un codice e non viene "
                                    "scaricato")

@@ -311,10 +311,11 @@ void FrmMain::MDIForm_QueryUnload()
     if (!failure.isEmpty())
         Status::log(failure);
     failure = quietly(where, [this] {
-        if (m_hooks.saveConfiguration)
-            m_hooks.saveConfiguration();
-        else
-            Global::SALVA_CONFIGURAZIONE();
+        QString error;
+        const bool saved = m_hooks.saveConfiguration ? m_hooks.saveConfiguration(&error)
+                                                     : Global::SALVA_CONFIGURAZIONE(&error);
+        if (!saved)
+            msgBox(error);
     });
     if (!failure.isEmpty())
         Status::log(failure);

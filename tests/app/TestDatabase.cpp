@@ -286,21 +286,19 @@ void TestDatabase::bulkStatementValues()
 void TestDatabase::channelCode_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<int>("boxes");
-    QTest::addRow("exact") << "Rai 1" << "1" << 0;
-    QTest::addRow("other case") << "CANALE 5" << "5" << 0;
-    QTest::addRow("apostrophe") << "L'Altra TV" << "501" << 0;
-    QTest::addRow("two rows, first wins") << "Doppio" << "610" << 0;
-    QTest::addRow("missing") << "Nessun canale" << "" << 1;
-    QTest::addRow("outer blanks are part of the name") << " Rai 1" << "" << 1;
+    QTest::addColumn<QString>("code"); // empty: no channel of that name
+    QTest::addRow("exact") << "Rai 1" << "1";
+    QTest::addRow("other case") << "CANALE 5" << "5";
+    QTest::addRow("apostrophe") << "L'Altra TV" << "501";
+    QTest::addRow("two rows, first wins") << "Doppio" << "610";
+    QTest::addRow("missing") << "Nessun canale" << "";
+    QTest::addRow("outer blanks are part of the name") << " Rai 1" << "";
 }
 
 void TestDatabase::channelCode()
 {
     QFETCH(QString, name);
     QFETCH(QString, code);
-    QFETCH(int, boxes);
     TestProgramFolder folder;
     DbError error;
     QSqlDatabase db = folder.db(DbFile::Palinsesti);
@@ -312,13 +310,15 @@ void TestDatabase::channelCode()
                                "(610, 'Doppio'), (611, 'Doppio')",
                            {}, &error));
     RecordingMessageSink messages;
-    QCOMPARE(LEGGI_CODICE_TV(name), code);
-    QCOMPARE(messages.requests().size(), boxes);
-    if (boxes)
-        QCOMPARE(messages.texts().first(), QStringLiteral("ERRORE LETTURA CODICE TV"));
-    messages.clear();
-    QCOMPARE(LEGGI_CODICE_TV(name, CodeLookup::Quiet), code);
-    QCOMPARE(messages.requests().size(), 0);
+    const ChannelCode lookup = LEGGI_CODICE_TV(name);
+    QCOMPARE(lookup.code, code);
+    QCOMPARE(lookup.outcome, code.isEmpty() ? ChannelCode::Outcome::UnknownChannel
+                                            : ChannelCode::Outcome::Found);
+    QVERIFY(messages.requests().isEmpty()); // the caller tells the user
+
+    reportChannelCodeInWindow(lookup);
+    QCOMPARE(messages.texts(),
+             code.isEmpty() ? QStringList{"ERRORE LETTURA CODICE TV"} : QStringList{});
 }
 
 void TestDatabase::channelCodeFailures()
@@ -330,14 +330,20 @@ void TestDatabase::channelCodeFailures()
     DbError error;
     QVERIFY(Database::exec(folder.db(DbFile::Palinsesti),
                            "INSERT INTO Televisioni (IDTV, NomeTV) VALUES (NULL, 'Senza codice')", {}, &error));
-    QCOMPARE(LEGGI_CODICE_TV("Senza codice"), QString());
+    ChannelCode lookup = LEGGI_CODICE_TV("Senza codice");
+    QCOMPARE(lookup.outcome, ChannelCode::Outcome::Failed);
+    QCOMPARE(lookup.code, QString());
+    QVERIFY(status.writes.isEmpty());
+    reportChannelCodeInWindow(lookup);
     QCOMPARE(status.writes, QStringList{"3:94 Utilizzo non valido di Null"});
+
     Database::closeAll();
     QFile::remove(folder.filePath("database/Palinsesti.cfg"));
     status.writes.clear();
-    QCOMPARE(LEGGI_CODICE_TV("Rai 1", CodeLookup::Download), QString());
-    QVERIFY(status.writes.isEmpty()); // the download window's lookup reports nothing
-    QCOMPARE(LEGGI_CODICE_TV("Rai 1"), QString());
+    lookup = LEGGI_CODICE_TV("Rai 1");
+    QCOMPARE(lookup.outcome, ChannelCode::Outcome::Failed);
+    QCOMPARE(lookup.error.number, 3024);
+    reportChannelCodeInWindow(lookup);
     QCOMPARE(status.writes.size(), 1);
     QVERIFY(status.writes.first().startsWith("3:3024 "));
     QVERIFY(messages.texts().isEmpty());
