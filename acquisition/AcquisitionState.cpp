@@ -4,18 +4,7 @@ namespace Acquisition {
 
 void reset()
 {
-    DownloadInCorso = false;
-    ErroreDownload = false;
-    InterrompiTesto = false;
-    InterrompiCiclo = false;
-    FileScript.clear();
-    PalinsestoImport.clear();
-    GiornoImport.clear();
-    BytesFile = 0;
-    BytesTotali = 0;
-    InizioDownload = QDateTime();
-    TransferTimeoutMs = DefaultTransferTimeoutMs;
-    FetchInCorso = false;
+    state = State();
 }
 
 } // namespace Acquisition

@@ -37,16 +37,8 @@ DownloadCycle::DownloadCycle(DownloadCycleView *view, Hooks hooks)
         m_hooks.postImport = [] {
             PostImport().ELABORA_DURATA();
         };
-    if (!m_hooks.runScriptDay) {
-        m_hooks.runScriptDay = [](const Acquisition::ScriptDay &day) {
-            if (Acquisition::ScriptDayRunner)
-                Acquisition::ScriptDayRunner(day);
-            else
-                Status::log(QStringLiteral("%1 del %2: il canale usa uno script di pagina, che "
-                                           "questa versione non esegue")
-                                .arg(day.channel, day.day));
-        };
-    }
+    if (!m_hooks.runScriptDay)
+        m_hooks.runScriptDay = Acquisition::runScriptDay;
 }
 
 QString DownloadCycle::connectionMessage(int code)
