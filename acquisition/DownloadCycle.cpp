@@ -10,6 +10,7 @@
 #include "app/Server.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/VbTextReader.h"
@@ -122,8 +123,9 @@ void DownloadCycle::CICLO_TELEVISIONI()
     DbError error;
     QStringList channels;
     if (!Listings::activeChannels(Listings::ChannelOrder::Position, &channels, &error))
-        Status::log(QStringLiteral("scaricamento: lettura dei canali attivi non riuscita: %1")
-                        .arg(error.text()));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("scaricamento: lettura dei canali attivi non riuscita: %1")
+                   .arg(error.text());
     // A stop pressed during the version check leaves the channel count (and the walk) empty.
     const int count = Acquisition::InterrompiCiclo ? 0 : int(channels.size());
     setBarRange(Bar::Channels, 0, count);
@@ -184,9 +186,10 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
     bool ok = false;
     const qint32 code = lookup.code.toInt(&ok);
     if (!ok || code < 0) {
-        Status::log(QStringLiteral("scaricamento: il canale \"%1\" non ha un codice e non viene "
-                                   "scaricato")
-                        .arg(NomeTV));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("scaricamento: il canale \"%1\" non ha un codice e non viene "
+                              "scaricato")
+                   .arg(NomeTV);
         return;
     }
     const QString codeName = QString::number(code);

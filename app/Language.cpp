@@ -1,7 +1,7 @@
 #include "app/Language.h"
 
 #include "platform/AppPaths.h"
-#include "platform/StatusSink.h"
+#include "platform/Logging.h"
 #include "platform/VbTextReader.h"
 
 #include <QFileInfo>
@@ -67,11 +67,12 @@ QString loadAtStart(bool unattended)
     const LanguageLoad result = Global::CARICA_LINGUA();
     if (result.complete)
         return {};
-    Status::log(QStringLiteral("lingua: caricamento di \"%1\" interrotto: %2 (testi caricati: "
-                               "%3 di %4)")
-                    .arg(result.path, result.reason)
-                    .arg(result.filled)
-                    .arg(TextLines));
+    qCWarning(lcApp).noquote()
+        << QStringLiteral("lingua: caricamento di \"%1\" interrotto: %2 (testi caricati: "
+                          "%3 di %4)")
+               .arg(result.path, result.reason)
+               .arg(result.filled)
+               .arg(TextLines);
     return unattended ? QString() : failureMessage(result);
 }
 

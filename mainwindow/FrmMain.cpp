@@ -12,6 +12,7 @@
 #include "mainwindow/Notice.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
 #include "platform/StatusSink.h"
@@ -309,7 +310,7 @@ void FrmMain::MDIForm_QueryUnload()
     const QString where = QStringLiteral("MDIForm_QueryUnload");
     QString failure = quietly(where, [this] { storeGeometry(); });
     if (!failure.isEmpty())
-        Status::log(failure);
+        qCWarning(lcMainWindow).noquote() << failure;
     failure = quietly(where, [this] {
         QString error;
         const bool saved = m_hooks.saveConfiguration ? m_hooks.saveConfiguration(&error)
@@ -318,7 +319,7 @@ void FrmMain::MDIForm_QueryUnload()
             msgBox(error);
     });
     if (!failure.isEmpty())
-        Status::log(failure);
+        qCWarning(lcMainWindow).noquote() << failure;
     ProcessEnd::terminate(0);
 }
 
@@ -427,7 +428,7 @@ void FrmMain::SMISTAMENTO_VISUALIZZAZIONI()
         }
     });
     if (!failure.isEmpty())
-        Status::log(failure);
+        qCWarning(lcMainWindow).noquote() << failure;
 }
 
 void FrmMain::showChannelPanel()

@@ -7,6 +7,7 @@
 #include "cards/CardsViewImpl.h"
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
+#include "platform/Logging.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/Dialogs.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    Logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
