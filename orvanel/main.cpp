@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("8.1 Build 1"));
     Dialogs::install();
     ActivationFilter::install();
-    ProcessEnd::addCleanup([] { Database::closeAll(); });
+    ProcessEnd::addCleanup([] { Database::endAll(); });
     Cards::registerViews();
     registerDayGrid();
     registerProgrammeCard();

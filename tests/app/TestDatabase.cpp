@@ -1,5 +1,6 @@
 #include "TestProgramFolder.h"
 #include "Fakes.h"
+#include "LogCapture.h"
 #include "app/ChannelCode.h"
 #include "app/Database.h"
 #include "app/Global.h"
@@ -23,6 +24,7 @@ private slots:
     void shippedChannelsAndWords();
     void boundNameWithApostrophe();
     void bulkStatementValues();
+    void endAllWhileAJobHoldsTheListings();
     void channelCode_data();
     void channelCode();
     void channelCodeFailures();
@@ -281,6 +283,45 @@ void TestDatabase::bulkStatementValues()
     QVERIFY(error.description.contains("Nessuna"));
     QVERIFY(!broken.exec(&error));
     QVERIFY(!broken.next(&error));
+}
+
+void TestDatabase::endAllWhileAJobHoldsTheListings()
+{
+    // The process ends in the middle of a job: it holds the connection, a query halfway through
+    // its rows and a bulk statement, as a download does while it waits for the next day file.
+    TestProgramFolder folder;
+    const QString wal = folder.filePath("database/Orvanel.cfg-wal");
+    DbError error;
+    {
+        const auto db = Database::open(DbFile::Programmi, &error);
+        QVERIFY(db);
+        BulkStatement insert(*db, "INSERT INTO Programmi (Titolo, Data, Numerazione) VALUES (?, ?, ?)",
+                             &error);
+        for (int n = 1; n <= 3; ++n) {
+            insert.bindText(1, u"Titolo");
+            insert.bindInt(2, 20261212);
+            insert.bindInt(3, n);
+            QVERIFY(insert.exec(&error));
+        }
+        QSqlQuery reading;
+        QVERIFY(Database::exec(*db, "SELECT Numerazione FROM Programmi", {}, &reading, &error));
+        QVERIFY(reading.next());
+        QVERIFY(QFile::exists(wal));
+
+        LogCapture log;
+        Database::endAll();
+        QVERIFY2(log.messages().isEmpty(), qPrintable(log.joined()));
+        // Closed for real: the last connection wrote its log back into the file.
+        QVERIFY(!QFile::exists(wal));
+        QVERIFY(!insert.isValid());
+        QVERIFY(!insert.exec(&error));
+        QVERIFY(!reading.next());
+    }
+    Database::closeAll();
+    QSqlQuery count(folder.db(DbFile::Programmi));
+    QVERIFY(count.exec("SELECT count(*) FROM Programmi WHERE Data = 20261212"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 3);
 }
 
 void TestDatabase::channelCode_data()
