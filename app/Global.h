@@ -42,6 +42,7 @@ struct State
     int ContaHover = 0;    ///< hover-delay ticks
     qint32 CellaHover = -1; ///< grid cell under the pointer
     bool MonitorTrovato = false;
+    bool TipsAllAvvio = false; ///< the start-up opened the tip of the day; its load clears it
 
     // Programme keys: the programme card's and the hover card's.
     QString PopData, PopPalinsesto, PopNumerazione;
@@ -73,6 +74,7 @@ inline int &StatoAvviso = state.StatoAvviso;
 inline int &ContaHover = state.ContaHover;
 inline qint32 &CellaHover = state.CellaHover;
 inline bool &MonitorTrovato = state.MonitorTrovato;
+inline bool &TipsAllAvvio = state.TipsAllAvvio;
 inline QString &PopData = state.PopData;
 inline QString &PopPalinsesto = state.PopPalinsesto;
 inline QString &PopNumerazione = state.PopNumerazione;
