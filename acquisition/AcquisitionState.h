@@ -7,20 +7,21 @@ namespace Acquisition {
 
 /** Milliseconds without any data after which a transfer fails. */
 inline constexpr int DefaultTransferTimeoutMs = 60000;
+/** Milliseconds by which a transfer must have ended, however steadily its bytes come. */
+inline constexpr int DefaultTransferDeadlineMs = 10 * 60 * 1000;
+/** The largest day, checks, script and list file, and the longest text fetch, in bytes: a
+ *  larger one is a failed fetch and is never used. */
+inline constexpr qint64 DefaultFileLimitBytes = 16 * 1024 * 1024;
+/** The largest page of a page script and the largest poster, in bytes. */
+inline constexpr qint64 DefaultPageLimitBytes = 32 * 1024 * 1024;
 
 /**
- * State that the fetches of a download share with the download window and the proxy service.
- * One thread reads and writes it. Every member starts at its value at process start, so that
- * a reset is one assignment.
+ * State that the fetches of a download share with the download window. One thread reads and
+ * writes it. Every member starts at its value at process start, so that a reset is one
+ * assignment.
  */
 struct State
 {
-    /** A transfer through the proxy service is under way: set by the fetch before it starts one,
-     *  cleared by the service when the transfer ends. */
-    bool DownloadInCorso = false;
-    /** The last transfer through the proxy service failed: cleared by the fetch before it starts
-     *  one, set by the service. */
-    bool ErroreDownload = false;
     /** Stop request for the text fetch's reading of a received file (the stop button sets it). */
     bool InterrompiTesto = false;
     /** Stop request of the day loops and of the post-import loops: the stop button sets it, and
@@ -44,6 +45,9 @@ struct State
     QDateTime InizioDownload;
 
     int TransferTimeoutMs = DefaultTransferTimeoutMs;
+    int TransferDeadlineMs = DefaultTransferDeadlineMs;
+    qint64 FileLimitBytes = DefaultFileLimitBytes;
+    qint64 PageLimitBytes = DefaultPageLimitBytes;
 
     /** A fetch is running: a second one asked for from an event handled while it waits is
      *  refused instead of mixing its flags and files with the first. */
@@ -53,8 +57,6 @@ struct State
 inline State state;
 
 // The module's names, as the rest of the program uses them.
-inline bool &DownloadInCorso = state.DownloadInCorso;
-inline bool &ErroreDownload = state.ErroreDownload;
 inline bool &InterrompiTesto = state.InterrompiTesto;
 inline bool &InterrompiCiclo = state.InterrompiCiclo;
 inline QString &FileScript = state.FileScript;
@@ -64,6 +66,9 @@ inline qint64 &BytesFile = state.BytesFile;
 inline qint64 &BytesTotali = state.BytesTotali;
 inline QDateTime &InizioDownload = state.InizioDownload;
 inline int &TransferTimeoutMs = state.TransferTimeoutMs;
+inline int &TransferDeadlineMs = state.TransferDeadlineMs;
+inline qint64 &FileLimitBytes = state.FileLimitBytes;
+inline qint64 &PageLimitBytes = state.PageLimitBytes;
 inline bool &FetchInCorso = state.FetchInCorso;
 
 /** Everything back to its state at process start (tests). */

@@ -1,13 +1,13 @@
 #include "platform/Logging.h"
 
-Q_LOGGING_CATEGORY(lcApp, "orvanel.app")
-Q_LOGGING_CATEGORY(lcStatus, "orvanel.status")
-Q_LOGGING_CATEGORY(lcAcquisition, "orvanel.acquisition")
-Q_LOGGING_CATEGORY(lcMainWindow, "orvanel.mainwindow")
-Q_LOGGING_CATEGORY(lcDayGrid, "orvanel.daygrid")
-Q_LOGGING_CATEGORY(lcProgrammeCard, "orvanel.programmecard")
-Q_LOGGING_CATEGORY(lcCards, "orvanel.cards")
-Q_LOGGING_CATEGORY(lcTrayMonitor, "orvanel.traymonitor")
+Q_LOGGING_CATEGORY(lcApp, "orvanel.app", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcStatus, "orvanel.status", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcAcquisition, "orvanel.acquisition", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcMainWindow, "orvanel.mainwindow", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDayGrid, "orvanel.daygrid", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcProgrammeCard, "orvanel.programmecard", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCards, "orvanel.cards", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcTrayMonitor, "orvanel.traymonitor", QtInfoMsg)
 
 namespace Logging {
 

@@ -6,7 +6,7 @@
  * Diagnostics on stderr, one category per subsystem ("orvanel.acquisition", ...) and one for the
  * failure markers written into a status panel by any of them ("orvanel.status"). Users and tests
  * pick what they see with QT_LOGGING_RULES, e.g. "orvanel.*.info=false" or
- * "orvanel.status=false".
+ * "orvanel.status=false"; debug lines show only when asked for ("orvanel.traymonitor.debug=true").
  */
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
 Q_DECLARE_LOGGING_CATEGORY(lcStatus)
