@@ -13,6 +13,7 @@
 #include "mainwindow/Notice.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
 #include "platform/StatusSink.h"
@@ -329,15 +330,16 @@ void FrmMain::MDIForm_QueryUnload()
     const QString where = QStringLiteral("MDIForm_QueryUnload");
     QString failure = quietly(where, [this] { storeGeometry(); });
     if (!failure.isEmpty())
-        Status::log(failure);
+        qCWarning(lcMainWindow).noquote() << failure;
     failure = quietly(where, [this] {
-        if (m_hooks.saveConfiguration)
-            m_hooks.saveConfiguration();
-        else
-            Global::SALVA_CONFIGURAZIONE();
+        QString error;
+        const bool saved = m_hooks.saveConfiguration ? m_hooks.saveConfiguration(&error)
+                                                     : Global::SALVA_CONFIGURAZIONE(&error);
+        if (!saved)
+            msgBox(error);
     });
     if (!failure.isEmpty())
-        Status::log(failure);
+        qCWarning(lcMainWindow).noquote() << failure;
     ProcessEnd::terminate(0);
 }
 
@@ -446,7 +448,7 @@ void FrmMain::SMISTAMENTO_VISUALIZZAZIONI()
         }
     });
     if (!failure.isEmpty())
-        Status::log(failure);
+        qCWarning(lcMainWindow).noquote() << failure;
 }
 
 void FrmMain::showChannelPanel()

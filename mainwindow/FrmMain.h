@@ -54,7 +54,7 @@ public:
          *  own setting whether it stays). */
         std::function<void()> showTipAtStartup;
         /** Writes the configuration back; Global::SALVA_CONFIGURAZIONE when unset. */
-        std::function<void()> saveConfiguration;
+        std::function<bool(QString *error)> saveConfiguration;
         /** Shows the watch-list window (FrmMonitor) with what the start-up search found, after
          *  a click on the blinking notice. */
         std::function<void()> showWatchList;

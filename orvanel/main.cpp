@@ -10,6 +10,7 @@
 #include "cards/CardsViewImpl.h"
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
+#include "platform/Logging.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/Dialogs.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char *argv[])
 {
+    Logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
@@ -27,7 +29,7 @@ int main(int argc, char *argv[])
     Dialogs::install();
     ActivationFilter::install();
     ProgressWindows::installForRun();
-    ProcessEnd::addCleanup([] { Database::closeAll(); });
+    ProcessEnd::addCleanup([] { Database::endAll(); });
     Cards::registerViews();
     registerDayGrid();
     registerProgrammeCard();
