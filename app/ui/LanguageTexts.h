@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/LangEntry.h"
+
 #include <span>
 
 class QWidget;
 
 /**
- * The main window's interface texts that come from the language table: which control, which of
- * its texts, which entry. Controls are found by object name under the window; a toolbar button
- * by its toolbar's name and its position (from 1, separators included).
+ * A window's interface texts that come from the language table, as a table: which control, which
+ * of its texts, which entry. Each window keeps its rows beside its code and applies them when it
+ * takes its texts (at its load or at every activation).
  */
 namespace LanguageTexts {
 
@@ -15,18 +17,19 @@ enum class Property { Caption, ToolTip };
 
 struct Row
 {
+    /** Object name of the control under the window; nullptr names the window itself, whose
+     *  caption is its title. */
     const char *control;
-    int button; ///< toolbar position from 1; 0 = the control itself
     Property property;
-    int entry; ///< index into Global::LANG
+    LangEntry entry;
+    /** A toolbar's button by its position from 1 (separators count); 0: the control itself. */
+    int button = 0;
 };
 
-/** The main window's rows, in the order they are applied. */
-std::span<const Row> mainWindowRows();
-
 /**
- * Puts Global::LANG's entries into the controls of `window` (APPLICA_LINGUA). A control that
- * cannot be found is reported in panel 1 of the status bar and the next row runs.
+ * Puts the entries into the controls of `window`: captions of labels, buttons, menus and actions,
+ * any control's tooltip. A control that cannot be found is reported in panel 1 of the status bar
+ * and the next row runs.
  */
 void apply(QWidget *window, std::span<const Row> rows);
 
