@@ -6,7 +6,6 @@
 #include "platform/Twips.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +41,7 @@ using FormParts::progressBar;
 using FormParts::twipsRect;
 
 FrmDownload::FrmDownload()
-    : QWidget(nullptr, Qt::Window)
+    : FormWindow(Placement::Own)
     , m_cycle(this, DownloadCycle::Hooks{{}, [] { FrmElaboraD::run(); }, {}})
 {
     setObjectName(QStringLiteral("FrmDownload"));
@@ -149,11 +148,6 @@ void FrmDownload::formActivate()
     FormParts::stopHoverCards();
 }
 
-void FrmDownload::showInFront()
-{
-    FormParts::showInFront(this);
-}
-
 void FrmDownload::CICLO_TELEVISIONI()
 {
     m_cycle.CICLO_TELEVISIONI();
@@ -168,16 +162,13 @@ void FrmDownload::Command1_Click()
     m_cycle.stop();
 }
 
-void FrmDownload::closeEvent(QCloseEvent *event)
+bool FrmDownload::queryClose()
 {
-    if (m_cycle.isRunning()) {
-        // The running download holds on to the window: stop it, and close once it has ended.
-        m_cycle.stop();
-        m_closeWhenDone = true;
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    if (!m_cycle.isRunning())
+        return true;
+    m_cycle.stop();
+    m_closeWhenDone = true;
+    return false;
 }
 
 void FrmDownload::setStatusLine(const QString &text)

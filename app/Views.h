@@ -157,6 +157,11 @@ public:
     /** The highlight and channel-file synchronisation (SCARICA_HIGH). */
     virtual void downloadHighlights() = 0;
     virtual bool isRunning() const = 0;
+
+    /** The download command of every window: the schedules, then the highlights. While a
+     *  download runs it starts nothing and only brings the download window to the front; false
+     *  then. */
+    bool download();
 };
 
 namespace Views {

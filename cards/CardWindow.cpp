@@ -15,13 +15,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -31,6 +31,15 @@ int px(int twips)
 {
     return Twips::toPixels(twips);
 }
+
+using P = LanguageTexts::Property;
+
+constexpr LanguageTexts::Row kToolbarTexts[] = {
+    {"back", P::Caption, LangEntry::Back},
+    {"forward", P::Caption, LangEntry::Forward},
+    {"print", P::Caption, LangEntry::Print},
+    {"help", P::Caption, LangEntry::Help},
+};
 
 QStringList templateFiles(const QString &folder)
 {
@@ -49,11 +58,10 @@ QStringList templateFiles(const QString &folder)
 
 } // namespace
 
-CardWindow::CardWindow(CardWindowSetup setup, QWidget *parent)
-    : QWidget(parent)
+CardWindow::CardWindow(CardWindowSetup setup)
+    : FormWindow(Placement::Child)
     , m_setup(std::move(setup))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     setWindowTitle(m_setup.designTitle);
     resize(sizeHint());
@@ -61,40 +69,61 @@ CardWindow::CardWindow(CardWindowSetup setup, QWidget *parent)
 
 QSize CardWindow::sizeHint() const
 {
-    return {px(11000), px(8000)};
+    return QSize(px(11000), px(8000)).expandedTo(minimumSizeHint());
 }
 
 CardWindow::~CardWindow() = default;
 
 void CardWindow::buildControls()
 {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
     const TitleBand titleBand = TitleBand::create(this, m_setup.designTitle);
     LabInizio = titleBand.LabInizio;
     LabTitoloBar = titleBand.LabTitoloBar;
     CmdClose = titleBand.CmdClose;
-    connect(CmdClose, &QPushButton::clicked, this, &CardWindow::unloadWindow);
+    LabInizio->setFixedHeight(px(285));
+    auto *band = new QHBoxLayout(LabInizio);
+    band->setContentsMargins(px(90), px(30), px(45), 0);
+    band->addWidget(LabTitoloBar, 1);
+    CmdClose->setFixedSize(px(195), px(225));
+    band->addWidget(CmdClose, 0, Qt::AlignTop);
+    column->addWidget(LabInizio);
+    connect(CmdClose, &QPushButton::clicked, this, &FormWindow::closeWindow);
+
+    // Everything under the band keeps 80 twips from the sides and 110 from the bottom.
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(px(80), px(15), px(80), px(110));
+    m_body->setSpacing(px(30));
+    column->addLayout(m_body, 1);
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto addButton = [this](const QString &key, const QString &caption) {
+    const auto addButton = [this](const QString &key, const QString &caption,
+                                  void (CardWindow::*command)()) {
         QAction *a = Toolbar1->addAction(ToolbarIcons::icon(key), caption);
         a->setObjectName(key);
-        connect(a, &QAction::triggered, this, [this, key] { toolbarButton(key); });
+        if (command)
+            connect(a, &QAction::triggered, this, command);
     };
-    addButton(QStringLiteral("back"), QStringLiteral("Indietro"));
-    addButton(QStringLiteral("forward"), QStringLiteral("Avanti  "));
+    addButton(QStringLiteral("back"), QStringLiteral("Indietro"), &CardWindow::goBack);
+    addButton(QStringLiteral("forward"), QStringLiteral("Avanti  "), &CardWindow::goForward);
     Toolbar1->addSeparator();
-    addButton(QStringLiteral("save"), QStringLiteral("Salva"));
-    addButton(QStringLiteral("print"), QStringLiteral("Stampa"));
-    addButton(QStringLiteral("help"), QStringLiteral("Help     "));
+    addButton(QStringLiteral("save"), QStringLiteral("Salva"), nullptr);
+    addButton(QStringLiteral("print"), QStringLiteral("Stampa"), &CardWindow::printPage);
+    addButton(QStringLiteral("help"), QStringLiteral("Help     "), &CardWindow::showHelp);
+    m_body->addWidget(Toolbar1);
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setToolTip(QStringLiteral("Modello della scheda"));
+    Combo1->setFixedWidth(px(4875));
     QPalette dark = Combo1->palette();
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
         dark.setColor(role, QColor(64, 64, 64));
@@ -103,15 +132,18 @@ void CardWindow::buildControls()
         dark.setColor(role, Qt::white);
     Combo1->setPalette(dark);
     connect(Combo1, &QComboBox::activated, this, &CardWindow::onTemplateActivated);
+    m_body->addWidget(Combo1, 0, Qt::AlignLeft);
 
-    if (m_setup.frameTop > 0) {
+    if (m_setup.ownControls) {
         Frame1 = new QWidget(this);
         Frame1->setObjectName(QStringLiteral("Frame1"));
+        m_body->addWidget(Frame1);
     }
 
     WebBrowser1 = new CardBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     connect(WebBrowser1, &CardBrowser::linkClicked, this, &CardWindow::onLinkClicked);
+    m_body->addWidget(WebBrowser1, 1);
 }
 
 QAction *CardWindow::action(const QString &key) const
@@ -119,19 +151,8 @@ QAction *CardWindow::action(const QString &key) const
     return Toolbar1->findChild<QAction *>(key);
 }
 
-QWidget *CardWindow::frameWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
 void CardWindow::formLoad()
 {
-    if (WindowAreaView *main = Views::windowArea(); main && main->mdiArea() && !parentWidget()) {
-        QMdiSubWindow *sub = main->mdiArea()->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-    }
     if (!m_setup.startPage.isEmpty())
         WebBrowser1->navigate(AppPaths::path(m_setup.startPage));
     if (m_setup.viewMode)
@@ -152,13 +173,11 @@ void CardWindow::formActivate()
 void CardWindow::applyLanguage()
 {
     if (m_setup.titleEntry) {
-        setWindowTitle(Global::LANG[m_setup.titleEntry]);
-        LabTitoloBar->setText(Global::LANG[m_setup.titleEntry]);
+        const LanguageTexts::Row title[] = {{nullptr, P::Caption, *m_setup.titleEntry},
+                                            {"LabTitoloBar", P::Caption, *m_setup.titleEntry}};
+        applyLanguageTexts(title);
     }
-    action(QStringLiteral("back"))->setText(Global::LANG[142]);
-    action(QStringLiteral("forward"))->setText(Global::LANG[143]);
-    action(QStringLiteral("print"))->setText(Global::LANG[91]);
-    action(QStringLiteral("help"))->setText(Global::LANG[27]);
+    applyLanguageTexts(kToolbarTexts);
 }
 
 void CardWindow::fillTemplateList()
@@ -171,7 +190,8 @@ void CardWindow::fillTemplateList()
     if (!QFileInfo(folder).isDir()) {
         const QString message
             = m_setup.languageFolderMessage
-                  ? Global::LANG[162] + folder + Global::LANG[163]
+                  ? Global::lang(LangEntry::FolderMissingBefore) + folder
+                        + Global::lang(LangEntry::FolderMissingAfter)
                   : QStringLiteral("The Directory ") + folder
                         + QStringLiteral(" NON ESISTE !!  -> Installazione non riuscita ??");
         Status::error(3, message, QStringLiteral("elenco delle schede"));
@@ -195,77 +215,31 @@ void CardWindow::onTemplateActivated()
     templateChosen();
 }
 
-void CardWindow::showInFront()
+void CardWindow::goBack()
 {
-    QWidget *frame = frameWindow();
-    frame->show();
-    frame->raise();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && sub->mdiArea())
-        sub->mdiArea()->setActiveSubWindow(sub);
+    if (WebBrowser1->isBackwardAvailable())
+        WebBrowser1->backward();
     else
-        frame->activateWindow();
+        Status::error(1, QStringLiteral("*"), QStringLiteral("Indietro"));
 }
 
-void CardWindow::showMaximizedInFront()
+void CardWindow::goForward()
 {
-    frameWindow()->showMaximized();
-    showInFront();
+    if (WebBrowser1->isForwardAvailable())
+        WebBrowser1->forward();
+    else
+        Status::error(1, QStringLiteral("*"), QStringLiteral("Avanti"));
 }
 
-void CardWindow::unloadWindow()
+void CardWindow::printPage()
 {
-    WindowRegistry::forget(this);
-    QWidget *frame = frameWindow();
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->close();
+    WebBrowser1->printPage();
 }
 
-void CardWindow::resizeEvent(QResizeEvent *event)
+void CardWindow::showHelp()
 {
-    QWidget::resizeEvent(event);
-    layoutControls();
-}
-
-void CardWindow::layoutControls()
-{
-    // The old window measured its outer frame; these are the same places for the inner area:
-    // 80 twips of margin at each side and 110 below the browser.
-    const int w = width();
-    const int h = height();
-    LabInizio->setGeometry(0, 0, w, px(285));
-    LabTitoloBar->setGeometry(px(90), px(30), qMax(0, w - px(700)), px(255));
-    CmdClose->setGeometry(w - px(195) - px(45), px(30), px(195), px(225));
-    Toolbar1->setGeometry(px(80), px(300), qMax(0, w - px(160)), px(330));
-    Combo1->setGeometry(px(80), px(660), px(4875), px(315));
-    if (Frame1)
-        Frame1->setGeometry(px(80), px(m_setup.frameTop), qMax(0, w - px(160)),
-                            qMax(0, px(m_setup.browserTop) - px(m_setup.frameTop)));
-    const int browserHeight = h - px(m_setup.browserTop) - px(110);
-    if (browserHeight < 0 && isVisible())
-        Status::error(1, QStringLiteral("*"), QStringLiteral("Form_Resize"));
-    WebBrowser1->setGeometry(px(80), px(m_setup.browserTop), qMax(0, w - px(160)),
-                             qMax(0, browserHeight));
-    layoutOwnControls();
-}
-
-void CardWindow::toolbarButton(const QString &key)
-{
-    if (key == u"back") {
-        if (WebBrowser1->isBackwardAvailable())
-            WebBrowser1->backward();
-        else
-            Status::error(1, QStringLiteral("*"), QStringLiteral("Indietro"));
-    } else if (key == u"forward") {
-        if (WebBrowser1->isForwardAvailable())
-            WebBrowser1->forward();
-        else
-            Status::error(1, QStringLiteral("*"), QStringLiteral("Avanti"));
-    } else if (key == u"print") {
-        WebBrowser1->printPage();
-    } else if (key == u"help") {
-        if (HelpView *help = Views::help(); help && m_setup.helpTopic)
-            help->HelpContext(m_setup.helpTopic);
-    }
+    if (HelpView *help = Views::help(); help && m_setup.helpTopic)
+        help->HelpContext(m_setup.helpTopic);
 }
 
 void CardWindow::onLinkClicked(const QString &href, const QString &id)

@@ -1,20 +1,22 @@
 #pragma once
 
 #include "app/ConfigRecord.h"
-#include "platform/ui/WindowRegistry.h"
+#include "app/LangEntry.h"
+#include "app/ui/FormWindow.h"
 
 #include <QString>
-#include <QWidget>
+
+#include <optional>
 
 class CardBrowser;
 class QAction;
 class QComboBox;
 class QLabel;
-class QMdiSubWindow;
 class QPushButton;
 class QToolBar;
+class QVBoxLayout;
 
-/** What differs between the card windows (distances in twips). */
+/** What differs between the card windows. */
 struct CardWindowSetup
 {
     enum class Captions { AtActivation, AtLoad, Never };
@@ -23,12 +25,12 @@ struct CardWindowSetup
     QString ConfigRecord::*configField = nullptr;
     QString startPage;   ///< "\\begin.htm" ...
     int viewMode = 0;    ///< VistaAttiva at load and activation; 0: none
-    int titleEntry = 0;  ///< LANG entry of the caption and the band's title
+    /** The entry of the caption and the band's title; none: the design title stays. */
+    std::optional<LangEntry> titleEntry;
     QString designTitle; ///< the band's title before any language text
     Captions captions = Captions::AtActivation;
     int helpTopic = 0; ///< 0: the help button does nothing
-    int frameTop = 0;  ///< top of the window's own controls; 0: none
-    int browserTop = 1000;
+    bool ownControls = false; ///< the window has a frame of its own controls (Frame1)
     bool hourglassWhileFilling = false;
     /** The missing-folder message from LANG 162 and 163 (day card), else the fixed one. */
     bool languageFolderMessage = false;
@@ -37,19 +39,19 @@ struct CardWindowSetup
 /**
  * The frame shared by the card windows: the navy title band with its close button, the browser
  * toolbar (back, forward, save, print, help), the template list filled from the window's template
- * folder, the browser, the layout on resizing, and the decoding of clicks on programmes, which
- * opens the programme card. Each window adds its own controls and its follow-up to a template
- * choice.
+ * folder, the browser, and the decoding of clicks on programmes, which opens the programme card.
+ * Each window adds its own controls (in Frame1, with a layout of its own) and its follow-up to a
+ * template choice.
  *
  * The window lives in the main window's child-window area when there is one, on its own
  * otherwise; closing it unloads it, so the next use creates it again.
  */
-class CardWindow : public QWidget, public Form
+class CardWindow : public FormWindow
 {
     Q_OBJECT
 
 public:
-    explicit CardWindow(CardWindowSetup setup, QWidget *parent = nullptr);
+    explicit CardWindow(CardWindowSetup setup);
     ~CardWindow() override;
 
     /** The start page, the view mode, the template list. */
@@ -59,19 +61,10 @@ public:
 
     /** Fills the template list from the template folder and shows the stored name. */
     void fillTemplateList();
-    /** Shows the window not modal and brings it in front of the other windows. */
-    void showInFront();
-    /** Maximised, shown, in front: where a page writer leaves its window. */
-    void showMaximizedInFront();
-    /** The close button: the window is unloaded. */
-    void unloadWindow();
-
-    /** The window's outer frame: its child window in the main window, or itself. */
-    QWidget *frameWindow();
 
     const CardWindowSetup &setup() const { return m_setup; }
 
-    /** The design size: the window places its controls itself and has no layout to ask. */
+    /** The design size, or more when the controls need it. */
     QSize sizeHint() const override;
 
     QLabel *LabInizio = nullptr;    ///< the navy title band
@@ -82,23 +75,29 @@ public:
     CardBrowser *WebBrowser1 = nullptr;
     QWidget *Frame1 = nullptr; ///< the window's own controls (search, report, MyTV)
 
+    // The toolbar's commands.
+    void goBack();
+    void goForward();
+    void printPage();
+    void showHelp();
+
 protected:
     /** After the user picked a template from the list, its name already stored. */
     virtual void templateChosen() {}
     /** The caption, the band's title and the toolbar's language texts. */
     virtual void applyLanguage();
-    /** Places the window's own controls after the common ones were placed. */
-    virtual void layoutOwnControls() {}
 
-    void resizeEvent(QResizeEvent *event) override;
+    /** A toolbar button by its key. */
+    QAction *action(const QString &key) const;
+    /** The column under the title band: toolbar, template list, Frame1, browser. A window puts
+     *  what stands in the browser's place (stretched like it) here. */
+    QVBoxLayout *body() const { return m_body; }
 
 private:
     void buildControls();
-    void layoutControls();
-    void toolbarButton(const QString &key);
     void onLinkClicked(const QString &href, const QString &id);
     void onTemplateActivated();
-    QAction *action(const QString &key) const;
 
     CardWindowSetup m_setup;
+    QVBoxLayout *m_body = nullptr;
 };

@@ -3,10 +3,10 @@
 #include "app/ConfigStore.h"
 #include "app/Global.h"
 #include "app/Progress.h"
+#include "app/ui/LanguageTexts.h"
 #include "app/ui/SplashWindows.h"
 #include "mainwindow/ChannelTree.h"
 #include "mainwindow/FrmMainParts.h"
-#include "mainwindow/LanguageTexts.h"
 #include "mainwindow/ListingsCleanup.h"
 #include "mainwindow/MainIcons.h"
 #include "mainwindow/MainStatusBar.h"
@@ -93,6 +93,81 @@ int weekdayNumber(const QDate &date)
     return date.dayOfWeek() % 7 + 1;
 }
 
+using LP = LanguageTexts::Property;
+
+/** The main window's texts from the language table. */
+constexpr LanguageTexts::Row kMainWindowTexts[] = {
+    {"m_menuv(0)", LP::Caption, LangEntry::CategoryAll},
+    {"m_menuv(1)", LP::Caption, LangEntry::CategorySatellite},
+    {"m_menuv(2)", LP::Caption, LangEntry::CategoryTelevision},
+    {"m_menuv(3)", LP::Caption, LangEntry::CategoryCinema},
+    {"m_menuv(4)", LP::Caption, LangEntry::CategorySport},
+    {"m_menuv(5)", LP::Caption, LangEntry::CategoryKids},
+    {"m_menuv(6)", LP::Caption, LangEntry::CategoryLocal},
+    {"m_menuv(7)", LP::Caption, LangEntry::CategoryRadio},
+    {"ImgIcone(0)", LP::ToolTip, LangEntry::IconDayCardTip},
+    {"ImgIcone(2)", LP::ToolTip, LangEntry::IconDownloadTip},
+    {"ImgIcone(3)", LP::ToolTip, LangEntry::IconMonitorTip},
+    {"ImgIcone(1)", LP::ToolTip, LangEntry::IconConfigureTip},
+    {"ImgIcone(4)", LP::ToolTip, LangEntry::IconHelpTip},
+    {"LabIcone(0)", LP::ToolTip, LangEntry::IconDayCardTip},
+    {"LabIcone(2)", LP::ToolTip, LangEntry::IconDownloadTip},
+    {"LabIcone(3)", LP::ToolTip, LangEntry::IconMonitorTip},
+    {"LabIcone(1)", LP::ToolTip, LangEntry::IconConfigureTip},
+    {"LabIcone(4)", LP::ToolTip, LangEntry::IconHelpTip},
+    {"LabTitoloBar(3)", LP::Caption, LangEntry::CategoryAll},
+    {"LabTitoloBar(1)", LP::Caption, LangEntry::TreeTitle},
+    {"LabTitoloBar(2)", LP::Caption, LangEntry::ChannelList},
+    {"Toolbar1", LP::Caption, LangEntry::FavouriteChannels, 1},
+    {"Toolbar2", LP::Caption, LangEntry::ToolList, 3},
+    {"Toolbar2", LP::Caption, LangEntry::ToolGrid, 4},
+    {"Toolbar2", LP::Caption, LangEntry::ToolHighlights, 5},
+    {"Toolbar2", LP::Caption, LangEntry::ToolDownload, 7},
+    {"Toolbar2", LP::Caption, LangEntry::Help, 11},
+    {"Toolbar2", LP::ToolTip, LangEntry::ToolListTip, 3},
+    {"Toolbar2", LP::ToolTip, LangEntry::ToolGridTip, 4},
+    {"Toolbar2", LP::ToolTip, LangEntry::ToolHighlightsTip, 5},
+    {"Toolbar2", LP::ToolTip, LangEntry::ToolDownloadTip, 7},
+    {"Toolbar2", LP::ToolTip, LangEntry::ToolHelpTip, 11},
+    {"Toolbar3", LP::Caption, LangEntry::ToolPopUp, 4},
+    {"Toolbar3", LP::Caption, LangEntry::ToolSearch, 6},
+    {"Toolbar3", LP::Caption, LangEntry::ToolMonitor, 7},
+    {"Toolbar3", LP::Caption, LangEntry::ToolReport, 9},
+    {"Toolbar3", LP::ToolTip, LangEntry::ToolPopUpTip, 4},
+    {"Toolbar3", LP::ToolTip, LangEntry::ToolSearchTip, 6},
+    {"Toolbar3", LP::ToolTip, LangEntry::ToolMonitorTip, 7},
+    {"Toolbar3", LP::ToolTip, LangEntry::ToolReportTip, 9},
+    {"m_File", LP::Caption, LangEntry::MenuDatabase},
+    {"m_Visualizza", LP::Caption, LangEntry::MenuView},
+    {"m_Schede", LP::Caption, LangEntry::MenuCards},
+    {"m_config1", LP::Caption, LangEntry::MenuConfigure},
+    {"m_help", LP::Caption, LangEntry::MenuHelp},
+    {"m_vecchi", LP::Caption, LangEntry::MenuDeleteOld},
+    {"m_puliscidb", LP::Caption, LangEntry::MenuDeleteAll},
+    {"m_elaboradati", LP::Caption, LangEntry::MenuReprocess},
+    {"m_exit", LP::Caption, LangEntry::MenuExit},
+    {"m_menu_visu(0)", LP::Caption, LangEntry::NavBar},
+    {"m_menu_visu(1)", LP::Caption, LangEntry::ChannelList},
+    {"m_menu1(0)", LP::Caption, LangEntry::DayCardTitle},
+    {"m_menu1(1)", LP::Caption, LangEntry::DayGridTitle},
+    {"m_menu1(2)", LP::Caption, LangEntry::SearchTitle},
+    {"m_schedahighlights", LP::Caption, LangEntry::HighlightsTitle},
+    {"m_report", LP::Caption, LangEntry::ReportTitle},
+    {"m_config2(0)", LP::Caption, LangEntry::MenuChooseChannels},
+    {"m_config2(1)", LP::Caption, LangEntry::Preferences},
+    {"m_config2(2)", LP::Caption, LangEntry::MenuDownloadChannels},
+    {"m_help1(1)", LP::Caption, LangEntry::MenuFaq},
+    {"m_help1(2)", LP::Caption, LangEntry::MenuTip},
+    {"m_help1(4)", LP::Caption, LangEntry::MenuWebPage},
+    {"m_help1(5)", LP::Caption, LangEntry::MenuForum},
+    {"m_help1(7)", LP::Caption, LangEntry::MenuContact},
+    {"m_help1(13)", LP::Caption, LangEntry::MenuAbout},
+    {"m_contact(0)", LP::Caption, LangEntry::MailSupport},
+    {"m_contact(1)", LP::Caption, LangEntry::MailInformation},
+    {"m_contact(2)", LP::Caption, LangEntry::MailBugReport},
+    {"m_contact(3)", LP::Caption, LangEntry::MailChannelRequest},
+    {"m_contact(4)", LP::Caption, LangEntry::PrintItem},
+};
 } // namespace
 
 FrmMain::FrmMain(Hooks hooks)
@@ -359,7 +434,7 @@ void FrmMain::closeEvent(QCloseEvent *event)
 
 void FrmMain::APPLICA_LINGUA()
 {
-    LanguageTexts::apply(this, LanguageTexts::mainWindowRows());
+    LanguageTexts::apply(this, kMainWindowTexts);
 }
 
 QDate FrmMain::currentDate() const

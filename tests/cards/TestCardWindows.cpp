@@ -402,12 +402,11 @@ void TestCardWindows::toolbar()
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/temp.htm")));
     QCOMPARE(Status::panel(1), QString());
 
-    // Lower than the browser's margin: the height cannot be given.
+    // The layout keeps the window tall enough for its controls and some browser.
     window->showNormal();
     window->resize(600, 40);
-    QTRY_COMPARE(Status::panel(1), QStringLiteral("*"));
-    QCOMPARE(window->WebBrowser1->height(), 0);
-    QCOMPARE(window->WebBrowser1->width(), 600 - 11);
+    QVERIFY(window->height() >= window->minimumSizeHint().height());
+    QVERIFY(window->WebBrowser1->height() > 0);
 }
 
 void TestCardWindows::templateChoiceRewritesCard()
@@ -471,7 +470,7 @@ void TestCardWindows::childOfMainWindow()
     QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
 
     QPointer<QMdiSubWindow> gone(sub);
-    window->unloadWindow();
+    window->closeWindow();
     QTRY_VERIFY(gone.isNull());
     QVERIFY(!m_cards.dayCardWindowLoaded());
 }

@@ -4,7 +4,7 @@
 #include "app/Global.h"
 #include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashWindows.h"
-#include "mainwindow/LanguageTexts.h"
+#include "app/ui/LanguageTexts.h"
 #include "mainwindow/MainStatusBar.h"
 #include "mainwindow/Notice.h"
 #include "platform/Clock.h"
@@ -460,7 +460,6 @@ void TestFrmMain::languageTexts()
     QCOMPARE(label("LabTitoloBar(0)")->text(), QStringLiteral("Calendario"));
     // Every row found its control.
     QCOMPARE(m_window->StatusBar1->panelText(1), QString());
-    QCOMPARE(LanguageTexts::mainWindowRows().size(), size_t(70));
 }
 
 void TestFrmMain::emptyLanguageTable()
