@@ -1,6 +1,7 @@
 #include "app/ChannelCode.h"
 
 #include "app/Database.h"
+#include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/Vb.h"
@@ -31,4 +32,9 @@ QString LEGGI_CODICE_TV(const QString &name, CodeLookup report)
     if (code.isNull())
         return fail({Vb::InvalidUseOfNull, Vb::errorDescription(Vb::InvalidUseOfNull)});
     return Vb::numberText(Vb::val(code.toString()));
+}
+
+QString channelLogoPath(const QString &code)
+{
+    return AppPaths::path(QStringLiteral("\\loghitv\\") + code + QStringLiteral(".gif"));
 }

@@ -19,3 +19,6 @@ enum class CodeLookup {
  * Returns the empty text when there is no code.
  */
 QString LEGGI_CODICE_TV(const QString &name, CodeLookup report = CodeLookup::Window);
+
+/** The logo of a channel code in the program folder: loghitv/<code>.gif (it may not exist). */
+QString channelLogoPath(const QString &code);
