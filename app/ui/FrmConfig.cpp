@@ -1,9 +1,9 @@
 #include "app/ui/FrmConfig.h"
 
 #include "app/Global.h"
-#include "app/TitleBand.h"
 #include "app/Views.h"
 #include "app/ui/ThemeIcons.h"
+#include "app/ui/TitleBand.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ChannelSelection.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QWidget>
 

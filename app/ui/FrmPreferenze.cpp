@@ -4,10 +4,10 @@
 #include "app/Global.h"
 #include "app/Preferences.h"
 #include "app/Tables.h"
-#include "app/ToolbarIcons.h"
 #include "app/Views.h"
 #include "app/ui/FrmBrowserCons.h"
 #include "app/ui/ThemeIcons.h"
+#include "app/ui/ToolbarIcons.h"
 #include "platform/AppPaths.h"
 #include "platform/StatusSink.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/ui/FrmConfig.h"
 #include "app/ui/FrmPreferenze.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/Global.h"
 #include "app/ui/FrmConfig.h"
 #include "app/ui/SettingsWindows.h"
-#include "platform/ActivationFilter.h"
+#include "platform/ui/ActivationFilter.h"
 
 #include <QFile>
 #include <QImage>
