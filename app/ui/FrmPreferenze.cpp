@@ -120,6 +120,7 @@ FrmPreferenze::FrmPreferenze()
     Label3 = label(Frame1, QStringLiteral("Label3"), QStringLiteral("Reelkeeper Database :"));
     Text2 = lineEdit(Frame1, QStringLiteral("Text2"));
     Text2->setMinimumWidth(260);
+    Text2->setPlaceholderText(QStringLiteral("nessun database scelto"));
     connect(Text2, &QLineEdit::textChanged, this,
             [](const QString &text) { Global::Config.Reelkeeperdb = text; });
     Command1 = button(Frame1, "Command1", QStringLiteral("..."));
@@ -265,7 +266,9 @@ void FrmPreferenze::CARICA_VALORI_OPZIONI()
     const auto &table = Preferences::switches();
     for (size_t i = 0; i < table.size(); ++i)
         switches[i]->setChecked(Global::Config.*(table[i].setting));
-    Text2->setText(Global::Config.Reelkeeperdb);
+    // "1" is the installation's mark for no catalogue: the box shows none rather than a "1".
+    const QString &catalogue = Global::Config.Reelkeeperdb;
+    Text2->setText(catalogue == u"1" ? QString() : catalogue);
     const QString *proxy[] = {&Global::Config.ProxyName, &Global::Config.ProxyPort,
                               &Global::Config.ProxyUser, &Global::Config.ProxyPass};
     for (size_t i = 0; i < txtProxy.size(); ++i)

@@ -125,6 +125,14 @@ void TestFrmPreferenze::controlsShowTheConfiguration()
     QCOMPARE(m_window->txtProxy[0]->text(), "proxy.casa:3128");
     QCOMPARE(m_window->txtProxy[3]->text(), "segreta");
     QCOMPARE(m_window->txtProxy[3]->echoMode(), QLineEdit::Password);
+    m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // "1", the installation's mark for no catalogue, shows as an empty box and stays stored.
+    c.Reelkeeperdb = "1";
+    QVERIFY(open());
+    QVERIFY(m_window->Text2->text().isEmpty());
+    QCOMPARE(c.Reelkeeperdb, "1");
 
     m_window->formActivate();
     QCOMPARE(m_window->windowTitle(), "Preferenze di Orvanel");
