@@ -1,10 +1,10 @@
 #include "app/CatalogueFiles.h"
 
+#include "app/FileLists.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
-
-#include <algorithm>
 
 namespace {
 
@@ -19,32 +19,26 @@ bool systemFolder(const QString &root)
     return root.startsWith(QStringLiteral("/run/")) && !root.startsWith(QStringLiteral("/run/media/"));
 }
 
+/** The endings of a catalogue: the SQLite ones and the old catalogues' ".mdb". */
+const QStringList &suffixes()
+{
+    static const QStringList list{QStringLiteral(".mdb"), QStringLiteral(".db"),
+                                  QStringLiteral(".sqlite"), QStringLiteral(".cfg")};
+    return list;
+}
+
 } // namespace
 
 namespace CatalogueFiles {
 
 bool matches(const QString &fileName)
 {
-    for (const char *suffix : {".mdb", ".db", ".sqlite", ".cfg"}) {
-        if (fileName.endsWith(QLatin1StringView(suffix), Qt::CaseInsensitive))
-            return fileName.size() > qsizetype(qstrlen(suffix));
-    }
-    return false;
+    return FileLists::hasSuffix(fileName, suffixes());
 }
 
 QStringList list(const QString &folder)
 {
-    QStringList files;
-    const QStringList all = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &name : all) {
-        if (matches(name))
-            files << name;
-    }
-    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
-    return files;
+    return FileLists::inFolder(folder, suffixes());
 }
 
 QString join(const QString &folder, const QString &fileName)

@@ -1,10 +1,7 @@
 #include "app/Preferences.h"
 
+#include "app/FileLists.h"
 #include "platform/Vb.h"
-
-#include <QDir>
-
-#include <algorithm>
 
 namespace Preferences {
 
@@ -47,18 +44,7 @@ QString gridDaysText(qint16 value)
 
 QStringList languageFiles(const QString &folder)
 {
-    // By hand rather than with QDir's name filters, which follow the file system's letter case.
-    QStringList files;
-    const QStringList all = QDir(folder).entryList(QDir::Files | QDir::Readable);
-    for (const QString &name : all) {
-        if (name.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive))
-            files << name;
-    }
-    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
-    return files;
+    return FileLists::inFolder(folder, {QStringLiteral(".ini")});
 }
 
 int languageIndex(const QStringList &files, const QString &language)

@@ -2,8 +2,8 @@
 
 #include "app/CatalogueFiles.h"
 #include "app/Global.h"
-#include "app/Views.h"
 #include "app/ui/FrmPreferenze.h"
+#include "app/ui/WindowParts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,18 +17,12 @@
 
 namespace {
 
-QWidget *mainWindowWidget()
-{
-    MainWindowView *main = Views::mainWindow();
-    return main ? main->window() : nullptr;
-}
-
 constexpr int kPathRole = Qt::UserRole;
 
 } // namespace
 
 FrmBrowserCons::FrmBrowserCons()
-    : QWidget(mainWindowWidget(), Qt::Window)
+    : QWidget(WindowParts::mainWindowWidget(), Qt::Window)
 {
     setObjectName(QStringLiteral("FrmBrowserCons"));
     setAttribute(Qt::WA_DeleteOnClose);

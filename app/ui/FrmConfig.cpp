@@ -4,6 +4,7 @@
 #include "app/Views.h"
 #include "app/ui/ThemeIcons.h"
 #include "app/ui/TitleBand.h"
+#include "app/ui/WindowParts.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 
@@ -20,12 +21,6 @@
 namespace {
 
 const QString kMarker = QStringLiteral("*");
-
-QWidget *mainWindowWidget()
-{
-    MainWindowView *main = Views::mainWindow();
-    return main ? main->window() : nullptr;
-}
 
 QToolButton *pictureButton(QWidget *parent, const char *name, const char *picture,
                            const QString &toolTip)
@@ -48,12 +43,11 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
 } // namespace
 
 FrmConfig::FrmConfig()
-    : QWidget(mainWindowWidget(), Qt::Window)
+    : QWidget(WindowParts::mainWindowWidget(), Qt::Window)
 {
     setObjectName(QStringLiteral("FrmConfig"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));
-    setMouseTracking(true);
 
     const TitleBand band = TitleBand::create(this, QStringLiteral("Scelta dei palinsesti preferiti"));
     LabInizio = band.LabInizio;
@@ -153,11 +147,8 @@ FrmConfig::FrmConfig()
     column->addLayout(body, 1);
     resize(600, 470);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{this, Frame1, LabTitoloBar, LabInizio,
-                                                       TreeView1->viewport()}) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
+    WindowParts::stopHoverCardOnMoves(
+        this, {this, Frame1, LabTitoloBar, LabInizio, TreeView1->viewport()});
 
     connect(CmdClose, &QPushButton::clicked, this, &FrmConfig::CmdClose_Click);
     connect(Command3, &QPushButton::clicked, this, &FrmConfig::Command3_Click);
@@ -204,7 +195,7 @@ void FrmConfig::formActivate()
         = {{Command7, 79}, {Command8, 80}, {Command4, 81}, {Command5, 82}};
     for (const auto &[target, entry] : tooltips)
         target->setToolTip(lang[size_t(entry)]);
-    stopHoverCard();
+    WindowParts::stopHoverCard();
 }
 
 void FrmConfig::CARICA_LISTA_TV()
@@ -335,17 +326,4 @@ void FrmConfig::closeEvent(QCloseEvent *event)
     if (MainWindowView *main = Views::mainWindow())
         main->LOAD_TV();
     event->accept();
-}
-
-bool FrmConfig::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove)
-        stopHoverCard();
-    return QWidget::eventFilter(watched, event);
-}
-
-void FrmConfig::stopHoverCard()
-{
-    if (MainWindowView *main = Views::mainWindow())
-        main->setHoverTimerEnabled(false);
 }

@@ -67,13 +67,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     /** The tree from the choice: items, boxes, pictures, the selection, the count. */
     void showChoice();
     void moved(ChannelSelection::Move result);
-    void stopHoverCard();
 
     ChannelSelection m_selection;
     bool m_showing = false; ///< the tree is being filled: its changes are not the user's

@@ -8,12 +8,12 @@
 #include "app/ui/FrmBrowserCons.h"
 #include "app/ui/ThemeIcons.h"
 #include "app/ui/ToolbarIcons.h"
+#include "app/ui/WindowParts.h"
 #include "platform/AppPaths.h"
 #include "platform/StatusSink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,12 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QWidget *mainWindowWidget()
-{
-    MainWindowView *main = Views::mainWindow();
-    return main ? main->window() : nullptr;
-}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {
@@ -63,7 +57,7 @@ QString indexed(const char *name, int index)
 } // namespace
 
 FrmPreferenze::FrmPreferenze()
-    : QWidget(mainWindowWidget(), Qt::Window)
+    : QWidget(WindowParts::mainWindowWidget(), Qt::Window)
 {
     setObjectName(QStringLiteral("FrmPreferenze"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -217,10 +211,7 @@ FrmPreferenze::FrmPreferenze()
     column->addWidget(Frame1, 1);
     column->addLayout(foot);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{Frame1, Image1}) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
+    WindowParts::stopHoverCardOnMoves(this, {Frame1, Image1});
 }
 
 FrmPreferenze::~FrmPreferenze()
@@ -277,7 +268,7 @@ void FrmPreferenze::CARICA_VALORI_OPZIONI()
 
 void FrmPreferenze::formActivate()
 {
-    stopHoverCard();
+    WindowParts::stopHoverCard();
     const auto &lang = Global::LANG;
     setWindowTitle(lang[124]);
     Label2->setText(lang[125]);
@@ -325,17 +316,4 @@ void FrmPreferenze::Command3_Click()
 {
     if (HelpView *help = Views::help())
         help->HelpContext(1009);
-}
-
-bool FrmPreferenze::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove)
-        stopHoverCard();
-    return QWidget::eventFilter(watched, event);
-}
-
-void FrmPreferenze::stopHoverCard()
-{
-    if (MainWindowView *main = Views::mainWindow())
-        main->setHoverTimerEnabled(false);
 }

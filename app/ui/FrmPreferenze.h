@@ -76,10 +76,6 @@ public:
     QLineEdit *Text1 = nullptr;
     QListWidget *ListView2 = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void gridDaysChanged(const QString &text);
-    void stopHoverCard();
 };

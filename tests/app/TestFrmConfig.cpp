@@ -142,6 +142,9 @@ void TestFrmConfig::listAndTexts()
     QCOMPARE(m_window->Label5->text(), "Totale :");
     QCOMPARE(m_window->Command7->toolTip(), "Su");
     QVERIFY(!m_main->hoverTimer);
+    m_main->hoverTimer = true;
+    QTest::mouseMove(m_window->TreeView1->viewport(), QPoint(20, 20));
+    QTRY_VERIFY(!m_main->hoverTimer); // no hover card opens over the list
 
     // A second command only brings the same window to the front.
     SettingsWindows::showChannelSelection();
