@@ -3,7 +3,7 @@
 #include "app/CatalogueFiles.h"
 #include "app/Global.h"
 #include "app/ui/FrmPreferenze.h"
-#include "app/ui/WindowParts.h"
+#include "app/ui/SmallWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,7 +22,7 @@ constexpr int kPathRole = Qt::UserRole;
 } // namespace
 
 FrmBrowserCons::FrmBrowserCons()
-    : QWidget(WindowParts::mainWindowWidget(), Qt::Window)
+    : QWidget(SmallWindow::owner(), Qt::Window)
 {
     setObjectName(QStringLiteral("FrmBrowserCons"));
     setAttribute(Qt::WA_DeleteOnClose);

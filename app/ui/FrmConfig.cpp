@@ -2,9 +2,9 @@
 
 #include "app/Global.h"
 #include "app/Views.h"
+#include "app/ui/SmallWindow.h"
 #include "app/ui/ThemeIcons.h"
 #include "app/ui/TitleBand.h"
-#include "app/ui/WindowParts.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 
@@ -43,7 +43,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
 } // namespace
 
 FrmConfig::FrmConfig()
-    : QWidget(WindowParts::mainWindowWidget(), Qt::Window)
+    : QWidget(SmallWindow::owner(), Qt::Window)
 {
     setObjectName(QStringLiteral("FrmConfig"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -147,7 +147,7 @@ FrmConfig::FrmConfig()
     column->addLayout(body, 1);
     resize(600, 470);
 
-    WindowParts::stopHoverCardOnMoves(
+    SmallWindow::stopHoverDelayOnMoves(
         this, {this, Frame1, LabTitoloBar, LabInizio, TreeView1->viewport()});
 
     connect(CmdClose, &QPushButton::clicked, this, &FrmConfig::CmdClose_Click);
@@ -195,7 +195,7 @@ void FrmConfig::formActivate()
         = {{Command7, 79}, {Command8, 80}, {Command4, 81}, {Command5, 82}};
     for (const auto &[target, entry] : tooltips)
         target->setToolTip(lang[size_t(entry)]);
-    WindowParts::stopHoverCard();
+    SmallWindow::stopHoverDelay();
 }
 
 void FrmConfig::CARICA_LISTA_TV()

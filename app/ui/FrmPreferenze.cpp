@@ -6,9 +6,9 @@
 #include "app/Tables.h"
 #include "app/Views.h"
 #include "app/ui/FrmBrowserCons.h"
+#include "app/ui/SmallWindow.h"
 #include "app/ui/ThemeIcons.h"
 #include "app/ui/ToolbarIcons.h"
-#include "app/ui/WindowParts.h"
 #include "platform/AppPaths.h"
 #include "platform/StatusSink.h"
 
@@ -57,7 +57,7 @@ QString indexed(const char *name, int index)
 } // namespace
 
 FrmPreferenze::FrmPreferenze()
-    : QWidget(WindowParts::mainWindowWidget(), Qt::Window)
+    : QWidget(SmallWindow::owner(), Qt::Window)
 {
     setObjectName(QStringLiteral("FrmPreferenze"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -211,7 +211,7 @@ FrmPreferenze::FrmPreferenze()
     column->addWidget(Frame1, 1);
     column->addLayout(foot);
 
-    WindowParts::stopHoverCardOnMoves(this, {Frame1, Image1});
+    SmallWindow::stopHoverDelayOnMoves(this, {Frame1, Image1});
 }
 
 FrmPreferenze::~FrmPreferenze()
@@ -268,7 +268,7 @@ void FrmPreferenze::CARICA_VALORI_OPZIONI()
 
 void FrmPreferenze::formActivate()
 {
-    WindowParts::stopHoverCard();
+    SmallWindow::stopHoverDelay();
     const auto &lang = Global::LANG;
     setWindowTitle(lang[124]);
     Label2->setText(lang[125]);

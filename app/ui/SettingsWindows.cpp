@@ -2,32 +2,18 @@
 
 #include "app/ui/FrmConfig.h"
 #include "app/ui/FrmPreferenze.h"
-#include "platform/ui/WindowRegistry.h"
-
-namespace {
-
-template<class T>
-void showInFront()
-{
-    if (T *window = WindowRegistry::get<T>()) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
-}
-
-} // namespace
+#include "app/ui/SmallWindow.h"
 
 namespace SettingsWindows {
 
 void showChannelSelection()
 {
-    showInFront<FrmConfig>();
+    SmallWindow::showInFront<FrmConfig>();
 }
 
 void showPreferences()
 {
-    showInFront<FrmPreferenze>();
+    SmallWindow::showInFront<FrmPreferenze>();
 }
 
 } // namespace SettingsWindows

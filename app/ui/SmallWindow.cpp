@@ -1,6 +1,4 @@
-#include "app/ui/WindowParts.h"
-
-#include "app/Views.h"
+#include "app/ui/SmallWindow.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -17,34 +15,28 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::MouseMove)
-            WindowParts::stopHoverCard();
+            SmallWindow::stopHoverDelay();
         return QObject::eventFilter(watched, event);
     }
 };
 
 } // namespace
 
-namespace WindowParts {
+namespace SmallWindow {
 
-QWidget *mainWindowWidget()
+QWidget *owner()
 {
     MainWindowView *main = Views::mainWindow();
     return main ? main->window() : nullptr;
 }
 
-void stopHoverCard()
+void stopHoverDelayOnMoves(QObject *context, std::initializer_list<QWidget *> widgets)
 {
-    if (MainWindowView *main = Views::mainWindow())
-        main->setHoverTimerEnabled(false);
-}
-
-void stopHoverCardOnMoves(QObject *owner, std::initializer_list<QWidget *> widgets)
-{
-    auto *stopper = new HoverStopper(owner);
+    auto *stopper = new HoverStopper(context);
     for (QWidget *w : widgets) {
         w->setMouseTracking(true);
         w->installEventFilter(stopper);
     }
 }
 
-} // namespace WindowParts
+} // namespace SmallWindow

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/Views.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <initializer_list>
+
+class QObject;
+class QWidget;
+
+/** What the small windows opened from the main window's menus (tip of the day, About, the
+ *  settings windows) share. */
+namespace SmallWindow {
+
+/** The main window, which owns the small windows so that they stay in front of it; nullptr when
+ *  there is none (a test, the unattended download). */
+QWidget *owner();
+
+/** They keep the grid's hover card from opening while the user works in them: the main
+ *  window's hover-card delay stops. */
+inline void stopHoverDelay()
+{
+    if (MainWindowView *main = Views::mainWindow())
+        main->setHoverTimerEnabled(false);
+}
+
+/** Stops the hover-card delay whenever the pointer moves over one of `widgets` (pointer moves are
+ *  tracked on them for it); the watch ends with `context`. */
+void stopHoverDelayOnMoves(QObject *context, std::initializer_list<QWidget *> widgets);
+
+/** The window's one instance, made and loaded when needed, shown in front; nullptr when its load
+ *  closed it. */
+template<class T>
+T *showInFront()
+{
+    T *window = WindowRegistry::get<T>();
+    if (window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    return window;
+}
+
+} // namespace SmallWindow
