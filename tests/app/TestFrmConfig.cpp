@@ -162,9 +162,10 @@ void TestFrmConfig::changesSurviveActivation()
     // Away to another window of the program and back: the list is not read again.
     ActivationFilter *filter = ActivationFilter::install();
     QVERIFY(filter);
-    QWidget other;
-    filter->activate(&other);
+    filter->reset();
+    Global::LANG[74] = "Elenco";
     filter->activate(m_window);
+    QCOMPARE(m_window->Label1->text(), "Elenco"); // the activation ran
     QCOMPARE(shownNames(), (QStringList{"Rete 4", "Radio Sette", "Rete*"}));
     QCOMPARE(shownBoxes(), "111");
     QVERIFY(m_window->selection().isModified());
