@@ -5,6 +5,7 @@
 #include "app/ui/SmallWindow.h"
 #include "app/ui/ThemeIcons.h"
 #include "app/ui/TitleBand.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 
@@ -237,7 +238,7 @@ void FrmConfig::TreeView1_NodeClick(int index)
     DbError error;
     const std::optional<ChannelDetails> details = ChannelSelection::details(item->text(0), &error);
     if (error.isError())
-        Status::log(QStringLiteral("FrmConfig.TreeView1_NodeClick: ") + error.text());
+        qCWarning(lcApp).noquote() << "FrmConfig.TreeView1_NodeClick:" << error.text();
     if (!details)
         return;
     Image1->clear();

@@ -10,6 +10,7 @@
 #include "app/ui/ThemeIcons.h"
 #include "app/ui/ToolbarIcons.h"
 #include "platform/AppPaths.h"
+#include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 
 #include <QCheckBox>
@@ -308,7 +309,10 @@ void FrmPreferenze::Command2_Click()
     Global::Config.ProxyPort = txtProxy[1]->text();
     Global::Config.ProxyUser = txtProxy[2]->text();
     Global::Config.ProxyPass = txtProxy[3]->text();
-    Global::SALVA_CONFIGURAZIONE();
+    QString error;
+    if (!Global::SALVA_CONFIGURAZIONE(&error))
+        msgBox(QStringLiteral("Le preferenze non sono state salvate.\n\n") + error, MsgButtons::Ok,
+               {}, MsgIcon::Exclamation);
     close();
 }
 

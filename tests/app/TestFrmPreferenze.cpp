@@ -35,6 +35,7 @@ private slots:
     void gridDaysBox();
     void gridDaysTyped();
     void proxyFieldsOnlyOnChiudi();
+    void failedSaveIsSaid();
     void languageList();
     void importaListReadOnly();
     void helpAndPicker();
@@ -235,6 +236,26 @@ void TestFrmPreferenze::proxyFieldsOnlyOnChiudi()
     QCOMPARE(storedValue(DbFile::Config2, "ProxyPass").toString(), "p@ss word");
     QCOMPARE(storedValue(DbFile::Config2, "Pulisci").toBool(), Global::Config.Pulisci);
     QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestFrmPreferenze::failedSaveIsSaid()
+{
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Config2),
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON Config "
+                           "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END",
+                           {}, &error));
+    QVERIFY(open());
+    const QPointer<FrmPreferenze> window = m_window;
+    m_window->txtProxy[0]->setText("proxy.casa");
+    m_window->Command2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_messages->texts().size(), 1);
+    const QString message = m_messages->texts().first();
+    QVERIFY2(message.startsWith("Le preferenze non sono state salvate."), qPrintable(message));
+    QVERIFY2(message.contains("disco pieno"), qPrintable(message));
+    QVERIFY(!window); // closed all the same
+    QCOMPARE(Global::Config.ProxyName, "proxy.casa"); // and kept for the run
 }
 
 void TestFrmPreferenze::languageList()
