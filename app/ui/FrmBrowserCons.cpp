@@ -22,7 +22,7 @@ constexpr int kPathRole = Qt::UserRole;
 } // namespace
 
 FrmBrowserCons::FrmBrowserCons()
-    : QWidget(SmallWindow::owner(), Qt::Window)
+    : QWidget(SmallWindow::mainWindow(), Qt::Window)
 {
     setObjectName(QStringLiteral("FrmBrowserCons"));
     setAttribute(Qt::WA_DeleteOnClose);

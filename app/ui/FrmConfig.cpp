@@ -1,6 +1,7 @@
 #include "app/ui/FrmConfig.h"
 
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "app/Views.h"
 #include "app/ui/SmallWindow.h"
 #include "app/ui/ThemeIcons.h"
@@ -44,7 +45,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
 } // namespace
 
 FrmConfig::FrmConfig()
-    : QWidget(SmallWindow::owner(), Qt::Window)
+    : QWidget(SmallWindow::mainWindow(), Qt::Window)
 {
     setObjectName(QStringLiteral("FrmConfig"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -293,19 +294,15 @@ void FrmConfig::Command3_Click()
 {
     const QString where = QStringLiteral("FrmConfig.Command3_Click");
     DbError error;
-    if (!m_selection.apply(&error)) {
+    if (m_selection.apply(&error)) {
+        // The channel tree, the grid and the next download take the new choice from the table.
+        ListingsChanges::announceChannelsChanged();
+    } else {
         Status::error(3, error.text(), where);
         Status::error(3, kMarker, where);
         // The status panel that takes the marker shows the date: say it where it is seen.
         msgBox(QStringLiteral("La scelta dei palinsesti non e' stata salvata:\n") + error.description,
                MsgButtons::Ok, {}, MsgIcon::Exclamation);
-    }
-    // The tree, the grid and the next download read the new choice from the channel table.
-    if (MainWindowView *main = Views::mainWindow())
-        main->LOAD_TV();
-    if (Global::VistaAttiva == 3) {
-        if (DayGridView *grid = Views::dayGrid())
-            grid->rebuild();
     }
     activateWindow();
     TreeView1->setFocus();
@@ -324,7 +321,7 @@ void FrmConfig::closeEvent(QCloseEvent *event)
         if (Global::Risposta == MsgAnswer::Ok)
             Command3_Click();
     }
-    if (MainWindowView *main = Views::mainWindow())
-        main->LOAD_TV();
+    if (ChannelPanelView *panel = Views::channelPanel())
+        panel->LOAD_TV();
     event->accept();
 }

@@ -58,7 +58,7 @@ QString indexed(const char *name, int index)
 } // namespace
 
 FrmPreferenze::FrmPreferenze()
-    : QWidget(SmallWindow::owner(), Qt::Window)
+    : QWidget(SmallWindow::mainWindow(), Qt::Window)
 {
     setObjectName(QStringLiteral("FrmPreferenze"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -24,12 +24,6 @@ protected:
 
 namespace SmallWindow {
 
-QWidget *owner()
-{
-    MainWindowView *main = Views::mainWindow();
-    return main ? main->window() : nullptr;
-}
-
 void stopHoverDelayOnMoves(QObject *context, std::initializer_list<QWidget *> widgets)
 {
     auto *stopper = new HoverStopper(context);

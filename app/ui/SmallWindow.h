@@ -12,16 +12,19 @@ class QWidget;
  *  settings windows) share. */
 namespace SmallWindow {
 
-/** The main window, which owns the small windows so that they stay in front of it; nullptr when
- *  there is none (a test, the unattended download). */
-QWidget *owner();
-
 /** They keep the grid's hover card from opening while the user works in them: the main
  *  window's hover-card delay stops. */
 inline void stopHoverDelay()
 {
-    if (MainWindowView *main = Views::mainWindow())
-        main->setHoverTimerEnabled(false);
+    if (HoverDelayView *delay = Views::hoverDelay())
+        delay->setHoverTimerEnabled(false);
+}
+
+/** The main window, the parent of the small windows; nullptr without one. */
+inline QWidget *mainWindow()
+{
+    WindowAreaView *area = Views::windowArea();
+    return area ? area->window() : nullptr;
 }
 
 /** Stops the hover-card delay whenever the pointer moves over one of `widgets` (pointer moves are

@@ -1,6 +1,7 @@
+#include "ChangeRecorder.h"
 #include "Fakes.h"
-#include "SettingsFakes.h"
 #include "TestProgramFolder.h"
+#include "ViewFakes.h"
 #include "app/Global.h"
 #include "app/ui/FrmConfig.h"
 #include "app/ui/SettingsWindows.h"
@@ -27,8 +28,7 @@ private slots:
     void changesSurviveActivation();
     void movesAndTheirLimits();
     void clickShowsTheChannelNamedExactly();
-    void applyFollowsTheViews_data();
-    void applyFollowsTheViews();
+    void applyAnnouncesTheChoice();
     void closeQuestion_data();
     void closeQuestion();
     void unreadableChannelFile();
@@ -40,8 +40,9 @@ private:
     QMap<QString, QPair<int, int>> stored() const;
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<FakeMain> m_main;
-    std::unique_ptr<FakeGrid> m_grid;
+    std::unique_ptr<FakeChannelPanel> m_panel;
+    std::unique_ptr<FakeHoverDelay> m_hover;
+    std::unique_ptr<ChangeRecorder> m_changes;
     std::unique_ptr<RecordingMessageSink> m_messages;
     RecordingStatusSink m_status;
     FrmConfig *m_window = nullptr;
@@ -51,8 +52,9 @@ void TestFrmConfig::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY(m_folder->isValid());
-    m_main = std::make_unique<FakeMain>();
-    m_grid = std::make_unique<FakeGrid>();
+    m_panel = std::make_unique<FakeChannelPanel>();
+    m_hover = std::make_unique<FakeHoverDelay>();
+    m_changes = std::make_unique<ChangeRecorder>();
     m_messages = std::make_unique<RecordingMessageSink>();
     m_status = {};
     Status::setMainSink(&m_status);
@@ -86,8 +88,9 @@ void TestFrmConfig::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Status::setMainSink(nullptr);
     m_messages.reset();
-    m_grid.reset();
-    m_main.reset();
+    m_changes.reset();
+    m_hover.reset();
+    m_panel.reset();
     m_folder.reset();
 }
 
@@ -137,14 +140,14 @@ void TestFrmConfig::listAndTexts()
     QCOMPARE(m_window->TreeView1->currentItem()->text(0), "Rete 4");
     QVERIFY(m_window->Label3->text().isEmpty()); // selecting the first channel is no click
 
+    m_hover->calls.clear();
     m_window->formActivate();
     QCOMPARE(m_window->LabTitoloBar->text(), "Titolo della banda");
     QCOMPARE(m_window->Label5->text(), "Totale :");
     QCOMPARE(m_window->Command7->toolTip(), "Su");
-    QVERIFY(!m_main->hoverTimer);
-    m_main->hoverTimer = true;
+    QCOMPARE(m_hover->calls, QStringList{"hover.stop"});
     QTest::mouseMove(m_window->TreeView1->viewport(), QPoint(20, 20));
-    QTRY_VERIFY(!m_main->hoverTimer); // no hover card opens over the list
+    QTRY_COMPARE(m_hover->calls.size(), 2); // no hover card opens over the list
 
     // A second command only brings the same window to the front.
     SettingsWindows::showChannelSelection();
@@ -215,23 +218,14 @@ void TestFrmConfig::clickShowsTheChannelNamedExactly()
     QVERIFY(m_window->Image1->pixmap().isNull());
 }
 
-void TestFrmConfig::applyFollowsTheViews_data()
+void TestFrmConfig::applyAnnouncesTheChoice()
 {
-    QTest::addColumn<int>("view");
-    QTest::addColumn<int>("rebuilds");
-    QTest::addRow("grid active: rebuilt") << 3 << 1;
-    QTest::addRow("day card active: grid left alone") << 1 << 0;
-}
-
-void TestFrmConfig::applyFollowsTheViews()
-{
-    QFETCH(int, view);
-    Global::VistaAttiva = view;
     QVERIFY(open());
     m_window->Command4->click();
     m_window->Command3->click();
-    QCOMPARE(m_main->calls, QStringList{"LOAD_TV"});
-    QTEST(m_grid->rebuilds, "rebuilds");
+    // The tree, the grid and the download learn it from the change; nothing calls into them.
+    QCOMPARE(m_changes->changes, QStringList{"channels"});
+    QVERIFY(m_panel->calls.isEmpty());
     QCOMPARE(stored().value("Rete 4"), qMakePair(0, 1));
     QCOMPARE(stored().value("Nascosta"), qMakePair(1, 4)); // not listed: never written
     QVERIFY(!m_window->selection().isModified());
@@ -244,12 +238,9 @@ void TestFrmConfig::closeQuestion_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("applied");
-    QTest::addColumn<int>("treeBuilds");
-    QTest::addRow("OK applies, the tree is built twice") << true << int(MsgAnswer::Ok) << true
-                                                         << true << 2;
-    QTest::addRow("Cancel drops the changes") << true << int(MsgAnswer::Cancel) << true << false
-                                              << 1;
-    QTest::addRow("nothing done, nothing asked") << false << 0 << false << false << 1;
+    QTest::addRow("OK applies") << true << int(MsgAnswer::Ok) << true << true;
+    QTest::addRow("Cancel drops the changes") << true << int(MsgAnswer::Cancel) << true << false;
+    QTest::addRow("nothing done, nothing asked") << false << 0 << false << false;
 }
 
 void TestFrmConfig::closeQuestion()
@@ -277,7 +268,8 @@ void TestFrmConfig::closeQuestion()
         QCOMPARE(int(Global::Risposta), answer);
     }
     QCOMPARE(stored().value("Rete 4").first, applied ? 0 : 1);
-    QTEST(int(m_main->calls.size()), "treeBuilds");
+    QCOMPARE(m_changes->changes, applied ? QStringList{"channels"} : QStringList());
+    QCOMPARE(m_panel->calls, QStringList{"panel.load"}); // the tree is built anew in every case
     QVERIFY(!WindowRegistry::ifLoaded<FrmConfig>());
 }
 
@@ -297,7 +289,7 @@ void TestFrmConfig::unreadableChannelFile()
     m_window->Command3->click();
     QCOMPARE(m_messages->texts().size(), 1);
     QVERIFY(m_messages->texts().first().startsWith("La scelta dei palinsesti non e' stata salvata"));
-    QCOMPARE(m_main->calls, QStringList{"LOAD_TV"});
+    QVERIFY(m_changes->changes.isEmpty()); // nothing changed
 }
 
 QTEST_MAIN(TestFrmConfig)

@@ -1,6 +1,6 @@
 #include "Fakes.h"
-#include "SettingsFakes.h"
 #include "TestProgramFolder.h"
+#include "ViewFakes.h"
 #include "app/ConfigStore.h"
 #include "app/Global.h"
 #include "app/Preferences.h"
@@ -49,8 +49,8 @@ private:
     QVariant storedValue(DbFile file, const QString &column) const;
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<FakeMain> m_main;
-    std::unique_ptr<FakeHelpView> m_help;
+    std::unique_ptr<FakeHoverDelay> m_hover;
+    std::unique_ptr<FakeHelp> m_help;
     std::unique_ptr<RecordingMessageSink> m_messages;
     FrmPreferenze *m_window = nullptr;
 };
@@ -59,8 +59,8 @@ void TestFrmPreferenze::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY(m_folder->isValid());
-    m_main = std::make_unique<FakeMain>();
-    m_help = std::make_unique<FakeHelpView>();
+    m_hover = std::make_unique<FakeHoverDelay>();
+    m_help = std::make_unique<FakeHelp>();
     m_messages = std::make_unique<RecordingMessageSink>();
     Global::CARICA_CONFIGURAZIONE();
     QVERIFY(m_messages->texts().isEmpty());
@@ -73,7 +73,7 @@ void TestFrmPreferenze::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_messages.reset();
     m_help.reset();
-    m_main.reset();
+    m_hover.reset();
     m_folder.reset();
 }
 
@@ -135,11 +135,12 @@ void TestFrmPreferenze::controlsShowTheConfiguration()
     QVERIFY(m_window->Text2->text().isEmpty());
     QCOMPARE(c.Reelkeeperdb, "1");
 
+    m_hover->calls.clear();
     m_window->formActivate();
+    QCOMPARE(m_hover->calls, QStringList{"hover.stop"});
     QCOMPARE(m_window->windowTitle(), "Preferenze di Orvanel");
     QCOMPARE(m_window->Label1[3]->text(), "Parola d'ordine");
     QCOMPARE(m_window->Check5->text(), "Griglia all'avvio");
-    QVERIFY(!m_main->hoverTimer);
 }
 
 void TestFrmPreferenze::switchesWriteAtOnce()
