@@ -16,7 +16,8 @@ bool systemFolder(const QString &root)
         if (root == p || root.startsWith(p + u'/'))
             return true;
     }
-    return root.startsWith(QStringLiteral("/run/")) && !root.startsWith(QStringLiteral("/run/media/"));
+    return root.startsWith(QStringLiteral("/run/"))
+           && !root.startsWith(QStringLiteral("/run/media/"));
 }
 
 /** The endings of a catalogue: the SQLite ones and the old catalogues' ".mdb". */

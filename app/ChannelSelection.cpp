@@ -12,7 +12,8 @@ bool ChannelSelection::load(DbError *error)
     if (!TelevisioniTable::visible(&rows, error))
         return false;
     for (const ChannelRow &row : rows) {
-        const QString image = row.ANTENNA ? TelevisioniTable::categoryImage(*row.ANTENNA) : QString();
+        const QString image
+            = row.ANTENNA ? TelevisioniTable::categoryImage(*row.ANTENNA) : QString();
         if (!image.isEmpty())
             m_channels.push_back({row.NomeTV, image, row.Attivo});
     }
@@ -75,27 +76,29 @@ bool ChannelSelection::apply(DbError *error)
 {
     m_modified = false;
     const auto db = Database::open(DbFile::Palinsesti, error);
-    const bool written = db && inTransaction(*db, error, [&] {
-        DbError prepared;
-        QSqlQuery update = Database::prepare(
-            *db,
-            QStringLiteral("UPDATE Televisioni SET [Attivo] = ?, [Posizione] = ? WHERE [NomeTV] = ?"),
-            &prepared);
-        if (prepared.isError()) {
-            if (error)
-                *error = prepared;
-            return false;
-        }
-        for (int i = 0; i < count(); ++i) {
-            const ChannelChoice &channel = m_channels[size_t(i)];
-            update.bindValue(0, channel.active ? 1 : 0);
-            update.bindValue(1, i + 1);
-            update.bindValue(2, channel.name);
-            if (!Database::exec(update, error))
-                return false;
-        }
-        return true;
-    });
+    const bool written
+        = db && inTransaction(*db, error, [&] {
+              DbError prepared;
+              QSqlQuery update = Database::prepare(
+                  *db,
+                  QStringLiteral(
+                      "UPDATE Televisioni SET [Attivo] = ?, [Posizione] = ? WHERE [NomeTV] = ?"),
+                  &prepared);
+              if (prepared.isError()) {
+                  if (error)
+                      *error = prepared;
+                  return false;
+              }
+              for (int i = 0; i < count(); ++i) {
+                  const ChannelChoice &channel = m_channels[size_t(i)];
+                  update.bindValue(0, channel.active ? 1 : 0);
+                  update.bindValue(1, i + 1);
+                  update.bindValue(2, channel.name);
+                  if (!Database::exec(update, error))
+                      return false;
+              }
+              return true;
+          });
     if (!written)
         m_modified = true;
     return written;

@@ -17,9 +17,9 @@ namespace Preferences {
 /** A check box of the window and the boolean setting it writes the moment it changes. */
 struct Switch
 {
-    const char *control;      ///< objectName of the check box
-    int langEntry;            ///< its caption in the language table
-    const char *designText;   ///< its caption before the language texts are set
+    const char *control;    ///< objectName of the check box
+    int langEntry;          ///< its caption in the language table
+    const char *designText; ///< its caption before the language texts are set
     bool ConfigRecord::*setting;
 };
 

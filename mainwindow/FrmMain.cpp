@@ -163,7 +163,8 @@ FrmMain::FrmMain(Hooks hooks)
     connect(Timer2, &QTimer::timeout, this, &FrmMain::Timer2_Timer);
     connect(StatusBar1, &MainStatusBar::panelClicked, this, &FrmMain::StatusBar1_PanelClick);
     // A new choice of channels (the channel selection's apply) shows in the tree at once.
-    connect(ListingsChanges::instance(), &ListingsChanges::channelsChanged, this, &FrmMain::LOAD_TV);
+    connect(ListingsChanges::instance(), &ListingsChanges::channelsChanged, this,
+            &FrmMain::LOAD_TV);
     TimerProg->start();
     Timer1->start();
     Timer2->start();

@@ -49,9 +49,8 @@ FrmBrowserCons::FrmBrowserCons()
     resize(560, 340);
 
     connect(Drive1, &QComboBox::activated, this, &FrmBrowserCons::Drive1_Change);
-    connect(Dir1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        setFolder(item->data(0, kPathRole).toString());
-    });
+    connect(Dir1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { setFolder(item->data(0, kPathRole).toString()); });
     connect(File1, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { File1_DblClick(item->text()); });
 }
@@ -82,7 +81,7 @@ bool FrmBrowserCons::setFolder(const QString &folder)
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     QStringList chain;
-    for (QDir up(m_folder);; ) {
+    for (QDir up(m_folder);;) {
         chain.prepend(up.absolutePath());
         if (!up.cdUp())
             break;

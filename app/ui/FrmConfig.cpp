@@ -22,24 +22,18 @@
 
 namespace {
 
+using SmallWindow::control;
+
 const QString kMarker = QStringLiteral("*");
 
 QToolButton *pictureButton(QWidget *parent, const char *name, const char *picture,
                            const QString &toolTip)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1StringView(name));
+    auto *button = control<QToolButton>(parent, name);
     button->setIcon(ThemeIcons::forKey(QLatin1StringView(picture)));
     button->setIconSize(QSize(24, 24));
     button->setToolTip(toolTip);
     return button;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1StringView(name));
-    return l;
 }
 
 } // namespace
@@ -51,7 +45,8 @@ FrmConfig::FrmConfig()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));
 
-    const TitleBand band = TitleBand::create(this, QStringLiteral("Scelta dei palinsesti preferiti"));
+    const TitleBand band
+        = TitleBand::create(this, QStringLiteral("Scelta dei palinsesti preferiti"));
     LabInizio = band.LabInizio;
     LabTitoloBar = band.LabTitoloBar;
     CmdClose = band.CmdClose;
@@ -68,7 +63,7 @@ FrmConfig::FrmConfig()
     Frame1 = new QGroupBox(QStringLiteral("Scegli i Tuoi Palinsesti"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
 
-    Label1 = label(Frame1, "Label1", QStringLiteral("Palinsesti Disponibili"));
+    Label1 = control<QLabel>(Frame1, "Label1", QStringLiteral("Palinsesti Disponibili"));
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
@@ -87,26 +82,27 @@ FrmConfig::FrmConfig()
     Command5 = pictureButton(Frame1, "Command5", "tutte", QStringLiteral("Selezionale Tutte"));
     Command4 = pictureButton(Frame1, "Command4", "nessuna", QStringLiteral("De-seleziona Tutte"));
 
-    Label3 = label(Frame1, "Label3", QString());
+    Label3 = control<QLabel>(Frame1, "Label3", QString());
     Label3->setFont(bold);
-    Image1 = label(Frame1, "Image1", QString());
+    Image1 = control<QLabel>(Frame1, "Image1", QString());
     Image1->setFixedSize(120, 60);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label8 = label(Frame1, "Label8", QString());
+    Label8 = control<QLabel>(Frame1, "Label8", QString());
     Label8->setWordWrap(true);
     Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label8->setMinimumWidth(200);
-    Label2 = label(Frame1, "Label2",
-                   QStringLiteral("Seleziona una TV e usa le frecce per modificare il suo ordine"));
+    Label2 = control<QLabel>(
+        Frame1, "Label2",
+        QStringLiteral("Seleziona una TV e usa le frecce per modificare il suo ordine"));
     Label2->setWordWrap(true);
-    Label7 = label(Frame1, "Label7",
-                   QStringLiteral("Puoi anche selezionare tutte o nessuna come preferite"));
+    Label7 = control<QLabel>(
+        Frame1, "Label7", QStringLiteral("Puoi anche selezionare tutte o nessuna come preferite"));
     Label7->setWordWrap(true);
-    Label5 = label(Frame1, "Label5", QStringLiteral("Palinsesti Totali :"));
-    Label6 = label(Frame1, "Label6", QStringLiteral("0"));
+    Label5 = control<QLabel>(Frame1, "Label5", QStringLiteral("Palinsesti Totali :"));
+    Label6 = control<QLabel>(Frame1, "Label6", QStringLiteral("0"));
 
-    Command3 = new QPushButton(QStringLiteral("Applica le modifiche fatte"), Frame1);
-    Command3->setObjectName(QStringLiteral("Command3"));
+    Command3
+        = control<QPushButton>(Frame1, "Command3", QStringLiteral("Applica le modifiche fatte"));
 
     auto *buttons = new QVBoxLayout;
     buttons->addStretch(1);
@@ -247,7 +243,8 @@ void FrmConfig::TreeView1_NodeClick(int index)
     // A missing logo leaves the picture empty.
     const QPixmap logo(details->logoPath);
     if (!logo.isNull())
-        Image1->setPixmap(logo.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        Image1->setPixmap(
+            logo.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Label8->setText(details->description);
 }
 
@@ -301,7 +298,8 @@ void FrmConfig::Command3_Click()
         Status::error(3, error.text(), where);
         Status::error(3, kMarker, where);
         // The status panel that takes the marker shows the date: say it where it is seen.
-        msgBox(QStringLiteral("La scelta dei palinsesti non e' stata salvata:\n") + error.description,
+        msgBox(QStringLiteral("La scelta dei palinsesti non e' stata salvata:\n")
+                   + error.description,
                MsgButtons::Ok, {}, MsgIcon::Exclamation);
     }
     activateWindow();
@@ -316,8 +314,8 @@ void FrmConfig::CmdClose_Click()
 void FrmConfig::closeEvent(QCloseEvent *event)
 {
     if (m_selection.isModified()) {
-        Global::Risposta = qint16(msgBox(Global::LANG[88], MsgButtons::OkCancel, Global::LANG[89],
-                                         MsgIcon::Question));
+        Global::Risposta = qint16(
+            msgBox(Global::LANG[88], MsgButtons::OkCancel, Global::LANG[89], MsgIcon::Question));
         if (Global::Risposta == MsgAnswer::Ok)
             Command3_Click();
     }

@@ -46,8 +46,8 @@ public:
 
     const ChannelSelection &selection() const { return m_selection; }
 
-    QLabel *LabInizio = nullptr;    ///< LabInizio(0): the band across the top
-    QLabel *LabTitoloBar = nullptr; ///< LabTitoloBar(0)
+    QLabel *LabInizio = nullptr;     ///< LabInizio(0): the band across the top
+    QLabel *LabTitoloBar = nullptr;  ///< LabTitoloBar(0)
     QPushButton *CmdClose = nullptr; ///< CmdClose(0)
     QGroupBox *Frame1 = nullptr;
     QLabel *Label1 = nullptr; ///< heading of the list

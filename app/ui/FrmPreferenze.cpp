@@ -29,26 +29,7 @@
 
 namespace {
 
-QLabel *label(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QLineEdit *lineEdit(QWidget *parent, const QString &name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1StringView(name));
-    return b;
-}
+using SmallWindow::control;
 
 QString indexed(const char *name, int index)
 {
@@ -64,14 +45,14 @@ FrmPreferenze::FrmPreferenze()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));
 
-    Image1 = label(this, QStringLiteral("Image1"), QString());
+    Image1 = control<QLabel>(this, "Image1", QString());
     Image1->setPixmap(ThemeIcons::forKey(QStringLiteral("icona1")).pixmap(32, 32));
-    Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("Preferenze..."));
+    Label2 = control<QLabel>(this, "Label2", QStringLiteral("Preferenze..."));
     QFont heading = Label2->font();
     heading.setBold(true);
     heading.setPointSizeF(heading.pointSizeF() * 1.4);
     Label2->setFont(heading);
-    Image8 = label(this, QStringLiteral("Image8"), QString());
+    Image8 = control<QLabel>(this, "Image8", QString());
     Image8->setPixmap(ThemeIcons::forKey(QStringLiteral("icona0")).pixmap(32, 32));
 
     Frame1 = new QFrame(this);
@@ -95,8 +76,9 @@ FrmPreferenze::FrmPreferenze()
     Check5 = switches[4];
     ChkProxy = switches[5];
 
-    Label1[0] = label(Frame1, indexed("Label1", 0),
-                      QStringLiteral("Giorni Da visualizzare nella Griglia (Meno Giorni, Piu' Veloce)"));
+    Label1[0] = control<QLabel>(
+        Frame1, indexed("Label1", 0),
+        QStringLiteral("Giorni Da visualizzare nella Griglia (Meno Giorni, Piu' Veloce)"));
     CmbGiorniGriglia = new QComboBox(Frame1);
     CmbGiorniGriglia->setObjectName(QStringLiteral("CmbGiorniGriglia"));
     CmbGiorniGriglia->setEditable(true);
@@ -104,7 +86,7 @@ FrmPreferenze::FrmPreferenze()
     CmbGiorniGriglia->setMinimumContentsLength(3);
     connect(CmbGiorniGriglia, &QComboBox::editTextChanged, this, &FrmPreferenze::gridDaysChanged);
 
-    Label4 = label(Frame1, QStringLiteral("Label4"), QStringLiteral("Seleziona La Lingua"));
+    Label4 = control<QLabel>(Frame1, "Label4", QStringLiteral("Seleziona La Lingua"));
     Combo1 = new QComboBox(Frame1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setMinimumContentsLength(16);
@@ -112,13 +94,13 @@ FrmPreferenze::FrmPreferenze()
     connect(Combo1, &QComboBox::activated, this,
             [this](int index) { Global::Config.language = Combo1->itemText(index); });
 
-    Label3 = label(Frame1, QStringLiteral("Label3"), QStringLiteral("Reelkeeper Database :"));
-    Text2 = lineEdit(Frame1, QStringLiteral("Text2"));
+    Label3 = control<QLabel>(Frame1, "Label3", QStringLiteral("Reelkeeper Database :"));
+    Text2 = control<QLineEdit>(Frame1, "Text2");
     Text2->setMinimumWidth(260);
     Text2->setPlaceholderText(QStringLiteral("nessun database scelto"));
     connect(Text2, &QLineEdit::textChanged, this,
             [](const QString &text) { Global::Config.Reelkeeperdb = text; });
-    Command1 = button(Frame1, "Command1", QStringLiteral("..."));
+    Command1 = control<QPushButton>(Frame1, "Command1", QStringLiteral("..."));
     Command1->setFixedWidth(32);
     Command1->setToolTip(QStringLiteral("Scegli il file del database di Reelkeeper"));
     Command3 = new QToolButton(Frame1);
@@ -133,9 +115,9 @@ FrmPreferenze::FrmPreferenze()
     const char *proxyLabels[] = {"Indirizzo Proxy", "Porta Proxy", "User Name", "Password"};
     const int proxyLabelIndex[] = {4, 1, 2, 3};
     for (int i = 0; i < 4; ++i) {
-        txtProxy[size_t(i)] = lineEdit(proxy, indexed("txtProxy", i));
-        Label1[size_t(proxyLabelIndex[i])] = label(proxy, indexed("Label1", proxyLabelIndex[i]),
-                                                   QString::fromLatin1(proxyLabels[i]));
+        txtProxy[size_t(i)] = control<QLineEdit>(proxy, indexed("txtProxy", i));
+        Label1[size_t(proxyLabelIndex[i])] = control<QLabel>(
+            proxy, indexed("Label1", proxyLabelIndex[i]), QString::fromLatin1(proxyLabels[i]));
     }
     txtProxy[3]->setEchoMode(QLineEdit::Password);
     txtProxy[1]->setMaximumWidth(80);
@@ -167,7 +149,7 @@ FrmPreferenze::FrmPreferenze()
     form->addWidget(proxy, row++, 0, 1, 4);
     form->setColumnStretch(1, 1);
 
-    Command2 = button(this, "Command2", QStringLiteral("Chiudi"));
+    Command2 = control<QPushButton>(this, "Command2", QStringLiteral("Chiudi"));
     connect(Command2, &QPushButton::clicked, this, &FrmPreferenze::Command2_Click);
 
     // Out of sight, as it always was: the options of descriptions not from the maker's server.
@@ -178,7 +160,7 @@ FrmPreferenze::FrmPreferenze()
                              "Non Scaricare nessuna Descrizione",
                              "Scarica le descrizioni SOLO dei seguenti TIPI di programmi"};
     auto *frame2Layout = new QVBoxLayout(Frame2);
-    frame2Layout->addWidget(label(
+    frame2Layout->addWidget(control<QLabel>(
         Frame2, QStringLiteral("Label5"),
         QStringLiteral("Opzioni Riguardo al Download di informazioni non dal server centrale")));
     for (int i = 0; i < 3; ++i) {
@@ -187,15 +169,16 @@ FrmPreferenze::FrmPreferenze()
         Option1[size_t(i)]->setEnabled(false);
         frame2Layout->addWidget(Option1[size_t(i)]);
     }
-    Text1 = lineEdit(Frame2, QStringLiteral("Text1"));
+    Text1 = control<QLineEdit>(Frame2, "Text1");
     Text1->setReadOnly(true);
     ListView2 = new QListWidget(Frame2);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Command4 = button(Frame2, "Command4", QStringLiteral("Nuovo Tipo"));
-    Command5 = button(Frame2, "Command5", QStringLiteral("Elimina"));
-    Command6 = button(Frame2, "Command6", QStringLiteral("Salva"));
-    for (QWidget *w : std::initializer_list<QWidget *>{Text1, ListView2, Command4, Command5, Command6}) {
+    Command4 = control<QPushButton>(Frame2, "Command4", QStringLiteral("Nuovo Tipo"));
+    Command5 = control<QPushButton>(Frame2, "Command5", QStringLiteral("Elimina"));
+    Command6 = control<QPushButton>(Frame2, "Command6", QStringLiteral("Salva"));
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Text1, ListView2, Command4, Command5, Command6}) {
         w->setEnabled(w == ListView2);
         frame2Layout->addWidget(w);
     }

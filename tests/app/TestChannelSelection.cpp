@@ -115,7 +115,8 @@ void TestChannelSelection::edits_data()
 
     using M = ChannelSelection::Move;
     QTest::addRow("first up: refused, nothing modified")
-        << QStringList{"up"} << QStringList{"P", "Q", "R"} << "101" << 0 << false << int(M::AlreadyFirst);
+        << QStringList{"up"} << QStringList{"P", "Q", "R"} << "101" << 0 << false
+        << int(M::AlreadyFirst);
     QTest::addRow("last down: refused, yet modified")
         << QStringList{"select 2", "down"} << QStringList{"P", "Q", "R"} << "101" << 2 << true
         << int(M::AlreadyLast);
@@ -246,7 +247,8 @@ void TestChannelSelection::details()
     QVERIFY(Database::exec(db,
                            "INSERT INTO Televisioni (IDTV, NomeTV, Visualizzare, Posizione, "
                            "ANTENNA, Descrizione) VALUES (4, 'Rete 4', 1, 1, 2, 'quattro'), "
-                           "(5, 'Canale 5', 1, 2, 2, 'cinque'), (40, 'Rete*', 1, 3, 2, 'asterisco'), "
+                           "(5, 'Canale 5', 1, 2, 2, 'cinque'), "
+                           "(40, 'Rete*', 1, 3, 2, 'asterisco'), "
                            "(50, 'Canale [5]', 1, 4, 2, 'parentesi')",
                            {}, &error));
 

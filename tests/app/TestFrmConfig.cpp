@@ -288,7 +288,8 @@ void TestFrmConfig::unreadableChannelFile()
     QVERIFY(m_messages->texts().isEmpty());
     m_window->Command3->click();
     QCOMPARE(m_messages->texts().size(), 1);
-    QVERIFY(m_messages->texts().first().startsWith("La scelta dei palinsesti non e' stata salvata"));
+    QVERIFY(
+        m_messages->texts().first().startsWith("La scelta dei palinsesti non e' stata salvata"));
     QVERIFY(m_changes->changes.isEmpty()); // nothing changed
 }
 

@@ -332,7 +332,8 @@ void TestFrmPreferenze::pickerSetsTheCatalogue()
     QFETCH(bool, preferencesOpen);
     const QString folder = m_folder->filePath("film");
     QVERIFY(QDir().mkpath(folder));
-    for (const char *name : {"Catalogo.MDB", "vecchio.db", "nuovo.sqlite", "note.txt", "dati.cfg"}) {
+    for (const char *name :
+         {"Catalogo.MDB", "vecchio.db", "nuovo.sqlite", "note.txt", "dati.cfg"}) {
         QFile f(folder + '/' + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
