@@ -21,6 +21,7 @@
 #include "platform/Twips.h"
 #include "platform/Yield.h"
 #include "platform/ui/ActivationFilter.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QCalendarWidget>
@@ -43,7 +44,9 @@
 #include <algorithm>
 #include <exception>
 
+using FrmMainParts::guarded;
 using FrmMainParts::indexed;
+using FrmMainParts::quietly;
 
 namespace {
 
@@ -56,28 +59,6 @@ constexpr int kNoIcon = 99;
 
 const QString kMarkerLoad = QStringLiteral("-");
 const QString kMarkerStar = QStringLiteral("*");
-
-/** Runs one step; a failure is only logged, and the caller goes on. Returns the failure's text,
- *  empty when the step worked. */
-template<typename F> QString quietly(const QString &where, F &&step)
-{
-    try {
-        step();
-        return {};
-    } catch (const std::exception &e) {
-        return where + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return where;
-    }
-}
-
-/** Runs one step; a failure leaves `marker` in `panel` and the caller goes on. */
-template<typename F> void guarded(int panel, const QString &marker, const QString &where, F &&step)
-{
-    const QString failure = quietly(where, std::forward<F>(step));
-    if (!failure.isEmpty())
-        Status::error(panel, marker, failure);
-}
 
 QString weekdayName(const QDate &date)
 {
@@ -246,7 +227,7 @@ FrmMain::FrmMain(Hooks hooks)
 
     for (int i = 0; i < int(CmdClose.size()); ++i)
         connect(CmdClose[size_t(i)], &QToolButton::clicked, this, [this, i] { CmdClose_Click(i); });
-    connect(Toolbar2, &QToolBar::actionTriggered, this, &FrmMain::Toolbar2_ButtonClick);
+    connectCommands();
     for (QToolButton *button : {CmdGiornoSx[0], CmdGiornoSx[3]})
         connect(button, &QToolButton::clicked, this, &FrmMain::CmdGiornoSx_Click);
     for (QToolButton *button : {CmdGiornoDx[1], CmdGiornoDx[2]})
@@ -653,44 +634,6 @@ void FrmMain::m_vecchi_Click()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Commands
-
-bool FrmMain::download()
-{
-    DownloadView *downloads = Views::download();
-    if (!downloads)
-        return false;
-    // A second download while one runs starts nothing: the window only comes to the front.
-    const bool running = downloads->isRunning();
-    downloads->downloadSchedules();
-    if (running)
-        return false;
-    downloads->downloadHighlights();
-    return true;
-}
-
-void FrmMain::Toolbar2_ButtonClick(QAction *button)
-{
-    const QString key = button ? button->property("key").toString() : QString();
-    if (key == u"scarica") {
-        guarded(3, kMarkerStar, QStringLiteral("Toolbar2_ButtonClick"), [this] {
-            // An open grid builds itself anew from the new listings; as the active view it takes
-            // the room of the channel panel.
-            if (download() && Global::VistaAttiva == 3)
-                Picture3->hide();
-        });
-    }
-}
-
-void FrmMain::ImgIcone_Click(int index)
-{
-    guarded(1, kMarkerStar, QStringLiteral("ImgIcone_Click"), [this, index] {
-        if (index == 2)
-            download();
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
 // Panels, timers, pointer
 
 void FrmMain::CmdClose_Click(int index)
@@ -861,8 +804,12 @@ void FrmMain::pointerLeftGrid(bool hideCategoryBox)
 
 void FrmMain::Picture2_MouseMove()
 {
-    const QString where = QStringLiteral("Picture2_MouseMove");
     Timer_POP2->stop();
+    lowerRaisedIcon(QStringLiteral("Picture2_MouseMove"));
+}
+
+void FrmMain::lowerRaisedIcon(const QString &where)
+{
     guarded(1, kMarkerStar, where, [this] { lblHighlight->hide(); });
     guarded(1, kMarkerStar, where, [this] {
         if (m_iconaEvidenziata >= 0 && m_iconaEvidenziata < int(ImgIcone.size()))
@@ -874,8 +821,11 @@ void FrmMain::Picture2_MouseMove()
 
 void FrmMain::ImgIcone_MouseMove(int index)
 {
-    if (m_highlightOn && m_iconaEvidenziata == index)
+    if (m_iconaEvidenziata == index)
         return;
+    // Moving straight from one icon to another puts the first back before the second rises.
+    if (m_iconaEvidenziata != kNoIcon)
+        lowerRaisedIcon(QStringLiteral("ImgIcone_MouseMove"));
     guarded(1, kMarkerStar, QStringLiteral("ImgIcone_MouseMove"), [this, index] {
         QLabel *icon = ImgIcone[size_t(index)];
         lblHighlight->move(icon->x() - Twips::toPixels(220), icon->y() - Twips::toPixels(40));
@@ -885,7 +835,11 @@ void FrmMain::ImgIcone_MouseMove(int index)
         icon->move(icon->pos() - QPoint(1, 1));
     });
     m_iconaEvidenziata = index;
-    m_highlightOn = true;
+}
+
+void FrmMain::ImgFrecce_MouseMove()
+{
+    guarded(1, kMarkerStar, QStringLiteral("ImgFrecce_MouseMove"), [this] { HighLabel1->show(); });
 }
 
 void FrmMain::fillWindowList()
@@ -916,19 +870,9 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
             Picture4_Resize();
         break;
     case QEvent::MouseMove: {
-        for (int i = 0; i < int(ImgIcone.size()); ++i) {
-            if (watched == ImgIcone[size_t(i)]) {
-                ImgIcone_MouseMove(i);
-                return true;
-            }
-            if (watched == LabIcone[size_t(i)])
-                return true;
-        }
-        if (watched == ImgFrecce) {
-            guarded(1, kMarkerStar, QStringLiteral("ImgFrecce_MouseMove"),
-                    [this] { HighLabel1->show(); });
+        // The captions under the icons take the pointer's moves: they neither raise nor lower.
+        if (std::find(LabIcone.begin(), LabIcone.end(), watched) != LabIcone.end())
             return true;
-        }
         if (watched == Picture2) {
             Picture2_MouseMove();
         } else if (watched == Picture1 || watched == StatusBar1 || watched == Toolbar2
@@ -946,18 +890,6 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::MouseButtonRelease:
-        if (watched == ImgFrecce) {
-            ImgFrecce_Click();
-            return true;
-        }
-        for (int i = 0; i < int(ImgIcone.size()); ++i) {
-            if (watched == ImgIcone[size_t(i)]) {
-                ImgIcone_Click(i);
-                return true;
-            }
-        }
-        break;
     default:
         break;
     }

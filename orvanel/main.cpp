@@ -1,4 +1,5 @@
 #include "acquisition/DownloadViewImpl.h"
+#include "acquisition/FrmElaboraD.h"
 #include "app/Database.h"
 #include "app/Language.h"
 #include "app/StartProcedure.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
     // main window's hooks when their windows exist.
     FrmMain::Hooks hooks;
     hooks.showTipAtStartup = [] { frmTip::showTip(); };
+    hooks.reprocessListings = [] { FrmElaboraD::run(); };
     roads.showMainWindow = [hooks] { FrmMain::showMainWindow(hooks); };
 
     StartProcedure start(std::move(roads));

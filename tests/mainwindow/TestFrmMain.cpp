@@ -9,6 +9,7 @@
 #include "app/ui/LanguageTexts.h"
 #include "mainwindow/MainStatusBar.h"
 #include "mainwindow/Notice.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Twips.h"
