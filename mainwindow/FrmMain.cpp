@@ -593,8 +593,9 @@ void FrmMain::m_menuv_Click(int index)
     guarded(1, kMarkerStar, where, [this] { HighLabel1->hide(); });
     Global::FiltroTV = qint16(index);
     guarded(1, kMarkerStar, where, [this, index] {
-        const int entry = index == 0 ? 10 : 15 + index;
-        LabTitoloBar[3]->setText(Global::LANG.at(size_t(entry)));
+        const LangEntry entry = index == 0 ? LangEntry::CategoryAll
+                                           : LangEntry(int(LangEntry::CategorySatellite) + index - 1);
+        LabTitoloBar[3]->setText(Global::lang(entry));
     });
     guarded(1, kMarkerStar, where, [this] { LOAD_TV(); });
 }
@@ -608,7 +609,8 @@ namespace {
 void cleanUpOnRequest(const QString &where, bool (*remove)(DbError *))
 {
     Global::Risposta = qint16(
-        msgBox(Global::LANG[177], MsgButtons::OkCancel, Global::LANG[178], MsgIcon::Question));
+        msgBox(Global::lang(LangEntry::CleanUpQuestion), MsgButtons::OkCancel,
+               Global::lang(LangEntry::CleanUpTitle), MsgIcon::Question));
     if (Global::Risposta != MsgAnswer::Ok)
         return;
     DbError error;

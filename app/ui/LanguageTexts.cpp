@@ -3,6 +3,7 @@
 #include "platform/StatusSink.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -43,6 +44,10 @@ bool setText(QObject *target, Property property, const QString &text)
     }
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         button->setText(text);
+        return true;
+    }
+    if (auto *box = qobject_cast<QGroupBox *>(widget)) {
+        box->setTitle(text);
         return true;
     }
     return false;
