@@ -3,6 +3,7 @@
 
 #include "Fakes.h"
 #include "app/Global.h"
+#include "app/InterfaceLanguage.h"
 #include "app/ui/SplashWindows.h"
 #include "daygrid/DayGrid.h"
 #include "daygrid/DayGridArea.h"
@@ -158,6 +159,8 @@ int TestFrmSchedaGiorno::cellOf(const FrmSchedaGiorno *grid, const ProgrammeKey 
 
 void TestFrmSchedaGiorno::opensAtNowAndShowsTheDay()
 {
+    // A start with the shipped Italian interface.
+    InterfaceLanguage::apply(InterfaceLanguage::localeOf(QStringLiteral("Italiano.ini")));
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
     QCOMPARE(Global::VistaAttiva, 3);
@@ -168,7 +171,7 @@ void TestFrmSchedaGiorno::opensAtNowAndShowsTheDay()
     // 14:10: 13:30 of the current date at the left edge, the line on today's column.
     QCOMPARE(grid->grid()->timeScroll(), 75);
     QCOMPARE(grid->dayInView(), kToday);
-    QCOMPARE(grid->Text1->text(), GridGeometry::dayText(kToday, QLocale()));
+    QCOMPARE(grid->Text1->text(), QStringLiteral("sabato - 12/12/2026"));
     QCOMPARE(grid->grid()->nowLine(), std::optional<int>(20 + 97920 + 14 * 4080 + 10 * 68));
     QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
     QVERIFY(m_status.writes.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
+#include "app/InterfaceLanguage.h"
 #include "app/ui/SplashWindows.h"
 #include "mainwindow/LanguageTexts.h"
 #include "mainwindow/MainStatusBar.h"
@@ -213,6 +214,8 @@ void TestFrmMain::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY(m_folder->isValid());
+    // The shipped interface language, as the start sets it.
+    InterfaceLanguage::apply(InterfaceLanguage::localeOf(QStringLiteral("Italiano.ini")));
     m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
     m_messages = std::make_unique<RecordingMessageSink>();
     writeChannels(m_folder->db(DbFile::Palinsesti));
