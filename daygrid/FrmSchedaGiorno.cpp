@@ -7,6 +7,7 @@
 #include "daygrid/DayGridArea.h"
 #include "daygrid/GridLoader.h"
 #include "platform/Clock.h"
+#include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/Twips.h"
 #include "platform/Yield.h"
@@ -536,10 +537,20 @@ void FrmSchedaGiorno::Toolbar1_ButtonClick(const QString &key)
     if (key == u"adesso") {
         METTI_SEGNALIBRO();
     } else if (key == u"print") {
-        if (!QPrinterInfo::defaultPrinter().isNull()) {
-            QPrinter printer(QPrinter::HighResolution);
-            printWindowImage(topWindow(), &printer);
+        const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+        if (target.isNull()) {
+            msgBox(QStringLiteral("Nessuna stampante predefinita: per stampare la griglia imposta "
+                                  "una stampante predefinita nelle impostazioni di stampa del "
+                                  "sistema."),
+                   MsgButtons::Ok, {}, MsgIcon::Exclamation);
+            return;
         }
+        QPrinter printer(target, QPrinter::HighResolution);
+        if (!printWindowImage(topWindow(), &printer))
+            msgBox(QStringLiteral("La stampante \"%1\" non ha accettato la stampa della griglia.")
+                       .arg(target.description().isEmpty() ? target.printerName()
+                                                           : target.description()),
+                   MsgButtons::Ok, {}, MsgIcon::Exclamation);
     } else if (key == u"ricostruisci") {
         RICARICA_GRIGLIA();
     } else if (key == u"help") {

@@ -20,7 +20,7 @@ std::pair<int, int> GridModel::rowCells(int row) const
 
 int GridModel::slotCount() const
 {
-    return GridGeometry::slotCount(m_dayCount, m_rightmostEdge);
+    return GridGeometry::slotCount(m_dayCount);
 }
 
 int GridModel::cellAt(const QPoint &point) const
@@ -158,7 +158,6 @@ bool GridModel::ChannelPlacer::add(const ProgrammeRow &programme)
     cell.star = programme.marked;
     cell.link = programme.link;
 
-    m_model.m_rightmostEdge = std::max(m_model.m_rightmostEdge, cell.left + cell.width);
     m_model.m_cells.push_back(std::move(cell));
     return !programme.oraNull && !programme.titoloNull;
 }

@@ -82,7 +82,7 @@ public:
     /** Cells [first, second) of a row. */
     std::pair<int, int> rowCells(int row) const;
 
-    /** Slots from 00:00 of day 0 that the grid covers; the last scroll target. */
+    /** Slots from 00:00 of day 0 to the end of the last built day. */
     int slotCount() const;
     int lastSlot() const { return slotCount() - 1; }
 
@@ -134,6 +134,5 @@ private:
     std::vector<GridChannel> m_channels;
     std::vector<GridCell> m_cells;
     std::vector<int> m_rowStart; ///< first cell of each row, and the cell count at the end
-    int m_rightmostEdge = 0;
 };
 

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -200,15 +201,16 @@ void TestFrmSchedaGiorno::logoClickShowsTheChannelsDayCard()
 {
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
-    grid->grid()->horizontalScrollBar()->setValue(100);
-    QCOMPARE(grid->grid()->timeScroll(), 100);
+    // The day in view, not the current date: the day before it.
+    grid->grid()->horizontalScrollBar()->setValue(10);
+    QCOMPARE(grid->grid()->timeScroll(), 10);
     m_main->calls.clear();
     const QRect logo = grid->grid()->channelBoxRect(1);
     QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {}, logo.center());
     QCOMPARE(Global::VistaAttiva, 1);
     QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Canale 5"));
     QCOMPARE(m_main->calls,
-             (QStringList{"setCurrentDate 2026-12-13", "SEARCH Canale 5", "SMISTAMENTO 1"}));
+             (QStringList{"setCurrentDate 2026-12-11", "SEARCH Canale 5", "SMISTAMENTO 1"}));
     QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>()); // the grid stays loaded behind
 
     // The badge and the number box are not the channel's logo.
@@ -579,6 +581,14 @@ void TestFrmSchedaGiorno::printsAnImage()
     printer.setOutputFileName(m_folder->filePath("TempDir/griglia.pdf"));
     QVERIFY(FrmSchedaGiorno::printWindowImage(grid, &printer));
     QVERIFY(QFileInfo(printer.outputFileName()).size() > 10000);
+
+    // "Stampa" without a default printer says so instead of doing nothing.
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("this machine has a default printer");
+    RecordingMessageSink messages;
+    button(grid, "print")->trigger();
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts().first().contains("stampante"), qPrintable(messages.texts().first()));
 }
 
 QTEST_MAIN(TestFrmSchedaGiorno)

@@ -104,7 +104,7 @@ void TestGridModel::rowsAndCellsFromTheDatabase()
     QCOMPARE(model.cells()[4].top(), 600 + 310);
     QCOMPARE(model.cells()[4].background, qRgb(255, 255, 192));
     QCOMPARE(model.cells()[0].background, qRgb(255, 128, 128));
-    QCOMPARE(model.slotCount(), 144);
+    QCOMPARE(model.slotCount(), 96);
     QVERIFY(m_status.writes.isEmpty());
 }
 
