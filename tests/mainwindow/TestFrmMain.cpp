@@ -997,6 +997,12 @@ void TestFrmMain::pointerStopsHoverDelay()
     move(m_window->StatusBar1);
     QVERIFY(!m_window->hoverTimerEnabled());
     QVERIFY(m_window->HighLabel1->isVisibleTo(m_window));
+    // The panels' frames, texts and picture cover most of the status bar.
+    for (const char *part : {"Panel1", "Text1", "Picture2", "Text3", "Panel4"}) {
+        m_window->setHoverTimerEnabled(true);
+        move(m_window->StatusBar1->findChild<QWidget *>(QLatin1String(part)));
+        QVERIFY2(!m_window->hoverTimerEnabled(), part);
+    }
     m_window->setHoverTimerEnabled(true);
     move(m_window->TreeView1->viewport()); // tree: stops the delay and hides the box
     QVERIFY(!m_window->hoverTimerEnabled());
