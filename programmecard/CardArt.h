@@ -2,13 +2,10 @@
 
 #include <QPixmap>
 
-/** The programme card's and hover card's own pictures, drawn in code. */
+/** The programme card's and hover card's own pictures, drawn in code; the mark pictures are
+ *  SharedPictures'. */
 namespace CardArt {
 
-/** 32 x 32: the to-watch mark, an alarm clock. */
-const QPixmap &watch();
-/** 16 x 16: the to-record mark, a red recording dot. */
-const QPixmap &record();
 /** 32 x 32: the locate command, a magnifying glass over a grid. */
 const QPixmap &locate();
 /** 16 x 16: beside the web search, a globe. */

@@ -92,8 +92,8 @@ FrmPopUp::FrmPopUp()
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Image2 = image(this, "Image2", SharedPictures::favouriteStar(), QRect(120, 780, 240, 240));
-    Image1 = image(this, "Image1", CardArt::watch(), QRect(420, 780, 480, 480));
-    Image11 = image(this, "Image11", CardArt::record(), QRect(960, 780, 240, 240));
+    Image1 = image(this, "Image1", SharedPictures::watchClock(), QRect(420, 780, 480, 480));
+    Image11 = image(this, "Image11", SharedPictures::recordDot(), QRect(960, 780, 240, 240));
     Image2->setToolTip(QStringLiteral("Il Programma e' \"Marcato\""));
     Image1->setToolTip(QStringLiteral("Ricordami quando verra' trasmesso"));
     Image11->setToolTip(QStringLiteral("Ricordami di registrarlo!"));
@@ -142,11 +142,12 @@ FrmPopUp::FrmPopUp()
         QLabel **target;
     };
     const Row rows[] = {
-        {"Image4", SharedPictures::favouriteStar(), "Label7", QStringLiteral("Segna come Preferito"), &Label7},
-        {"Image5", CardArt::watch().scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation),
-         "Label8", QStringLiteral("Ricordami quando verra' trasmesso"), &Label8},
-        {"Image6", CardArt::record(), "Label18", QStringLiteral("Ricordami di registrarlo!"),
-         &Label18},
+        {"Image4", SharedPictures::favouriteStar(), "Label7",
+         QStringLiteral("Segna come Preferito"), &Label7},
+        {"Image5", SharedPictures::watchClockSmall(), "Label8",
+         QStringLiteral("Ricordami quando verra' trasmesso"), &Label8},
+        {"Image6", SharedPictures::recordDot(), "Label18",
+         QStringLiteral("Ricordami di registrarlo!"), &Label18},
         {"Image7", CardArt::globe(), "Label10",
          QStringLiteral("Ricerca ulteriori informazioni in internet (utile se e' un film!)"),
          &Label10},
