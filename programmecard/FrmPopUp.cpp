@@ -350,7 +350,9 @@ void FrmPopUp::Label10_Click()
 
 void FrmPopUp::searchItem_Click(int site)
 {
-    Launcher::openUrl(FilmSearch::address(site, Label2->text()));
+    const QUrl address = FilmSearch::address(site, Label2->text());
+    if (!Launcher::openUrl(address))
+        msgBox(FilmSearch::noBrowserMessage(address), MsgButtons::Ok, {}, MsgIcon::Exclamation);
 }
 
 void FrmPopUp::Label11_Click()

@@ -480,6 +480,15 @@ void TestFrmPopUp::webSearches()
     QCOMPARE(m_launcher->urls.size(), 1);
     QCOMPARE(m_launcher->urls.first().toEncoded(),
              QByteArray("https://www.filmtv.it/cerca.php?ricerca=avanzata&titolo=Stasera"));
+    QVERIFY(m_messages->texts().isEmpty());
+
+    // No browser to open it: the user learns so, with the address.
+    m_launcher->result = false;
+    card->a->actions().at(0)->trigger();
+    QCOMPARE(m_messages->texts().size(), 1);
+    QVERIFY2(
+        m_messages->texts().first().contains("https://www.imdb.com/Find?select=all&for=Stasera"),
+        qPrintable(m_messages->texts().first()));
 }
 
 void TestFrmPopUp::export_()
