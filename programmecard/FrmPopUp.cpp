@@ -4,6 +4,7 @@
 #include "app/DayKey.h"
 #include "app/Global.h"
 #include "app/Views.h"
+#include "app/ui/ElidingLabel.h"
 #include "app/ui/SharedPictures.h"
 #include "app/ui/ToolbarIcons.h"
 #include "platform/Clock.h"
@@ -24,6 +25,7 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -48,10 +50,12 @@ QFont cardFont(bool bold = false)
     return font;
 }
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, QRect twips,
-              QColor colour = QColor(), bool bold = false)
+template<typename Label = QLabel>
+Label *label(QWidget *parent, const char *name, const QString &text, QRect twips,
+             QColor colour = QColor(), bool bold = false)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new Label(parent);
+    l->setText(text);
     l->setObjectName(QLatin1StringView(name));
     l->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
     l->setFont(cardFont(bold));
@@ -87,9 +91,9 @@ FrmPopUp::FrmPopUp()
     ImgTV = image(this, "ImgTV", QPixmap(), QRect(120, 120, 1155, 555));
     ImgTV->setScaledContents(true);
     Label1 = label(this, "Label1", QString(), QRect(1380, 120, 4350, 240), QColor(0, 64, 64));
-    Label2 = label(this, "Label2", QString(), QRect(1380, 360, 4350, 480), QColor(0, 0, 192), true);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A title longer than its two lines ends in "…" and shows whole under the pointer.
+    Label2 = label<ElidingLabel>(this, "Label2", QString(), QRect(1380, 360, 4350, 480),
+                                 QColor(0, 0, 192), true);
 
     Image2 = image(this, "Image2", SharedPictures::favouriteStar(), QRect(120, 780, 240, 240));
     Image1 = image(this, "Image1", SharedPictures::watchClock(), QRect(420, 780, 480, 480));
@@ -154,24 +158,40 @@ FrmPopUp::FrmPopUp()
         {"Image10", CardArt::film(), "Label11",
          QStringLiteral("Aggiungi il Film nel Reelkeeper (deve essere installato!)"), &Label11},
     };
+    // The texts wrap where a language needs more than a line, and the rows below move down: a
+    // grid beside the locate picture, as wide as the texts' design width.
+    auto *commands = new QWidget(this);
+    commands->setObjectName(QStringLiteral("Commands"));
+    m_commands = commands;
+    auto *grid = new QGridLayout(commands);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(Twips::toPixels(105));
+    grid->setVerticalSpacing(Twips::toPixels(105));
     for (int i = 0; i < 5; ++i) {
-        const int top = 4500 + 360 * i;
-        auto *button = new QToolButton(this);
+        auto *button = new QToolButton(commands);
         button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
         button->setIcon(ToolbarIcons::icon(QStringLiteral("help")));
         button->setIconSize(QSize(14, 14));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(Twips::rect(120, top, 255, 255));
+        button->setFixedSize(Twips::toPixels(255), Twips::toPixels(255));
         connect(button, &QToolButton::clicked, this, [this, i] { Command_Click(i + 1); });
         Command[size_t(i)] = button;
-        image(this, rows[i].decoration, rows[i].picture, QRect(480, top, 240, 255));
-        QLabel *text = label(this, rows[i].text, rows[i].caption, QRect(840, top, 4140, 255),
-                             QColor(0, 0, 160));
+        QLabel *picture = image(commands, rows[i].decoration, rows[i].picture, {});
+        picture->setFixedSize(Twips::toPixels(240), Twips::toPixels(255));
+        QLabel *text = label(commands, rows[i].text, rows[i].caption, {}, QColor(0, 0, 160));
+        text->setFixedWidth(Twips::toPixels(4140));
+        text->setMinimumHeight(Twips::toPixels(255));
+        text->setWordWrap(true);
         text->setCursor(Qt::PointingHandCursor);
         text->installEventFilter(this);
         *rows[i].target = text;
+        grid->addWidget(button, i, 0, Qt::AlignTop);
+        grid->addWidget(picture, i, 1, Qt::AlignTop);
+        grid->addWidget(text, i, 2);
     }
+    commands->move(Twips::toPixels(120), Twips::toPixels(4500));
+    fitCommands();
 
     Image8 = image(this, "Image8", CardArt::locate(), QRect(5190, 4500, 480, 480));
     Image8->setToolTip(QStringLiteral("Localizza il Programma nella GRIGLIA !"));
@@ -215,6 +235,15 @@ void FrmPopUp::formLoad()
         = {{Image2, 112}, {Image1, 113}, {Image11, 114}, {Image8, 115}};
     for (const auto &[target, entry] : tooltips)
         target->setToolTip(lang[size_t(entry)]);
+    fitCommands();
+}
+
+void FrmPopUp::fitCommands()
+{
+    // The window keeps its design height, and grows below the commands when they need more.
+    m_commands->adjustSize();
+    const int bottom = m_commands->y() + m_commands->height() + Twips::toPixels(345);
+    setFixedSize(Twips::toPixels(kWidth), std::max(Twips::toPixels(kHeight), bottom));
 }
 
 void FrmPopUp::formActivate()
@@ -287,6 +316,7 @@ void FrmPopUp::fill()
     Label7->setText(lang[content.marked ? 116 : 107]);
     Label8->setText(lang[content.promemoria ? 117 : 113]);
     Label18->setText(lang[content.registra ? 118 : 114]);
+    fitCommands();
 }
 
 void FrmPopUp::stopHoverCard()

@@ -85,8 +85,11 @@ protected:
 private:
     CardFields fields() const;
     void fill();
+    /** Lays the command texts out again after they changed, growing the window as needed. */
+    void fitCommands();
     /** No hover card up or pending while the pointer is on the card. */
     void stopHoverCard();
 
     bool m_filling = false;
+    QWidget *m_commands = nullptr; ///< the five command rows
 };
