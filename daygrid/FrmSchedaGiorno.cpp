@@ -7,8 +7,8 @@
 #include "daygrid/DayGridArea.h"
 #include "daygrid/GridLoader.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
-#include "platform/StatusSink.h"
 #include "platform/Twips.h"
 #include "platform/Yield.h"
 
@@ -233,7 +233,8 @@ bool FrmSchedaGiorno::isBuilding()
 
 void FrmSchedaGiorno::logRefusedBuild()
 {
-    Status::log(QStringLiteral("griglia: ricostruzione rifiutata, una e' gia' in corso"));
+    qCInfo(lcDayGrid).noquote() << QStringLiteral(
+        "griglia: ricostruzione rifiutata, una e' gia' in corso");
 }
 
 QWidget *FrmSchedaGiorno::topWindow()
