@@ -56,13 +56,28 @@ ProgrammeKey GridModel::key(int cell) const
     return {QString::number(c.data), c.palinsesto, c.numerazione};
 }
 
+bool GridModel::CREA_IMMAGINE1(int cell)
+{
+    if (cell < 0 || cell >= cellCount() || m_cells[cell].star)
+        return false;
+    m_cells[cell].star = true;
+    return true;
+}
+
+bool GridModel::SPEGNI_IMMAGINE1(int cell)
+{
+    if (cell < 0 || cell >= cellCount() || !m_cells[cell].star)
+        return false;
+    m_cells[cell].star = false;
+    return true;
+}
+
 bool GridModel::setStars(const QSet<ProgrammeKey> &marked)
 {
     bool changed = false;
     for (int i = 0; i < cellCount(); ++i) {
-        const bool star = marked.contains(key(i));
-        changed = changed || m_cells[i].star != star;
-        m_cells[i].star = star;
+        const bool shown = marked.contains(key(i)) ? CREA_IMMAGINE1(i) : SPEGNI_IMMAGINE1(i);
+        changed = changed || shown;
     }
     return changed;
 }

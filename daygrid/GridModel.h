@@ -97,6 +97,10 @@ public:
     /** Shows the star on the cells of the programmes in `marked` and on no other; whether any
      *  cell changed. */
     bool setStars(const QSet<ProgrammeKey> &marked);
+    /** Shows the favourite star on a cell; whether it was hidden. No cell, no change. */
+    bool CREA_IMMAGINE1(int cell);
+    /** Hides the favourite star of a cell; whether it was shown. No cell, no change. */
+    bool SPEGNI_IMMAGINE1(int cell);
 
     // Building: every channel first, then the cells of each row in row order, then finish().
     void addChannel(GridChannel channel);

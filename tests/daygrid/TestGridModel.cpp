@@ -238,6 +238,15 @@ void TestGridModel::stars()
         stars << c.star;
     QCOMPARE(stars, (QList<bool>{true, false, true, false}));
     QVERIFY(!GridLoader::loadStars(&model)); // nothing changed
+
+    // One cell's star, shown and hidden by the grid's own procedures.
+    QVERIFY(model.CREA_IMMAGINE1(1));
+    QVERIFY(!model.CREA_IMMAGINE1(1));
+    QVERIFY(model.cells()[1].star);
+    QVERIFY(model.SPEGNI_IMMAGINE1(0));
+    QVERIFY(!model.cells()[0].star);
+    QVERIFY(!model.SPEGNI_IMMAGINE1(3));
+    QVERIFY(!model.CREA_IMMAGINE1(-1) && !model.CREA_IMMAGINE1(4));
 }
 
 void TestGridModel::oddValues()
