@@ -275,6 +275,8 @@ void FrmSchedaGiorno::formActivate()
 void FrmSchedaGiorno::closeEvent(QCloseEvent *event)
 {
     Timer1->stop();
+    // A preview of one of its cells goes with the grid.
+    stopHoverDelay(true);
     WindowRegistry::forget(this);
     event->accept();
 }

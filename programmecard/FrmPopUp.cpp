@@ -60,8 +60,10 @@ Label *label(QWidget *parent, const char *name, const QString &text, QRect twips
     l->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
     l->setFont(cardFont(bold));
     if (colour.isValid()) {
+        // A command turned off shows in the style's grey.
         QPalette palette = l->palette();
-        palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
         l->setPalette(palette);
     }
     return l;
@@ -300,15 +302,19 @@ void FrmPopUp::fill()
         failed(what);
     });
     if (!row) {
-        // No programme at the key: the card stays as it was. Listings that cannot be read
-        // leave nothing of an earlier programme on the card.
-        if (unreadable)
-            fields().clear();
+        // No programme at the key (a clean-up or a download took it away, or the listings cannot
+        // be read): nothing of an earlier programme, no marks, and no command that would act on
+        // a programme that is not there.
+        fields().clear();
+        if (!unreadable)
+            Label2->setText(QStringLiteral("Il programma non e' piu' nei palinsesti"));
+        setProgrammeCommandsEnabled(false);
         return;
     }
 
     const CardFields f = fields();
     f.clear();
+    setProgrammeCommandsEnabled(true);
     const CardContent content = CardContent::from(*row, Clock::today());
     const ChannelCode code = LEGGI_CODICE_TV(content.palinsesto);
     reportChannelCodeInWindow(code);
@@ -319,6 +325,14 @@ void FrmPopUp::fill()
     Label8->setText(lang[content.promemoria ? 117 : 113]);
     Label18->setText(lang[content.registra ? 118 : 114]);
     fitCommands();
+}
+
+void FrmPopUp::setProgrammeCommandsEnabled(bool enabled)
+{
+    m_hasProgramme = enabled;
+    for (QWidget *command : std::initializer_list<QWidget *>{Label7, Label8, Label18, Label10,
+                                                             Label11, Image8})
+        command->setEnabled(enabled);
 }
 
 void FrmPopUp::stopHoverCard()
@@ -335,6 +349,8 @@ void FrmPopUp::Command_Click(int index)
 
 void FrmPopUp::Label7_Click()
 {
+    if (!m_hasProgramme)
+        return;
     MarkToggles::toggleFavourite({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
                                  Label2->text());
     Form_Activate();
@@ -342,6 +358,8 @@ void FrmPopUp::Label7_Click()
 
 void FrmPopUp::Label8_Click()
 {
+    if (!m_hasProgramme)
+        return;
     MarkToggles::toggle({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
                         MarkFlag::Promemoria);
     Form_Activate();
@@ -349,6 +367,8 @@ void FrmPopUp::Label8_Click()
 
 void FrmPopUp::Label18_Click()
 {
+    if (!m_hasProgramme)
+        return;
     MarkToggles::toggle({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
                         MarkFlag::Registra);
     Form_Activate();
@@ -356,6 +376,8 @@ void FrmPopUp::Label18_Click()
 
 void FrmPopUp::Image8_Click()
 {
+    if (!m_hasProgramme)
+        return;
     const int days = Global::Config.GiorniGriglia;
     if (!CardCommands::canLocate(Global::PopData, Clock::today(), days)) {
         msgBox(CardCommands::locateRefusal(days));
@@ -376,6 +398,8 @@ void FrmPopUp::Image8_Click()
 
 void FrmPopUp::Label10_Click()
 {
+    if (!m_hasProgramme)
+        return;
     a->popup(QCursor::pos());
 }
 
@@ -388,6 +412,8 @@ void FrmPopUp::searchItem_Click(int site)
 
 void FrmPopUp::Label11_Click()
 {
+    if (!m_hasProgramme)
+        return;
     DbError error;
     switch (FilmExport::exportFilm(Global::Config.Reelkeeperdb, Label2->text(), Label9->text(),
                                    Clock::today(), &error)) {

@@ -155,7 +155,7 @@ void TestWholeTexts::splashAndWaitWindows()
          {QStringLiteral("Loading Language..."), QStringLiteral("Costruzione Griglia"),
           QStringLiteral("Clean Obsolete Listings"), Global::LANG[155], Global::LANG[156],
           Global::LANG[186]}) {
-        splash->Label1->setText(step);
+        splash->showStep(step);
         verifyWhole(splash);
     }
     WindowRegistry::unload<FrmInizio>();
@@ -164,7 +164,7 @@ void TestWholeTexts::splashAndWaitWindows()
     wait->showCentred();
     for (const QString &step : {Global::LANG[155], Global::LANG[156], Global::LANG[186],
                                 QStringLiteral("Ricerca Upgrade e Nuove Versioni...")}) {
-        wait->Label1->setText(step);
+        wait->setStep(step);
         verifyWhole(wait);
     }
 }
@@ -207,10 +207,9 @@ void TestWholeTexts::programmeCards()
         "degli scambi, episodio speciale in due parti con i protagonisti della serie', "
         "'Serie TV poliziesca italiana in replica', 120, 'Poliziesco', 'Trama')",
         {DayKey::of(Clock::today())}, &error));
-    Global::PopData = DayKey::text(Clock::today());
-    Global::PopPalinsesto = QStringLiteral("Rai 1");
-    Global::PopNumerazione = QString::number(position);
-    Views::programmeCard()->showCard();
+    const ProgrammeKey key{DayKey::text(Clock::today()), QStringLiteral("Rai 1"),
+                           QString::number(position)};
+    Views::programmeCard()->showCard(key);
     FrmPopUp *card = WindowRegistry::ifLoaded<FrmPopUp>();
     QVERIFY(card);
     verifyWhole(card);
@@ -221,10 +220,7 @@ void TestWholeTexts::programmeCards()
     if (position == 90)
         QVERIFY(title->text().endsWith(QStringLiteral("protagonisti della serie")));
 
-    Global::GhostData = Global::PopData;
-    Global::GhostPalinsesto = Global::PopPalinsesto;
-    Global::GhostNumerazione = Global::PopNumerazione;
-    Views::programmeCard()->showHoverCard(QPoint(100, 100));
+    Views::programmeCard()->showHoverCard(key, QPoint(100, 100));
     FrmPopUpGhost *hover = WindowRegistry::ifLoaded<FrmPopUpGhost>();
     QVERIFY(hover);
     verifyWhole(hover);
