@@ -10,6 +10,7 @@ ProgrammeCardView *s_programmeCard = nullptr;
 CardsView *s_cards = nullptr;
 DownloadView *s_download = nullptr;
 HelpView *s_help = nullptr;
+WatchListsView *s_watchLists = nullptr;
 
 } // namespace
 
@@ -43,6 +44,11 @@ HelpView *help()
     return s_help;
 }
 
+WatchListsView *watchLists()
+{
+    return s_watchLists;
+}
+
 void setMainWindow(MainWindowView *view)
 {
     s_mainWindow = view;
@@ -71,6 +77,11 @@ void setDownload(DownloadView *view)
 void setHelp(HelpView *view)
 {
     s_help = view;
+}
+
+void setWatchLists(WatchListsView *view)
+{
+    s_watchLists = view;
 }
 
 } // namespace Views

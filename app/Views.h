@@ -150,6 +150,21 @@ public:
     virtual bool isRunning() const = 0;
 };
 
+/** The watch-list window FrmMonitor and the favourites window FrmPreferiti. */
+class WatchListsView
+{
+public:
+    virtual ~WatchListsView() = default;
+
+    /** Loads the watch-list window without showing it and runs its search from the current
+     *  date (the start-up's search); true, and Global::MonitorTrovato set, on a find. */
+    virtual bool searchWatchList() = 0;
+    /** Shows the watch-list window in front, loading it first, with its last search's results. */
+    virtual void showWatchList() = 0;
+    /** Shows the favourites window in front, loading it first. */
+    virtual void showFavourites() = 0;
+};
+
 namespace Views {
 
 MainWindowView *mainWindow();
@@ -158,6 +173,7 @@ ProgrammeCardView *programmeCard();
 CardsView *cards();
 DownloadView *download();
 HelpView *help();
+WatchListsView *watchLists();
 
 void setMainWindow(MainWindowView *view);
 void setDayGrid(DayGridView *view);
@@ -165,5 +181,6 @@ void setProgrammeCard(ProgrammeCardView *view);
 void setCards(CardsView *view);
 void setDownload(DownloadView *view);
 void setHelp(HelpView *view);
+void setWatchLists(WatchListsView *view);
 
 } // namespace Views

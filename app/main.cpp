@@ -10,6 +10,7 @@
 #include "platform/ProcessEnd.h"
 #include "platform/WindowRegistry.h"
 #include "programmecard/ProgrammeCard.h"
+#include "programmecard/WatchLists.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     Cards::registerViews();
     registerDayGrid();
     registerProgrammeCard();
+    registerWatchLists();
     Acquisition::registerViews();
 
     const QStringList arguments = QApplication::arguments().mid(1);
@@ -42,9 +44,13 @@ int main(int argc, char *argv[])
     roads.unattendedDownload = [] {
         Acquisition::runUnattended();
     };
-    // The watch-list search, the watch-list window (opened by a click on the notice) and the tip
-    // of the day join the main window's hooks when their windows exist.
-    roads.showMainWindow = [] { FrmMain::showMainWindow(); };
+    // The tip of the day joins the main window's hooks when its window exists.
+    roads.showMainWindow = [] {
+        FrmMain::Hooks hooks;
+        hooks.watchListSearch = [] { Views::watchLists()->searchWatchList(); };
+        hooks.showWatchList = [] { Views::watchLists()->showWatchList(); };
+        FrmMain::showMainWindow(std::move(hooks));
+    };
 
     StartProcedure start(std::move(roads));
     ProcessEnd::addCleanup([&start] { start.releaseInstanceLock(); });

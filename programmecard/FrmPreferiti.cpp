@@ -1,0 +1,24 @@
+#include "programmecard/FrmPreferiti.h"
+
+#include "programmecard/ListArt.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+FrmPreferiti::FrmPreferiti()
+    : TitleListWindow(DbFile::Preferiti, QStringLiteral("FrmPreferiti"),
+                      QStringLiteral("Gestione Preferiti"),
+                      QStringLiteral("Lista Programmi Preferiti"), ListArt::favourites())
+{
+    // The favourite is shown, not edited: nothing typed here would be stored.
+    Text1->setReadOnly(true);
+    editorColumn()->addWidget(Command2, 0, Qt::AlignLeft);
+    Command2->hide();
+    resize(360, 420);
+}
+
+void FrmPreferiti::updateCommands()
+{
+    Command2->setVisible(selectedRow().has_value());
+}
