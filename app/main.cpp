@@ -47,8 +47,12 @@ int main(int argc, char *argv[])
     // The tip of the day joins the main window's hooks when its window exists.
     roads.showMainWindow = [] {
         FrmMain::Hooks hooks;
-        hooks.watchListSearch = [] { Views::watchLists()->searchWatchList(); };
-        hooks.showWatchList = [] { Views::watchLists()->showWatchList(); };
+        hooks.watchListSearch = [] {
+            Views::watchLists()->searchWatchList();
+        };
+        hooks.showWatchList = [] {
+            Views::watchLists()->showWatchList();
+        };
         FrmMain::showMainWindow(std::move(hooks));
     };
 

@@ -111,8 +111,8 @@ void FrmMonitor::Command4_Click()
     DbError error;
     const bool stored = row ? list().change(*row, text, &error) : list().add(text, nullptr, &error);
     if (!stored)
-        Status::error(1, QStringLiteral("^"), QStringLiteral("FrmMonitor.Command4_Click: ")
-                                                  + error.text());
+        Status::error(1, QStringLiteral("^"),
+                      QStringLiteral("FrmMonitor.Command4_Click: ") + error.text());
     CARICA_LISTA();
 }
 
@@ -164,8 +164,6 @@ void FrmMonitor::fillTree(const WatchListSearch::Result &result)
                 }
             }
         }
-        // What was found shows at once: its days under the text.
-        text->setExpanded(!watched.days.empty());
     }
 }
 

@@ -102,9 +102,8 @@ QPixmap clock()
 QPixmap tree(const QString &key)
 {
     static const QHash<QString, QPixmap> pictures = {
-        {QStringLiteral("root2"), draw({16, 16}, [](QPainter &p) {
-             television(p, QRectF(0.5, 1.5, 15, 13));
-         })},
+        {QStringLiteral("root2"),
+         draw({16, 16}, [](QPainter &p) { television(p, QRectF(0.5, 1.5, 15, 13)); })},
         {QStringLiteral("vhs"), cassette()},
         {QStringLiteral("calendario"), calendar()},
         {QStringLiteral("testo"), page()},

@@ -135,8 +135,7 @@ bool TitleList::remove(qint64 rowid, DbError *error) const
     const auto db = open(error);
     if (!db)
         return false;
-    return Database::exec(*db,
-                          QStringLiteral("DELETE FROM ") + table()
-                              + QStringLiteral(" WHERE rowid = ?"),
-                          {rowid}, error);
+    return Database::exec(
+        *db, QStringLiteral("DELETE FROM ") + table() + QStringLiteral(" WHERE rowid = ?"), {rowid},
+        error);
 }

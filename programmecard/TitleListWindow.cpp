@@ -114,7 +114,7 @@ void TitleListWindow::formLoad()
 {
     CARICA_LISTA();
     if (auto *panel1 = StatusBar1->findChild<QLabel *>(QStringLiteral("Panel1")))
-        panel1->setText(QLocale().toString(Clock::today(), QLocale::ShortFormat));
+        panel1->setText(QLocale(QLocale::Italian).toString(Clock::today(), QLocale::ShortFormat));
 }
 
 void TitleListWindow::formActivate()
@@ -216,8 +216,8 @@ void TitleListWindow::Command2_Click()
         return;
     DbError error;
     if (!m_list.remove(rowid, &error))
-        Status::error(3, QStringLiteral("*"), objectName() + QStringLiteral(".Command2_Click: ")
-                                                  + error.text());
+        Status::error(3, QStringLiteral("*"),
+                      objectName() + QStringLiteral(".Command2_Click: ") + error.text());
     CARICA_LISTA();
 }
 

@@ -82,8 +82,7 @@ Result run(const QStringList &watched, const QDate &from, DbError *error)
                                 QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione], [ORA], "
                                                "[Titolo] FROM Programmi WHERE [Data] >= ? AND "
                                                "JETLIKE([Titolo], ?) ORDER BY [Data], rowid"),
-                                {DayKey::of(from), titlePattern(w.text)}, &query,
-                                &queryError)) {
+                                {DayKey::of(from), titlePattern(w.text)}, &query, &queryError)) {
                 // This text keeps its entry without programmes; the next one is tried.
                 if (!failure.isError())
                     failure = queryError;

@@ -18,7 +18,7 @@ namespace WatchListSearch {
 struct Programme
 {
     ProgrammeKey key;
-    QString ora;    ///< "hh:mm"
+    QString ora; ///< "hh:mm"
     QString titolo;
 
     /** The tree's text of the programme: "hh:mm-title". */
@@ -33,7 +33,7 @@ struct Channel
 
 struct Day
 {
-    QString key; ///< yyyymmdd
+    QString key;                   ///< yyyymmdd
     std::vector<Channel> channels; ///< in the order their first programme comes
 
     /** The tree's text of the day: "dd/mm/yyyy". */
@@ -42,7 +42,7 @@ struct Day
 
 struct Watched
 {
-    QString text; ///< as listed
+    QString text;          ///< as listed
     std::vector<Day> days; ///< ascending
 };
 
@@ -56,8 +56,9 @@ struct Result
 
 /**
  * The title pattern of a watched text: the title must hold the text as it stands, blanks at
- * either end included, letter case ignored (of accented letters too). A "*" in it (an old stored apostrophe,
- * or one typed) stands for any run of characters; "?", "#" and "[" are plain characters.
+ * either end included, letter case ignored (of accented letters too). A "*" in it (an old stored
+ * apostrophe, or one typed) stands for any run of characters; "?", "#" and "[" are plain
+ * characters.
  */
 QString titlePattern(const QString &watched);
 

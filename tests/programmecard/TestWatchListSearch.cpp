@@ -80,18 +80,30 @@ void TestWatchListSearch::titlePattern_data()
     QTest::addColumn<QString>("watched");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("found");
-    QTest::addRow("other letter case") << "neri" << "L'ispettore NERI" << true;
-    QTest::addRow("accented capital") << "città" << "CITTÀ segreta" << true;
-    QTest::addRow("apostrophe as typed") << "L'ispettore" << "L'ispettore Neri" << true;
-    QTest::addRow("old stored apostrophe") << "L*ispettore" << "L'ispettore Neri" << true;
-    QTest::addRow("question mark is plain") << "Tg?" << "Tg1" << false;
-    QTest::addRow("question mark found") << "Chi?" << "Chi? Quiz" << true;
-    QTest::addRow("number sign is plain") << "#1" << "Numero 11" << false;
-    QTest::addRow("number sign found") << "#1" << "Numero #1" << true;
-    QTest::addRow("bracket is plain") << "[a]" << "a" << false;
-    QTest::addRow("bracket found") << "[a]" << "x[a]y" << true;
-    QTest::addRow("leading blank kept") << " Neri" << "Neri per caso" << false;
-    QTest::addRow("leading blank found") << " Neri" << "I Neri" << true;
+    QTest::addRow("other letter case") << "neri"
+                                       << "L'ispettore NERI" << true;
+    QTest::addRow("accented capital") << "città"
+                                      << "CITTÀ segreta" << true;
+    QTest::addRow("apostrophe as typed") << "L'ispettore"
+                                         << "L'ispettore Neri" << true;
+    QTest::addRow("old stored apostrophe") << "L*ispettore"
+                                           << "L'ispettore Neri" << true;
+    QTest::addRow("question mark is plain") << "Tg?"
+                                            << "Tg1" << false;
+    QTest::addRow("question mark found") << "Chi?"
+                                         << "Chi? Quiz" << true;
+    QTest::addRow("number sign is plain") << "#1"
+                                          << "Numero 11" << false;
+    QTest::addRow("number sign found") << "#1"
+                                       << "Numero #1" << true;
+    QTest::addRow("bracket is plain") << "[a]"
+                                      << "a" << false;
+    QTest::addRow("bracket found") << "[a]"
+                                   << "x[a]y" << true;
+    QTest::addRow("leading blank kept") << " Neri"
+                                        << "Neri per caso" << false;
+    QTest::addRow("leading blank found") << " Neri"
+                                         << "I Neri" << true;
 }
 
 void TestWatchListSearch::titlePattern()
@@ -105,7 +117,8 @@ void TestWatchListSearch::titlePattern()
 void TestWatchListSearch::treeOfTheListings()
 {
     DbError error;
-    const auto result = WatchListSearch::run({"neri", "L'ispettore", "Tg?", "sole"}, kToday, &error);
+    const auto result
+        = WatchListSearch::run({"neri", "L'ispettore", "Tg?", "sole"}, kToday, &error);
     QVERIFY(!error.isError());
     QVERIFY(result.found());
     // Yesterday, the description, the kind and the genre find nothing; today's early programme

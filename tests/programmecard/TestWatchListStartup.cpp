@@ -88,8 +88,12 @@ void TestWatchListStartup::noticeOnlyOnAFind()
                            {day}, &error));
 
     FrmMain::Hooks hooks;
-    hooks.watchListSearch = [] { Views::watchLists()->searchWatchList(); };
-    hooks.showWatchList = [] { Views::watchLists()->showWatchList(); };
+    hooks.watchListSearch = [] {
+        Views::watchLists()->searchWatchList();
+    };
+    hooks.showWatchList = [] {
+        Views::watchLists()->showWatchList();
+    };
     m_window = FrmMain::showMainWindow(std::move(hooks));
 
     // The search ran in the hidden window.

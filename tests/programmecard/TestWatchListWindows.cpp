@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -147,9 +148,7 @@ template<class T> T *TestWatchListWindows::open()
     else
         Views::watchLists()->showFavourites();
     T *window = WindowRegistry::ifLoaded<T>();
-    if (window)
-        QTest::qWaitForWindowExposed(window);
-    return window;
+    return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
 }
 
 void TestWatchListWindows::watchListEditor()
@@ -296,8 +295,8 @@ void TestWatchListWindows::searchAndNodeClick()
     QTreeWidgetItem *neri = monitor->TreeView1->topLevelItem(0)->child(0);
     monitor->TreeView1->expandAll();
     // The root, a watched text, a day and a channel open nothing.
-    for (QTreeWidgetItem *node : {monitor->TreeView1->topLevelItem(0), neri, neri->child(2),
-                                  neri->child(2)->child(0)})
+    for (QTreeWidgetItem *node :
+         {monitor->TreeView1->topLevelItem(0), neri, neri->child(2), neri->child(2)->child(0)})
         clickNode(monitor->TreeView1, node);
     QVERIFY(m_card->cards.isEmpty());
     // A programme opens its card by the key it carries, whatever its text says.
@@ -324,6 +323,8 @@ void TestWatchListWindows::activation()
     QCOMPARE(monitor->Command2->text(), QStringLiteral("L98"));
     QCOMPARE(monitor->Command3->text(), QStringLiteral("L99"));
     QCOMPARE(m_main->acknowledgements, 1);
+    QCOMPARE(monitor->StatusBar1->findChild<QLabel *>("Panel1")->text(),
+             QStringLiteral("12/12/26"));
 
     FrmPreferiti *favourites = open<FrmPreferiti>();
     QCOMPARE(m_main->acknowledgements, 2);
@@ -355,8 +356,8 @@ void TestWatchListWindows::missingDatabase()
     Database::closeAll();
     QVERIFY(QFile::remove(
         m_folder->filePath(watchList ? "database/monitor.cfg" : "database/Preferiti.cfg")));
-    TitleListWindow *window = watchList ? static_cast<TitleListWindow *>(open<FrmMonitor>())
-                                        : open<FrmPreferiti>();
+    TitleListWindow *window
+        = watchList ? static_cast<TitleListWindow *>(open<FrmMonitor>()) : open<FrmPreferiti>();
     QVERIFY(window);
     QCOMPARE(m_messages->requests().size(), 1);
     QVERIFY(m_messages->texts().first().startsWith("3024Impossibile trovare il file"));
