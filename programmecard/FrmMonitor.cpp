@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
-#include "programmecard/ListArt.h"
+#include "programmecard/CardArt.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -22,7 +22,7 @@ constexpr int kKeyRole = Qt::UserRole;
 QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &text, const QString &picture)
 {
     auto *item = new QTreeWidgetItem(parent, {text});
-    item->setIcon(0, ListArt::tree(picture));
+    item->setIcon(0, CardArt::tree(picture));
     return item;
 }
 
@@ -31,7 +31,7 @@ QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &text, const QStrin
 FrmMonitor::FrmMonitor()
     : TitleListWindow(DbFile::Monitor, QStringLiteral("FrmMonitor"),
                       QStringLiteral("Monitor Programmi Televisivi"),
-                      QStringLiteral("Lista Programmi Da Monitorare"), ListArt::watchList())
+                      QStringLiteral("Lista Programmi Da Monitorare"), CardArt::watchList())
 {
     Command1 = button(QStringLiteral("Command1"), QStringLiteral("Nuovo"));
     Command4 = button(QStringLiteral("Command4"), QStringLiteral("Salva"));
@@ -120,7 +120,7 @@ QTreeWidgetItem *FrmMonitor::resetTree()
 {
     TreeView1->clear();
     auto *root = new QTreeWidgetItem(TreeView1, {Global::LANG[101]});
-    root->setIcon(0, ListArt::tree(QStringLiteral("root2")));
+    root->setIcon(0, CardArt::tree(QStringLiteral("root2")));
     root->setExpanded(true);
     return root;
 }

@@ -1,6 +1,6 @@
 #include "programmecard/FrmPreferiti.h"
 
-#include "programmecard/ListArt.h"
+#include "programmecard/CardArt.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 FrmPreferiti::FrmPreferiti()
     : TitleListWindow(DbFile::Preferiti, QStringLiteral("FrmPreferiti"),
                       QStringLiteral("Gestione Preferiti"),
-                      QStringLiteral("Lista Programmi Preferiti"), ListArt::favourites())
+                      QStringLiteral("Lista Programmi Preferiti"), CardArt::favourites())
 {
     // The favourite is shown, not edited: nothing typed here would be stored.
     Text1->setReadOnly(true);

@@ -93,14 +93,19 @@ std::optional<QString> TitleList::text(qint64 rowid, DbError *error) const
     return query.value(0).toString();
 }
 
-bool TitleList::add(const QString &text, qint64 *rowid, DbError *error) const
+std::optional<QSqlDatabase> TitleList::openToStore(const QString &text, DbError *error) const
 {
     if (!acceptable(text)) {
         if (error)
             *error = emptyEntry();
-        return false;
+        return std::nullopt;
     }
-    const auto db = open(error);
+    return open(error);
+}
+
+bool TitleList::add(const QString &text, qint64 *rowid, DbError *error) const
+{
+    const auto db = openToStore(text, error);
     if (!db)
         return false;
     QSqlQuery query;
@@ -116,12 +121,7 @@ bool TitleList::add(const QString &text, qint64 *rowid, DbError *error) const
 
 bool TitleList::change(qint64 rowid, const QString &text, DbError *error) const
 {
-    if (!acceptable(text)) {
-        if (error)
-            *error = emptyEntry();
-        return false;
-    }
-    const auto db = open(error);
+    const auto db = openToStore(text, error);
     if (!db)
         return false;
     return Database::exec(*db,

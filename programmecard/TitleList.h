@@ -52,6 +52,8 @@ public:
 
 private:
     std::optional<QSqlDatabase> open(DbError *error) const;
+    /** The connection for storing `text`; nullopt when the text is refused or the file fails. */
+    std::optional<QSqlDatabase> openToStore(const QString &text, DbError *error) const;
     QString table() const;
 
     DbFile m_file;

@@ -1,6 +1,7 @@
 #include "programmecard/WatchListSearch.h"
 
 #include "app/DayKey.h"
+#include "app/JetLike.h"
 
 #include <QSqlQuery>
 
@@ -28,18 +29,10 @@ QString titlePattern(const QString &watched)
     pattern.reserve(watched.size() + 8);
     pattern += u'*';
     for (const QChar c : watched) {
-        switch (c.unicode()) {
-        case u'?':
-        case u'#':
-        case u'[':
-            pattern += u'[';
-            pattern += c;
-            pattern += u']';
-            break;
-        default:
-            pattern += c;
-            break;
-        }
+        if (c == u'*')
+            pattern += u'*';
+        else
+            appendJetLiteral(pattern, c);
     }
     pattern += u'*';
     return pattern;
