@@ -2,7 +2,7 @@
 
 #include "acquisition/DownloadCycle.h"
 #include "platform/StatusSink.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QWidget>
 

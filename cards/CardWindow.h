@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ConfigRecord.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QString>
 #include <QWidget>

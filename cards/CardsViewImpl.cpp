@@ -2,7 +2,7 @@
 
 #include "cards/DayCard.h"
 #include "cards/FrmSchedaHtml.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 void CardsViewImpl::showDayCardWindow()
 {

@@ -6,7 +6,7 @@
 #include "cards/CardBrowser.h"
 #include "cards/CardsViewImpl.h"
 #include "cards/FrmSchedaHtml.h"
-#include "platform/ActivationFilter.h"
+#include "platform/ui/ActivationFilter.h"
 
 #include <QAction>
 #include <QComboBox>
