@@ -1,6 +1,6 @@
 #include "programmecard/CardArt.h"
 
-#include "app/SharedPictures.h"
+#include "app/ui/SharedPictures.h"
 
 #include <QHash>
 #include <QPainter>

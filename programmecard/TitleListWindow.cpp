@@ -2,7 +2,7 @@
 
 #include "app/Global.h"
 #include "app/Views.h"
-#include "platform/ActivationFilter.h"
+#include "platform/ui/ActivationFilter.h"
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"

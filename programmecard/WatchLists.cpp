@@ -1,6 +1,6 @@
 #include "programmecard/WatchLists.h"
 
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmMonitor.h"
 #include "programmecard/FrmPreferiti.h"
 

@@ -4,9 +4,9 @@
 #include "app/Global.h"
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/MainStatusBar.h"
-#include "platform/ActivationFilter.h"
+#include "platform/ui/ActivationFilter.h"
 #include "platform/ProcessEnd.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmMonitor.h"
 #include "programmecard/WatchLists.h"
 

@@ -4,8 +4,8 @@
 #include "TestProgramFolder.h"
 
 #include "app/Global.h"
-#include "platform/ActivationFilter.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/ActivationFilter.h"
+#include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmMonitor.h"
 #include "programmecard/FrmPreferiti.h"
 #include "programmecard/WatchLists.h"
