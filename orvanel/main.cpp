@@ -2,8 +2,10 @@
 #include "app/Database.h"
 #include "app/Language.h"
 #include "app/StartProcedure.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/SplashMessage.h"
 #include "app/ui/SplashWindows.h"
+#include "app/ui/frmTip.h"
 #include "cards/CardsViewImpl.h"
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
@@ -31,6 +33,7 @@ int main(int argc, char *argv[])
     registerProgrammeCard();
     registerWatchLists();
     Acquisition::registerViews();
+    HelpWindow::registerViewer();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     StartRoads roads;
@@ -49,17 +52,15 @@ int main(int argc, char *argv[])
     roads.unattendedDownload = [] {
         Acquisition::runUnattended();
     };
-    // The tip of the day joins the main window's hooks when its window exists.
-    roads.showMainWindow = [] {
-        FrmMain::Hooks hooks;
-        hooks.watchListSearch = [] {
-            Views::watchLists()->searchWatchList();
-        };
-        hooks.showWatchList = [] {
-            Views::watchLists()->showWatchList();
-        };
-        FrmMain::showMainWindow(std::move(hooks));
+    FrmMain::Hooks hooks;
+    hooks.watchListSearch = [] {
+        Views::watchLists()->searchWatchList();
     };
+    hooks.showWatchList = [] {
+        Views::watchLists()->showWatchList();
+    };
+    hooks.showTipAtStartup = [] { frmTip::showTip(); };
+    roads.showMainWindow = [hooks] { FrmMain::showMainWindow(hooks); };
 
     StartProcedure start(std::move(roads));
     ProcessEnd::addCleanup([&start] { start.releaseInstanceLock(); });
