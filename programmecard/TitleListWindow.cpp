@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/Views.h"
+#include "app/ui/SmallWindow.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
@@ -230,9 +231,7 @@ void TitleListWindow::closeEvent(QCloseEvent *event)
 
 bool TitleListWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseMove) {
-        if (MainWindowView *main = Views::mainWindow())
-            main->setHoverTimerEnabled(false);
-    }
+    if (event->type() == QEvent::MouseMove)
+        SmallWindow::stopHoverDelay();
     return QWidget::eventFilter(watched, event);
 }
