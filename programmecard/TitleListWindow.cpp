@@ -3,10 +3,11 @@
 #include "app/Global.h"
 #include "app/Views.h"
 #include "app/ui/SmallWindow.h"
-#include "platform/ui/ActivationFilter.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
+#include "platform/ui/ActivationFilter.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -146,7 +147,8 @@ void TitleListWindow::CARICA_LISTA()
     ListView1->clear();
     DbError error;
     if (!m_list.load(&m_entries, &error)) {
-        Status::log(objectName() + QStringLiteral(".CARICA_LISTA: ") + error.text());
+        qCWarning(lcProgrammeCard).noquote()
+            << objectName() + QStringLiteral(".CARICA_LISTA:") << error.text();
         // Once, not again at every reload and command while the table stays unreadable.
         if (m_available)
             msgBox(QString::number(error.number) + error.description);
@@ -172,7 +174,8 @@ void TitleListWindow::ListView1_Click()
     if (!text) {
         // Deleted meanwhile (or unreadable): the list shows what the table now holds.
         if (error.isError())
-            Status::log(objectName() + QStringLiteral(".ListView1_Click: ") + error.text());
+            qCWarning(lcProgrammeCard).noquote()
+                << objectName() + QStringLiteral(".ListView1_Click:") << error.text();
         else
             CARICA_LISTA();
         return;
