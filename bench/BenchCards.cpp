@@ -9,9 +9,9 @@
 #include "app/Database.h"
 #include "app/Global.h"
 #include "app/Schema.h"
+#include "app/ui/ProgressWindows.h"
 #include "cards/DayCard.h"
 #include "cards/PageWriter.h"
-#include "cards/WaitWindowProgress.h"
 #include "platform/AppPaths.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -83,7 +83,7 @@ void BM_DayCard40(benchmark::State &state)
     }
 }
 
-void searchPage(benchmark::State &state, WriterProgress *progress)
+void searchPage(benchmark::State &state, ProgressReport *progress)
 {
     PageWriter::Run run;
     run.currentDate = kDay;
@@ -110,7 +110,7 @@ void BM_SearchPage500(benchmark::State &state)
 
 void BM_SearchPage500WithWaitWindow(benchmark::State &state)
 {
-    WaitWindowProgress progress;
+    ProgressWindows progress;
     searchPage(state, &progress);
 }
 

@@ -128,7 +128,7 @@ QWidget *CardWindow::frameWindow()
 
 void CardWindow::formLoad()
 {
-    if (MainWindowView *main = Views::mainWindow(); main && main->mdiArea() && !parentWidget()) {
+    if (WindowAreaView *main = Views::windowArea(); main && main->mdiArea() && !parentWidget()) {
         QMdiSubWindow *sub = main->mdiArea()->addSubWindow(this);
         sub->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -275,11 +275,8 @@ void CardWindow::onLinkClicked(const QString &href, const QString &id)
         return;
     QPointer<CardWindow> self(this);
     if (click.outcome == ClickDecoder::Outcome::OpenCardAndFollow) {
-        Global::PopData = click.key.data;
-        Global::PopPalinsesto = click.key.palinsesto;
-        Global::PopNumerazione = click.key.numerazione;
         if (ProgrammeCardView *card = Views::programmeCard())
-            card->showCard();
+            card->showCard(click.key);
     }
     if (self)
         WebBrowser1->followLink(href);

@@ -1,6 +1,7 @@
 #include "programmecard/FrmMonitor.h"
 
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "app/Views.h"
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
@@ -63,6 +64,12 @@ FrmMonitor::FrmMonitor()
             [this](QTreeWidgetItem *item) { TreeView1_NodeClick(item); });
 
     resize(720, 460);
+
+    new ListingsFollower(this, [this](ListingsFollower::Changes changes) {
+        if (m_searched && (changes & ListingsFollower::Change::Listings))
+            search();
+        return true;
+    });
 }
 
 void FrmMonitor::formLoad()
@@ -135,13 +142,14 @@ bool FrmMonitor::search()
     QStringList watched;
     for (const TitleEntry &entry : entries())
         watched << entry.titolo;
-    const MainWindowView *main = Views::mainWindow();
-    const QDate from = main ? main->currentDate() : Clock::today();
+    const DateView *date = Views::date();
+    const QDate from = date ? date->currentDate() : Clock::today();
     DbError error;
     const WatchListSearch::Result result = WatchListSearch::run(watched, from, &error);
     if (error.isError())
         Status::error(3, error.text(), QStringLiteral("FrmMonitor.Command3_Click"));
     fillTree(result);
+    m_searched = true;
     if (!result.found())
         return false;
     Global::MonitorTrovato = true;
@@ -180,9 +188,6 @@ void FrmMonitor::TreeView1_NodeClick(QTreeWidgetItem *node)
     const auto key = programmeOf(node);
     if (!key)
         return;
-    Global::PopData = key->data;
-    Global::PopPalinsesto = key->palinsesto;
-    Global::PopNumerazione = key->numerazione;
     if (ProgrammeCardView *card = Views::programmeCard())
-        card->showCard();
+        card->showCard(*key);
 }

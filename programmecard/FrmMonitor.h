@@ -11,7 +11,9 @@ class QTreeWidgetItem;
  * database/monitor.cfg), their editor, and the search of the listings from the program's
  * current date on, whose result tree runs watched text, day, channel, "hh:mm-title". A click on
  * a programme opens its programme card. The main window's start-up loads this window hidden and
- * runs its search; the results stay until the window is closed.
+ * runs its search; the results stay until the window is closed. Once it has searched, new or
+ * deleted listings (a download, a clean-up) run the search again, so that the tree never offers
+ * a programme that is gone.
  */
 class FrmMonitor : public TitleListWindow
 {
@@ -52,4 +54,6 @@ private:
     /** The tree with its root alone (LANG 101), expanded. */
     QTreeWidgetItem *resetTree();
     void fillTree(const WatchListSearch::Result &result);
+
+    bool m_searched = false; ///< the tree shows a search's results
 };

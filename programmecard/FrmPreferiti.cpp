@@ -1,5 +1,6 @@
 #include "programmecard/FrmPreferiti.h"
 
+#include "app/ListingsChanges.h"
 #include "programmecard/CardArt.h"
 
 #include <QBoxLayout>
@@ -16,6 +17,11 @@ FrmPreferiti::FrmPreferiti()
     editorColumn()->addWidget(Command2, 0, Qt::AlignLeft);
     Command2->hide();
     resize(360, 420);
+
+    ListingsChanges *changes = ListingsChanges::instance();
+    connect(changes, &ListingsChanges::favouriteAdded, this, &FrmPreferiti::reloadKeepingSelection);
+    connect(changes, &ListingsChanges::favouriteRemoved, this,
+            &FrmPreferiti::reloadKeepingSelection);
 }
 
 void FrmPreferiti::updateCommands()

@@ -121,8 +121,8 @@ void TitleListWindow::formLoad()
 
 void TitleListWindow::formActivate()
 {
-    if (MainWindowView *main = Views::mainWindow())
-        main->acknowledgeNotice();
+    if (NoticeView *notice = Views::notice())
+        notice->acknowledgeNotice();
 }
 
 void TitleListWindow::showInFront()
@@ -161,6 +161,22 @@ void TitleListWindow::CARICA_LISTA()
         item->setData(kRowRole, entry.rowid);
     }
     updateCommands();
+}
+
+void TitleListWindow::reloadKeepingSelection()
+{
+    const std::optional<qint64> selected = m_selected;
+    CARICA_LISTA();
+    if (!selected)
+        return;
+    for (int i = 0; i < ListView1->count(); ++i) {
+        QListWidgetItem *item = ListView1->item(i);
+        if (item->data(kRowRole).toLongLong() == *selected) {
+            ListView1->setCurrentItem(item);
+            select(*selected, item->text());
+            return;
+        }
+    }
 }
 
 void TitleListWindow::ListView1_Click()

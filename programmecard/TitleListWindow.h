@@ -42,6 +42,8 @@ public:
 
     /** Reloads the list from the table; the selection and the entry field are dropped. */
     void CARICA_LISTA();
+    /** Reloads the list and keeps the selected entry selected while its row is still listed. */
+    void reloadKeepingSelection();
     /** Selects the entry of the list's current item: its stored text goes into Text1. */
     void ListView1_Click();
     /** "Elimina": deletes the selected entry after the question (LANG 100, OK / Cancel). */

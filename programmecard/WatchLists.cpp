@@ -40,6 +40,5 @@ void registerWatchLists()
 
 void unregisterWatchLists()
 {
-    if (Views::watchLists() == &service())
-        Views::setWatchLists(nullptr);
+    Views::release(&service());
 }

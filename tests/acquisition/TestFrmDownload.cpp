@@ -2,6 +2,7 @@
 #include "Fakes.h"
 #include "ListingsFixture.h"
 #include "LogCapture.h"
+#include "ViewFakes.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadViewImpl.h"
 #include "acquisition/FrmDownload.h"
@@ -25,29 +26,6 @@ using namespace ListingsFixture;
 namespace {
 
 const QDate kToday(2026, 12, 12);
-
-class FakeMainWindow : public MainWindowView
-{
-public:
-    QWidget *window() override { return nullptr; }
-    QMdiArea *mdiArea() override { return nullptr; }
-    QDate currentDate() const override { return kToday; }
-    void setCurrentDate(const QDate &) override {}
-    void SMISTAMENTO_VISUALIZZAZIONI() override {}
-    void SEARCH_TV_TREE() override {}
-    void LOAD_TV() override {}
-    QString selectedChannel() const override { return {}; }
-    void showChannelPanel() override {}
-    void hideChannelPanel() override {}
-    void VISUALIZZA_PALINSESTO_HTML() override {}
-    void setHoverTimerEnabled(bool enabled) override { hoverTimer << enabled; }
-    bool hoverTimerEnabled() const override { return false; }
-    bool hoverButtonDown() const override { return false; }
-    bool noticeTimerEnabled() const override { return false; }
-    void acknowledgeNotice() override {}
-
-    QList<bool> hoverTimer;
-};
 
 bool neverBusy(const QProgressBar *bar)
 {
@@ -95,7 +73,6 @@ void TestFrmDownload::init()
 void TestFrmDownload::cleanup()
 {
     Views::setDownload(nullptr);
-    Views::setMainWindow(nullptr);
     WindowRegistry::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_env.reset();
@@ -348,15 +325,14 @@ void TestFrmDownload::hoverTimerLeftAloneInTheUnattendedMode_data()
 void TestFrmDownload::hoverTimerLeftAloneInTheUnattendedMode()
 {
     QFETCH(bool, unattended);
-    FakeMainWindow main;
-    Views::setMainWindow(&main);
+    FakeHoverDelay delay;
     Global::ModoDownload = unattended;
     setChannels({});
     m_downloads.downloadSchedules();
     if (unattended)
-        QVERIFY(main.hoverTimer.isEmpty());
+        QVERIFY(delay.switches.isEmpty());
     else
-        QVERIFY(!main.hoverTimer.isEmpty() && !main.hoverTimer.contains(true));
+        QVERIFY(!delay.switches.isEmpty() && !delay.switches.contains(true));
 }
 
 void TestFrmDownload::postImportWindow()

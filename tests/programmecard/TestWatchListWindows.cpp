@@ -1,13 +1,14 @@
-#include "../daygrid/FakeViews.h"
-
 #include "Fakes.h"
 #include "TestProgramFolder.h"
+#include "ViewFakes.h"
 
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmMonitor.h"
 #include "programmecard/FrmPreferiti.h"
+#include "programmecard/MarkToggles.h"
 #include "programmecard/WatchLists.h"
 
 #include <QLabel>
@@ -23,15 +24,6 @@
 namespace {
 
 const QDate kToday(2026, 12, 12);
-
-/** The main window as these windows reach it: records the notice acknowledgements. */
-class NoticeMainWindow : public FakeMainWindow
-{
-public:
-    using FakeMainWindow::FakeMainWindow;
-    void acknowledgeNotice() override { ++acknowledgements; }
-    int acknowledgements = 0;
-};
 
 QStringList stored(DbFile file)
 {
@@ -91,17 +83,21 @@ private slots:
     void emptyEntryIsRefused();
     void deleteAsksFirst();
     void searchAndNodeClick();
+    void searchFollowsTheListings();
     void activation();
     void missingDatabase_data();
     void missingDatabase();
     void favourites();
+    void favouritesFollowTheCard();
 
 private:
     template<class T> T *open();
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<NoticeMainWindow> m_main;
+    std::unique_ptr<FakeDate> m_date;
+    std::unique_ptr<FakeNotice> m_notice;
+    std::unique_ptr<FakeHoverDelay> m_hoverDelay;
     std::unique_ptr<FakeProgrammeCard> m_card;
     std::unique_ptr<RecordingMessageSink> m_messages;
     RecordingStatusSink m_status;
@@ -117,7 +113,9 @@ void TestWatchListWindows::init()
     m_folder = std::make_unique<TestProgramFolder>(TestProgramFolder::EmptyTables);
     QVERIFY(m_folder->isValid());
     m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(20, 0)));
-    m_main = std::make_unique<NoticeMainWindow>(kToday);
+    m_date = std::make_unique<FakeDate>(kToday);
+    m_notice = std::make_unique<FakeNotice>();
+    m_hoverDelay = std::make_unique<FakeHoverDelay>();
     m_card = std::make_unique<FakeProgrammeCard>();
     m_messages = std::make_unique<RecordingMessageSink>();
     m_status = RecordingStatusSink();
@@ -136,7 +134,9 @@ void TestWatchListWindows::cleanup()
     Status::setMainSink(nullptr);
     m_messages.reset();
     m_card.reset();
-    m_main.reset();
+    m_hoverDelay.reset();
+    m_notice.reset();
+    m_date.reset();
     m_clock.reset();
     m_folder.reset();
 }
@@ -280,7 +280,7 @@ void TestWatchListWindows::searchAndNodeClick()
     QCOMPARE(lines, QStringList{"L101"});
 
     // From the main window's current date, not the clock's.
-    m_main->setCurrentDate(kToday.addDays(-1));
+    m_date->date = kToday.addDays(-1);
     Global::MonitorTrovato = false;
     QTest::mouseClick(monitor->Command3, Qt::LeftButton);
     QVERIFY(Global::MonitorTrovato);
@@ -306,12 +306,43 @@ void TestWatchListWindows::searchAndNodeClick()
     QCOMPARE(m_card->cards, (QList<ProgrammeKey>{{"20261213", "Rai 2", "3"}}));
 
     // Nothing found leaves the flag as it was.
-    m_main->setCurrentDate(kToday.addDays(2));
+    m_date->date = kToday.addDays(2);
     Global::MonitorTrovato = false;
     QVERIFY(!Views::watchLists()->searchWatchList());
     QVERIFY(!Global::MonitorTrovato);
     QCOMPARE(monitor->TreeView1->topLevelItem(0)->childCount(), 2);
     QCOMPARE(monitor->TreeView1->topLevelItem(0)->child(0)->childCount(), 0);
+}
+
+void TestWatchListWindows::searchFollowsTheListings()
+{
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Monitor),
+                           "INSERT INTO Monitor (Titolo) VALUES ('neri')", {}, &error));
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "INSERT INTO Programmi (Data, Palinsesto, Numerazione, ORA, Titolo) "
+                           "VALUES (20261212, 'Rai 1', 9, '23:50', 'I Neri')",
+                           {}, &error));
+    FrmMonitor *monitor = open<FrmMonitor>();
+    const QTreeWidgetItem *root = monitor->TreeView1->topLevelItem(0);
+    // Before any search there is nothing to bring up to date.
+    ListingsChanges::announceListingsReplaced();
+    QTest::qWait(50);
+    QCOMPARE(monitor->TreeView1->topLevelItem(0)->childCount(), 0);
+
+    QTest::mouseClick(monitor->Command3, Qt::LeftButton);
+    root = monitor->TreeView1->topLevelItem(0);
+    QCOMPARE(root->child(0)->childCount(), 1);
+    // A download brings another day; a clean-up takes the listings away.
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "INSERT INTO Programmi (Data, Palinsesto, Numerazione, ORA, Titolo) "
+                           "VALUES (20261214, 'Rai 3', 2, '21:00', 'Neri di sera')",
+                           {}, &error));
+    ListingsChanges::announceListingsReplaced();
+    QTRY_COMPARE(monitor->TreeView1->topLevelItem(0)->child(0)->childCount(), 2);
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi), "DELETE FROM Programmi", {}, &error));
+    ListingsChanges::announceListingsReplaced();
+    QTRY_COMPARE(monitor->TreeView1->topLevelItem(0)->child(0)->childCount(), 0);
 }
 
 void TestWatchListWindows::activation()
@@ -322,12 +353,12 @@ void TestWatchListWindows::activation()
     QCOMPARE(monitor->Command4->text(), QStringLiteral("L97"));
     QCOMPARE(monitor->Command2->text(), QStringLiteral("L98"));
     QCOMPARE(monitor->Command3->text(), QStringLiteral("L99"));
-    QCOMPARE(m_main->acknowledgements, 1);
+    QCOMPARE(m_notice->calls, QStringList{"notice.acknowledge"});
     QCOMPARE(monitor->StatusBar1->findChild<QLabel *>("Panel1")->text(),
              QStringLiteral("12/12/26"));
 
     FrmPreferiti *favourites = open<FrmPreferiti>();
-    QCOMPARE(m_main->acknowledgements, 2);
+    QCOMPARE(m_notice->calls.size(), 2);
     // No language texts on the favourites window.
     QCOMPARE(favourites->Label1->text(), QStringLiteral("Lista Programmi Preferiti"));
     QCOMPARE(favourites->windowTitle(), QStringLiteral("Gestione Preferiti"));
@@ -335,11 +366,11 @@ void TestWatchListWindows::activation()
     // The pointer over either window stops the grid's hover-card delay.
     for (QWidget *over : std::initializer_list<QWidget *>{
              monitor->ListView1->viewport(), monitor->TreeView1->viewport(), favourites}) {
-        m_main->setHoverTimerEnabled(true);
+        m_hoverDelay->enabled = true;
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), over->mapToGlobal(QPointF(3, 3)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(over, &move);
-        QVERIFY(!m_main->hoverTimerEnabled());
+        QVERIFY(!m_hoverDelay->enabled);
     }
 }
 
@@ -416,6 +447,36 @@ void TestWatchListWindows::favourites()
     marked.exec("SELECT Marked FROM Programmi");
     QVERIFY(marked.next());
     QCOMPARE(marked.value(0).toString(), QStringLiteral("1"));
+}
+
+void TestWatchListWindows::favouritesFollowTheCard()
+{
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
+                           "INSERT INTO Preferiti (ID, Titolo) VALUES (1, 'Ulisse')", {}, &error));
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "INSERT INTO Programmi (Data, Palinsesto, Numerazione, ORA, Titolo) "
+                           "VALUES (20261212, 'Rai 1', 1, '20:00', 'Tg 1')",
+                           {}, &error));
+    FrmPreferiti *favourites = open<FrmPreferiti>();
+    clickItem(favourites->ListView1, "Ulisse");
+    RecordingInputSink input;
+
+    // Marked on the programme card: the new favourite is listed at once, the selection stays.
+    input.queueAnswer("Tg 1");
+    MarkToggles::toggleFavourite({"20261212", "Rai 1", "1"}, "Tg 1");
+    QCOMPARE(listed(favourites->ListView1), (QStringList{"Tg_1", "Ulisse"}));
+    QCOMPARE(favourites->ListView1->currentItem()->text(), QStringLiteral("Ulisse"));
+    QCOMPARE(favourites->Text1->text(), QStringLiteral("Ulisse"));
+    QVERIFY(favourites->Command2->isVisible());
+
+    // Cleared there: gone from the list; a selected favourite that goes is no longer selected.
+    clickItem(favourites->ListView1, "Tg_1");
+    MarkToggles::toggleFavourite({"20261212", "Rai 1", "1"}, "Tg 1");
+    QCOMPARE(listed(favourites->ListView1), QStringList{"Ulisse"});
+    QVERIFY(!favourites->selectedRow());
+    QVERIFY(!favourites->Command2->isVisible());
+    QVERIFY(!favourites->Text1->isVisible());
 }
 
 QTEST_MAIN(TestWatchListWindows)
