@@ -11,13 +11,11 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 
 namespace {
@@ -127,18 +125,7 @@ void TitleListWindow::formActivate()
 
 void TitleListWindow::showInFront()
 {
-    if (!isVisible()) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-        show();
-    }
-    raise();
-    activateWindow();
-    // Shown from another window, this is the user moving here; the window system's own
-    // activation, when it follows, then runs nothing more.
-    ActivationFilter *filter = ActivationFilter::instance();
-    if (filter && filter->lastActivated() != this)
-        filter->activate(this);
+    ActivationFilter::showInFront(this);
 }
 
 void TitleListWindow::CARICA_LISTA()
