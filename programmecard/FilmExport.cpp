@@ -1,5 +1,6 @@
 #include "programmecard/FilmExport.h"
 
+#include "app/JetLike.h"
 #include "platform/StatusSink.h"
 
 #include <QFileInfo>
@@ -71,22 +72,10 @@ QString duplicatePattern(const QString &title)
     pattern.reserve(title.size() + 8);
     pattern += u'*';
     for (const QChar c : title) {
-        switch (c.unicode()) {
-        case u' ':
+        if (c == u' ')
             pattern += u'*';
-            break;
-        case u'*':
-        case u'?':
-        case u'#':
-        case u'[':
-            pattern += u'[';
-            pattern += c;
-            pattern += u']';
-            break;
-        default:
-            pattern += c;
-            break;
-        }
+        else
+            appendJetLiteral(pattern, c);
     }
     pattern += u'*';
     return pattern;

@@ -26,12 +26,10 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -255,20 +253,10 @@ void FrmPopUp::formActivate()
 
 void FrmPopUp::showForKey()
 {
-    if (!isVisible()) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-        show();
-    }
-    raise();
-    activateWindow();
     // The opener's Show fills the card: through the activation when the card was not the last
     // window activated, so that the activation that follows does not fill it a second time;
     // directly when it was.
-    ActivationFilter *filter = ActivationFilter::instance();
-    if (filter && filter->lastActivated() != this)
-        filter->activate(this);
-    else
+    if (!ActivationFilter::showInFront(this))
         Form_Activate();
 }
 
