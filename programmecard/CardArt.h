@@ -4,13 +4,9 @@
 #include <QString>
 
 /** The pictures of the programme card, the hover card, the watch list and the favourites, drawn
- *  in code. */
+ *  in code; the mark pictures are SharedPictures'. */
 namespace CardArt {
 
-/** 32 x 32: the to-watch mark, an alarm clock. */
-const QPixmap &watch();
-/** 16 x 16: the to-record mark, a red recording dot. */
-const QPixmap &record();
 /** 32 x 32: the locate command, a magnifying glass over a grid. */
 const QPixmap &locate();
 /** 16 x 16: beside the web search, a globe. */
