@@ -11,6 +11,7 @@
 #include "daygrid/GridLoader.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
+#include "platform/MessageSink.h"
 #include "platform/Twips.h"
 #include "platform/Yield.h"
 
@@ -256,6 +257,8 @@ void FrmSchedaGiorno::formActivate()
 void FrmSchedaGiorno::formUnload()
 {
     Timer1->stop();
+    // A preview of one of its cells goes with the grid.
+    stopHoverDelay(true);
 }
 
 void FrmSchedaGiorno::CARICA_TV()
@@ -476,10 +479,20 @@ void FrmSchedaGiorno::ImgTV_Click(int row)
 
 void FrmSchedaGiorno::printGrid()
 {
-    if (!QPrinterInfo::defaultPrinter().isNull()) {
-        QPrinter printer(QPrinter::HighResolution);
-        printWindowImage(frameWindow(), &printer);
+    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull()) {
+        msgBox(QStringLiteral("Nessuna stampante predefinita: per stampare la griglia imposta "
+                              "una stampante predefinita nelle impostazioni di stampa del "
+                              "sistema."),
+               MsgButtons::Ok, {}, MsgIcon::Exclamation);
+        return;
     }
+    QPrinter printer(target, QPrinter::HighResolution);
+    if (!printWindowImage(frameWindow(), &printer))
+        msgBox(QStringLiteral("La stampante \"%1\" non ha accettato la stampa della griglia.")
+                   .arg(target.description().isEmpty() ? target.printerName()
+                                                       : target.description()),
+               MsgButtons::Ok, {}, MsgIcon::Exclamation);
 }
 
 void FrmSchedaGiorno::showHelp()

@@ -56,11 +56,9 @@ public:
         std::function<void()> showTipAtStartup;
         /** Writes the configuration back; Global::SALVA_CONFIGURAZIONE when unset. */
         std::function<bool(QString *error)> saveConfiguration;
-        /** Shows the watch-list window (FrmMonitor): its commands, and a click on the blinking
-         *  notice (the window then shows what the start-up search found). */
+        /** Shows the watch-list window (FrmMonitor) with what the start-up search found, after
+         *  a click on the blinking notice. */
         std::function<void()> showWatchList;
-        /** Shows the favourites window (FrmPreferiti). */
-        std::function<void()> showFavourites;
         /** Shows the post-import processing window and runs it on the stored listings. */
         std::function<void()> reprocessListings;
     };

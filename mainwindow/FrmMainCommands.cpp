@@ -237,12 +237,18 @@ bool FrmMain::showHighlights()
 
 bool FrmMain::showWatchList()
 {
-    return runHook(m_hooks.showWatchList);
+    WatchListsView *lists = Views::watchLists();
+    if (lists)
+        lists->showWatchList();
+    return lists != nullptr;
 }
 
 bool FrmMain::showFavourites()
 {
-    return runHook(m_hooks.showFavourites);
+    WatchListsView *lists = Views::watchLists();
+    if (lists)
+        lists->showFavourites();
+    return lists != nullptr;
 }
 
 bool FrmMain::showChannelSelection()

@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/ProgrammeCard.h"
+#include "programmecard/WatchLists.h"
 
 #include <QApplication>
 
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     Cards::registerViews();
     registerDayGrid();
     registerProgrammeCard();
+    registerWatchLists();
     Acquisition::registerViews();
     HelpWindow::registerViewer();
 
@@ -52,9 +54,13 @@ int main(int argc, char *argv[])
     roads.unattendedDownload = [] {
         Acquisition::runUnattended();
     };
-    // The watch-list search and the watch-list window (opened by a click on the notice) join the
-    // main window's hooks when their windows exist.
     FrmMain::Hooks hooks;
+    hooks.watchListSearch = [] {
+        Views::watchLists()->searchWatchList();
+    };
+    hooks.showWatchList = [] {
+        Views::watchLists()->showWatchList();
+    };
     hooks.showTipAtStartup = [] { frmTip::showTip(); };
     hooks.reprocessListings = [] { FrmElaboraD::run(); };
     roads.showMainWindow = [hooks] { FrmMain::showMainWindow(hooks); };

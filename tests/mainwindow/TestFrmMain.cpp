@@ -5,6 +5,7 @@
 #include "app/MakerLinks.h"
 #include "app/cHtmlHelp.h"
 #include "app/ui/FrmAbout.h"
+#include "app/InterfaceLanguage.h"
 #include "app/ui/FrmConfig.h"
 #include "app/ui/FrmPreferenze.h"
 #include "app/ui/ProgressWindows.h"
@@ -188,6 +189,8 @@ void TestFrmMain::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY(m_folder->isValid());
+    // The shipped interface language, as the start sets it.
+    InterfaceLanguage::apply(InterfaceLanguage::localeOf(QStringLiteral("Italiano.ini")));
     m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
     m_messages = std::make_unique<RecordingMessageSink>();
     writeChannels(m_folder->db(DbFile::Palinsesti));
@@ -1014,6 +1017,12 @@ void TestFrmMain::pointerStopsHoverDelay()
     move(m_window->StatusBar1);
     QVERIFY(!m_window->hoverTimerEnabled());
     QVERIFY(m_window->HighLabel1->isVisibleTo(m_window));
+    // The panels' frames, texts and picture cover most of the status bar.
+    for (const char *part : {"Panel1", "Text1", "Picture2", "Text3", "Panel4"}) {
+        m_window->setHoverTimerEnabled(true);
+        move(m_window->StatusBar1->findChild<QWidget *>(QLatin1String(part)));
+        QVERIFY2(!m_window->hoverTimerEnabled(), part);
+    }
     m_window->setHoverTimerEnabled(true);
     move(m_window->TreeView1->viewport()); // tree: stops the delay and hides the box
     QVERIFY(!m_window->hoverTimerEnabled());
@@ -1216,8 +1225,7 @@ void TestFrmMain::commandTable()
     QFETCH(QString, control);
     QFETCH(QStringList, effects);
     Global::Config.griglia = false;
-    m_hooks.showWatchList = [] { g_calls << "watchList.show"; };
-    m_hooks.showFavourites = [] { g_calls << "favourites.show"; };
+    FakeWatchLists watchLists(&g_calls);
     m_hooks.reprocessListings = [] { g_calls << "reprocess"; };
     RecordingHelpViewer help;
     RecordingLauncher launcher;

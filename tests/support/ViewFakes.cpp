@@ -166,6 +166,22 @@ void FakeDownload::downloadHighlights()
     record(QStringLiteral("download.highlights"));
 }
 
+bool FakeWatchLists::searchWatchList()
+{
+    record(QStringLiteral("watchList.search"));
+    return finds;
+}
+
+void FakeWatchLists::showWatchList()
+{
+    record(QStringLiteral("watchList.show"));
+}
+
+void FakeWatchLists::showFavourites()
+{
+    record(QStringLiteral("favourites.show"));
+}
+
 void RecordingProgress::report(const QString &call)
 {
     record(call);
