@@ -1,6 +1,7 @@
 #include "programmecard/TitleListWindow.h"
 
 #include "app/Global.h"
+#include "app/LangEntry.h"
 #include "app/Views.h"
 #include "app/ui/SmallWindow.h"
 #include "platform/Clock.h"
@@ -218,7 +219,7 @@ void TitleListWindow::Command2_Click()
     if (!m_selected)
         return;
     const qint64 rowid = *m_selected;
-    if (msgBox(Global::LANG[100], MsgButtons::OkCancel, Text1->text(), MsgIcon::Question)
+    if (msgBox(Global::lang(LangEntry::DeleteEntryQuestion), MsgButtons::OkCancel, Text1->text(), MsgIcon::Question)
         != MsgAnswer::Ok)
         return;
     DbError error;
