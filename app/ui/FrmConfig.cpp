@@ -11,7 +11,6 @@
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,10 +56,9 @@ QToolButton *pictureButton(QWidget *parent, const char *name, const char *pictur
 } // namespace
 
 FrmConfig::FrmConfig()
-    : QWidget(SmallWindow::mainWindow(), Qt::Window)
+    : FormWindow(Placement::OverMain, Qt::Window)
 {
     setObjectName(QStringLiteral("FrmConfig"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));
 
     const TitleBand band
@@ -186,10 +184,7 @@ FrmConfig::FrmConfig()
     });
 }
 
-FrmConfig::~FrmConfig()
-{
-    WindowRegistry::forget(this);
-}
+FrmConfig::~FrmConfig() = default;
 
 void FrmConfig::formLoad()
 {
@@ -317,7 +312,7 @@ void FrmConfig::CmdClose_Click()
     close();
 }
 
-void FrmConfig::closeEvent(QCloseEvent *event)
+void FrmConfig::formUnload()
 {
     if (m_selection.isModified()) {
         Global::Risposta = qint16(
@@ -328,5 +323,4 @@ void FrmConfig::closeEvent(QCloseEvent *event)
     }
     if (ChannelPanelView *panel = Views::channelPanel())
         panel->LOAD_TV();
-    event->accept();
 }

@@ -55,10 +55,9 @@ QString indexed(const char *name, int index)
 } // namespace
 
 FrmPreferenze::FrmPreferenze()
-    : QWidget(SmallWindow::mainWindow(), Qt::Window)
+    : FormWindow(Placement::OverMain, Qt::Window)
 {
     setObjectName(QStringLiteral("FrmPreferenze"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));
 
     Image1 = control<QLabel>(this, "Image1", QString());
@@ -214,10 +213,7 @@ FrmPreferenze::FrmPreferenze()
     SmallWindow::stopHoverDelayOnMoves(this, {Frame1, Image1});
 }
 
-FrmPreferenze::~FrmPreferenze()
-{
-    WindowRegistry::forget(this);
-}
+FrmPreferenze::~FrmPreferenze() = default;
 
 void FrmPreferenze::formLoad()
 {
