@@ -89,6 +89,13 @@ void loadAtStart(bool unattended)
         splash->showCentred();
 }
 
+QLocale interfaceLocale()
+{
+    if (Global::Config.language.startsWith(u"English", Qt::CaseInsensitive))
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    return QLocale(QLocale::Italian, QLocale::Italy);
+}
+
 } // namespace Language
 
 namespace Global {
