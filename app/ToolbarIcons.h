@@ -6,7 +6,8 @@
 /**
  * The pictures of the windows' own toolbars (the card windows and the day grid), drawn in code so
  * that every window shows the same ones: "back", "forward", "save", "print", "help", "adesso",
- * "ricostruisci" and "legenda". An unknown key gives an empty picture.
+ * "ricostruisci" (also "refresh"), "legenda", "elimina", "scarica" and "cerca" (the search
+ * buttons). An unknown key gives an empty picture.
  */
 namespace ToolbarIcons {
 

@@ -75,6 +75,12 @@ public:
             duringDayCard();
     }
     void showReport() override { g_calls << "cards.report"; }
+    void showReportWindow() override {}
+    void showSearch() override {}
+    void showMyTv() override {}
+    void showHighlights() override {}
+    void showHighlightNews() override {}
+    void CARICA_HIGHLIGHTS() override {}
 };
 
 class FakeDownload : public DownloadView
@@ -86,6 +92,7 @@ public:
         g_calls << QStringLiteral("download.schedules%1").arg(running ? " (running)" : "");
     }
     void downloadHighlights() override { g_calls << "download.highlights"; }
+    void downloadChannelFiles() override {}
     bool isRunning() const override { return running; }
 };
 
