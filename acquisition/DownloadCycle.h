@@ -13,6 +13,12 @@ namespace Listings {
 class ChannelDays;
 }
 
+namespace Acquisition {
+/** A server file into a local file, tried once more at once when the first fetch fails; false
+ *  when the second fails too. */
+bool fetchWithRetry(UrlFetch &fetch, const QString &url, const QString &target);
+} // namespace Acquisition
+
 /** What the download shows while it walks: the download window FrmDownload. */
 class DownloadCycleView : public FetchView
 {
@@ -113,8 +119,11 @@ public:
 
     /** Connection messages (1), (2) and (3). */
     static QString connectionMessage(int code);
+    /** The connection message of a step whose code is written in full: "(H1)", "(P5)". */
+    static QString connectionMessage(const QString &code);
 
 private:
+    static QString connectionAdvice();
     bool fetchTwice(const QString &url, const QString &target);
     void yield();
     void setBarRange(DownloadCycleView::Bar bar, int minimum, int maximum);

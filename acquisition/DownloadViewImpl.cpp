@@ -16,7 +16,29 @@ void DownloadViewImpl::downloadSchedules()
         window->CICLO_TELEVISIONI();
 }
 
-void DownloadViewImpl::downloadHighlights() {}
+void DownloadViewImpl::downloadHighlights()
+{
+    QPointer<FrmDownload> window = WindowRegistry::get<FrmDownload>();
+    if (!window)
+        return;
+    window->showInFront();
+    if (window->isRunning())
+        return;
+    // A walk that ended leaves nothing to read in the download window: it goes. A failure
+    // stays on screen with its label.
+    if (window->SCARICA_HIGH() == FileListSync::Outcome::Completed && window)
+        WindowRegistry::unload<FrmDownload>();
+}
+
+void DownloadViewImpl::downloadChannelFiles()
+{
+    QPointer<FrmDownload> window = WindowRegistry::get<FrmDownload>();
+    if (!window)
+        return;
+    window->showInFront();
+    if (!window->isRunning())
+        window->SCARICA_PALINSESTI();
+}
 
 bool DownloadViewImpl::isRunning() const
 {
