@@ -2,7 +2,7 @@
 
 #include "acquisition/FrmDownload.h"
 #include "acquisition/ScriptDays.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QPointer>
 

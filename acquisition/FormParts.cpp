@@ -1,8 +1,8 @@
 #include "acquisition/FormParts.h"
 
 #include "app/Global.h"
-#include "app/SplashWindows.h"
 #include "app/Views.h"
+#include "app/ui/SplashWindows.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "acquisition/FormParts.h"
 #include "acquisition/FrmElaboraD.h"
-#include "app/SplashWindows.h"
 #include "app/Views.h"
+#include "app/ui/SplashWindows.h"
 #include "platform/Twips.h"
 #include "platform/Yield.h"
 

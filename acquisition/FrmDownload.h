@@ -3,7 +3,7 @@
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/FileListSync.h"
 #include "platform/StatusSink.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QWidget>
 

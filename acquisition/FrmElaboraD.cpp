@@ -2,7 +2,7 @@
 
 #include "acquisition/FormParts.h"
 #include "app/Global.h"
-#include "app/SplashWindows.h"
+#include "app/ui/SplashWindows.h"
 #include "platform/Twips.h"
 
 #include <QLabel>

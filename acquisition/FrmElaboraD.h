@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/PostImport.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QWidget>
 

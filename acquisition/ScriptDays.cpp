@@ -7,7 +7,7 @@
 #include "acquisition/ScriptRunner.h"
 #include "acquisition/ScriptsTV.h"
 #include "acquisition/UrlFetch.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "acquisition/UrlFetch.h"
 #include "app/Global.h"
 #include "app/Server.h"
-#include "app/SplashWindows.h"
+#include "app/ui/SplashWindows.h"
 #include "platform/Launcher.h"
 #include "platform/MessageSink.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,15 +1,11 @@
 #include "app/Language.h"
 
-#include "app/SplashWindows.h"
 #include "platform/AppPaths.h"
-#include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/Vb.h"
 #include "platform/VbTextReader.h"
-#include "platform/WindowRegistry.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 namespace Language {
 
@@ -66,27 +62,17 @@ QString failureMessage(const LanguageLoad &result)
         .arg(result.path, result.reason);
 }
 
-void loadAtStart(bool unattended)
+QString loadAtStart(bool unattended)
 {
     const LanguageLoad result = Global::CARICA_LINGUA();
     if (result.complete)
-        return;
+        return {};
     Status::log(QStringLiteral("lingua: caricamento di \"%1\" interrotto: %2 (testi caricati: "
                                "%3 di %4)")
                     .arg(result.path, result.reason)
                     .arg(result.filled)
                     .arg(TextLines));
-    if (unattended)
-        return;
-
-    // The splash stays on top of every window: it would hide the box that the start waits on.
-    QPointer<FrmInizio> splash = WindowRegistry::ifLoaded<FrmInizio>();
-    const bool splashShown = splash && splash->isVisible();
-    if (splashShown)
-        splash->hide();
-    msgBox(failureMessage(result), MsgButtons::Ok, {}, MsgIcon::Exclamation);
-    if (splashShown && splash)
-        splash->showCentred();
+    return unattended ? QString() : failureMessage(result);
 }
 
 QLocale interfaceLocale()

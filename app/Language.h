@@ -49,9 +49,10 @@ QString failureMessage(const LanguageLoad &result);
 
 /**
  * The start-up step: loads Global::LANG. A load that stops early writes one line on stderr and,
- * unless the start is unattended, shows one message box; the start goes on in every case.
+ * unless the start is unattended, returns the message for the user (empty otherwise); the start
+ * goes on in every case.
  */
-void loadAtStart(bool unattended);
+QString loadAtStart(bool unattended);
 
 /** The locale of the interface language, for day and weekday names: English for a language
  *  file whose name begins with "English", Italian otherwise. */

@@ -13,7 +13,7 @@
 #include "cards/PageWriter.h"
 #include "cards/WaitWindowProgress.h"
 #include "platform/AppPaths.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDir>

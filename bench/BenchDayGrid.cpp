@@ -14,7 +14,7 @@
 #include "daygrid/GridLoader.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDir>

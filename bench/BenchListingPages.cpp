@@ -17,7 +17,7 @@
 #include "cards/WaitWindowProgress.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDir>

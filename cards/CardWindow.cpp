@@ -1,9 +1,9 @@
 #include "cards/CardWindow.h"
 
 #include "app/Global.h"
-#include "app/TitleBand.h"
-#include "app/ToolbarIcons.h"
 #include "app/Views.h"
+#include "app/ui/TitleBand.h"
+#include "app/ui/ToolbarIcons.h"
 #include "cards/CardBrowser.h"
 #include "cards/ClickDecoder.h"
 #include "platform/AppPaths.h"

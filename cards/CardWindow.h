@@ -2,7 +2,7 @@
 
 #include "app/ConfigRecord.h"
 #include "platform/Twips.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QList>
 #include <QString>

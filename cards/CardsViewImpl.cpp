@@ -6,7 +6,7 @@
 #include "cards/FrmReport.h"
 #include "cards/FrmRicerche.h"
 #include "cards/FrmSchedaHtml.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "platform/Yield.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "app/Global.h"
 #include "app/Language.h"
-#include "app/ToolbarIcons.h"
+#include "app/ui/ToolbarIcons.h"
 #include "app/Views.h"
 #include "cards/MyTvPage.h"
 #include "cards/WaitWindowProgress.h"

@@ -1,7 +1,7 @@
 #include "cards/FrmRicerche.h"
 
 #include "app/Global.h"
-#include "app/ToolbarIcons.h"
+#include "app/ui/ToolbarIcons.h"
 #include "app/Views.h"
 #include "cards/ListingQueries.h"
 #include "cards/PageWriter.h"

@@ -1,8 +1,8 @@
 #include "cards/WaitWindowProgress.h"
 
-#include "app/SplashWindows.h"
-#include "platform/WindowRegistry.h"
+#include "app/ui/SplashWindows.h"
 #include "platform/Yield.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "daygrid/DayGrid.h"
 
 #include "daygrid/FrmSchedaGiorno.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

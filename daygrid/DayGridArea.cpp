@@ -1,6 +1,6 @@
 #include "daygrid/DayGridArea.h"
 
-#include "app/SharedPictures.h"
+#include "app/ui/SharedPictures.h"
 #include "daygrid/GridArt.h"
 #include "daygrid/GridModel.h"
 #include "platform/Twips.h"

@@ -1,9 +1,9 @@
 #include "daygrid/FrmSchedaGiorno.h"
 
 #include "app/Global.h"
-#include "app/SplashWindows.h"
-#include "app/TitleBand.h"
-#include "app/ToolbarIcons.h"
+#include "app/ui/SplashWindows.h"
+#include "app/ui/TitleBand.h"
+#include "app/ui/ToolbarIcons.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/GridLoader.h"
 #include "platform/Clock.h"

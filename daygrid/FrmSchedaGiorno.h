@@ -2,7 +2,7 @@
 
 #include "app/Views.h"
 #include "daygrid/GridModel.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QPointer>
 #include <QWidget>

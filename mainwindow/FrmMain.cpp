@@ -2,7 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
-#include "app/SplashWindows.h"
+#include "app/ui/SplashWindows.h"
 #include "mainwindow/ChannelTree.h"
 #include "mainwindow/FrmMainParts.h"
 #include "mainwindow/LanguageTexts.h"
@@ -10,15 +10,15 @@
 #include "mainwindow/MainIcons.h"
 #include "mainwindow/MainStatusBar.h"
 #include "mainwindow/Notice.h"
-#include "platform/ActivationFilter.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
 #include "platform/StatusSink.h"
 #include "platform/Twips.h"
-#include "platform/WindowRegistry.h"
 #include "platform/Yield.h"
+#include "platform/ui/ActivationFilter.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>

@@ -1,36 +1,28 @@
 #include "platform/InputBox.h"
 
-#include <QApplication>
-#include <QInputDialog>
-
 #include <cstdio>
 
 namespace {
 
-class WidgetInputSink : public InputSink
+/** The sink without a window system: the prompt goes to stderr, the answer is a cancel. */
+class StderrInputSink : public InputSink
 {
 public:
     QString ask(const InputRequest &request) override
     {
         const QString title = request.title.isEmpty() ? QStringLiteral("Orvanel") : request.title;
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance())
-            || qEnvironmentVariableIsSet("ORVANEL_NONINTERACTIVE")) {
-            std::fprintf(stderr, "Orvanel input [%s]: %s\n", qPrintable(title),
-                         qPrintable(request.prompt));
-            std::fflush(stderr);
-            return {};
-        }
-        QInputDialog box;
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.setWindowTitle(title);
-        box.setLabelText(request.prompt);
-        box.setTextValue(request.defaultText);
-        box.setInputMode(QInputDialog::TextInput);
-        if (box.exec() != QDialog::Accepted)
-            return {};
-        return box.textValue();
+        std::fprintf(stderr, "Orvanel input [%s]: %s\n", qPrintable(title),
+                     qPrintable(request.prompt));
+        std::fflush(stderr);
+        return {};
     }
 };
+
+InputSink *&programSink()
+{
+    static InputSink *sink = nullptr;
+    return sink;
+}
 
 InputSink *&overrideSink()
 {
@@ -42,13 +34,25 @@ InputSink *&overrideSink()
 
 InputSink &InputSink::current()
 {
-    static WidgetInputSink widgetSink;
-    return overrideSink() ? *overrideSink() : widgetSink;
+    if (overrideSink())
+        return *overrideSink();
+    return programSink() ? *programSink() : console();
+}
+
+InputSink &InputSink::console()
+{
+    static StderrInputSink sink;
+    return sink;
 }
 
 void InputSink::setCurrent(InputSink *sink)
 {
     overrideSink() = sink;
+}
+
+void InputSink::setProgramSink(InputSink *sink)
+{
+    programSink() = sink;
 }
 
 QString inputBox(const QString &prompt, const QString &title, const QString &defaultText)

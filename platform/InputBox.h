@@ -10,9 +10,10 @@ struct InputRequest
 };
 
 /**
- * Where the one-line question boxes go. The program shows a modal box; tests answer from a
- * script. As with message boxes, ORVANEL_NONINTERACTIVE (or no window system) writes the prompt
- * to stderr and answers as a cancelled box does: with the empty text.
+ * Where the one-line question boxes go. A program with windows installs a modal box as its own
+ * sink; tests answer from a script. As with message boxes, without a window sink,
+ * ORVANEL_NONINTERACTIVE or a window system, the prompt goes to stderr and the answer is that of
+ * a cancelled box: the empty text.
  */
 class InputSink
 {
@@ -22,8 +23,12 @@ public:
     virtual QString ask(const InputRequest &request) = 0;
 
     static InputSink &current();
-    /** nullptr restores the program's own sink. */
+    /** A sink that takes precedence over the program's own (tests); nullptr removes it. */
     static void setCurrent(InputSink *sink);
+    /** The program's own sink (the window library's box); nullptr writes to stderr. */
+    static void setProgramSink(InputSink *sink);
+    /** The sink without windows: stderr and the safe answer. */
+    static InputSink &console();
 };
 
 /** Asks for one line of text; the empty text when cancelled. An empty title shows "Orvanel". */

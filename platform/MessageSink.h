@@ -21,10 +21,11 @@ struct MessageRequest
 };
 
 /**
- * Where message boxes go. The program shows them as modal boxes; tests answer them from a
- * script. With the environment variable ORVANEL_NONINTERACTIVE set (or no window system at all)
- * each message is written to stderr and answered with the button that changes nothing: Cancel,
- * No or Abort where the box has one, else OK.
+ * Where message boxes go. A program with windows installs modal boxes as its own sink; tests
+ * answer them from a script. Without a window sink, with the environment variable
+ * ORVANEL_NONINTERACTIVE set, or with no window system at all, each message is written to stderr
+ * and answered with the button that changes nothing: Cancel, No or Abort where the box has one,
+ * else OK.
  */
 class MessageSink
 {
@@ -33,8 +34,12 @@ public:
     virtual int ask(const MessageRequest &request) = 0;
 
     static MessageSink &current();
-    /** nullptr restores the program's own sink. */
+    /** A sink that takes precedence over the program's own (tests); nullptr removes it. */
     static void setCurrent(MessageSink *sink);
+    /** The program's own sink (the window library's boxes); nullptr writes to stderr. */
+    static void setProgramSink(MessageSink *sink);
+    /** The sink without windows: stderr and the safe answer. */
+    static MessageSink &console();
 };
 
 /** Shows a message and returns the answer (MsgAnswer). An empty title shows "Orvanel". */

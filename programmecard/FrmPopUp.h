@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "programmecard/CardFields.h"
 
 #include <QWidget>

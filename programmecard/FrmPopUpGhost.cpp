@@ -1,12 +1,12 @@
 #include "programmecard/FrmPopUpGhost.h"
 
 #include "app/Global.h"
-#include "app/SharedPictures.h"
 #include "app/Views.h"
+#include "app/ui/SharedPictures.h"
 #include "platform/Clock.h"
 #include "platform/StatusSink.h"
 #include "platform/Twips.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "programmecard/CardArt.h"
 #include "programmecard/CardFields.h"
 

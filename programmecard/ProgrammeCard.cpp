@@ -1,6 +1,6 @@
 #include "programmecard/ProgrammeCard.h"
 
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/FrmPopUpGhost.h"
 

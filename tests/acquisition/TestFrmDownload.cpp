@@ -7,7 +7,7 @@
 #include "acquisition/FrmDownload.h"
 #include "acquisition/FrmElaboraD.h"
 #include "app/Global.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "acquisition/ScriptDays.h"
 #include "app/Global.h"
 #include "app/Server.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -6,8 +6,8 @@
 #include "acquisition/VersionCheck.h"
 #include "app/Global.h"
 #include "app/Server.h"
-#include "app/SplashWindows.h"
-#include "platform/WindowRegistry.h"
+#include "app/ui/SplashWindows.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QLabel>
 #include <QTest>

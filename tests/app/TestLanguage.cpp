@@ -1,8 +1,6 @@
 #include "app/ConfigStore.h"
 #include "app/Global.h"
 #include "app/Language.h"
-#include "app/SplashWindows.h"
-#include "platform/WindowRegistry.h"
 
 #include "Fakes.h"
 #include "TestProgramFolder.h"
@@ -112,19 +110,6 @@ private:
 
     QTemporaryFile m_file;
     int m_saved = -1;
-};
-
-/** Records the boxes and whether the splash was on screen while each one was up. */
-class SplashWatchingSink : public RecordingMessageSink
-{
-public:
-    int ask(const MessageRequest &request) override
-    {
-        FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>();
-        splashVisible.append(splash && splash->isVisible());
-        return RecordingMessageSink::ask(request);
-    }
-    QList<bool> splashVisible;
 };
 
 } // namespace
@@ -299,7 +284,7 @@ void TestLanguage::failureReport_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("unattended");
     QTest::addColumn<bool>("reported"); // one line on stderr
-    QTest::addColumn<bool>("boxed");    // and one message box
+    QTest::addColumn<bool>("boxed");    // and a message for the user
 
     QTest::addRow("interactive, complete file") << languageFile() << false << false << false;
     QTest::addRow("interactive, missing file") << QByteArray() << false << true << true;
@@ -319,26 +304,21 @@ void TestLanguage::failureReport()
         QVERIFY(m_folder->writeFile(QStringLiteral("languages/Lingua.ini"), bytes));
     Global::Config.language = QStringLiteral("Lingua.ini");
     const QString path = m_folder->filePath(QStringLiteral("languages/Lingua.ini"));
-    FrmInizio *splash = WindowRegistry::get<FrmInizio>();
-    splash->showCentred();
 
-    SplashWatchingSink boxes;
+    RecordingMessageSink boxes;
     StderrCapture capture;
-    Language::loadAtStart(unattended);
+    const QString message = Language::loadAtStart(unattended);
     const QStringList lines = capture.lines().filter(QStringLiteral("lingua"));
 
     QCOMPARE(lines.size(), reported ? 1 : 0);
     if (reported)
         QVERIFY2(lines.first().contains(path), qPrintable(lines.first()));
-    QCOMPARE(boxes.requests().size(), boxed ? 1 : 0);
-    if (boxed) {
-        QVERIFY(boxes.requests().first().text.contains(path));
-        QCOMPARE(boxes.requests().first().buttons, MsgButtons::Ok);
-        // The box is not hidden behind the splash, which comes back afterwards.
-        QCOMPARE(boxes.splashVisible, QList<bool>{false});
-    }
-    QVERIFY(splash->isVisible());
+    QCOMPARE(!message.isEmpty(), boxed);
+    if (boxed)
+        QVERIFY(message.contains(path));
+    // The caller decides how to show it: the load itself asks nobody.
+    QVERIFY(boxes.requests().isEmpty());
 }
 
-QTEST_MAIN(TestLanguage)
+QTEST_GUILESS_MAIN(TestLanguage)
 #include "TestLanguage.moc"

@@ -1,6 +1,9 @@
 #include "app/Global.h"
-#include "app/SplashWindows.h"
-#include "platform/WindowRegistry.h"
+#include "app/ui/SplashMessage.h"
+#include "app/ui/SplashWindows.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include "Fakes.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -15,6 +18,7 @@ private slots:
     void waitHeadingIsReadAtEveryLoad();
     void splashLayout();
     void progressNeverBusy();
+    void messageAboveSplash();
 };
 
 void TestSplashWindows::cleanup()
@@ -74,6 +78,42 @@ void TestSplashWindows::progressNeverBusy()
     QVERIFY(setProgressValue(&bar, 1));
     QVERIFY(!setProgressValue(&bar, 2)); // outside the range: refused
     QCOMPARE(bar.value(), 1);
+}
+
+namespace {
+
+/** Records the boxes and whether the splash was on screen while each one was up. */
+class SplashWatchingSink : public RecordingMessageSink
+{
+public:
+    int ask(const MessageRequest &request) override
+    {
+        FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>();
+        splashVisible.append(splash && splash->isVisible());
+        return RecordingMessageSink::ask(request);
+    }
+    QList<bool> splashVisible;
+};
+
+} // namespace
+
+void TestSplashWindows::messageAboveSplash()
+{
+    SplashWatchingSink boxes;
+    boxes.queueAnswer(MsgAnswer::Yes);
+
+    // Without a splash the box simply shows.
+    QCOMPARE(msgBoxAboveSplash("Primo", MsgButtons::YesNo), int(MsgAnswer::Yes));
+    QVERIFY(!WindowRegistry::ifLoaded<FrmInizio>());
+
+    // The splash steps aside while the box is up, and comes back afterwards.
+    FrmInizio *splash = WindowRegistry::get<FrmInizio>();
+    splash->showCentred();
+    QCOMPARE(msgBoxAboveSplash("Secondo", MsgButtons::Ok, MsgIcon::Exclamation),
+             int(MsgAnswer::Ok));
+    QCOMPARE(boxes.splashVisible, (QList<bool>{false, false}));
+    QCOMPARE(boxes.requests().last().icon, MsgIcon::Exclamation);
+    QVERIFY(splash->isVisible());
 }
 
 QTEST_MAIN(TestSplashWindows)

@@ -10,7 +10,7 @@
 #include "cards/FrmReport.h"
 #include "cards/FrmRicerche.h"
 #include "cards/FrmSchedaHtml.h"
-#include "platform/ActivationFilter.h"
+#include "platform/ui/ActivationFilter.h"
 
 #include <QAction>
 #include <QBuffer>

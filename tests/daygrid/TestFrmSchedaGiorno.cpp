@@ -3,12 +3,12 @@
 
 #include "Fakes.h"
 #include "app/Global.h"
-#include "app/SplashWindows.h"
+#include "app/ui/SplashWindows.h"
 #include "daygrid/DayGrid.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "platform/Twips.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -2,15 +2,15 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
-#include "app/SplashWindows.h"
+#include "app/ui/SplashWindows.h"
 #include "mainwindow/LanguageTexts.h"
 #include "mainwindow/MainStatusBar.h"
 #include "mainwindow/Notice.h"
 #include "platform/Clock.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Twips.h"
-#include "platform/WindowRegistry.h"
 #include "platform/Yield.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include "Fakes.h"
 #include "TestProgramFolder.h"

@@ -1,8 +1,17 @@
-#include "platform/ActivationFilter.h"
-#include "platform/WindowRegistry.h"
+#include "platform/InputBox.h"
+#include "platform/MessageSink.h"
+#include "platform/ui/ActivationFilter.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -68,6 +77,7 @@ private slots:
     void busyWindowStaysLoaded();
     void activationOnlyBetweenOwnWindows();
     void mdiChildActivation();
+    void dialogs();
 };
 
 void TestWindows::cleanup()
@@ -175,6 +185,76 @@ void TestWindows::mdiChildActivation()
     area->setActiveSubWindow(gridSub);
     QCOMPARE(grid->activations, 2);
     QCOMPARE(card->activations, 1);
+}
+
+namespace {
+
+/** Answers the next modal box once it is up: `answer` runs on it. */
+template<class Box>
+void answerNextBox(std::function<void(Box *)> answer)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        if (auto *box = qobject_cast<Box *>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            answer(box);
+        }
+    });
+    timer->start();
+}
+
+class ScriptedSink : public MessageSink
+{
+public:
+    int ask(const MessageRequest &) override { return MsgAnswer::Retry; }
+};
+
+} // namespace
+
+void TestWindows::dialogs()
+{
+    // Without the window library's boxes, a question gets its safe answer.
+    QCOMPARE(msgBox("Continuare?", MsgButtons::YesNo), int(MsgAnswer::No));
+    QCOMPARE(inputBox("Nome?"), QString());
+
+    Dialogs::install();
+    const QByteArray unattended = qgetenv("ORVANEL_NONINTERACTIVE");
+    qunsetenv("ORVANEL_NONINTERACTIVE");
+    answerNextBox<QMessageBox>([](QMessageBox *box) {
+        QCOMPARE(box->text(), QStringLiteral("Continuare?"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Orvanel"));
+        QCOMPARE(box->icon(), QMessageBox::Question);
+        box->button(QMessageBox::Yes)->click();
+    });
+    QCOMPARE(msgBox("Continuare?", MsgButtons::YesNo, {}, MsgIcon::Question),
+             int(MsgAnswer::Yes));
+    answerNextBox<QMessageBox>([](QMessageBox *box) { box->reject(); });
+    QCOMPARE(msgBox("Riprovare?", MsgButtons::RetryCancel), int(MsgAnswer::Cancel));
+    answerNextBox<QInputDialog>([](QInputDialog *box) {
+        QCOMPARE(box->textValue(), QStringLiteral("Rai 1"));
+        box->setTextValue(QStringLiteral("Rai 2"));
+        box->accept();
+    });
+    QCOMPARE(inputBox("Canale?", "Titolo", "Rai 1"), QStringLiteral("Rai 2"));
+
+    // A test's sink comes before the boxes.
+    ScriptedSink scripted;
+    MessageSink::setCurrent(&scripted);
+    QCOMPARE(msgBox("?", MsgButtons::AbortRetryIgnore), int(MsgAnswer::Retry));
+    MessageSink::setCurrent(nullptr);
+
+    // Unattended: no box, the safe answer.
+    qputenv("ORVANEL_NONINTERACTIVE", "1");
+    QCOMPARE(msgBox("Continuare?", MsgButtons::YesNo), int(MsgAnswer::No));
+    QCOMPARE(inputBox("Nome?"), QString());
+    MessageSink::setProgramSink(nullptr);
+    InputSink::setProgramSink(nullptr);
+    if (unattended.isNull())
+        qunsetenv("ORVANEL_NONINTERACTIVE");
+    else
+        qputenv("ORVANEL_NONINTERACTIVE", unattended);
 }
 
 QTEST_MAIN(TestWindows)

@@ -5,7 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ProcessEnd.h"
 #include "platform/UserSettings.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QDir>
 #include <QFile>

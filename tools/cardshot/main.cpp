@@ -10,7 +10,7 @@
 #include "cards/DayCard.h"
 #include "cards/FrmSchedaHtml.h"
 #include "platform/MessageSink.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "daygrid/DayGrid.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "platform/Clock.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDir>

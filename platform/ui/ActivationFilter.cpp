@@ -1,6 +1,6 @@
-#include "platform/ActivationFilter.h"
+#include "platform/ui/ActivationFilter.h"
 
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QEvent>

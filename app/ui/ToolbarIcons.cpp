@@ -1,4 +1,4 @@
-#include "app/ToolbarIcons.h"
+#include "app/ui/ToolbarIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "app/SplashWindows.h"
+#include "app/ui/SplashWindows.h"
 
 #include "app/Global.h"
 #include "platform/Twips.h"

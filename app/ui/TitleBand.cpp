@@ -1,4 +1,4 @@
-#include "app/TitleBand.h"
+#include "app/ui/TitleBand.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,14 +1,16 @@
 #include "acquisition/DownloadViewImpl.h"
 #include "app/Database.h"
 #include "app/Language.h"
-#include "app/SplashWindows.h"
 #include "app/StartProcedure.h"
+#include "app/ui/SplashMessage.h"
+#include "app/ui/SplashWindows.h"
 #include "cards/CardsViewImpl.h"
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
-#include "platform/ActivationFilter.h"
 #include "platform/ProcessEnd.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/ActivationFilter.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowRegistry.h"
 #include "programmecard/ProgrammeCard.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
     QApplication::setApplicationVersion(QStringLiteral("8.1 Build 1"));
+    Dialogs::install();
     ActivationFilter::install();
     ProcessEnd::addCleanup([] { Database::closeAll(); });
     Cards::registerViews();
@@ -36,7 +39,9 @@ int main(int argc, char *argv[])
     };
     roads.closeSplash = [] { WindowRegistry::unload<FrmInizio>(); };
     roads.loadLanguage = [unattended = StartProcedure::isUnattended(arguments)] {
-        Language::loadAtStart(unattended);
+        const QString failure = Language::loadAtStart(unattended);
+        if (!failure.isEmpty())
+            msgBoxAboveSplash(failure, MsgButtons::Ok, MsgIcon::Exclamation);
     };
     // The download window alone: the main window is never created in this mode.
     roads.unattendedDownload = [] {

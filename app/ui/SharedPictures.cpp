@@ -1,4 +1,4 @@
-#include "app/SharedPictures.h"
+#include "app/ui/SharedPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
