@@ -6,37 +6,39 @@
 
 #include <QPointer>
 
-void DownloadViewImpl::downloadSchedules()
+namespace {
+
+/** The download window in front; null when it cannot be made or while it runs a download (a
+ *  second one asked for meanwhile starts nothing). */
+QPointer<FrmDownload> idleWindowInFront()
 {
     QPointer<FrmDownload> window = WindowRegistry::get<FrmDownload>();
     if (!window)
-        return;
+        return nullptr;
     window->showInFront();
-    if (!window->isRunning())
+    return window->isRunning() ? nullptr : window;
+}
+
+} // namespace
+
+void DownloadViewImpl::downloadSchedules()
+{
+    if (QPointer<FrmDownload> window = idleWindowInFront())
         window->CICLO_TELEVISIONI();
 }
 
 void DownloadViewImpl::downloadHighlights()
 {
-    QPointer<FrmDownload> window = WindowRegistry::get<FrmDownload>();
-    if (!window)
-        return;
-    window->showInFront();
-    if (window->isRunning())
-        return;
+    QPointer<FrmDownload> window = idleWindowInFront();
     // A walk that ended leaves nothing to read in the download window: it goes. A failure
     // stays on screen with its label.
-    if (window->SCARICA_HIGH() == FileListSync::Outcome::Completed && window)
+    if (window && window->SCARICA_HIGH() == FileListSync::Outcome::Completed && window)
         WindowRegistry::unload<FrmDownload>();
 }
 
 void DownloadViewImpl::downloadChannelFiles()
 {
-    QPointer<FrmDownload> window = WindowRegistry::get<FrmDownload>();
-    if (!window)
-        return;
-    window->showInFront();
-    if (!window->isRunning())
+    if (QPointer<FrmDownload> window = idleWindowInFront())
         window->SCARICA_PALINSESTI();
 }
 

@@ -10,12 +10,10 @@
 #include "SampleListings.h"
 #include "app/Database.h"
 #include "app/Global.h"
-#include "app/Schema.h"
 #include "cards/ListingQueries.h"
 #include "cards/MyTvPage.h"
 #include "cards/PageWriter.h"
 #include "cards/WaitWindowProgress.h"
-#include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -23,9 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include "BenchCollector.h"
+#include "BenchProgramFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,28 +53,15 @@ public:
 class BenchFolder
 {
 public:
-    BenchFolder()
-    {
-        AppPaths::createProgramFolders(m_dir.path());
-        for (DbFile file : {DbFile::Programmi, DbFile::Palinsesti, DbFile::Preferiti,
-                            DbFile::Monitor, DbFile::Config, DbFile::Config2}) {
-            DbError error;
-            Schema::create(file,
-                           m_dir.filePath(QStringLiteral("database/") + Database::fileName(file)),
-                           true, &error);
-        }
-        Global::setPaths(m_dir.path());
-        for (const char *file :
-             {"htmlricerche/Moderna.htm", "htmlreport/Moderna.htm", "mytv/Capiente.htm"})
-            QFile::copy(QStringLiteral(ORVANEL_DATA_DIR "/") + QString::fromLatin1(file),
-                        m_dir.filePath(QString::fromLatin1(file)));
-        fill();
-    }
+    BenchFolder() { fill(); }
 
     int rows = 0;
     int marked = 0;
 
 private:
+    BenchProgramFolder m_folder{"htmlricerche/Moderna.htm", "htmlreport/Moderna.htm",
+                                "mytv/Capiente.htm"};
+
     void fill()
     {
         DbError error;
@@ -123,8 +108,6 @@ private:
             return true;
         });
     }
-
-    QTemporaryDir m_dir;
 };
 
 void search(benchmark::State &state, const QString &words, int expected, bool withWindow)

@@ -56,8 +56,9 @@ bool openSearch(const QSqlDatabase &db, const SearchOptions &options, const QDat
     QVariantList values;
     QString sql = QStringLiteral("SELECT ") + CardRecord::columns()
                   + QStringLiteral(" FROM Programmi WHERE (");
-    // Durata is a number: JETLIKE compares its text, as the old engine did.
-    const char16_t *fields[] = {u"Titolo", u"Descrizione", u"Durata", u"Type", u"Genere"};
+    // Durata is a number: JETLIKE compares its text, as the old engine did. The long description
+    // comes last: a programme found by a shorter field is not read further.
+    const char16_t *fields[] = {u"Titolo", u"Type", u"Genere", u"Durata", u"Descrizione"};
     for (const char16_t *field : fields) {
         if (!values.isEmpty())
             sql += QStringLiteral(" OR ");
