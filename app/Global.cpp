@@ -32,6 +32,7 @@ void reset()
     ContaHover = 0;
     CellaHover = -1;
     MonitorTrovato = false;
+    TipsAllAvvio = false;
     PopData.clear();
     PopPalinsesto.clear();
     PopNumerazione.clear();

@@ -36,6 +36,7 @@ inline int StatoAvviso = 0;   ///< 1 while the watch-list notice blinks
 inline int ContaHover = 0;    ///< hover-delay ticks
 inline qint32 CellaHover = -1; ///< grid cell under the pointer
 inline bool MonitorTrovato = false;
+inline bool TipsAllAvvio = false; ///< the start-up opened the tip of the day; its load clears it
 
 // Programme keys: the programme card's and the hover card's.
 inline QString PopData, PopPalinsesto, PopNumerazione;

@@ -1,7 +1,7 @@
 #include "cards/CardBrowser.h"
 
-#include "cards/HtmlText.h"
 #include "platform/AppPaths.h"
+#include "platform/HtmlPage.h"
 #include "platform/Launcher.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -115,7 +115,7 @@ QString CardBrowser::localFileFor(const QUrl &name) const
     } else {
         return {};
     }
-    path = HtmlText::decodeEntities(path);
+    path = HtmlPage::decodeEntities(path);
     path.replace(u'\\', u'/');
     if (QFileInfo(path).isRelative()) {
         QString base;
@@ -140,7 +140,7 @@ QVariant CardBrowser::loadResource(int type, const QUrl &name)
         QFile file(path);
         if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
             return QString();
-        return HtmlText::decodePage(file.readAll());
+        return HtmlPage::decodePage(file.readAll());
     }
     if (type == QTextDocument::ImageResource) {
         QImage image;
@@ -176,7 +176,7 @@ CardBrowser::Link CardBrowser::linkAtPosition(int position) const
     const QString href = fragments[at].charFormat().anchorHref();
     if (href.isEmpty())
         return link;
-    link.href = HtmlText::decodeEntities(href);
+    link.href = HtmlPage::decodeEntities(href);
     // The element's id is an anchor name on the first character of its text: walk back to it.
     for (int i = at; i >= 0; --i) {
         const QTextCharFormat format = fragments[i].charFormat();
@@ -184,7 +184,7 @@ CardBrowser::Link CardBrowser::linkAtPosition(int position) const
             break;
         const QStringList names = format.anchorNames();
         if (!names.isEmpty()) {
-            link.id = HtmlText::decodeEntities(names.last());
+            link.id = HtmlPage::decodeEntities(names.last());
             break;
         }
     }
@@ -213,7 +213,7 @@ void CardBrowser::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     const Link link = linkAtPoint(event->position().toPoint());
-    const bool sameLink = HtmlText::decodeEntities(m_pressedHref) == link.href;
+    const bool sameLink = HtmlPage::decodeEntities(m_pressedHref) == link.href;
     m_pressedHref.clear();
     QTextBrowser::mouseReleaseEvent(event);
     if (sameLink && !link.href.isEmpty())

@@ -178,6 +178,8 @@ FrmMain::~FrmMain()
         Status::setMainSink(nullptr);
     if (Views::mainWindow() == this)
         Views::setMainWindow(nullptr);
+    if (Aiuto && Views::help() == Aiuto.get())
+        Views::setHelp(nullptr);
     WindowRegistry::forget(this);
 }
 
@@ -205,6 +207,7 @@ void FrmMain::MDIForm_Load()
     step([this] { MonthView1->setSelectedDate(Clock::today()); });
     step([this] { applyStoredGeometry(); });
     step([this] { APPLICA_LINGUA(); });
+    step([this] { createHelp(); });
     step([this] { refreshDateLabels(); });
 
     setSplashText(QStringLiteral("Caricamento TV"));
@@ -223,8 +226,11 @@ void FrmMain::MDIForm_Load()
     });
 
     step([this] {
-        if (m_hooks.showTipAtStartup)
+        if (m_hooks.showTipAtStartup) {
+            // Tells the tip window that the start-up opened it; the window clears it.
+            Global::TipsAllAvvio = true;
             m_hooks.showTipAtStartup();
+        }
     });
 
     if (Global::Config.Pulisci) {
@@ -262,6 +268,14 @@ void FrmMain::MDIForm_Load()
 
     Global::AvvioInCorso = false;
     WindowRegistry::unload<FrmInizio>();
+}
+
+void FrmMain::createHelp()
+{
+    Aiuto = std::make_unique<cHtmlHelp>();
+    Aiuto->hWnd = this;
+    Aiuto->HelpFile = AppPaths::path(cHtmlHelp::ProgramHelp);
+    Views::setHelp(Aiuto.get());
 }
 
 void FrmMain::setSplashText(const QString &text)

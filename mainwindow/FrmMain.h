@@ -2,12 +2,14 @@
 
 #include "app/Reminders.h"
 #include "app/Views.h"
+#include "app/cHtmlHelp.h"
 
 #include <QMainWindow>
 #include <QPixmap>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class MainStatusBar;
 class QAction;
@@ -112,6 +114,11 @@ public:
     /** An icon of the icon bar: 2 downloads. */
     void ImgIcone_Click(int index);
 
+    /** The help object, made by the load: the help menu and the help buttons of the toolbars
+     *  open the contents with Aiuto->DisplayTOC(), the questions with Aiuto->HelpContext(1000,
+     *  {}). Null before the load. */
+    std::unique_ptr<cHtmlHelp> Aiuto;
+
     // Controls, named as the rest of the program knows them.
     QMdiArea *MDIArea = nullptr;
     QToolBar *Toolbar1 = nullptr;
@@ -161,6 +168,8 @@ private:
     QLabel *headerBar(QWidget *parent, int inizio, int titolo, const QString &title);
 
     void setSplashText(const QString &text);
+    /** Makes the help object on the program's help and registers it for the other windows. */
+    void createHelp();
     void refreshDateLabels();
     void setDateLabel(int index, const QString &text);
     void stepDate(int days);

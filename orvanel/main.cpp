@@ -2,8 +2,10 @@
 #include "app/Database.h"
 #include "app/Language.h"
 #include "app/StartProcedure.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/SplashMessage.h"
 #include "app/ui/SplashWindows.h"
+#include "app/ui/frmTip.h"
 #include "cards/CardsViewImpl.h"
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
@@ -29,6 +31,7 @@ int main(int argc, char *argv[])
     registerDayGrid();
     registerProgrammeCard();
     Acquisition::registerViews();
+    HelpWindow::registerViewer();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     StartRoads roads;
@@ -47,9 +50,11 @@ int main(int argc, char *argv[])
     roads.unattendedDownload = [] {
         Acquisition::runUnattended();
     };
-    // The watch-list search, the watch-list window (opened by a click on the notice) and the tip
-    // of the day join the main window's hooks when their windows exist.
-    roads.showMainWindow = [] { FrmMain::showMainWindow(); };
+    // The watch-list search and the watch-list window (opened by a click on the notice) join the
+    // main window's hooks when their windows exist.
+    FrmMain::Hooks hooks;
+    hooks.showTipAtStartup = [] { frmTip::showTip(); };
+    roads.showMainWindow = [hooks] { FrmMain::showMainWindow(hooks); };
 
     StartProcedure start(std::move(roads));
     ProcessEnd::addCleanup([&start] { start.releaseInstanceLock(); });

@@ -41,4 +41,14 @@ const QPixmap &favouriteStar()
     return pixmap;
 }
 
+QPixmap drawn(int size, const std::function<void(QPainter &p, qreal s)> &draw)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p, size);
+    return pixmap;
+}
+
 } // namespace SharedPictures

@@ -56,6 +56,21 @@ QIcon icon(const QString &key)
         p.setFont(font);
         p.setPen(Qt::white);
         p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+    } else if (key == u"home") {
+        QPainterPath house;
+        house.moveTo(8, 1.5);
+        house.lineTo(14.5, 7.5);
+        house.lineTo(12.5, 7.5);
+        house.lineTo(12.5, 14.5);
+        house.lineTo(3.5, 14.5);
+        house.lineTo(3.5, 7.5);
+        house.lineTo(1.5, 7.5);
+        house.closeSubpath();
+        p.setPen(QPen(ink.darker(120), 1));
+        p.setBrush(QColor(60, 110, 200));
+        p.drawPath(house);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 9.5, 3, 5));
     } else if (key == u"adesso") {
         p.setPen(QPen(ink, 1.4));
         p.setBrush(QColor(255, 250, 230));

@@ -1,4 +1,5 @@
 #include "cards/HtmlText.h"
+#include "platform/HtmlPage.h"
 
 #include <QTest>
 
@@ -35,11 +36,11 @@ void TestHtmlText::entitiesRoundTrip()
     QFETCH(QString, text);
     QFETCH(QString, escaped);
     QCOMPARE(HtmlText::escape(text), escaped);
-    QCOMPARE(HtmlText::decodeEntities(escaped), text);
+    QCOMPARE(HtmlPage::decodeEntities(escaped), text);
     // What no reference is stays as written.
-    QCOMPARE(HtmlText::decodeEntities(QStringLiteral("a & b &unknown; &#xZZ; &")),
+    QCOMPARE(HtmlPage::decodeEntities(QStringLiteral("a & b &unknown; &#xZZ; &")),
              QStringLiteral("a & b &unknown; &#xZZ; &"));
-    QCOMPARE(HtmlText::decodeEntities(QStringLiteral("&#x27;&egrave;&nbsp;")),
+    QCOMPARE(HtmlPage::decodeEntities(QStringLiteral("&#x27;&egrave;&nbsp;")),
              QStringLiteral("'\u00e8\u00a0"));
 }
 
@@ -63,7 +64,7 @@ void TestHtmlText::pageCharset()
 {
     QFETCH(QByteArray, page);
     QFETCH(QString, text);
-    QCOMPARE(HtmlText::decodePage(page), text);
+    QCOMPARE(HtmlPage::decodePage(page), text);
 }
 
 QTEST_GUILESS_MAIN(TestHtmlText)

@@ -1,7 +1,7 @@
 #include "cards/CardBrowser.h"
 #include "cards/CardPage.h"
 #include "cards/CardTemplate.h"
-#include "cards/HtmlText.h"
+#include "platform/HtmlPage.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@ void checkShippedPage(const QByteArray &bytes)
     QVERIFY(!bytes.isEmpty());
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
     QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
-    QCOMPARE(HtmlText::declaredCharset(bytes), QStringLiteral("windows-1252"));
+    QCOMPARE(HtmlPage::declaredCharset(bytes), QStringLiteral("windows-1252"));
 }
 
 CardRecord programme(const QString &title, const QString &position)

@@ -248,7 +248,8 @@ void TestFrmMain::init()
         g_calls << "watchList";
     };
     m_hooks.showTipAtStartup = [] {
-        g_calls << "tip";
+        // The tip window learns from the flag that the start-up opened it.
+        g_calls << (Global::TipsAllAvvio ? "tip" : "tip without the start-up flag");
     };
     m_hooks.saveConfiguration = [this] {
         ++m_saves;
@@ -259,6 +260,7 @@ void TestFrmMain::init()
 void TestFrmMain::cleanup()
 {
     delete m_window;
+    QVERIFY(!Views::help()); // the main window's help goes with it
     Views::setDayGrid(nullptr);
     Views::setCards(nullptr);
     Views::setProgrammeCard(nullptr);
@@ -335,6 +337,11 @@ void TestFrmMain::loadSequence()
     QCOMPARE(m_window->TreeView1->topLevelItem(0)->childCount(), 4);
     QVERIFY(!Global::AvvioInCorso);
     QCOMPARE(Views::mainWindow(), static_cast<MainWindowView *>(m_window.data()));
+    // The help object of the program's help, the one the other windows' help buttons reach.
+    QVERIFY(m_window->Aiuto);
+    QCOMPARE(m_window->Aiuto->HelpFile, m_folder->filePath("help/OrvanelHelp"));
+    QCOMPARE(m_window->Aiuto->hWnd.data(), m_window.data());
+    QCOMPARE(Views::help(), static_cast<HelpView *>(m_window->Aiuto.get()));
     QCOMPARE(m_window->StatusBar1->panelText(1), QString()); // no step failed
     QCOMPARE(m_window->StatusBar1->panelText(2), QString());
     QVERIFY(!m_window->StatusBar1->hasPanelPicture());

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/Views.h"
+#include "platform/ui/WindowRegistry.h"
+
+/** What the small windows opened from the main window's menus (tip of the day, About) share. */
+namespace SmallWindow {
+
+/** They keep the grid's hover card from opening while the user works in them: the main
+ *  window's hover-card delay stops. */
+inline void stopHoverDelay()
+{
+    if (MainWindowView *main = Views::mainWindow())
+        main->setHoverTimerEnabled(false);
+}
+
+/** The window's one instance, made and loaded when needed, shown in front; nullptr when its load
+ *  closed it. */
+template<class T>
+T *showInFront()
+{
+    T *window = WindowRegistry::get<T>();
+    if (window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    return window;
+}
+
+} // namespace SmallWindow

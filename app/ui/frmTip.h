@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/TipOfTheDay.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+/**
+ * The tip of the day: one tip of TIPOFDAY.TXT chosen at random, another one on request, and the
+ * box that decides whether the window opens at start. The start-up opens it with
+ * Global::TipsAllAvvio set, and then it closes itself at once when the user turned the tips off;
+ * opened from the help menu it always shows. A new window, which reads the file again, at every
+ * opening.
+ */
+class frmTip : public QWidget, public Form
+{
+    Q_OBJECT
+
+public:
+    frmTip();
+    ~frmTip() override;
+
+    void formLoad() override;
+    void formActivate() override;
+
+    /** Opens the window (or brings it to the front): the help menu's command, and the start-up's
+     *  after it set Global::TipsAllAvvio. nullptr when the window closed itself. */
+    static frmTip *showTip();
+
+    void cmdNextTip_Click();
+    void chkLoadTipsAtStartup_Click();
+
+    const TipOfTheDay &tips() const { return m_tips; }
+
+    QLabel *Label1 = nullptr;
+    QLabel *lblTipText = nullptr;
+    QCheckBox *chkLoadTipsAtStartup = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdNextTip = nullptr;
+    QLabel *Picture1 = nullptr;
+    QLabel *Image1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void DisplayCurrentTip();
+
+    TipOfTheDay m_tips;
+};
