@@ -4,8 +4,6 @@ namespace Acquisition {
 
 void reset()
 {
-    DownloadInCorso = false;
-    ErroreDownload = false;
     InterrompiTesto = false;
     InterrompiCiclo = false;
     FileScript.clear();
@@ -15,6 +13,9 @@ void reset()
     BytesTotali = 0;
     InizioDownload = QDateTime();
     TransferTimeoutMs = DefaultTransferTimeoutMs;
+    TransferDeadlineMs = DefaultTransferDeadlineMs;
+    FileLimitBytes = DefaultFileLimitBytes;
+    PageLimitBytes = DefaultPageLimitBytes;
     FetchInCorso = false;
 }
 

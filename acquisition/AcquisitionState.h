@@ -13,12 +13,6 @@ class UrlFetch;
  */
 namespace Acquisition {
 
-/** A transfer through the proxy service is under way: set by the fetch before it starts one,
- *  cleared by the service when the transfer ends. */
-inline bool DownloadInCorso = false;
-/** The last transfer through the proxy service failed: cleared by the fetch before it starts
- *  one, set by the service. */
-inline bool ErroreDownload = false;
 /** Stop request for the text fetch's reading of a received file (the stop button sets it). */
 inline bool InterrompiTesto = false;
 /** Stop request of the day loops and of the post-import loops: the stop button sets it, and so
@@ -61,6 +55,17 @@ inline QDateTime InizioDownload;
 /** Milliseconds without any data after which a transfer fails. */
 inline constexpr int DefaultTransferTimeoutMs = 60000;
 inline int TransferTimeoutMs = DefaultTransferTimeoutMs;
+/** Milliseconds by which a transfer must have ended, however steadily its bytes come. */
+inline constexpr int DefaultTransferDeadlineMs = 10 * 60 * 1000;
+inline int TransferDeadlineMs = DefaultTransferDeadlineMs;
+
+/** The largest day, checks, script and list file, and the longest text fetch, in bytes: a
+ *  larger one is a failed fetch and is never used. */
+inline constexpr qint64 DefaultFileLimitBytes = 16 * 1024 * 1024;
+inline qint64 FileLimitBytes = DefaultFileLimitBytes;
+/** The largest page of a page script and the largest poster, in bytes. */
+inline constexpr qint64 DefaultPageLimitBytes = 32 * 1024 * 1024;
+inline qint64 PageLimitBytes = DefaultPageLimitBytes;
 
 /** A fetch is running: a second one asked for from an event handled while it waits is
  *  refused instead of mixing its flags and files with the first. */

@@ -2,6 +2,8 @@
 
 #include "platform/Win1252.h"
 
+#include <QBuffer>
+
 namespace DayFile {
 
 bool isProgrammeLine(QStringView line)
@@ -71,28 +73,79 @@ Row rowFromLine(QStringView line, int numerazione)
     return row;
 }
 
+Reader::Reader(QIODevice *device)
+    : m_device(device)
+{}
+
+bool Reader::fill()
+{
+    if (m_atEnd)
+        return false;
+    constexpr qint64 Chunk = 64 * 1024;
+    m_buffer.remove(0, m_pos);
+    m_pos = 0;
+    const QByteArray more = m_device->read(Chunk);
+    if (more.isEmpty()) {
+        m_atEnd = true;
+        return false;
+    }
+    m_buffer += more;
+    return true;
+}
+
+bool Reader::nextLine(QByteArray *line)
+{
+    // Lines end at CR LF or at a CR alone; a bare LF stays in its line.
+    for (;;) {
+        if (m_skipLineFeed && m_pos < m_buffer.size()) {
+            if (m_buffer.at(m_pos) == '\n')
+                ++m_pos;
+            m_skipLineFeed = false;
+        }
+        const qsizetype end = m_buffer.indexOf('\r', m_pos);
+        if (end >= 0) {
+            *line = m_buffer.sliced(m_pos, end - m_pos);
+            m_pos = end + 1;
+            m_skipLineFeed = true;
+            return true;
+        }
+        if (!fill()) {
+            if (m_pos >= m_buffer.size())
+                return false;
+            *line = m_buffer.sliced(m_pos);
+            m_pos = m_buffer.size();
+            return true;
+        }
+    }
+}
+
+bool Reader::next(Row *row)
+{
+    if (m_invalid)
+        return false;
+    QByteArray bytes;
+    if (!nextLine(&bytes))
+        return false;
+    const QString line = Win1252::decode(bytes);
+    if (!isProgrammeLine(line)) {
+        m_invalid = true;
+        return false;
+    }
+    *row = rowFromLine(line, m_numerazione++);
+    return true;
+}
+
 Content parse(const QByteArray &bytes)
 {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    Reader reader(&buffer);
     Content content;
-    const QString text = Win1252::decode(bytes);
-    // Lines end at CR LF or at a CR alone; a bare LF stays in its line.
-    const QStringView all(text);
-    int numerazione = 1;
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = all.indexOf(u'\r', start);
-        if (end < 0)
-            end = all.size();
-        const QStringView line = all.sliced(start, end - start);
-        if (!isProgrammeLine(line)) {
-            content.endedByInvalidLine = true;
-            break;
-        }
-        content.rows.push_back(rowFromLine(line, numerazione++));
-        start = end + 1;
-        if (start < all.size() && all[start] == u'\n')
-            ++start;
-    }
+    Row row;
+    while (reader.next(&row))
+        content.rows.push_back(row);
+    content.endedByInvalidLine = reader.endedByInvalidLine();
     return content;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+class QIODevice;
+
 #include <array>
 #include <vector>
 
@@ -69,6 +71,34 @@ QString storedDescription(const QString &field);
 
 /** The programme of one line (which must be a programme line), numbered `numerazione`. */
 Row rowFromLine(QStringView line, int numerazione);
+
+/**
+ * Reads a day file from a device one programme at a time, so that only the line in hand sits in
+ * memory, however big the file is.
+ */
+class Reader
+{
+public:
+    explicit Reader(QIODevice *device);
+
+    /** The next programme; false at the end of the file or at its first line that is not a
+     *  programme line (endedByInvalidLine() tells which). */
+    bool next(Row *row);
+    bool endedByInvalidLine() const { return m_invalid; }
+
+private:
+    /** The next line's bytes without its end; false at the end of the file. */
+    bool nextLine(QByteArray *line);
+    bool fill();
+
+    QIODevice *m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_skipLineFeed = false; ///< the last line ended with a CR: a LF right after belongs to it
+    bool m_atEnd = false;
+    bool m_invalid = false;
+    int m_numerazione = 1;
+};
 
 /** Reads a whole file up to its end or its first line that is not a programme line. */
 Content parse(const QByteArray &bytes);

@@ -97,8 +97,24 @@ void DownloadCycle::showDay(const QDate &date)
         m_view->setDayLabel(date.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+QString DownloadCycle::endText(End end)
+{
+    switch (end) {
+    case End::Completed:
+        break;
+    case End::Stopped:
+        return QStringLiteral("Importazione Interrotta.");
+    case End::Failed:
+        return QStringLiteral("Importazione Non Completata.");
+    }
+    return QStringLiteral("Importazione Completata.");
+}
+
 void DownloadCycle::stop()
 {
+    // A stop after a failure ended the walk changes nothing of how it ended.
+    if (m_running && m_end == End::Completed)
+        m_end = End::Stopped;
     Acquisition::InterrompiCiclo = true;
     InterrompiCanali = true;
     Acquisition::InterrompiTesto = true;
@@ -112,6 +128,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
 
     Acquisition::InterrompiCiclo = false;
     InterrompiCanali = false;
+    m_end = End::Completed;
     Acquisition::BytesFile = 0;
     Acquisition::BytesTotali = 0;
     Acquisition::InizioDownload = Clock::now();
@@ -119,8 +136,10 @@ void DownloadCycle::CICLO_TELEVISIONI()
     m_scriptFile.clear();
     m_dayFile.clear();
 
-    if (m_view)
+    if (m_view) {
         m_view->setStatusLine(QStringLiteral("Collegamento con il server in corso..."));
+        m_view->setWalkRunning(true);
+    }
     yield();
     if (m_view)
         m_view->setStopButtonVisible(true);
@@ -134,7 +153,8 @@ void DownloadCycle::CICLO_TELEVISIONI()
             m_hooks.checkForUpdates();
         Global::AggiornamentoVerificato = true;
     }
-    Status::download(QStringLiteral("Collegamento Server...."));
+    const QString connecting = QStringLiteral("Collegamento Server....");
+    Status::download(connecting);
 
     DbError error;
     QStringList channels;
@@ -156,11 +176,17 @@ void DownloadCycle::CICLO_TELEVISIONI()
 
     // The end, however the walk ended: the last channel, the stop button, message (1) or (3).
     if (m_view) {
-        m_view->setStatusLine(QStringLiteral("Importazione Completata."));
-        m_view->fillBar(Bar::Channels);
-        m_view->fillBar(Bar::Days);
+        m_view->setStatusLine(endText(m_end));
+        if (m_end == End::Completed) {
+            m_view->fillBar(Bar::Channels);
+            m_view->fillBar(Bar::Days);
+        }
         m_view->setStopButtonVisible(false);
+        m_view->setWalkRunning(false);
     }
+    // The connection's progress text is stale now; a failure marker written since stays.
+    if (const StatusSink *bar = Status::downloadSink(); bar && bar->panelText(1) == connecting)
+        Status::download(QString());
     yield();
     m_hooks.postImport();
 }
@@ -184,15 +210,32 @@ const QString &DownloadCycle::tempFile(QString &cached, QStringView name)
     return cached;
 }
 
-bool Acquisition::fetchWithRetry(UrlFetch &fetch, const QString &url, const QString &target)
+bool Acquisition::fetchWithRetry(UrlFetch &fetch, const QString &url, const QString &target,
+                                 Answer answer)
 {
-    fetch.DownloadFallito = false;
-    fetch.CopyURLToFile(url, target);
-    if (fetch.DownloadFallito) {
+    for (int attempt = 1; attempt <= 2; ++attempt) {
         fetch.DownloadFallito = false;
         fetch.CopyURLToFile(url, target);
+        const int status = fetch.httpStatus();
+        if (!fetch.DownloadFallito && answer == Answer::FileOnly
+            && (status == 404 || status == 410)) {
+            Status::log(QStringLiteral("fetch of %1: the server has no such file (%2)")
+                            .arg(url)
+                            .arg(status));
+            QFile::remove(target);
+            fetch.DownloadFallito = true;
+        }
+        if (!fetch.DownloadFallito)
+            return true;
     }
-    return !fetch.DownloadFallito;
+    return false;
+}
+
+void DownloadCycle::failWalk()
+{
+    if (m_end == End::Completed)
+        m_end = End::Failed;
+    InterrompiCanali = true;
 }
 
 bool DownloadCycle::fetchTwice(const QString &url, const QString &target)
@@ -223,7 +266,7 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
             Server::url(QStringLiteral("/orvanel/checks/") + codeName + QStringLiteral(".txt")),
             checks)) {
         msgBox(connectionMessage(1));
-        InterrompiCanali = true;
+        failWalk();
         return;
     }
 
@@ -318,7 +361,7 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
         if (dayIndex > LastDayThatMayFail) {
             msgBox(connectionMessage(3));
             Acquisition::InterrompiCiclo = true;
-            InterrompiCanali = true;
+            failWalk();
         }
         // What a failed fetch left is not a day file: the day keeps what it had.
         return;
@@ -331,22 +374,24 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
         Acquisition::InterrompiCiclo = true;
         return;
     }
-    const DayFile::Content content = DayFile::parse(file.readAll());
-    file.close();
-
-    // A line with fewer than ten fields is stored with what it has, and marked.
-    for (const DayFile::Row &row : content.rows) {
-        if (!row.complete)
+    // Read while it is stored: a big file never sits in memory whole.
+    DayFile::Reader reader(&file);
+    const auto next = [&](DayFile::Row *row) {
+        if (!reader.next(row))
+            return false;
+        // A line with fewer than ten fields is stored with what it has, and marked.
+        if (!row->complete)
             Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: riga %3 "
                                                           "con meno di dieci campi")
                                                .arg(channel, day)
-                                               .arg(row.Numerazione));
-    }
+                                               .arg(row->Numerazione));
+        return true;
+    };
     std::optional<Listings::ChannelDays> own;
     Listings::ChannelDays &days = m_days ? *m_days : own.emplace(channel);
     Listings::StoreResult stored;
     DbError error;
-    if (!days.store(day.toInt(), content.rows, replace, &stored, &error)) {
+    if (!days.store(day.toInt(), next, replace, &stored, &error)) {
         Status::downloadError(
             kMarker,
             QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3").arg(channel, day, error.text()));
@@ -358,6 +403,6 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
                                            .arg(stored.badValues));
     }
     // A line that is not a programme line ends the file and the channel's remaining days.
-    if (content.endedByInvalidLine)
+    if (reader.endedByInvalidLine())
         Acquisition::InterrompiCiclo = true;
 }

@@ -14,9 +14,15 @@ class ChannelDays;
 }
 
 namespace Acquisition {
+/** What a fetch takes as the file. */
+enum class Answer {
+    FileOrErrorPage, ///< the page of a 404 or 410 too (a day file's end of the channel's days)
+    FileOnly,        ///< a 404 or 410 page fails the fetch, and is not kept
+};
 /** A server file into a local file, tried once more at once when the first fetch fails; false
  *  when the second fails too. */
-bool fetchWithRetry(UrlFetch &fetch, const QString &url, const QString &target);
+bool fetchWithRetry(UrlFetch &fetch, const QString &url, const QString &target,
+                    Answer answer = Answer::FileOrErrorPage);
 } // namespace Acquisition
 
 /** What the download shows while it walks: the download window FrmDownload. */
@@ -31,6 +37,9 @@ public:
     virtual void setDayLabel(const QString &text) = 0;
     /** The stop button "Interrompi Download" (Command1). */
     virtual void setStopButtonVisible(bool visible) = 0;
+    /** While a walk runs the window says so ("Download In Corso... Attendere !", Label8) and
+     *  shows the day in work; after it both are cleared. */
+    virtual void setWalkRunning(bool running) = 0;
 
     enum class Bar {
         Channels, ///< the upper bar, ProgressBar2
@@ -55,7 +64,10 @@ public:
  *    channel with Ricarica, which are replaced on every download;
  *  - SCARICA_TV_DATABASE fetches one day file and stores its programmes.
  *
- * At the end, whatever ended the walk, "Importazione Completata." and the post-import processing.
+ * At the end, whatever ended the walk, the post-import processing. The status line tells how the
+ * walk ended: "Importazione Completata." when it ran to its end, "Importazione Interrotta."
+ * after the stop button, "Importazione Non Completata." after a failure that ended it (messages
+ * (1) and (3)); only a complete walk fills the bars.
  *
  * Three stop flags: InterrompiCanali (this object) ends the walk over the channels before the
  * next one; Acquisition::InterrompiCiclo ends a channel's days before the next day;
@@ -122,9 +134,17 @@ public:
     /** The connection message of a step whose code is written in full: "(H1)", "(P5)". */
     static QString connectionMessage(const QString &code);
 
+    /** How the last walk ended. */
+    enum class End { Completed, Stopped, Failed };
+    End lastEnd() const { return m_end; }
+    /** The status line's text at the end of a walk. */
+    static QString endText(End end);
+
 private:
     static QString connectionAdvice();
     bool fetchTwice(const QString &url, const QString &target);
+    /** A failure ends the walk after the current channel. */
+    void failWalk();
     void yield();
     void setBarRange(DownloadCycleView::Bar bar, int minimum, int maximum);
     void setBarValue(DownloadCycleView::Bar bar, int value);
@@ -138,6 +158,7 @@ private:
     Hooks m_hooks;
     UrlFetch m_fetch;
     bool m_running = false;
+    End m_end = End::Completed;
     /** The listings of the channel whose days are being walked. */
     Listings::ChannelDays *m_days = nullptr;
     QString m_checksFile, m_scriptFile, m_dayFile;

@@ -136,10 +136,22 @@ void FileListSync::yield()
 
 bool FileListSync::fetch(const QString &url, const QString &target)
 {
-    if (!Acquisition::fetchWithRetry(m_fetch, url, target))
-        return false;
-    m_fetched.append(QFileInfo(target).fileName());
-    return true;
+    // The file arrives beside the list copy and takes its place only when it is whole: a failed
+    // fetch leaves no empty file that would count as present, and no logo is lost to it.
+    const QString arriving = AppPaths::path(u"\\TempDir\\sincronizza.tmp");
+    // A page that says the server has no such file is no highlight or channel file.
+    const bool done
+        = Acquisition::fetchWithRetry(m_fetch, url, arriving, Acquisition::Answer::FileOnly);
+    if (done) {
+        QFile::remove(target);
+        if (QFile::rename(arriving, target)) {
+            m_fetched.append(QFileInfo(target).fileName());
+            return true;
+        }
+        Status::log(QStringLiteral("%1 cannot be written").arg(target));
+    }
+    QFile::remove(arriving);
+    return false;
 }
 
 FileListSync::Outcome FileListSync::giveUp(const QString &code, const QString &label)
@@ -154,6 +166,17 @@ FileListSync::Outcome FileListSync::giveUp(const QString &code, const QString &l
 }
 
 FileListSync::Outcome FileListSync::run()
+{
+    // "Download In Corso..." while the list and its files come, whatever ends the run.
+    if (m_view)
+        m_view->setWalkRunning(true);
+    const Outcome outcome = walk();
+    if (m_view)
+        m_view->setWalkRunning(false);
+    return outcome;
+}
+
+FileListSync::Outcome FileListSync::walk()
 {
     const Steps &steps = stepsOf(m_kind);
     m_fetched.clear();

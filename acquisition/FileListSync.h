@@ -16,10 +16,12 @@ class UrlFetch;
  * The list (one file name per line, Windows-1252) is fetched into TempDir; each name that is in
  * neither the folder nor its set-aside folder "restanti" (letter case aside) is fetched into the
  * folder. A channel file "<channel>.orv" brings the logo of its channel, under the channel's
- * code. Every fetch is tried once more when it fails; a second failure ends the run with the
- * connection message of its step ("(H1)", "(5)", "(P1)", "(P5)", "(P6)"). Empty lines are
- * skipped, and so are names that would leave the folder (see isSafeName()). The stop button ends
- * the walk after the file being fetched, as the end of the list does.
+ * code. Every fetch is tried once more when it fails, and the page of a 404 or 410 answer is a
+ * failure here (the server has no such file); a second failure ends the run with the connection
+ * message of its step ("(H1)", "(5)", "(P1)", "(P5)", "(P6)"), and nothing of the failed file
+ * is left in the folder. Empty lines are skipped, and so are names that would leave the folder
+ * (see isSafeName()). The stop button ends the walk after the file being fetched, as the end of
+ * the list does.
  *
  * It runs in the download window, writing its progress there, and yields to the window system
  * between the steps.
@@ -71,6 +73,7 @@ public:
 private:
     struct Steps;
     static const Steps &stepsOf(Kind kind);
+    Outcome walk();
     bool fetch(const QString &url, const QString &target);
     Outcome giveUp(const QString &code, const QString &label);
     void status(const QString &text);

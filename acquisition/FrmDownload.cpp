@@ -254,6 +254,13 @@ void FrmDownload::setStopButtonVisible(bool visible)
     Command1->setVisible(visible);
 }
 
+void FrmDownload::setWalkRunning(bool running)
+{
+    Label8->setText(running ? QStringLiteral("Download In Corso... Attendere !") : QString());
+    if (!running)
+        Label9->clear();
+}
+
 QProgressBar *FrmDownload::barOf(Bar bar) const
 {
     return bar == Bar::Channels ? ProgressBar2 : ProgressBar1;

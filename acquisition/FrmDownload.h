@@ -65,6 +65,7 @@ public:
     void showLogo(const QString &path) override;
     void setDayLabel(const QString &text) override;
     void setStopButtonVisible(bool visible) override;
+    void setWalkRunning(bool running) override;
     void setBarRange(Bar bar, int minimum, int maximum) override;
     void setBarValue(Bar bar, int value) override;
     void fillBar(Bar bar) override;

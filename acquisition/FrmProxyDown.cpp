@@ -22,9 +22,10 @@ bool s_postRoutineAdded = false;
 /** The number shown before the reason when INIZIALIZZA cannot read its page. */
 constexpr int InitReadError = 35761;
 
-qint32 timeoutSeconds()
+/** Whole seconds for the control, never less than the milliseconds asked for. */
+qint32 seconds(int milliseconds)
 {
-    return qint32(qMax(1, (Acquisition::TransferTimeoutMs + 999) / 1000));
+    return qint32(qMax(1, (milliseconds + 999) / 1000));
 }
 
 } // namespace
@@ -112,27 +113,47 @@ void FrmProxyDown::StartDownload(const QString &FileName, const QString &URL)
         DownCTL->setUserName(QString());
         DownCTL->setPassword(QString());
     }
-    DownCTL->setRequestTimeout(timeoutSeconds());
+    DownCTL->setRequestTimeout(seconds(Acquisition::TransferTimeoutMs));
+    DownCTL->setTransferTimeLimit(seconds(Acquisition::TransferDeadlineMs));
     DownCTL->setTargetFile(DownloadFileName);
+    m_busy = true;
+    m_result = {};
     DownCTL->DownloadFile();
     yieldToUi();
 }
 
-bool FrmProxyDown::waitWhileBusy()
+Fetchbay::TransferResult FrmProxyDown::waitWhileBusy()
 {
-    if (Acquisition::DownloadInCorso) {
-        EventWait wait(Acquisition::TransferTimeoutMs);
-        connect(DownCTL, &Downloader::AsyncReadProgress, &wait, &EventWait::progress);
-        connect(DownCTL, &Downloader::DownloadComplete, &wait, &EventWait::wake);
-        connect(DownCTL, &Downloader::DownloadError, &wait, &EventWait::wake);
-        if (!wait.run([] { return !Acquisition::DownloadInCorso; })) {
-            // Stalled: cancelling ends the transfer with its error at once.
-            DownCTL->CancelAsyncRead(Downloader::DownloadReadName);
-            if (Acquisition::DownloadInCorso) // nothing was running that could report
-                DownCTL_DownloadError(Downloader::ErrorNotConnected);
-        }
+    if (!m_busy)
+        return m_result;
+    EventWait wait(Acquisition::TransferTimeoutMs);
+    connect(DownCTL, &Downloader::AsyncReadProgress, &wait, &EventWait::progress);
+    connect(DownCTL, &Downloader::DownloadComplete, &wait, &EventWait::wake);
+    connect(DownCTL, &Downloader::DownloadError, &wait, &EventWait::wake);
+    if (!wait.run([this] { return !m_busy; })) {
+        // Stalled: cancelling ends the transfer with its error at once.
+        DownCTL->CancelAsyncRead(Downloader::DownloadReadName);
+        if (m_busy) // nothing was running that could report
+            DownCTL_DownloadError(Downloader::ErrorNotConnected);
+        m_result.outcome = Fetchbay::Outcome::TimedOut;
+        m_result.error
+            = QStringLiteral("nothing received for %1 ms").arg(Acquisition::TransferTimeoutMs);
     }
-    return !Acquisition::ErroreDownload;
+    return m_result;
+}
+
+Fetchbay::TransferResult FrmProxyDown::download(const QString &FileName, const QString &URL,
+                                                qint64 maxBytes)
+{
+    DownCTL->setMaxFileSize(maxBytes);
+    StartDownload(FileName, URL);
+    return waitWhileBusy();
+}
+
+void FrmProxyDown::ended(const Fetchbay::TransferResult &result)
+{
+    m_result = result;
+    m_busy = false;
 }
 
 QString FrmProxyDown::Progress(qint64 Value, qint64 MaxValue, const QString &Header, qint32 &Colour,
@@ -181,7 +202,8 @@ void FrmProxyDown::INIZIALIZZA()
     Inet1->setProxy(txtProxy[0]);
     Inet1->setUserName(Global::Config.ProxyUser);
     Inet1->setPassword(Global::Config.ProxyPass);
-    Inet1->setRequestTimeout(timeoutSeconds());
+    Inet1->setRequestTimeout(seconds(Acquisition::TransferTimeoutMs));
+    Inet1->setTransferTimeLimit(seconds(Acquisition::TransferDeadlineMs));
     yieldToUi();
     lblHeader = QStringLiteral("Refreshing Proxy Connection");
 
@@ -241,8 +263,6 @@ void FrmProxyDown::Form_Unload()
         Label2 = QStringLiteral("Completed");
     } else if (!DownloadErrorText.isEmpty()) {
         Label2 = QStringLiteral("Error : ") + DownloadErrorText;
-        Acquisition::ErroreDownload = true;
-        Acquisition::DownloadInCorso = false;
     } else {
         Label2 = QStringLiteral("Stopped");
     }
@@ -267,14 +287,16 @@ void FrmProxyDown::DownCTL_DownloadError(const QString &sError)
 {
     Label2 = QStringLiteral("Error : ") + sError;
     DownloadErrorText = sError;
-    Acquisition::ErroreDownload = true;
-    Acquisition::DownloadInCorso = false;
+    Fetchbay::TransferResult result = DownCTL->LastResult();
+    if (result.succeeded() || result.outcome == Fetchbay::Outcome::Running)
+        result = {Fetchbay::Outcome::Failed, 0, sError, 0}; // not the end of a read
+    ended(result);
 }
 
 void FrmProxyDown::DownCTL_DownloadComplete()
 {
     DownloadCompleted = true;
-    Acquisition::DownloadInCorso = false;
+    ended(DownCTL->LastResult());
 }
 
 void FrmProxyDown::DownCTL_StateChanged(qint16 State)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfercontrol/Transfer.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -10,13 +12,12 @@ struct AsyncProperty;
 class Downloader;
 
 /**
- * The proxy download service: the program's one Downloader, DownCTL, and the flags the fetches
- * wait on. With UsaProxy on, every fetch hands its transfers to it (StartDownload) and waits
- * until DownloadInCorso is false again (waitWhileBusy); ErroreDownload then tells whether the
- * transfer failed, and lblBYTES holds the bytes received.
+ * The proxy download service: the program's one Downloader, DownCTL. With UsaProxy on, every
+ * fetch hands its transfers to it (download(), or StartDownload() and waitWhileBusy()) and gets
+ * back how each ended: outcome, bytes received and error, as a Fetchbay::TransferResult.
  *
  * It has no window: nobody ever saw it. Its labels and text boxes are kept as data members of
- * the same names, because the fetches read lblBYTES and write TxtURL and TxtFile.
+ * the same names: the progress display, and TxtURL and TxtFile, which the fetches write.
  *
  * It is created by the first proxy fetch of a run (instance()) and stays until the process
  * ends or unload() is called.
@@ -38,18 +39,22 @@ public:
 
     /**
      * Starts the download of URL into FileName through DownCTL with the configured proxy and
-     * credentials, and returns without waiting. The caller sets DownloadInCorso (true) and
-     * ErroreDownload (false) first: the end may already be reported inside this call.
+     * credentials, and returns without waiting: the service is busy until the transfer ends.
+     * The stall time-out and the deadline are Acquisition's.
      */
     void StartDownload(const QString &FileName, const QString &URL);
 
     /**
-     * Waits, handling events, until DownloadInCorso is false. A wait during which nothing
-     * arrives for Acquisition::TransferTimeoutMs ends the transfer: it is cancelled, and
-     * DownloadInCorso is false and ErroreDownload true afterwards, whatever happened.
-     * Returns true when the transfer ended without error.
+     * Waits, handling events, until the transfer started last has ended, and returns how it
+     * ended (at once when none is running). A wait during which nothing arrives for
+     * Acquisition::TransferTimeoutMs ends the transfer: it is cancelled and counts as TimedOut.
      */
-    bool waitWhileBusy();
+    Fetchbay::TransferResult waitWhileBusy();
+
+    /** StartDownload() and waitWhileBusy() for a body of at most `maxBytes` (0: no limit). */
+    Fetchbay::TransferResult download(const QString &FileName, const QString &URL, qint64 maxBytes);
+
+    bool isBusy() const { return m_busy; }
 
     /** Updates the progress display: lblHeader, lblBYTES, lblTime and the bar. Returns empty. */
     QString Progress(qint64 Value, qint64 MaxValue, const QString &Header, qint32 &Colour,
@@ -71,7 +76,8 @@ public:
     // Controls, kept as data (captions as they were designed).
     Downloader *DownCTL = nullptr;
     QString lblHeader = QStringLiteral("Loading ...");
-    /** Bytes received so far as decimal digits; emptied by every StartDownload. */
+    /** Bytes received so far as decimal digits, for the display; emptied by every
+     *  StartDownload. */
     QString lblBYTES = QStringLiteral("Timer");
     QString lblTime = QStringLiteral("Timer");
     struct ProgressBox
@@ -107,7 +113,7 @@ public:
     qint16 FtpCounter = 0;
 
     /** The unload steps (unload() runs them): the outcome into Label2, a running transfer
-     *  cancelled. */
+     *  cancelled (it ends with its error). */
     void Form_QueryUnload();
     void Form_Unload();
 
@@ -121,4 +127,10 @@ private:
     void DownCTL_DownloadError(const QString &sError);
     void DownCTL_DownloadComplete();
     void DownCTL_StateChanged(qint16 State);
+    /** The transfer ended: the result kept, the wait over. */
+    void ended(const Fetchbay::TransferResult &result);
+
+    /** A transfer started by StartDownload has not ended yet. */
+    bool m_busy = false;
+    Fetchbay::TransferResult m_result;
 };

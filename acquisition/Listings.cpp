@@ -91,12 +91,29 @@ std::optional<bool> ChannelDays::hasProgrammes(int day, DbError *error)
 bool ChannelDays::store(int day, const std::vector<DayFile::Row> &rows, bool replace,
                         StoreResult *result, DbError *error)
 {
+    size_t n = 0;
+    return store(
+        day,
+        [&](DayFile::Row *row) {
+            if (n == rows.size())
+                return false;
+            *row = rows[n++];
+            return true;
+        },
+        replace, result, error);
+}
+
+bool ChannelDays::store(int day, const RowSource &next, bool replace, StoreResult *result,
+                        DbError *error)
+{
     *result = StoreResult();
     if (!open(error))
         return false;
     StoreResult done;
     const bool committed = inTransaction(*m_db, error, [&] {
-        if (replace && !rows.empty()) {
+        DayFile::Row row;
+        const bool any = next(&row);
+        if (replace && any) {
             if (!Database::exec(*m_db,
                                 QStringLiteral("DELETE FROM Programmi WHERE [Data] = ? "
                                                "AND [Palinsesto] = ?"),
@@ -104,7 +121,7 @@ bool ChannelDays::store(int day, const std::vector<DayFile::Row> &rows, bool rep
                 return false;
             done.replaced = true;
         }
-        if (rows.empty())
+        if (!any)
             return true;
         if (!m_insert) {
             m_insert = std::make_unique<BulkStatement>(
@@ -120,7 +137,7 @@ bool ChannelDays::store(int day, const std::vector<DayFile::Row> &rows, bool rep
             return false;
         }
         BulkStatement &insert = *m_insert;
-        for (const DayFile::Row &row : rows) {
+        do {
             insert.bindText(1, row.Titolo);
             insert.bindText(2, row.Descrizione);
             insert.bindText(3, row.ORA);
@@ -146,7 +163,7 @@ bool ChannelDays::store(int day, const std::vector<DayFile::Row> &rows, bool rep
                 ++done.stored;
             else
                 ++done.refused;
-        }
+        } while (next(&row));
         return true;
     });
     if (committed)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,11 @@ public:
      */
     bool store(int day, const std::vector<DayFile::Row> &rows, bool replace, StoreResult *result,
                DbError *error);
+
+    /** Gives the next row of a day file; false when there is none left. */
+    using RowSource = std::function<bool(DayFile::Row *row)>;
+    /** The same for rows taken one at a time from `next` (a day file read as it is stored). */
+    bool store(int day, const RowSource &next, bool replace, StoreResult *result, DbError *error);
 
 private:
     bool open(DbError *error);

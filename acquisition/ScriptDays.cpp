@@ -87,11 +87,6 @@ public:
         box->setPalette(palette);
         box->setChecked(taken);
     }
-    void setCaption(const QString &caption) override
-    {
-        if (m_window)
-            m_window->setWindowTitle(caption);
-    }
     bool loadCover(const QString &path) override
     {
         const QPixmap picture(path);

@@ -54,8 +54,6 @@ public:
     /** Taken: the check box ticked with a green caption; not taken: unticked and black. */
     virtual bool isTaken(RecordField field) const = 0;
     virtual void setTaken(RecordField field, bool taken) = 0;
-    /** The download window's caption, which "#TAKETITLE#=" also writes. */
-    virtual void setCaption(const QString &caption) = 0;
 
     static constexpr RecordField allFields[]
         = {RecordField::Code, RecordField::Hour,         RecordField::Title, RecordField::Link,
@@ -118,15 +116,12 @@ public:
     void setText(RecordField field, const QString &text) override;
     bool isTaken(RecordField field) const override;
     void setTaken(RecordField field, bool taken) override;
-    void setCaption(const QString &caption) override { m_caption = caption; }
-    QString caption() const { return m_caption; }
 
 private:
     static int index(RecordField field);
 
     QString m_texts[7];
     bool m_taken[7] = {};
-    QString m_caption;
 };
 
 /** Keeps the last picture loaded, as ImgCover does. */

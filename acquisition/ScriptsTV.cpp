@@ -871,8 +871,6 @@ void ScriptsTV::takeField(QStringView keyword, int extra, RecordField field, Fie
     if (rule.trimmed)
         value = Vb::trim(value);
     ScriptRecord &fields = record();
-    if (rule.caption)
-        fields.setCaption(value);
     if (rule.append) {
         if (fields.text(field).size() + value.size() > m_limits.maxTextLength)
             fail(kOutOfStringSpace);
@@ -895,8 +893,7 @@ void ScriptsTV::ISTR_TAKEHOUR()
 
 void ScriptsTV::ISTR_TAKETITLE()
 {
-    takeField(u"#TAKETITLE#=", 0, RecordField::Title, {.trimmed = true, .caption = true},
-              "#TAKETITLE#");
+    takeField(u"#TAKETITLE#=", 0, RecordField::Title, {.trimmed = true}, "#TAKETITLE#");
 }
 
 void ScriptsTV::ISTR_TITLE()

@@ -231,7 +231,6 @@ private:
     struct FieldRule
     {
         bool trimmed = false;
-        bool caption = false; ///< also the download window's caption
         bool append = false;
         bool silentWithScriptError = false;
     };

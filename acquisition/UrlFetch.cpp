@@ -97,7 +97,7 @@ void UrlFetch::CopyURLToFile(const QString &URL, const QString &FileName)
         yield();
         DownloadFallito = false;
     }
-    if (copy(URL, FileName) == Result::Failed)
+    if (copy(URL, FileName, Acquisition::FileLimitBytes) == Result::Failed)
         DownloadFallito = true;
 }
 
@@ -105,11 +105,12 @@ bool UrlFetch::SCARICA_PAGINA_WEB(const QString &URL, const QString &FileName)
 {
     if (!Global::Config.UsaProxy)
         yield();
-    return copy(URL, FileName) == Result::Done;
+    return copy(URL, FileName, Acquisition::PageLimitBytes) == Result::Done;
 }
 
-UrlFetch::Result UrlFetch::copy(const QString &url, const QString &fileName)
+UrlFetch::Result UrlFetch::copy(const QString &url, const QString &fileName, qint64 maxBytes)
 {
+    m_httpStatus = 0;
     if (url.isEmpty() || fileName.isEmpty())
         return Result::NothingToDo;
     ReentryGuard guard(Acquisition::FetchInCorso);
@@ -121,12 +122,12 @@ UrlFetch::Result UrlFetch::copy(const QString &url, const QString &fileName)
         Status::log(QStringLiteral("fetch of %1 refused: not an http or https address").arg(url));
         return Result::Failed;
     }
-    const bool done
-        = Global::Config.UsaProxy ? copyThroughProxy(url, fileName) : copyDirect(url, fileName);
+    const bool done = Global::Config.UsaProxy ? copyThroughProxy(url, fileName, maxBytes)
+                                              : copyDirect(url, fileName, maxBytes);
     return done ? Result::Done : Result::Failed;
 }
 
-bool UrlFetch::copyDirect(const QString &url, const QString &fileName)
+bool UrlFetch::copyDirect(const QString &url, const QString &fileName, qint64 maxBytes)
 {
     QFile::remove(fileName);
     Acquisition::BytesFile = 0;
@@ -138,7 +139,10 @@ bool UrlFetch::copyDirect(const QString &url, const QString &fileName)
     // syncing each one to the disk would double the time of a download.
     request.syncToDisk = false;
     request.stallTimeoutMs = Acquisition::TransferTimeoutMs;
+    request.deadlineMs = Acquisition::TransferDeadlineMs;
+    request.maxBytes = maxBytes;
     const auto transfer = runDirect(session(), request, [this](qint64 count) { addBytes(count); });
+    m_httpStatus = transfer->httpStatus();
     const bool done = transfer->succeeded();
     if (!done) {
         // A failed fetch leaves an empty file, never a part of a body.
@@ -150,36 +154,31 @@ bool UrlFetch::copyDirect(const QString &url, const QString &fileName)
     return done;
 }
 
-void UrlFetch::transfersThroughProxy(FrmProxyDown *proxy, const QString &target, const QString &url)
+Fetchbay::TransferResult UrlFetch::transfersThroughProxy(FrmProxyDown *proxy, const QString &target,
+                                                         const QString &url, qint64 maxBytes)
 {
     // The throw-away fetch opens the proxy's connection to the maker's server; its outcome
     // does not matter.
-    Acquisition::DownloadInCorso = true;
-    Acquisition::ErroreDownload = false;
-    proxy->StartDownload(target, Server::url(u"/trash.txt"));
-    proxy->waitWhileBusy();
-
-    Acquisition::DownloadInCorso = true;
-    Acquisition::ErroreDownload = false;
+    proxy->download(target, Server::url(u"/trash.txt"), maxBytes);
     QFile::remove(target);
-    proxy->StartDownload(target, url);
-    proxy->waitWhileBusy();
+    const Fetchbay::TransferResult result = proxy->download(target, url, maxBytes);
+    if (!result.succeeded())
+        Status::log(
+            QStringLiteral("fetch of %1 through the proxy failed: %2").arg(url, result.error));
+    return result;
 }
 
-bool UrlFetch::copyThroughProxy(const QString &url, const QString &fileName)
+bool UrlFetch::copyThroughProxy(const QString &url, const QString &fileName, qint64 maxBytes)
 {
     FrmProxyDown *proxy = FrmProxyDown::instance();
     proxy->TxtURL = url;
     proxy->TxtFile = fileName;
-    transfersThroughProxy(proxy, fileName, url);
-    const bool done = !Acquisition::ErroreDownload;
-    if (!done)
-        Status::log(QStringLiteral("fetch of %1 through the proxy failed: %2")
-                        .arg(url, proxy->DownloadErrorText));
-    Acquisition::BytesFile = proxy->lblBYTES.toLongLong();
+    const Fetchbay::TransferResult result = transfersThroughProxy(proxy, fileName, url, maxBytes);
+    m_httpStatus = result.httpStatus;
+    Acquisition::BytesFile = result.bytes;
     Acquisition::BytesTotali += Acquisition::BytesFile;
     showBytes();
-    return done;
+    return result.succeeded();
 }
 
 void UrlFetch::SCARICA_TESTO_WEB(const QString &URL)
@@ -209,6 +208,8 @@ void UrlFetch::textDirect(const QString &url)
     request.url = QUrl(url.trimmed());
     request.sink = Fetchbay::BodySink::Memory;
     request.stallTimeoutMs = Acquisition::TransferTimeoutMs;
+    request.deadlineMs = Acquisition::TransferDeadlineMs;
+    request.maxBytes = Acquisition::FileLimitBytes;
     const auto transfer = runDirect(session(), request, [](qint64) {});
     // A text cut short is no text: the version check would read a wrong number from it.
     if (transfer->succeeded())
@@ -221,7 +222,11 @@ void UrlFetch::textThroughProxy(const QString &url)
     proxy->TxtURL = url;
     proxy->TxtFile.clear();
     const QString scratch = AppPaths::path(u"\\TempDir\\trash.txt");
-    transfersThroughProxy(proxy, scratch, url);
+    if (!transfersThroughProxy(proxy, scratch, url, Acquisition::FileLimitBytes).succeeded()) {
+        // A text that did not arrive whole is no text (the file a failure left is not read).
+        QFile::remove(scratch);
+        return;
+    }
 
     Acquisition::InterrompiTesto = false;
     VbTextReader reader;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfercontrol/Transfer.h"
+
 #include <QString>
 
 #include <memory>
@@ -22,13 +24,18 @@ class Session;
  * target and then the real file.
  *
  * Every fetch waits in an event loop, so the window stays responsive, and ends in every case:
- * a transfer during which nothing arrives for Acquisition::TransferTimeoutMs fails. A fetch
- * asked for while another one is waiting (from a button pressed meanwhile) fails at once.
+ * a transfer during which nothing arrives for Acquisition::TransferTimeoutMs fails, and so does
+ * one that has not ended after Acquisition::TransferDeadlineMs. A fetch asked for while another
+ * one is waiting (from a button pressed meanwhile) fails at once.
  *
- * Whether a fetch succeeded: the whole body arrived, whatever the HTTP status (an error page
- * is stored as the file, as the callers expect). It failed when there was no answer, the
- * connection broke before the end of the body, the time-out passed, the target could not be
- * written or the address is not an http or https address.
+ * Whether a fetch succeeded: the whole body of a file arrived, with a 2xx status, or the page of
+ * a 404 or 410 answer (the end of a channel's days, as the callers expect), no larger than the
+ * limit of its kind (Acquisition::FileLimitBytes for files and texts, PageLimitBytes for script
+ * pages and posters). It failed, on the direct and the proxy path alike, when there was no
+ * answer, any other status of 400 or more came (a server or proxy that refuses, fails or
+ * cannot reach the server), the connection broke before the end of the body, the body grew
+ * past its limit, a time-out passed, the target could not be written or the address is not an
+ * http or https address. A failed fetch never leaves a part of a body for its caller.
  */
 class UrlFetch
 {
@@ -51,10 +58,13 @@ public:
     void CopyURLToFile(const QString &URL, const QString &FileName);
     /** Set when CopyURLToFile failed; cleared by the callers and by a direct fetch. */
     bool DownloadFallito = false;
+    /** The HTTP status of the last file or page fetch; 0 when no answer came. */
+    int httpStatus() const { return m_httpStatus; }
 
     /**
-     * The page-script engine's page or image fetch: as CopyURLToFile, but returns whether it
-     * worked instead of touching DownloadFallito. An empty URL or file name is a failure.
+     * The page-script engine's page or poster fetch: as CopyURLToFile with the larger limit of
+     * pages, but returns whether it worked instead of touching DownloadFallito. An empty URL or
+     * file name is a failure.
      */
     bool SCARICA_PAGINA_WEB(const QString &URL, const QString &FileName);
 
@@ -68,16 +78,16 @@ public:
     void SCARICA_TESTO_WEB(const QString &URL);
     QString TestoWeb;
 
-    /** True for an http or https address with a host. */
-
 private:
     enum class Result { Done, Failed, NothingToDo };
 
-    Result copy(const QString &url, const QString &fileName);
-    bool copyDirect(const QString &url, const QString &fileName);
-    bool copyThroughProxy(const QString &url, const QString &fileName);
-    static void transfersThroughProxy(FrmProxyDown *proxy, const QString &target,
-                                      const QString &url);
+    Result copy(const QString &url, const QString &fileName, qint64 maxBytes);
+    bool copyDirect(const QString &url, const QString &fileName, qint64 maxBytes);
+    bool copyThroughProxy(const QString &url, const QString &fileName, qint64 maxBytes);
+    /** The throw-away fetch of "/trash.txt", then the real one: the real one's result. */
+    static Fetchbay::TransferResult transfersThroughProxy(FrmProxyDown *proxy,
+                                                          const QString &target, const QString &url,
+                                                          qint64 maxBytes);
     void textDirect(const QString &url);
     void textThroughProxy(const QString &url);
 
@@ -88,4 +98,5 @@ private:
 
     FetchView *m_view = nullptr;
     std::unique_ptr<Fetchbay::Session> m_session;
+    int m_httpStatus = 0;
 };

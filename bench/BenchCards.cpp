@@ -121,12 +121,11 @@ int main(int argc, char *argv[])
     WindowRegistry::unloadAll();
     Database::closeAll();
     const auto ms = [&](const char *name) { return BenchCollector::find(collector.realMs, name); };
-    std::printf(
-        "\nday card, 40 programmes with descriptions: %.2f ms per page (target: under 5 ms)\n",
-        ms("BM_DayCard40/"));
-    std::printf(
-        "search page, 500 programmes:               %.2f ms per page (target: under 40 ms)\n",
-        ms("BM_SearchPage500/"));
+    std::printf("\n");
+    printFigure("day card, 40 programmes with descriptions", ms("BM_DayCard40/"), "ms per page",
+                "under 5 ms");
+    printFigure("search page, 500 programmes", ms("BM_SearchPage500/"), "ms per page",
+                "under 40 ms");
     std::printf("  with the wait window and its yields:     %.2f ms per page\n",
                 ms("BM_SearchPage500WithWaitWindow/"));
     benchmark::Shutdown();

@@ -2,8 +2,42 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+
+#include <cstdio>
 #include <map>
 #include <string>
+
+/** A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"); 0 when it cannot be read. */
+inline long procStatusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+/** Sets the peak resident size (VmHWM) back to the current one (Linux). */
+inline void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+/**
+ * One figure and its target, as a line that tools/dev.sh gathers into the closing table of all
+ * benchmarks: "figure | what | value unit | target".
+ */
+inline void printFigure(const char *what, double value, const char *unit, const char *target)
+{
+    std::printf("figure | %s | %.2f %s | %s\n", what, value, unit, target);
+    std::fflush(stdout);
+}
 
 /** A console reporter that keeps the runs, so that main() can print the ratios a target is
  *  about after the table. */

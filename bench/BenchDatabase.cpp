@@ -218,9 +218,9 @@ int main(int argc, char *argv[])
     std::printf("\nimport, our layer:     %.0f rows/s\n", ours);
     std::printf("import, plain C loop:  %.0f rows/s\n", plain);
     if (ours > 0)
-        std::printf("ratio plain/ours:      %.2fx (target: at most 1.30x)\n", plain / ours);
-    std::printf("favourite marking (20 patterns x 50,000 titles): %.1f ms (target: under 250 ms)\n",
-                find(collector.realMs, "BM_MarkFavourites"));
+        printFigure("day import, plain C loop / our layer", plain / ours, "x", "at most 1.30x");
+    printFigure("favourite marking, 20 patterns x 50,000 titles",
+                find(collector.realMs, "BM_MarkFavourites"), "ms", "under 250 ms");
     benchmark::Shutdown();
     return 0;
 }

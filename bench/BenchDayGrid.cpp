@@ -26,6 +26,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "BenchCollector.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,26 +48,6 @@ const char *const kTitles[]
        "Primo piano",          "L'ultimo treno per Bari"};
 const char *const kTypes[] = {"Telefilm",        "Film",  "Notiziario", "Documentario", "Cartoni",
                               "Intrattenimento", "Sport", "Serie",      "Informazione", "Film"};
-
-long kilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-/** Sets the peak resident size back to the current one (Linux). */
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 bool makeFixture(const QString &folder)
 {
@@ -180,8 +162,8 @@ Steps stepAndRepaint(QScrollBar *bar, int count, bool everything)
 
 void scenario()
 {
-    const long before = kilobytes("VmRSS:");
-    resetPeak();
+    const long before = procStatusKilobytes("VmRSS:");
+    resetPeakMemory();
 
     QElapsedTimer open;
     open.start();
@@ -204,11 +186,12 @@ void scenario()
     const Steps rows = stepAndRepaint(g->grid()->verticalScrollBar(), 100, false);
     const Steps timeAll = stepAndRepaint(g->grid()->horizontalScrollBar(), 100, true);
     const Steps rowsAll = stepAndRepaint(g->grid()->verticalScrollBar(), 100, true);
-    const long peak = kilobytes("VmHWM:");
+    const long peak = procStatusKilobytes("VmHWM:");
 
     std::printf("Day grid, %d channels x %d days x %d programmes = %d cells, window %dx%d\n",
                 kChannels, kDays, kPerDay, cells, kWindow.width(), kWindow.height());
-    std::printf("  open (window, build, jump to now, first paint): %8.2f ms\n", openMs);
+    printFigure("day grid open, 60 channels x 8 days (window, build, first paint)", openMs, "ms",
+                "under 100 ms");
     std::printf("  rebuild (build from the databases + paint):     %8.2f ms\n", rebuildMs);
     const auto print = [](const char *what, const Steps &s) {
         std::printf("  %-44s mean %6.2f ms, median %6.2f ms, worst %6.2f ms\n", what, s.mean,

@@ -8,6 +8,8 @@
 //    (durations over 15 days, favourite marking);
 //  - the same walk without the post-import processing.
 // Every walk starts from empty listings. Peak memory is the process's resident high-water mark.
+// Last, the import of one day file as large as a day file may be (16 MiB of short lines): the
+// growth of the peak memory while it is fetched and stored.
 #include "BenchCollector.h"
 #include "Fakes.h"
 #include "ListingsFixture.h"
@@ -21,6 +23,8 @@
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 
 #include <sys/resource.h>
@@ -132,6 +136,30 @@ void BM_PostImportAlone(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+/** Peak memory growth, in MB, of importing one day file of the largest size allowed. */
+double bigDayFile(int *rows, double *ms)
+{
+    Fixture &f = fixture();
+    const QByteArray line = "06:00\xA7\xA7\xA7\xA7\xA7\xA7\xA7\xA7\xA7\xA7\r\n";
+    QByteArray file;
+    file.reserve(Acquisition::FileLimitBytes);
+    while (file.size() + line.size() <= Acquisition::FileLimitBytes)
+        file += line;
+    f.server.setRoute(ListingsFixture::dayPath(1, kToday), file);
+    emptyListings();
+    file.clear();
+    file.squeeze();
+    resetPeakMemory();
+    const long before = procStatusKilobytes("VmHWM:");
+    QElapsedTimer timer;
+    timer.start();
+    DownloadCycle(nullptr).SCARICA_TV_DATABASE(kToday.toString(u"yyyyMMdd"), 1, 1,
+                                               QStringLiteral("Canale 1"));
+    *ms = double(timer.elapsed());
+    *rows = ListingsFixture::programmeCount();
+    return double(procStatusKilobytes("VmHWM:") - before) / 1024.0;
+}
+
 // The waits are the work here, so the rates are per wall-clock second.
 BENCHMARK(BM_FilesAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_WalkWithoutPostImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -161,13 +189,20 @@ int main(int argc, char *argv[])
                 walk > 0 ? kRows / (walk / 1000) : 0.0);
     std::printf("post-import alone:           %8.0f ms\n", post);
     if (files > 0) {
-        std::printf("walk / files alone:          %8.2fx (target: at most 2x)\n", walk / files);
+        printFigure("download walk / its files alone", walk / files, "x", "at most 2x");
         std::printf("walk without post-import / files alone: %5.2fx\n", walkOnly / files);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory:                 %8.1f MB (target: under 100 MB)\n",
-                double(usage.ru_maxrss) / 1024.0);
+    printFigure("download walk, peak memory", double(usage.ru_maxrss) / 1024.0, "MB",
+                "under 100 MB");
+    int bigRows = 0;
+    double bigMs = 0;
+    const double bigGrowth = bigDayFile(&bigRows, &bigMs);
+    std::printf("day file of 16 MiB, short lines: %d rows in %.0f ms\n", bigRows, bigMs);
+    if (bigRows < 900000)
+        ++g_failures;
+    printFigure("import of a 16 MiB day file, peak memory growth", bigGrowth, "MB", "under 50 MB");
     std::printf("failures: %d\n", g_failures);
     benchmark::Shutdown();
     return g_failures == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 // page with 40 programmes. A run loads the script, writes the fetched page (the network left
 // out), splits it into lines, runs both sections and writes the 40 rows into Programmi.
 // Target: under 20 ms per channel-day.
+#include "BenchCollector.h"
 #include "acquisition/PageSplit.h"
 #include "acquisition/ScriptRunner.h"
 #include "acquisition/ScriptsTV.h"
@@ -141,8 +142,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\ntarget: one channel-day (BM_ChannelDay) under 20 ms\n");
+    BenchCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::printf("\n");
+    printFigure("page script, one channel-day",
+                BenchCollector::find(collector.realMs, "BM_ChannelDay/"), "ms", "under 20 ms");
     benchmark::Shutdown();
     return 0;
 }

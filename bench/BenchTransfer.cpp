@@ -143,8 +143,8 @@ int main(int argc, char *argv[])
     std::printf("CopyURLToFile, through the proxy: %7.0f files/s (two transfers per file)\n",
                 proxy);
     if (direct > 0)
-        std::printf("ratio plain/direct:               %7.2fx (target: at most 1.50x)\n",
-                    plain / direct);
+        printFigure("file fetch, plain loop / CopyURLToFile direct", plain / direct, "x",
+                    "at most 1.50x");
     if (proxy > 0)
         std::printf("ratio plain/proxy:                %7.2fx\n", plain / proxy);
     std::printf("failed fetches: %d\n", g_failures);

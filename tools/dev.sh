@@ -2,7 +2,8 @@
 # Set-up, build and run for a fresh Debian 12 machine.
 #   tools/dev.sh run    install what is missing, build, start Orvanel from the staged folder
 #   tools/dev.sh test   install what is missing, build with sanitizers, run every test
-#   tools/dev.sh bench  install what is missing, build optimised, run the benchmarks
+#   tools/dev.sh bench  install what is missing, build optimised, run the benchmarks and end with
+#                       a table of their figures and targets
 #   tools/dev.sh screenshot [file.png]  build, start Orvanel on a virtual screen, save a picture,
 #                                       and one of the day card (file-scheda.png)
 set -euo pipefail
@@ -11,7 +12,7 @@ mode=${1:-run}
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libqt6svg6 qt6-qpa-plugins libsqlite3-dev libbenchmark-dev fonts-dejavu-core
-          xdg-utils xvfb xauth adwaita-icon-theme)
+          xdg-utils xvfb xauth adwaita-icon-theme tinyproxy-bin)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -60,9 +61,25 @@ test)
 bench)
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANEL_BUILD_TESTS=OFF
     cmake --build build/bench -j "$jobs"
+    output=$(mktemp)
+    trap 'rm -f "$output"' EXIT
+    failed=()
     for b in build/bench/bench/*; do
-        [ -x "$b" ] && QT_QPA_PLATFORM=offscreen "$b"
+        [ -f "$b" ] && [ -x "$b" ] || continue
+        echo "== ${b##*/}"
+        QT_QPA_PLATFORM=offscreen "$b" | tee -a "$output" || failed+=("${b##*/}")
     done
+    # Every figure a benchmark printed as "figure | what | value | target", in one table.
+    echo
+    grep '^figure |' "$output" | awk -F' [|] ' '
+        { what[NR] = $2; value[NR] = $3; target[NR] = $4
+          if (length($2) > w) w = length($2); if (length($3) > v) v = length($3) }
+        END { printf "%-*s  %-*s  %s\n", w, "benchmark", v, "figure", "target"
+              for (i = 1; i <= NR; i++) printf "%-*s  %-*s  %s\n", w, what[i], v, value[i], target[i] }'
+    if ((${#failed[@]})); then
+        echo "failed: ${failed[*]}" >&2
+        exit 1
+    fi
     ;;
 *)
     echo "usage: tools/dev.sh run|test|bench|screenshot" >&2

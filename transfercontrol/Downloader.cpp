@@ -28,6 +28,7 @@ QString trimBlanks(const QString &text)
 constexpr int DefaultProtocol = Downloader::icDefault;
 constexpr qint16 DefaultRemotePort = 80;
 constexpr qint32 DefaultRequestTimeout = 60;
+constexpr qint32 DefaultTransferTimeLimit = Fetchbay::TransferRequest::DefaultDeadlineMs / 1000;
 
 } // namespace
 
@@ -68,6 +69,11 @@ public:
         return (requestTimeout > 0 ? requestTimeout : DefaultRequestTimeout) * 1000;
     }
 
+    int deadlineMs() const
+    {
+        return (transferTimeLimit > 0 ? transferTimeLimit : DefaultTransferTimeLimit) * 1000;
+    }
+
     void onProgress(const Read &read, qint64 received, qint64 total, int stage)
     {
         AsyncProperty prop;
@@ -84,6 +90,7 @@ public:
     void onReadFinished(Fetchbay::Transfer *transfer)
     {
         reads.removeIf([transfer](const Read &r) { return r.transfer == transfer; });
+        lastResult = transfer->result();
         const Fetchbay::Outcome outcome = transfer->outcome();
         transfer->deleteLater();
         if (outcome == Fetchbay::Outcome::Completed)
@@ -108,6 +115,9 @@ public:
     QString remoteHost;
     qint16 remotePort = DefaultRemotePort;
     qint32 requestTimeout = DefaultRequestTimeout;
+    qint32 transferTimeLimit = DefaultTransferTimeLimit;
+    qint64 maxFileSize = 0;
+    Fetchbay::TransferResult lastResult;
     QVariant targetFile = emptyKept();
     QVariant sourceUrl = emptyKept();
     QVariant fileSize = emptyKept();
@@ -198,6 +208,22 @@ void Downloader::setRequestTimeout(qint32 seconds)
 {
     d->requestTimeout = seconds;
 }
+qint32 Downloader::TransferTimeLimit() const
+{
+    return d->transferTimeLimit;
+}
+void Downloader::setTransferTimeLimit(qint32 seconds)
+{
+    d->transferTimeLimit = seconds;
+}
+qint64 Downloader::MaxFileSize() const
+{
+    return d->maxFileSize;
+}
+void Downloader::setMaxFileSize(qint64 bytes)
+{
+    d->maxFileSize = bytes;
+}
 QVariant Downloader::TargetFile() const
 {
     return d->targetFile;
@@ -228,6 +254,11 @@ bool Downloader::StillExecuting() const
     return !d->reads.isEmpty() || (d->execute && d->execute->isRunning());
 }
 
+Fetchbay::TransferResult Downloader::LastResult() const
+{
+    return d->lastResult;
+}
+
 QString Downloader::GetProtocol(const QString &sUrl)
 {
     const QString upper = trimBlanks(sUrl).toUpper();
@@ -250,6 +281,8 @@ void Downloader::AsyncRead(const QString &Target, qint32 AsyncType, const QStrin
     request.url = QUrl(Target.trimmed());
     request.fresh = (AsyncReadOptions & vbAsyncReadForceUpdate) != 0;
     request.stallTimeoutMs = d->stallTimeoutMs();
+    request.deadlineMs = d->deadlineMs();
+    request.maxBytes = d->maxFileSize;
     if (AsyncType == vbAsyncTypeByteArray) {
         request.sink = Fetchbay::BodySink::File;
         request.fileName = d->targetFileName();
@@ -297,6 +330,7 @@ bool Downloader::Execute(const QString &URL, const QString &Operation, const QBy
     request.method = operation.isEmpty() ? QByteArrayLiteral("GET") : operation.toLatin1();
     request.body = InputData;
     request.stallTimeoutMs = d->stallTimeoutMs();
+    request.deadlineMs = d->deadlineMs();
     const QStringList lines
         = InputHdrs.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
@@ -329,6 +363,8 @@ QVariantMap Downloader::WriteProperties() const
     keep("RemoteHost", d->remoteHost, QString());
     keep("RemotePort", d->remotePort, DefaultRemotePort);
     keep("RequestTimeout", d->requestTimeout, DefaultRequestTimeout);
+    keep("TransferTimeLimit", d->transferTimeLimit, DefaultTransferTimeLimit);
+    keep("MaxFileSize", d->maxFileSize, qint64(0));
     keep("UserName", d->userName, QString());
     keep("URL", d->url, QString());
     return bag;
@@ -345,6 +381,9 @@ void Downloader::ReadProperties(const QVariantMap &bag)
     d->remoteHost = bag.value(QStringLiteral("RemoteHost")).toString();
     d->remotePort = qint16(bag.value(QStringLiteral("RemotePort"), DefaultRemotePort).toInt());
     d->requestTimeout = bag.value(QStringLiteral("RequestTimeout"), DefaultRequestTimeout).toInt();
+    d->transferTimeLimit
+        = bag.value(QStringLiteral("TransferTimeLimit"), DefaultTransferTimeLimit).toInt();
+    d->maxFileSize = bag.value(QStringLiteral("MaxFileSize"), qint64(0)).toLongLong();
     d->userName = bag.value(QStringLiteral("UserName")).toString();
     d->url = bag.value(QStringLiteral("URL")).toString();
 }

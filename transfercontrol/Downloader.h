@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfercontrol/FetchbayExport.h"
+#include "transfercontrol/Transfer.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -35,10 +36,13 @@ class DownloaderPrivate;
  * DownloadFile(). DownloadFile() returns at once. Exactly one DownloadComplete() or
  * DownloadError() follows each call, always from the event loop and never from inside the call:
  * also when the address is refused, the target cannot be written, the transfer is cancelled or
- * nothing arrives for RequestTimeout seconds. The target is replaced, whole and cut to its new
+ * nothing arrives for RequestTimeout seconds, the transfer has not ended after TransferTimeLimit
+ * seconds or the body grows past MaxFileSize. The target is replaced, whole and cut to its new
  * length, only when the transfer succeeded; after an error it is as it was (its folder is
- * created when missing). A page that a server sends with an error status (404, 500) is a
- * successful transfer: its body is written like any other.
+ * created when missing). Only a file is a file: an answer with a 2xx status, or the page of a
+ * 404 or 410 answer, is written; any other status of 400 or more (a server or proxy that
+ * refuses, fails or cannot reach the server) ends in DownloadError() like a refused connection.
+ * LastResult() tells how the last read ended.
  *
  * Proxy is "host" or "host:port" (8080 when no port is given); an empty Proxy uses the
  * environment's proxy settings. UserName and Password answer the proxy when it asks for
@@ -58,6 +62,8 @@ class FETCHBAY_EXPORT Downloader : public QObject
     Q_PROPERTY(QString RemoteHost READ RemoteHost WRITE setRemoteHost)
     Q_PROPERTY(qint16 RemotePort READ RemotePort WRITE setRemotePort)
     Q_PROPERTY(qint32 RequestTimeout READ RequestTimeout WRITE setRequestTimeout)
+    Q_PROPERTY(qint32 TransferTimeLimit READ TransferTimeLimit WRITE setTransferTimeLimit)
+    Q_PROPERTY(qint64 MaxFileSize READ MaxFileSize WRITE setMaxFileSize)
     Q_PROPERTY(QVariant TargetFile READ TargetFile WRITE setTargetFile)
     Q_PROPERTY(QVariant SourceURL READ SourceURL WRITE setSourceURL)
     Q_PROPERTY(QVariant FileSize READ FileSize WRITE setFileSize)
@@ -118,6 +124,13 @@ public:
     /** Seconds without any data after which a transfer fails; 60 by default, and for 0 or less. */
     qint32 RequestTimeout() const;
     void setRequestTimeout(qint32 seconds);
+    /** Seconds after its start by which a transfer must have ended, however steadily its bytes
+     *  come; 600 by default, and for 0 or less. */
+    qint32 TransferTimeLimit() const;
+    void setTransferTimeLimit(qint32 seconds);
+    /** Bytes a body may have; a larger one fails the transfer. 0 (the default): no limit. */
+    qint64 MaxFileSize() const;
+    void setMaxFileSize(qint64 bytes);
     /** The file DownloadFile() writes, as text. A new control holds the number 0, which names
      *  no file: a read into it fails with "Not Connected". */
     QVariant TargetFile() const;
@@ -128,6 +141,9 @@ public:
     void setFileSize(const QVariant &value);
     /** True while a read or an Execute() request is running. */
     bool StillExecuting() const;
+    /** How the read that ended last ended (outcome, bytes, error); Running before any did.
+     *  Valid in the slots of DownloadComplete() and DownloadError(). */
+    Fetchbay::TransferResult LastResult() const;
 
     /** "2" (FTP) when the address, without outer blanks and in capitals, contains "FTP://" or
      *  "FTP." anywhere; otherwise "4" (HTTP). */

@@ -63,6 +63,11 @@ private:
 
 } // namespace
 
+bool isFileStatus(int httpStatus)
+{
+    return (httpStatus >= 200 && httpStatus <= 299) || httpStatus == 404 || httpStatus == 410;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 /**
@@ -147,10 +152,14 @@ Transfer::Transfer(Session *session, TransferRequest request)
     : QObject(session)
     , m_request(std::move(request))
     , m_stallTimer(new QTimer(this))
+    , m_deadlineTimer(new QTimer(this))
 {
     m_stallTimer->setSingleShot(true);
     m_stallTimer->setInterval(qMax(1, m_request.stallTimeoutMs));
     connect(m_stallTimer, &QTimer::timeout, this, &Transfer::onStall);
+    m_deadlineTimer->setSingleShot(true);
+    m_deadlineTimer->setInterval(qMax(1, m_request.deadlineMs));
+    connect(m_deadlineTimer, &QTimer::timeout, this, &Transfer::onDeadline);
 }
 
 Transfer::~Transfer()
@@ -223,6 +232,8 @@ void Transfer::begin(QNetworkAccessManager *manager)
     connect(m_reply, &QNetworkReply::finished, this, &Transfer::onReplyFinished);
     connect(m_reply, &QNetworkReply::uploadProgress, m_stallTimer, qOverload<>(&QTimer::start));
     m_stallTimer->start();
+    if (m_request.deadlineMs > 0)
+        m_deadlineTimer->start();
     m_starting = false;
 
     // The first state, delivered like every later signal: from the event loop.
@@ -245,6 +256,9 @@ void Transfer::onMetaDataChanged()
     bool known = false;
     const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     m_total = known ? length : -1;
+    // A body announced larger than the limit is not waited for.
+    if (m_total > 0 && !withinLimit(m_total))
+        return;
     if (!m_headersSeen) {
         m_headersSeen = true;
         emit stateChanged(icReceivingResponse);
@@ -264,6 +278,8 @@ bool Transfer::consume(const QByteArray &data)
         return true;
     m_stallTimer->start();
     m_received += data.size();
+    if (!withinLimit(m_received))
+        return false;
     switch (m_request.sink) {
     case BodySink::File:
         if (!m_file->write(data)) {
@@ -296,27 +312,52 @@ void Transfer::onReplyFinished()
         return;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_httpStatus = status.toInt();
+    const bool answered
+        = status.isValid() && m_httpStatus > 0 && isAnsweredStatus(m_reply->error());
     if (m_timedOut) {
         finish(Outcome::TimedOut,
                QStringLiteral("nothing received for %1 ms").arg(m_stallTimer->interval()));
     } else if (m_cancelled) {
         finish(Outcome::Cancelled, QStringLiteral("cancelled"));
-    } else if (status.isValid() && m_httpStatus > 0 && isAnsweredStatus(m_reply->error())) {
+    } else if (answered && isFileStatus(m_httpStatus)) {
         finish(Outcome::Completed, {});
+    } else if (answered) {
+        // An error page of a server or proxy that refuses, fails or cannot reach the server is
+        // not the file: it fails like a refused connection.
+        const QString reason
+            = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        finish(Outcome::Failed, QStringLiteral("HTTP %1 %2").arg(m_httpStatus).arg(reason));
     } else {
         finish(Outcome::Failed, m_reply->errorString());
     }
 }
 
+bool Transfer::withinLimit(qint64 bytes)
+{
+    if (m_request.maxBytes <= 0 || bytes <= m_request.maxBytes)
+        return true;
+    finish(Outcome::Failed, QStringLiteral("body larger than %1 bytes").arg(m_request.maxBytes));
+    return false;
+}
+
+void Transfer::onDeadline()
+{
+    timeOut(QStringLiteral("not finished within %1 ms").arg(m_deadlineTimer->interval()));
+}
+
 void Transfer::onStall()
+{
+    timeOut(QStringLiteral("nothing received for %1 ms").arg(m_stallTimer->interval()));
+}
+
+void Transfer::timeOut(const QString &why)
 {
     if (!isRunning())
         return;
     m_timedOut = true;
     if (m_reply)
         m_reply->abort();
-    finish(Outcome::TimedOut,
-           QStringLiteral("nothing received for %1 ms").arg(m_stallTimer->interval()));
+    finish(Outcome::TimedOut, why);
 }
 
 void Transfer::abort()
@@ -334,6 +375,7 @@ void Transfer::finish(Outcome outcome, const QString &why)
     if (!isRunning())
         return;
     m_stallTimer->stop();
+    m_deadlineTimer->stop();
     if (m_reply) {
         disconnect(m_reply, nullptr, this, nullptr);
         if (m_reply->isRunning())

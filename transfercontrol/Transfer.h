@@ -61,11 +61,30 @@ enum class BodySink {
 /** How a transfer ended. */
 enum class Outcome {
     Running,
-    Completed, ///< the server answered and the whole body arrived, whatever the HTTP status
-    Refused,   ///< never started: the address is not an http or https address
-    Failed,    ///< no answer, a proxy refusal, a body cut short, or the target file not written
-    TimedOut,  ///< nothing arrived for the stall time-out
+    /** The whole body of a file arrived: an answer with a 2xx status, or the page of a 404 or
+     *  410 answer (a file that is not there, told by its server). */
+    Completed,
+    Refused, ///< never started: the address is not an http or https address
+    /** No answer; any other status of 400 or more (a server or proxy that refuses, fails or
+     *  cannot reach the server); a body cut short or larger than the limit; the target file
+     *  not written. */
+    Failed,
+    TimedOut,  ///< nothing arrived for the stall time-out, or the deadline passed
     Cancelled, ///< Transfer::abort() or Session::abortAll()
+};
+
+/** Whether an answer with this HTTP status is the file asked for (see Outcome::Completed). */
+FETCHBAY_EXPORT bool isFileStatus(int httpStatus);
+
+/** How one transfer ended, as a value that outlives the transfer. */
+struct TransferResult
+{
+    Outcome outcome = Outcome::Running;
+    qint64 bytes = 0;   ///< bytes of the body received, also before a failure
+    QString error;      ///< why it failed, in English; empty on success
+    int httpStatus = 0; ///< 0 when no answer came
+
+    bool succeeded() const { return outcome == Outcome::Completed; }
 };
 
 struct TransferRequest
@@ -87,6 +106,14 @@ struct TransferRequest
     bool fresh = true;
     /** A transfer during which nothing arrives for this long fails as TimedOut. */
     int stallTimeoutMs = 60000;
+    /** A transfer that has not ended this long after its start fails as TimedOut, however
+     *  steadily its bytes come (a server that drips them). 0 or less: no deadline. */
+    int deadlineMs = DefaultDeadlineMs;
+    /** A body larger than this many bytes (announced or received) fails the transfer, so an
+     *  endless answer cannot fill the memory or the disk. 0 or less: no limit. */
+    qint64 maxBytes = 0;
+
+    static constexpr int DefaultDeadlineMs = 10 * 60 * 1000;
 };
 
 class Session;
@@ -97,9 +124,11 @@ class TargetWriter;
  * after an answer, a failure, the stall time-out or an abort. It is never emitted from inside
  * Session::start(); an abort() emits it before abort() returns.
  *
- * A response with an error status (404, 500, ...) that arrives whole counts as Completed: its
- * body is the content, like any other page. A file target is written to a temporary file beside
- * it and put in place only on success, so a failed transfer leaves an existing file as it was.
+ * Only a file is a file: an answer with a 2xx status, or the page of a 404 or 410 answer, that
+ * arrives whole counts as Completed. Any other status of 400 or more (401, 403, 407, 429, 5xx)
+ * fails the transfer like a refused connection, and so does an answer the client could not
+ * follow (a redirect that leads nowhere). A file target is written to a temporary file beside it
+ * and put in place only on success, so a failed transfer leaves an existing file as it was.
  */
 class FETCHBAY_EXPORT Transfer : public QObject
 {
@@ -121,6 +150,8 @@ public:
     qint64 bytesTotal() const { return m_total; }
     /** The body, for BodySink::Memory (also the part received before a failure). */
     const QByteArray &body() const { return m_body; }
+    /** Outcome, bytes received, error and status together. */
+    TransferResult result() const { return {m_outcome, m_received, m_error, m_httpStatus}; }
 
     /** Ends a running transfer as Cancelled; finished() comes before this returns. */
     void abort();
@@ -142,6 +173,9 @@ private:
     void onReadyRead();
     void onReplyFinished();
     void onStall();
+    void onDeadline();
+    void timeOut(const QString &why);
+    bool withinLimit(qint64 bytes);
     bool consume(const QByteArray &data);
     void finish(Outcome outcome, const QString &why);
 
@@ -152,6 +186,7 @@ private:
     std::unique_ptr<TargetWriter> m_file;
     QByteArray m_body;
     QTimer *m_stallTimer = nullptr;
+    QTimer *m_deadlineTimer = nullptr;
     qint64 m_received = 0;
     qint64 m_total = -1;
     int m_httpStatus = 0;

@@ -116,6 +116,22 @@ void TestDayFile::parse_data()
     QTest::addRow("an error page") << QByteArray("<html><body>404</body></html>\r\n")
                                    << QStringList{} << QList<bool>{} << true;
     QTest::addRow("empty file") << QByteArray() << QStringList{} << QList<bool>{} << false;
+
+    // The file is read in pieces of 64 KiB: lines and line ends across the pieces.
+    const auto longLine = [](qsizetype crAt) {
+        QByteArray first = tenFields("07:00", "Lungo");
+        first.insert(first.size() - 4, QByteArray(crAt - first.size(), 'd'));
+        return first;
+    };
+    QTest::addRow("CR LF split between two pieces")
+        << longLine(65535) + "\r\n" + tenFields("08:00", "Due") + "\r\n"
+        << QStringList{"07:00|30|Film|Commedia|Lungo||" + QString(65535 - 34, u'd') + "|",
+                       "08:00|30|Film|Commedia|Due|||"}
+        << QList<bool>{true, true} << false;
+    QTest::addRow("a line over three pieces, CR at the end of the file")
+        << longLine(150000) + "\r"
+        << QStringList{"07:00|30|Film|Commedia|Lungo||" + QString(150000 - 34, u'd') + "|"}
+        << QList<bool>{true} << false;
 }
 
 void TestDayFile::parse()

@@ -24,6 +24,7 @@ public:
     void showLogo(const QString &path) override { logos << path.section(u'/', -1); }
     void setDayLabel(const QString &text) override { days << text; }
     void setStopButtonVisible(bool visible) override { stopButton << visible; }
+    void setWalkRunning(bool running) override { walkRunning << running; }
     void setBarRange(Bar bar, int minimum, int maximum) override
     {
         bars << QStringLiteral("%1 %2..%3").arg(name(bar)).arg(minimum).arg(maximum);
@@ -42,6 +43,7 @@ public:
 
     QStringList statusLines, logos, days, bars;
     QList<bool> stopButton;
+    QList<bool> walkRunning;
     QString totalBytes;
 };
 
@@ -117,6 +119,8 @@ private slots:
     void secondFailureUpToDay7();
     void messageThreeBeyondDay7();
     void checksFailTwiceEndsTheWalk();
+    void errorStatusesFailLikeARefusedConnection_data();
+    void errorStatusesFailLikeARefusedConnection();
     void scriptFetchFailsGoesOn();
     void unknownChannelIsSkipped();
     void channelNameWithOuterBlanks();
@@ -127,6 +131,8 @@ private slots:
 
 private:
     DownloadCycle::Hooks hooks();
+    /** Channels Uno and Due with two programmes a day, served directly or through a proxy. */
+    void twoChannels(bool proxy);
     std::unique_ptr<DownloadCycle> makeCycle();
 
     std::unique_ptr<DownloadEnvironment> m_env;
@@ -180,6 +186,18 @@ DownloadCycle::Hooks TestDownloadCycle::hooks()
     return h;
 }
 
+void TestDownloadCycle::twoChannels(bool proxy)
+{
+    if (proxy) {
+        m_env->server.setProxyMode(true);
+        Global::Config.UsaProxy = true;
+        Global::Config.ProxyName = m_env->server.hostAndPort();
+    }
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
+}
+
 std::unique_ptr<DownloadCycle> TestDownloadCycle::makeCycle()
 {
     return std::make_unique<DownloadCycle>(&m_view, hooks());
@@ -207,6 +225,7 @@ void TestDownloadCycle::walksActiveChannelsInDisplayOrder()
     QCOMPARE(m_view.statusLines,
              (QStringList{"Collegamento con il server in corso...", "Importazione Completata."}));
     QCOMPARE(m_view.stopButton, (QList<bool>{true, false}));
+    QCOMPARE(m_view.walkRunning, (QList<bool>{true, false}));
     QCOMPARE(m_view.bars.first(), QString("channels 0..3"));
     QVERIFY(m_view.bars.contains("days 1..30"));
     QCOMPARE(m_view.bars.filter("channels=").join(' '),
@@ -215,9 +234,9 @@ void TestDownloadCycle::walksActiveChannelsInDisplayOrder()
     QCOMPARE(m_view.logos, (QStringList{"1.gif", "3.gif", "5.gif"}));
     QCOMPARE(m_view.days.first(), QString("12/12/2026"));
     QCOMPARE(m_view.days.last(), QString("31/12/2026"));
-    QCOMPARE(m_status.writes.mid(0, 3),
-             (QStringList{"1:Collegamento Server..", "1:Collegamento Server...",
-                          "1:Collegamento Server...."}));
+    // The connection's texts go when the walk is over.
+    QCOMPARE(m_status.writes, (QStringList{"1:Collegamento Server..", "1:Collegamento Server...",
+                                           "1:Collegamento Server....", "1:"}));
     QCOMPARE(m_calls, QStringList{"post-import"}); // CheckUpdate is off
 }
 
@@ -429,14 +448,7 @@ void TestDownloadCycle::secondFailureUpToDay7_data()
 void TestDownloadCycle::secondFailureUpToDay7()
 {
     QFETCH(bool, proxy);
-    if (proxy) {
-        m_env->server.setProxyMode(true);
-        Global::Config.UsaProxy = true;
-        Global::Config.ProxyName = m_env->server.hostAndPort();
-    }
-    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
-    serveChannel(m_env->server, 1, kToday, 20, 2);
-    serveChannel(m_env->server, 2, kToday, 20, 2);
+    twoChannels(proxy);
     m_env->server.setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody);
 
     makeCycle()->CICLO_TELEVISIONI();
@@ -467,7 +479,8 @@ void TestDownloadCycle::messageThreeBeyondDay7()
                           "attiva"}));
     QCOMPARE(requestedDays(m_env->server), dayRange(1, 1, 8) + QStringList{"1/8"});
     QCOMPARE(requestedChecks(m_env->server), QStringList{"1"});
-    QCOMPARE(m_view.statusLines.last(), QString("Importazione Completata."));
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
+    QVERIFY(!m_view.bars.contains("channels full"));
     QCOMPARE(m_calls, QStringList{"post-import"});
 }
 
@@ -486,7 +499,61 @@ void TestDownloadCycle::checksFailTwiceEndsTheWalk()
     QCOMPARE(m_env->server.requestCount(checksPath(1)), 2);
     QCOMPARE(requestedChecks(m_env->server), (QStringList{"1", "1"}));
     QVERIFY(requestedDays(m_env->server).isEmpty());
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
     QCOMPARE(m_calls, QStringList{"post-import"});
+}
+
+void TestDownloadCycle::errorStatusesFailLikeARefusedConnection_data()
+{
+    QTest::addColumn<bool>("proxy");
+    QTest::addColumn<QByteArray>("what"); // "checks" or the day index
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("end");
+    const QString completed = "Importazione Completata.";
+    const QString notCompleted = "Importazione Non Completata.";
+    const QStringList one{DownloadCycle::connectionMessage(1)};
+    const QStringList errorOne{"Ricevuto Errore 1"};
+    const QStringList three{"Ricevuto Errore 1", DownloadCycle::connectionMessage(3)};
+    QTest::addRow("checks answered 503")
+        << false << QByteArray("checks") << 503 << one << notCompleted;
+    QTest::addRow("checks answered 401 by the proxy")
+        << true << QByteArray("checks") << 401 << one << notCompleted;
+    QTest::addRow("day 3 answered 500") << false << QByteArray("3") << 500 << errorOne << completed;
+    QTest::addRow("day 9 answered 502 by the proxy")
+        << true << QByteArray("9") << 502 << three << notCompleted;
+}
+
+void TestDownloadCycle::errorStatusesFailLikeARefusedConnection()
+{
+    QFETCH(bool, proxy);
+    QFETCH(QByteArray, what);
+    QFETCH(int, status);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, end);
+    twoChannels(proxy);
+    // The error page of a server or proxy that refuses, fails or cannot reach the server.
+    const QByteArray path
+        = what == "checks" ? checksPath(1) : dayPath(1, kToday.addDays(what.toInt() - 1));
+    m_env->server.setRoute(path, {status, TestHttpServer::htmlPage(status), "text/html", {}});
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    // Tried twice, then what a refused connection gives; the page is never read as a file.
+    QCOMPARE(m_env->server.requestCount(path), 2);
+    QCOMPARE(m_env->messages.texts(), messages);
+    QCOMPARE(m_view.statusLines.last(), end);
+    if (what == "checks") {
+        QVERIFY(requestedDays(m_env->server).isEmpty());
+        QCOMPARE(programmeCount(), 0);
+    } else {
+        const int failed = what.toInt();
+        QVERIFY(programmes("Uno", kToday.addDays(failed - 1)).isEmpty());
+        QCOMPARE(programmes("Uno", kToday.addDays(failed - 2)).size(), 2);
+        // A failed day up to the seventh lets the channel's days and the walk go on.
+        QCOMPARE(requestedChecks(m_env->server).size(), failed <= 7 ? 2 : 1);
+    }
+    QVERIFY(!m_status.writes.contains("1:~"));
 }
 
 void TestDownloadCycle::scriptFetchFailsGoesOn()
@@ -552,8 +619,11 @@ void TestDownloadCycle::stopThroughTheServersHook()
     QCOMPARE(requestedChecks(m_env->server), QStringList{"1"});
     QCOMPARE(programmes("Uno", kToday.addDays(4)).size(), 2);
     QVERIFY(Acquisition::InterrompiTesto);
-    QCOMPARE(m_view.statusLines.last(), QString("Importazione Completata."));
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Interrotta."));
+    QVERIFY(!m_view.bars.contains("channels full"));
     QCOMPARE(m_view.stopButton, (QList<bool>{true, false}));
+    QCOMPARE(m_view.walkRunning, (QList<bool>{true, false}));
+    QCOMPARE(m_status.writes.last(), QString("1:"));
     QCOMPARE(m_calls, QStringList{"post-import"});
 }
 

@@ -23,6 +23,7 @@ public:
     void showLogo(const QString &) override {}
     void setDayLabel(const QString &) override {}
     void setStopButtonVisible(bool visible) override { stopButton = visible; }
+    void setWalkRunning(bool running) override { walking << running; }
     void setBarRange(Bar, int, int) override {}
     void setBarValue(Bar, int) override {}
     void fillBar(Bar) override {}
@@ -32,6 +33,7 @@ public:
 
     QStringList lines;
     bool stopButton = false;
+    QList<bool> walking;
 };
 
 QByteArray read(const QString &path)
@@ -157,6 +159,7 @@ void TestFileListSync::highlightWalk()
                           "Download Nuovi HIghlights...",
                           "Download highlights completato con successo."}));
     QVERIFY(!m_view.stopButton);
+    QCOMPARE(m_view.walking, (QList<bool>{true, false}));
     QCOMPARE(m_downloadBar.writes, (QStringList{"1:nuova.htm", "1:seconda.htm", "1:"}));
     QVERIFY(m_env->messages.requests().isEmpty());
     QVERIFY(!m_stop);
@@ -180,29 +183,39 @@ void TestFileListSync::failures_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("failing");
+    QTest::addColumn<int>("status"); ///< the answer; 0: the body cut short
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QString>("notKept");
     const int high = int(FileListSync::Kind::Highlights);
     const int tv = int(FileListSync::Kind::ChannelFiles);
-    QTest::addRow("highlight list") << high << kHigh + "lista.txt"
-                                    << "(H1)"
-                                    << "Download Nuovi HIGHLIGHTS Interrotto." << QStringList{};
-    QTest::addRow("highlight page")
-        << high << kHigh + "b.htm"
-        << "(5)"
-        << "Download Highlights Interrotto." << QStringList{"highlights/a.htm"};
-    QTest::addRow("channel-file list") << tv << kTv + "lista.txt"
-                                       << "(P1)"
-                                       << "Download Nuovi Palinsesti Interrotto." << QStringList{};
-    QTest::addRow("channel file") << tv << kTv + "Rai%202.orv"
-                                  << "(P5)"
+    QTest::addRow("highlight list")
+        << high << kHigh + "lista.txt" << 0 << "(H1)"
+        << "Download Nuovi HIGHLIGHTS Interrotto." << QStringList{} << "TempDir/listah.txt";
+    QTest::addRow("highlight list, server error")
+        << high << kHigh + "lista.txt" << 503 << "(H1)"
+        << "Download Nuovi HIGHLIGHTS Interrotto." << QStringList{} << "TempDir/listah.txt";
+    QTest::addRow("highlight page") << high << kHigh + "b.htm" << 0 << "(5)"
+                                    << "Download Highlights Interrotto."
+                                    << QStringList{"highlights/a.htm"} << "highlights/b.htm";
+    QTest::addRow("highlight page the server does not have")
+        << high << kHigh + "b.htm" << 404 << "(5)"
+        << "Download Highlights Interrotto." << QStringList{"highlights/a.htm"}
+        << "highlights/b.htm";
+    QTest::addRow("channel-file list")
+        << tv << kTv + "lista.txt" << 0 << "(P1)"
+        << "Download Nuovi Palinsesti Interrotto." << QStringList{} << "TempDir/listap.txt";
+    QTest::addRow("channel file") << tv << kTv + "Rai%202.orv" << 0 << "(P5)"
                                   << "Download Nuovi Palinsesti Interrotto."
-                                  << QStringList{"tv/Rai 1.orv", "loghitv/1.gif"};
-    QTest::addRow("logo") << tv << kTv + "2.gif"
-                          << "(P6)"
+                                  << QStringList{"tv/Rai 1.orv", "loghitv/1.gif"} << "tv/Rai 2.orv";
+    QTest::addRow("channel file gone")
+        << tv << kTv + "Rai%202.orv" << 410 << "(P5)"
+        << "Download Nuovi Palinsesti Interrotto." << QStringList{"tv/Rai 1.orv", "loghitv/1.gif"}
+        << "tv/Rai 2.orv";
+    QTest::addRow("logo") << tv << kTv + "2.gif" << 0 << "(P6)"
                           << "Download Nuovo Logo TV Interrotto."
-                          << QStringList{"tv/Rai 1.orv", "loghitv/1.gif", "tv/Rai 2.orv"};
+                          << QStringList{"tv/Rai 1.orv", "loghitv/1.gif", "tv/Rai 2.orv"} << "";
 }
 
 void TestFileListSync::failures()
@@ -211,15 +224,22 @@ void TestFileListSync::failures()
     QFETCH(QByteArray, failing);
     QFETCH(QString, code);
     QFETCH(QString, label);
+    QFETCH(int, status);
     QFETCH(QStringList, kept);
+    QFETCH(QString, notKept);
     TestHttpServer &server = m_env->server;
     server.setRoute(kHigh + "lista.txt", "a.htm\r\nb.htm\r\nc.htm\r\n");
     server.setRoute(kTv + "lista.txt", "Rai 1.orv\r\nRai 2.orv\r\nRai 3.orv\r\n");
-    for (const QByteArray path :
+    for (const QByteArray &path :
          {kHigh + "a.htm", kHigh + "b.htm", kHigh + "c.htm", kTv + "Rai%201.orv",
           kTv + "Rai%202.orv", kTv + "Rai%203.orv", kTv + "1.gif", kTv + "2.gif", kTv + "3.gif"})
         server.setRoute(path, "x");
-    server.setFault(failing, TestHttpServer::Fault::TruncatedBody);
+    if (status)
+        server.setRoute(failing, {status, TestHttpServer::htmlPage(status), "text/html"});
+    else
+        server.setFault(failing, TestHttpServer::Fault::TruncatedBody);
+    // A logo that cannot be fetched leaves the one the channel had.
+    QVERIFY(m_env->folder.writeFile("loghitv/2.gif", "logo di prima"));
     Acquisition::InterrompiCiclo = false;
 
     QCOMPARE(run(FileListSync::Kind(kind)), FileListSync::Outcome::Failed);
@@ -237,6 +257,9 @@ void TestFileListSync::failures()
     // What came before the failure stays; nothing after it was asked for.
     for (const QString &file : kept)
         QVERIFY2(QFile::exists(m_env->folder.filePath(file)), qPrintable(file));
+    if (!notKept.isEmpty())
+        QVERIFY2(!QFile::exists(m_env->folder.filePath(notKept)), qPrintable(notKept));
+    QCOMPARE(read(m_env->folder.filePath("loghitv/2.gif")), "logo di prima");
     QCOMPARE(server.paths().last(), failing);
 }
 

@@ -89,6 +89,7 @@ private slots:
     void controlsAndTexts();
     void aDownloadThroughTheWindow();
     void stopButtonDuringADay();
+    void failureThatEndsTheWalk();
     void secondDownloadOnlyBringsTheWindowToFront();
     void closingDuringADownloadStopsIt();
     void hoverTimerLeftAloneInTheUnattendedMode_data();
@@ -197,11 +198,14 @@ void TestFrmDownload::aDownloadThroughTheWindow()
     QVERIFY(w->isVisible());
     QCOMPARE(w->Label1->text(), QString("Importazione Completata."));
     QVERIFY(!w->Command1->isVisible());
-    QCOMPARE(w->Label9->text(), QString("31/12/2026"));
+    // The texts of the last transfer go; what the run brought stays.
+    QVERIFY(w->Label8->text().isEmpty());
+    QVERIFY(w->Label9->text().isEmpty());
+    QVERIFY(w->panelText(1).isEmpty());
     QVERIFY(w->Label2->text().endsWith(" KBytes"));
     QVERIFY(w->Label3->text().endsWith(" KBytes"));
     QVERIFY(!w->Image1->pixmap().isNull());
-    QCOMPARE(w->panelText(1), QString("Collegamento Server...."));
+    QCOMPARE(w->windowTitle(), QString("Scaricamento Nuovi Programmi Televisivi"));
     for (QProgressBar *bar : {w->ProgressBar1, w->ProgressBar2}) {
         QVERIFY(neverBusy(bar));
         QCOMPARE(bar->value(), bar->maximum());
@@ -246,9 +250,43 @@ void TestFrmDownload::stopButtonDuringADay()
     QCOMPARE(m_env->server.requestCount(checksPath(2)), 0);
     QCOMPARE(m_env->server.requestCount(dayPath(1, kToday.addDays(3))), 0);
     QCOMPARE(programmes("Uno", kToday.addDays(2)).size(), 2);
-    QCOMPARE(w->Label1->text(), QString("Importazione Completata."));
+    QCOMPARE(w->Label1->text(), QString("Importazione Interrotta."));
+    QVERIFY(w->Label8->text().isEmpty());
+    QVERIFY(w->ProgressBar2->value() < w->ProgressBar2->maximum());
     QVERIFY(!w->Command1->isVisible());
     QVERIFY(!Acquisition::InterrompiCiclo); // the post-import processing cleared it
+
+    // The next download says again that it runs.
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path == checksPath(1)) {
+            stopShown = w->Label8->text() == u"Download In Corso... Attendere !";
+            w->Command1_Click();
+        }
+    });
+    stopShown = false;
+    m_downloads.downloadSchedules();
+    m_env->server.setRequestHook(nullptr, {});
+    QVERIFY(stopShown);
+    QCOMPARE(w->Label1->text(), QString("Importazione Interrotta."));
+}
+
+void TestFrmDownload::failureThatEndsTheWalk()
+{
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
+    // A proxy that cannot reach the server answers with its own page.
+    m_env->server.setRoute(checksPath(1), {502, TestHttpServer::htmlPage(502), "text/html", {}});
+
+    m_downloads.downloadSchedules();
+
+    FrmDownload *w = window();
+    QCOMPARE(m_env->messages.texts(), QStringList{DownloadCycle::connectionMessage(1)});
+    QCOMPARE(w->Label1->text(), QString("Importazione Non Completata."));
+    QVERIFY(w->Label8->text().isEmpty());
+    QVERIFY(w->panelText(1).isEmpty());
+    QVERIFY(w->ProgressBar2->value() < w->ProgressBar2->maximum());
+    QCOMPARE(programmeCount(), 0);
 }
 
 void TestFrmDownload::secondDownloadOnlyBringsTheWindowToFront()

@@ -27,7 +27,7 @@ private slots:
     void progressDisplay();
     void ftpModeCyclesTheBar();
     void statusTexts();
-    void transferEndsClearTheBusyFlag();
+    void transferResults();
     void waitEndsWhenNothingReports();
     void unloadTexts_data();
     void unloadTexts();
@@ -121,8 +121,9 @@ void TestFrmProxyDown::startDownloadUsesTheConfiguration()
     Global::Config.ProxyPass = QStringLiteral("p");
     server.setProxyMode(true);
     const QString target = m_folder->filePath(QStringLiteral("TempDir/a.txt"));
-    Acquisition::DownloadInCorso = true;
+    Acquisition::TransferDeadlineMs = 2500;
     proxy->StartDownload(target, QStringLiteral("http://listings.invalid/a.txt"));
+    QVERIFY(proxy->isBusy());
     QVERIFY(proxy->lblBYTES != u"123"); // emptied, or the first report's count
     QCOMPARE(proxy->DownCTL->Proxy(), QStringLiteral("127.0.0.1:%1").arg(server.port()));
     QCOMPARE(proxy->DownCTL->UserName(), QStringLiteral("u"));
@@ -130,17 +131,18 @@ void TestFrmProxyDown::startDownloadUsesTheConfiguration()
     QCOMPARE(proxy->DownCTL->TargetFile().toString(), target);
     QCOMPARE(proxy->DownloadFileName, target);
     QCOMPARE(proxy->DownCTL->RequestTimeout(), 10);
-    QVERIFY(proxy->waitWhileBusy());
+    QCOMPARE(proxy->DownCTL->TransferTimeLimit(), 3); // whole seconds, never shorter
+    QVERIFY(proxy->waitWhileBusy().succeeded());
+    QVERIFY(!proxy->isBusy());
     QCOMPARE(proxy->lblBYTES, QStringLiteral("3"));
     QCOMPARE(server.targets(), QList<QByteArray>{"http://listings.invalid/a.txt"});
 
     Global::Config.UsaProxy = false;
-    Acquisition::DownloadInCorso = true;
     proxy->StartDownload(target, server.url(QStringLiteral("/a.txt")));
     QVERIFY(proxy->DownCTL->Proxy().isEmpty());
     QVERIFY(proxy->DownCTL->UserName().isEmpty());
     QVERIFY(proxy->DownCTL->Password().isEmpty());
-    QVERIFY(proxy->waitWhileBusy());
+    QVERIFY(proxy->waitWhileBusy().succeeded());
     QCOMPARE(server.targets().last(), QByteArray("/a.txt"));
     QVERIFY(!proxy->FtpMode);
 }
@@ -190,7 +192,6 @@ void TestFrmProxyDown::progressDisplay()
 void TestFrmProxyDown::ftpModeCyclesTheBar()
 {
     FrmProxyDown *proxy = FrmProxyDown::instance();
-    Acquisition::DownloadInCorso = true;
     proxy->StartDownload(m_folder->filePath(QStringLiteral("TempDir/x")),
                          QStringLiteral("http://127.0.0.1:1/FTP.list.txt"));
     proxy->waitWhileBusy();
@@ -205,7 +206,6 @@ void TestFrmProxyDown::ftpModeCyclesTheBar()
     QCOMPARE(proxy->chkPrg.width, 0);
     QCOMPARE(proxy->chkPrg.caption, QStringLiteral("10%"));
     // Once set it stays for every later download.
-    Acquisition::DownloadInCorso = true;
     proxy->StartDownload(m_folder->filePath(QStringLiteral("TempDir/x")),
                          QStringLiteral("http://127.0.0.1:1/plain.txt"));
     proxy->waitWhileBusy();
@@ -231,63 +231,77 @@ void TestFrmProxyDown::statusTexts()
     QCOMPARE(proxy->lblHeader, QStringLiteral("Connected to remote server"));
 }
 
-void TestFrmProxyDown::transferEndsClearTheBusyFlag()
+void TestFrmProxyDown::transferResults()
 {
     TestHttpServer server;
     server.setRoute("/ok.txt", "fine");
+    server.setRoute("/busy.txt", {503, TestHttpServer::htmlPage(503), "text/html", {}});
     FrmProxyDown *proxy = FrmProxyDown::instance();
     const QString target = m_folder->filePath(QStringLiteral("TempDir/ok.txt"));
 
-    Acquisition::DownloadInCorso = true;
-    proxy->StartDownload(target, server.url(QStringLiteral("/ok.txt")));
-    QVERIFY(proxy->waitWhileBusy());
-    QVERIFY(!Acquisition::DownloadInCorso);
-    QVERIFY(!Acquisition::ErroreDownload);
+    Fetchbay::TransferResult result
+        = proxy->download(target, server.url(QStringLiteral("/ok.txt")), 0);
+    QCOMPARE(result.outcome, Fetchbay::Outcome::Completed);
+    QCOMPARE(result.bytes, qint64(4));
+    QVERIFY(result.error.isEmpty());
+    QVERIFY(!proxy->isBusy());
     QVERIFY(proxy->DownloadCompleted);
 
-    Acquisition::DownloadInCorso = true;
-    proxy->StartDownload(target, server.url(QStringLiteral("/missing-is-a-page")));
-    QVERIFY(proxy->waitWhileBusy()); // a 404 page is a page
-    QCOMPARE(proxy->lblBYTES, QString::number(TestHttpServer::htmlPage(404).size()));
+    // A 404 page is a page; a 503 page is a failure, and the file is left as it was.
+    result = proxy->download(target, server.url(QStringLiteral("/missing-is-a-page")), 0);
+    QVERIFY(result.succeeded());
+    QCOMPARE(result.bytes, qint64(TestHttpServer::htmlPage(404).size()));
+    QVERIFY(m_folder->writeFile(QStringLiteral("TempDir/ok.txt"), "kept"));
+    result = proxy->download(target, server.url(QStringLiteral("/busy.txt")), 0);
+    QCOMPARE(result.outcome, Fetchbay::Outcome::Failed);
+    QCOMPARE(result.httpStatus, 503);
+    QCOMPARE(result.error, QStringLiteral("HTTP 503 Service Unavailable"));
+    QCOMPARE(proxy->Label2, QStringLiteral("Error : Not Connected"));
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
 
-    Acquisition::DownloadInCorso = true;
-    proxy->StartDownload(target, QString());
-    QVERIFY(!proxy->waitWhileBusy());
-    QVERIFY(!Acquisition::DownloadInCorso);
-    QVERIFY(Acquisition::ErroreDownload);
+    // Past the size limit.
+    result = proxy->download(target, server.url(QStringLiteral("/ok.txt")), 3);
+    QCOMPARE(result.outcome, Fetchbay::Outcome::Failed);
+    QVERIFY(proxy->download(target, server.url(QStringLiteral("/ok.txt")), 4).succeeded());
+
+    result = proxy->download(target, QString(), 0);
+    QCOMPARE(result.outcome, Fetchbay::Outcome::Refused);
+    QVERIFY(!proxy->isBusy());
     QCOMPARE(proxy->Label2, QStringLiteral("Error : Error : In AsyncRead"));
     QCOMPARE(proxy->DownloadErrorText, QStringLiteral("Error : In AsyncRead"));
 }
 
 void TestFrmProxyDown::waitEndsWhenNothingReports()
 {
-    // A transfer that never started: nobody will clear the flag, the wait must end anyway.
-    FrmProxyDown *proxy = FrmProxyDown::instance();
-    Acquisition::TransferTimeoutMs = 200;
-    Acquisition::DownloadInCorso = true;
-    QElapsedTimer timer;
-    timer.start();
-    QVERIFY(!proxy->waitWhileBusy());
-    QVERIFY(timer.elapsed() >= 190);
-    QVERIFY(!Acquisition::DownloadInCorso);
-    QVERIFY(Acquisition::ErroreDownload);
-    QCOMPARE(proxy->Label2, QStringLiteral("Error : Not Connected"));
-
-    // A stalled transfer ends the same way, and its late end changes nothing afterwards.
     TestHttpServer server;
     server.setRoute("/slow.txt", "never");
     server.setFault("/slow.txt", TestHttpServer::Fault::StallBeforeAnswer);
-    Acquisition::DownloadInCorso = true;
-    Acquisition::ErroreDownload = false;
+    FrmProxyDown *proxy = FrmProxyDown::instance();
+    Acquisition::TransferTimeoutMs = 200;
+
+    // A control that never reports: the wait must end anyway.
+    proxy->DownCTL->blockSignals(true);
     proxy->StartDownload(m_folder->filePath(QStringLiteral("TempDir/slow.txt")),
                          server.url(QStringLiteral("/slow.txt")));
-    QVERIFY(!proxy->waitWhileBusy());
-    QVERIFY(!Acquisition::DownloadInCorso);
-    QVERIFY(Acquisition::ErroreDownload);
+    QElapsedTimer timer;
+    timer.start();
+    Fetchbay::TransferResult result = proxy->waitWhileBusy();
+    proxy->DownCTL->blockSignals(false);
+    QCOMPARE(result.outcome, Fetchbay::Outcome::TimedOut);
+    QVERIFY(timer.elapsed() >= 190);
+    QVERIFY(!proxy->isBusy());
+    QCOMPARE(proxy->Label2, QStringLiteral("Error : Not Connected"));
+
+    // A stalled transfer ends the same way, and its late end changes nothing afterwards.
+    result = proxy->download(m_folder->filePath(QStringLiteral("TempDir/slow.txt")),
+                             server.url(QStringLiteral("/slow.txt")), 0);
+    QCOMPARE(result.outcome, Fetchbay::Outcome::TimedOut);
+    QVERIFY(!proxy->isBusy());
     QVERIFY(!proxy->DownCTL->StillExecuting());
-    Acquisition::ErroreDownload = false;
     QTest::qWait(1200);
-    QVERIFY(!Acquisition::ErroreDownload);
+    QCOMPARE(proxy->waitWhileBusy().outcome, Fetchbay::Outcome::TimedOut);
 }
 
 void TestFrmProxyDown::unloadTexts_data()
@@ -295,13 +309,12 @@ void TestFrmProxyDown::unloadTexts_data()
     QTest::addColumn<bool>("completed");
     QTest::addColumn<QString>("errorText");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<bool>("errorFlag");
     QTest::addRow("completed once, failed later") << true << "Not Connected"
-                                                  << "Completed" << false;
+                                                  << "Completed";
     QTest::addRow("only failed") << false << "Not Connected"
-                                 << "Error : Not Connected" << true;
+                                 << "Error : Not Connected";
     QTest::addRow("nothing happened") << false << ""
-                                      << "Stopped" << false;
+                                      << "Stopped";
 }
 
 void TestFrmProxyDown::unloadTexts()
@@ -309,18 +322,14 @@ void TestFrmProxyDown::unloadTexts()
     QFETCH(bool, completed);
     QFETCH(QString, errorText);
     QFETCH(QString, label);
-    QFETCH(bool, errorFlag);
     FrmProxyDown *proxy = FrmProxyDown::instance();
     proxy->DownloadCompleted = completed;
     proxy->DownloadErrorText = errorText;
     proxy->Timer1 = true;
-    Acquisition::DownloadInCorso = true;
     proxy->Form_QueryUnload();
     QVERIFY(!proxy->Timer1);
     proxy->Form_Unload();
     QCOMPARE(proxy->Label2, label);
-    QCOMPARE(Acquisition::ErroreDownload, errorFlag);
-    QCOMPARE(Acquisition::DownloadInCorso, !errorFlag);
     FrmProxyDown::unload();
     QVERIFY(!FrmProxyDown::ifLoaded());
 }
@@ -331,13 +340,14 @@ void TestFrmProxyDown::unloadCancelsARunningTransfer()
     server.setRoute("/slow.txt", "never");
     server.setFault("/slow.txt", TestHttpServer::Fault::StallMidBody);
     FrmProxyDown *proxy = FrmProxyDown::instance();
-    Acquisition::DownloadInCorso = true;
+    QString error;
+    connect(proxy->DownCTL, &Downloader::DownloadError, this,
+            [&error](const QString &text) { error = text; });
     proxy->StartDownload(m_folder->filePath(QStringLiteral("TempDir/slow.txt")),
                          server.url(QStringLiteral("/slow.txt")));
     QTRY_COMPARE(server.requestCount("/slow.txt"), 1);
     FrmProxyDown::unload();
-    QVERIFY(!Acquisition::DownloadInCorso);
-    QVERIFY(Acquisition::ErroreDownload);
+    QCOMPARE(error, Downloader::ErrorNotConnected);
     QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("TempDir/slow.txt"))));
     // The next use makes a new service.
     QVERIFY(FrmProxyDown::instance() != nullptr);
@@ -351,11 +361,10 @@ void TestFrmProxyDown::downloadButton()
     proxy->TxtURL = server.url(QStringLiteral("/b.txt"));
     proxy->TxtFile = m_folder->filePath(QStringLiteral("TempDir/b.txt"));
     QVERIFY(m_folder->writeFile(QStringLiteral("TempDir/b.txt"), "old and longer"));
-    Acquisition::DownloadInCorso = true;
     proxy->Command2_Click();
     QVERIFY(proxy->Label2.isEmpty());
     QVERIFY(proxy->Label3.isEmpty());
-    QVERIFY(proxy->waitWhileBusy());
+    QVERIFY(proxy->waitWhileBusy().succeeded());
     QFile f(proxy->TxtFile);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("button"));

@@ -101,10 +101,9 @@ void TestScriptDays::scriptChannelStoresItsWeek()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
     if (window) {
-        // The programme was assembled in the window: its caption shows the last title taken,
-        // while the fields were cleared by the save.
-        const QList<SampleProgramme> lastDay = ScheduleGenerator::day(la7, kToday.addDays(6));
-        QCOMPARE(window->windowTitle(), lastDay.last().titolo);
+        // The programme was assembled in the window, whose fields the save cleared; the window
+        // keeps its own caption, never a programme's title.
+        QCOMPARE(window->windowTitle(), QString("Scaricamento Nuovi Programmi Televisivi"));
         QCOMPARE(window->TxtTitle->text(), QString());
         WindowRegistry::unload<FrmDownload>();
     }

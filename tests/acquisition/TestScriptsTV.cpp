@@ -900,7 +900,6 @@ void TestScriptsTV::savedataRowsAndRecord()
             QVERIFY(!h.record.isTaken(field));
         }
     }
-    QCOMPARE(h.record.caption(), QStringLiteral("Il film"));
 }
 
 void TestScriptsTV::rowNumbersNeverWrap()

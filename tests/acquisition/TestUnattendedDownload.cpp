@@ -1,5 +1,6 @@
 // The built program started as "Orvanel Download" against a local server: it downloads every
 // active channel, runs the post-import processing and ends, and never creates the main window.
+// Then the same through a real HTTP proxy (Debian's tinyproxy) that asks for credentials.
 #include "ListingsFixture.h"
 #include "TestHttpServer.h"
 #include "TestProgramFolder.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <unistd.h>
@@ -35,6 +38,127 @@ int count(const QSqlDatabase &db, const QString &sql)
     return query.value(0).toInt();
 }
 
+/** The built program, its download library and its language file in a test's program folder;
+ *  not a first run, so the tray program is not started. */
+void placeProgram(const TestProgramFolder &folder)
+{
+    const QString stage = QStringLiteral(ORVANEL_STAGE_DIR);
+    QVERIFY(place(stage + "/Orvanel", folder.filePath("Orvanel")));
+    QVERIFY(
+        QFile::setPermissions(folder.filePath("Orvanel"), QFile::permissions(stage + "/Orvanel")));
+    QVERIFY(place(QFileInfo(stage + "/libFetchbay.so.1").canonicalFilePath(),
+                  folder.filePath("libFetchbay.so.1")));
+    QVERIFY(place(QStringLiteral(ORVANEL_DATA_DIR "/languages/Italiano.ini"),
+                  folder.filePath("languages/Italiano.ini")));
+    UserSettings::set("Orvanel", "Options", "FirstTime", "False");
+}
+
+/** Runs "Orvanel Download" in the folder against `server` and returns what it printed; every
+ *  message box prints its text there. */
+QByteArray runDownload(const TestProgramFolder &folder, const QString &server, bool *ok)
+{
+    *ok = false;
+    Database::closeAll();
+    QProcess orvanel;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(Server::EnvironmentVariable, server);
+    env.insert("XDG_CONFIG_HOME", folder.filePath("settings"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ORVANEL_NONINTERACTIVE", "1");
+    orvanel.setProcessEnvironment(env);
+    orvanel.setProcessChannelMode(QProcess::MergedChannels);
+    orvanel.start(folder.filePath("Orvanel"), {"Download"});
+    if (!orvanel.waitForStarted())
+        return orvanel.errorString().toUtf8();
+    const bool finished = orvanel.waitForFinished(180000);
+    const QByteArray output = orvanel.readAll();
+    if (!finished) {
+        orvanel.kill();
+        orvanel.waitForFinished();
+        return "did not end: " + output;
+    }
+    *ok = orvanel.exitStatus() == QProcess::NormalExit && orvanel.exitCode() == 0;
+    return output;
+}
+
+/**
+ * Debian's tinyproxy on 127.0.0.1, started with a generated configuration that asks for Basic
+ * credentials, and stopped when it goes.
+ */
+class Tinyproxy
+{
+public:
+    static QString program()
+    {
+        return QStandardPaths::findExecutable(
+            QStringLiteral("tinyproxy"),
+            {QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin"), QStringLiteral("/bin")});
+    }
+
+    /** Starts it on a free port; empty when it runs, else what went wrong. */
+    QString start(const QString &folder, const QString &user, const QString &password)
+    {
+        QString failure;
+        // The free port is found by binding it; another program may take it meanwhile.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_port = TestHttpServer::closedPort();
+            QFile conf(folder + QStringLiteral("/tinyproxy.conf"));
+            if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return conf.errorString();
+            QByteArray text = "Port " + QByteArray::number(m_port)
+                              + "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
+                                "Allow 127.0.0.1\nLogLevel Info\nBasicAuth "
+                              + user.toUtf8() + ' ' + password.toUtf8() + '\n';
+            // Run as root it refuses to keep root's rights.
+            if (::geteuid() == 0)
+                text += "User nobody\nGroup nogroup\n";
+            conf.write(text);
+            conf.close();
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+            m_process.start(program(), {"-d", "-c", conf.fileName()});
+            if (!m_process.waitForStarted())
+                return m_process.errorString();
+            if (listening())
+                return {};
+            stop();
+            failure = QString::fromLocal8Bit(m_process.readAll());
+        }
+        return failure;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    ~Tinyproxy() { stop(); }
+
+    quint16 port() const { return m_port; }
+    QByteArray log() { return m_process.readAll(); }
+
+private:
+    bool listening()
+    {
+        for (int i = 0; i < 50 && m_process.state() == QProcess::Running; ++i) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, m_port);
+            if (probe.waitForConnected(100))
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
 } // namespace
 
 class TestUnattendedDownload : public QObject
@@ -44,6 +168,8 @@ class TestUnattendedDownload : public QObject
 private slots:
     void initTestCase();
     void downloadsEveryActiveChannelAndEnds();
+    void throughARealProxy_data();
+    void throughARealProxy();
 };
 
 void TestUnattendedDownload::initTestCase()
@@ -55,16 +181,7 @@ void TestUnattendedDownload::downloadsEveryActiveChannelAndEnds()
 {
     TestProgramFolder folder;
     QVERIFY(folder.isValid());
-    const QString stage = QStringLiteral(ORVANEL_STAGE_DIR);
-    QVERIFY(place(stage + "/Orvanel", folder.filePath("Orvanel")));
-    QVERIFY(
-        QFile::setPermissions(folder.filePath("Orvanel"), QFile::permissions(stage + "/Orvanel")));
-    QVERIFY(place(QFileInfo(stage + "/libFetchbay.so.1").canonicalFilePath(),
-                  folder.filePath("libFetchbay.so.1")));
-    QVERIFY(place(QStringLiteral(ORVANEL_DATA_DIR "/languages/Italiano.ini"),
-                  folder.filePath("languages/Italiano.ini")));
-    // Not a first run: the tray program is not started.
-    UserSettings::set("Orvanel", "Options", "FirstTime", "False");
+    placeProgram(folder);
 
     // Three active channels (one with a reload), one that is not.
     setChannels({{2, "Due", true, 1},
@@ -88,25 +205,9 @@ void TestUnattendedDownload::downloadsEveryActiveChannelAndEnds()
         QVERIFY(favourite.exec(QStringLiteral("INSERT INTO Preferiti (Titolo) VALUES ('%1')")
                                    .arg(title(4, first, 2))));
     }
-    Database::closeAll();
-
-    QProcess orvanel;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(Server::EnvironmentVariable, server.baseUrl());
-    env.insert("XDG_CONFIG_HOME", folder.filePath("settings"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("ORVANEL_NONINTERACTIVE", "1");
-    orvanel.setProcessEnvironment(env);
-    orvanel.setProcessChannelMode(QProcess::MergedChannels);
-    orvanel.start(folder.filePath("Orvanel"), {"Download"});
-    QVERIFY2(orvanel.waitForStarted(), qPrintable(orvanel.errorString()));
-    const bool finished = orvanel.waitForFinished(180000);
-    const QByteArray output = orvanel.readAll();
-    if (!finished)
-        orvanel.kill();
-    QVERIFY2(finished, output.constData());
-    QCOMPARE(orvanel.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(orvanel.exitCode() == 0, output.constData());
+    bool ok = false;
+    const QByteArray output = runDownload(folder, server.baseUrl(), &ok);
+    QVERIFY2(ok, output.constData());
     QVERIFY2(!output.contains("Orvanel message"), output.constData()); // no message box
     QVERIFY2(!output.contains("errore"), output.constData());          // no failure logged
 
@@ -132,6 +233,75 @@ void TestUnattendedDownload::downloadsEveryActiveChannelAndEnds()
     // The main window was never created: its load would have cleaned the old listings.
     QCOMPARE(count(programmes, "SELECT COUNT(*) FROM Programmi WHERE Data = 20200101"), 1);
     QCOMPARE(UserSettings::get("Orvanel", "Options", "EXEFile"), folder.path() + "/Orvanel");
+}
+
+void TestUnattendedDownload::throughARealProxy_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<bool>("filled");
+    QTest::addRow("right credentials") << "segreto" << true << true;
+    // The proxy answers 401 with a page of its own.
+    QTest::addRow("wrong credentials") << "sbagliata" << true << false;
+    // The proxy cannot reach the server and answers with a page of its own.
+    QTest::addRow("server down behind the proxy") << "segreto" << false << false;
+}
+
+void TestUnattendedDownload::throughARealProxy()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, serverUp);
+    QFETCH(bool, filled);
+    if (Tinyproxy::program().isEmpty())
+        QSKIP("tinyproxy is not installed (Debian package tinyproxy-bin, which tools/dev.sh "
+              "installs): the download through a real proxy cannot be tried");
+
+    TestProgramFolder folder;
+    QVERIFY(folder.isValid());
+    placeProgram(folder);
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    TestHttpServer server;
+    QVERIFY(server.isListening());
+    const QDate first = QDate::currentDate();
+    for (int code : {1, 2})
+        serveChannel(server, code, first, 21, 3);
+    server.setRoute("/trash.txt", "trash");
+
+    Tinyproxy proxy;
+    const QString started = proxy.start(folder.path(), "utente", "segreto");
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    {
+        QSqlQuery config(folder.db(DbFile::Config2));
+        config.prepare("UPDATE Config SET UsaProxy = 1, ProxyName = '127.0.0.1', ProxyPort = ?, "
+                       "ProxyUser = 'utente', ProxyPass = ?");
+        config.addBindValue(QString::number(proxy.port()));
+        config.addBindValue(password);
+        QVERIFY(config.exec());
+    }
+
+    const QString address
+        = serverUp ? server.baseUrl()
+                   : QStringLiteral("http://127.0.0.1:%1").arg(TestHttpServer::closedPort());
+    bool ok = false;
+    const QByteArray output = runDownload(folder, address, &ok);
+    const QByteArray log = proxy.log();
+    QVERIFY2(ok, output.constData());
+
+    const int rows = count(folder.db(DbFile::Programmi), "SELECT COUNT(*) FROM Programmi");
+    if (filled) {
+        QVERIFY2(!output.contains("Orvanel message"), output.constData());
+        QCOMPARE(rows, 2 * 20 * 3);
+        // Every file came through the proxy, none straight from the server.
+        for (const TestHttpServer::Request &request : server.requests())
+            QVERIFY2(request.header("Via").contains("tinyproxy"), log.constData());
+    } else {
+        // Message (1) only, once: the walk ends after the first channel.
+        QCOMPARE(output.count("Orvanel message"), 1);
+        QVERIFY2(output.contains("Sei CONNESSO?(1)"), output.constData());
+        QCOMPARE(rows, 0);
+        for (const QByteArray &path : server.paths())
+            QVERIFY2(!path.startsWith("/orvanel/database2/"), path.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUnattendedDownload)

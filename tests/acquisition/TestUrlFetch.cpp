@@ -9,6 +9,7 @@
 #include "app/Server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -77,6 +78,10 @@ private slots:
     void copiesByteForByte();
     void faults_data();
     void faults();
+    void onlyAFileIsAFile_data();
+    void onlyAFileIsAFile();
+    void boundedTransfers_data();
+    void boundedTransfers();
     void missingFolderAndUnwritableTarget_data();
     void missingFolderAndUnwritableTarget();
     void emptyArgumentsChangeNothing();
@@ -239,7 +244,6 @@ void TestUrlFetch::faults()
     // No half-written file is left beside it.
     QCOMPARE(QDir(m_folder->filePath(QStringLiteral("TempDir"))).entryList(QDir::Files),
              expectedFile == "<missing>" ? QStringList() : QStringList{"out.txt"});
-    QVERIFY(!Acquisition::DownloadInCorso);
     QVERIFY(!Acquisition::FetchInCorso);
 
     // The caller's second try works when only the first attempt failed. (A connection closed
@@ -256,6 +260,128 @@ void TestUrlFetch::faults()
         QVERIFY(!fetch.DownloadFallito);
         QCOMPARE(readAll(file()), QByteArray(6000, 'd'));
     }
+}
+
+void TestUrlFetch::onlyAFileIsAFile_data()
+{
+    QTest::addColumn<bool>("proxy");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("credentials"); // the proxy asks for them, and gets them
+    QTest::addColumn<bool>("isFile");
+    for (const bool proxy : {false, true}) {
+        const char *path = proxy ? "proxy" : "direct";
+        for (const int status : {200, 206, 301, 404, 410})
+            QTest::addRow("%s: %d", path, status) << proxy << status << false << true;
+        for (const int status : {401, 403, 407, 429, 500, 502, 503})
+            QTest::addRow("%s: %d", path, status) << proxy << status << false << false;
+    }
+    QTest::addRow("proxy asking for credentials, given") << true << 200 << true << true;
+}
+
+void TestUrlFetch::onlyAFileIsAFile()
+{
+    QFETCH(bool, proxy);
+    QFETCH(int, status);
+    QFETCH(bool, credentials);
+    QFETCH(bool, isFile);
+    useProxy(proxy);
+    TestHttpServer *server = proxy ? m_proxy.get() : m_origin.get();
+    const QByteArray body = "file body " + QByteArray::number(status);
+    const QByteArray page = TestHttpServer::htmlPage(status);
+    QByteArray expected = status == 404 || status == 410 ? page : body;
+    if (status == 301) {
+        server->setRoute("/f.txt", {301, page, "text/html", {{"Location", "/moved.txt"}}});
+        server->setRoute("/moved.txt", body);
+    } else {
+        const bool error = status >= 400;
+        server->setRoute("/f.txt",
+                         {status, error ? page : body, error ? "text/html" : "text/plain", {}});
+    }
+    if (credentials) {
+        // A proxy that wants credentials and gets them; without them it answers 407 (the 407
+        // rows of the proxy path).
+        m_proxy->setProxyCredentials(QStringLiteral("utente"), QStringLiteral("pw"));
+        Global::Config.ProxyUser = QStringLiteral("utente");
+        Global::Config.ProxyPass = QStringLiteral("pw");
+    } else if (proxy && status == 407) {
+        m_proxy->setRoute("/f.txt", body);
+        m_proxy->setProxyCredentials(QStringLiteral("utente"), QStringLiteral("pw"));
+    }
+    const QString url = m_origin->url(QStringLiteral("/f.txt"));
+
+    // Day, checks, script and list files.
+    QVERIFY(m_folder->writeFile(QStringLiteral("TempDir/out.txt"), "yesterday's file"));
+    UrlFetch fetch;
+    fetch.CopyURLToFile(url, file());
+    QCOMPARE(fetch.DownloadFallito, !isFile);
+    // A page that is not the file is never left for the caller to read.
+    QCOMPARE(readAll(file()), isFile ? expected : proxy ? "<missing>" : QByteArray());
+    // Pages and posters of a page script.
+    QCOMPARE(fetch.SCARICA_PAGINA_WEB(url, file(QStringLiteral("TempDir/page.txt"))), isFile);
+    // Texts.
+    fetch.SCARICA_TESTO_WEB(url);
+    QCOMPARE(fetch.TestoWeb.isEmpty(), !isFile);
+    QCOMPARE(QDir(m_folder->filePath(QStringLiteral("TempDir")))
+                 .entryList(QDir::Files)
+                 .filter(QStringLiteral(".txt.")),
+             QStringList());
+}
+
+void TestUrlFetch::boundedTransfers_data()
+{
+    QTest::addColumn<bool>("proxy");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("fileOk"); // day files, checks, scripts, lists (64 KiB here)
+    QTest::addColumn<bool>("pageOk"); // script pages and posters (128 KiB here)
+    using F = TestHttpServer::Fault;
+    for (const bool proxy : {false, true}) {
+        const char *path = proxy ? "proxy" : "direct";
+        QTest::addRow("%s: one byte at a time past the deadline", path)
+            << proxy << int(F::DripFeed) << 200 << false << false;
+        QTest::addRow("%s: a body without end", path)
+            << proxy << int(F::EndlessBody) << 0 << false << false;
+        QTest::addRow("%s: at the file limit", path)
+            << proxy << int(F::None) << 64 * 1024 << true << true;
+        QTest::addRow("%s: announced above the file limit", path)
+            << proxy << int(F::None) << 100 * 1024 << false << true;
+        QTest::addRow("%s: announced above the page limit", path)
+            << proxy << int(F::None) << 200 * 1024 << false << false;
+    }
+}
+
+void TestUrlFetch::boundedTransfers()
+{
+    QFETCH(bool, proxy);
+    QFETCH(int, fault);
+    QFETCH(int, size);
+    QFETCH(bool, fileOk);
+    QFETCH(bool, pageOk);
+    useProxy(proxy);
+    Acquisition::TransferTimeoutMs = 800; // a drip every 100 ms never stalls
+    Acquisition::TransferDeadlineMs = 1500;
+    Acquisition::FileLimitBytes = 64 * 1024;
+    Acquisition::PageLimitBytes = 128 * 1024;
+    TestHttpServer *server = proxy ? m_proxy.get() : m_origin.get();
+    const QByteArray body(size, 'p');
+    server->setRoute("/big.txt", body);
+    server->setFault("/big.txt", TestHttpServer::Fault(fault));
+    const QString url = m_origin->url(QStringLiteral("/big.txt"));
+
+    QElapsedTimer timer;
+    timer.start();
+    UrlFetch fetch;
+    fetch.CopyURLToFile(url, file());
+    QCOMPARE(fetch.DownloadFallito, !fileOk);
+    QCOMPARE(readAll(file()), fileOk ? body : proxy ? "<missing>" : QByteArray());
+    QCOMPARE(fetch.SCARICA_PAGINA_WEB(url, file(QStringLiteral("TempDir/page.txt"))), pageOk);
+    QCOMPARE(readAll(file(QStringLiteral("TempDir/page.txt"))), pageOk  ? body
+                                                                : proxy ? "<missing>"
+                                                                        : QByteArray());
+    fetch.SCARICA_TESTO_WEB(url);
+    QCOMPARE(fetch.TestoWeb.size(), fileOk ? size : 0);
+    // Three fetches (each twice through the proxy), none near the 20 s of the dripped body.
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestUrlFetch::missingFolderAndUnwritableTarget_data()

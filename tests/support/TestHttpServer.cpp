@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -18,6 +19,8 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 206:
+        return "Partial Content";
     case 201:
         return "Created";
     case 204:
@@ -40,8 +43,14 @@ QByteArray reasonPhrase(int status)
         return "Method Not Allowed";
     case 407:
         return "Proxy Authentication Required";
+    case 410:
+        return "Gone";
+    case 429:
+        return "Too Many Requests";
     case 500:
         return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
     case 503:
         return "Service Unavailable";
     default:
@@ -261,6 +270,37 @@ private:
                 socket->flush();
             return false;
         }
+        case Fault::DripFeed: {
+            socket->write(head(response, response.body.size(), false));
+            connection.silent = true;
+            auto *drip = new QTimer(socket);
+            auto sent = std::make_shared<qsizetype>(0);
+            const QByteArray body = response.body;
+            connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body] {
+                if (*sent >= body.size()) {
+                    drip->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(body.mid((*sent)++, 1));
+            });
+            drip->start(100);
+            return false;
+        }
+        case Fault::EndlessBody: {
+            socket->write(head(response, -1, false));
+            connection.silent = true;
+            const QByteArray chunk
+                = response.body.isEmpty() ? QByteArray(16384, 'x') : response.body;
+            const auto more = [socket, chunk] {
+                while (socket->state() == QAbstractSocket::ConnectedState
+                       && socket->bytesToWrite() < 4 * chunk.size())
+                    socket->write(chunk);
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+            return false;
+        }
         case Fault::None:
         case Fault::NotFoundPage:
             break;
@@ -277,6 +317,7 @@ private:
         return true;
     }
 
+    /** The status line and headers; a `length` below 0 announces none. */
     static QByteArray head(const Response &response, qint64 length, bool keepAlive)
     {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
@@ -285,7 +326,8 @@ private:
             head += "Content-Type: " + response.contentType + "\r\n";
         for (const Header &h : response.headers)
             head += h.name + ": " + h.value + "\r\n";
-        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        if (length >= 0)
+            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
         head += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
         head += "\r\n";
         return head;

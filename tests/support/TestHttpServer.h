@@ -19,9 +19,10 @@ class QThread;
  *
  * It answers from a route table (exact bytes and status per path), logs every request in order,
  * can misbehave per path and per attempt (close without answer, cut the body short, stall, send
- * a 404 page), can act as an HTTP proxy that serves absolute-form requests ("GET
- * http://host:port/x HTTP/1.1") from the same routes, optionally insisting on Basic
- * credentials, and calls a hook at the moment a request arrives, before it answers.
+ * a 404 page, drip the body byte by byte, send a body without end), can act as an HTTP proxy that
+ * serves absolute-form requests ("GET http://host:port/x HTTP/1.1") from the same routes,
+ * optionally insisting on Basic credentials, and calls a hook at the moment a request arrives,
+ * before it answers.
  *
  *     TestHttpServer server;
  *     server.setRoute("/orvanel/checks/1.txt", "S\r\n");
@@ -63,6 +64,12 @@ public:
         StallMidBody,
         /** Answer 404 with an HTML page instead of the route. */
         NotFoundPage,
+        /** Announce the whole body, then send it one byte every 100 ms (a stall time-out above
+         *  that never passes). */
+        DripFeed,
+        /** Send the headers without a length, then the body over and over without end, as fast
+         *  as the client reads. */
+        EndlessBody,
     };
 
     /** One request as it arrived. */

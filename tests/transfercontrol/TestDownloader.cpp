@@ -279,43 +279,63 @@ void TestDownloader::reportsProgressAndStates()
 void TestDownloader::faults_data()
 {
     QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("status");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QByteArray>("expectedFile");
     using F = TestHttpServer::Fault;
     const QByteArray old("old content");
-    QTest::addRow("refused connection") << int(F::None) << true << "error:Not Connected" << old;
+    QTest::addRow("refused connection")
+        << int(F::None) << 200 << true << "error:Not Connected" << old;
     QTest::addRow("closed without answer")
-        << int(F::CloseWithoutAnswer) << false << "error:Not Connected" << old;
+        << int(F::CloseWithoutAnswer) << 200 << false << "error:Not Connected" << old;
     QTest::addRow("body cut short")
-        << int(F::TruncatedBody) << false << "error:Not Connected" << old;
+        << int(F::TruncatedBody) << 200 << false << "error:Not Connected" << old;
     QTest::addRow("stall before the answer")
-        << int(F::StallBeforeAnswer) << false << "error:Not Connected" << old;
+        << int(F::StallBeforeAnswer) << 200 << false << "error:Not Connected" << old;
     QTest::addRow("stall in the body")
-        << int(F::StallMidBody) << false << "error:Not Connected" << old;
+        << int(F::StallMidBody) << 200 << false << "error:Not Connected" << old;
+    QTest::addRow("dripped past the time limit")
+        << int(F::DripFeed) << 200 << false << "error:Not Connected" << old;
+    QTest::addRow("body without end")
+        << int(F::EndlessBody) << 200 << false << "error:Not Connected" << old;
     QTest::addRow("404 page is stored")
-        << int(F::NotFoundPage) << false << "complete" << TestHttpServer::htmlPage(404);
+        << int(F::NotFoundPage) << 404 << false << "complete" << TestHttpServer::htmlPage(404);
+    QTest::addRow("410 page is stored")
+        << int(F::None) << 410 << false << "complete" << TestHttpServer::htmlPage(410);
+    for (const int status : {401, 403, 429, 500, 502, 503})
+        QTest::addRow("%d page is an error", status)
+            << int(F::None) << status << false << "error:Not Connected" << old;
 }
 
 void TestDownloader::faults()
 {
     QFETCH(int, fault);
+    QFETCH(int, status);
     QFETCH(bool, refused);
     QFETCH(QString, expected);
     QFETCH(QByteArray, expectedFile);
     TestHttpServer server;
-    server.setRoute("/day.txt", QByteArray(4000, 'd'));
+    if (status == 200)
+        server.setRoute("/day.txt", QByteArray(4000, 'd'));
+    else
+        server.setRoute("/day.txt", {status, TestHttpServer::htmlPage(status), "text/html", {}});
     server.setFault("/day.txt", TestHttpServer::Fault(fault));
     writeAll(target(), "old content");
 
     Downloader control;
     control.setRequestTimeout(1);
+    control.setTransferTimeLimit(1);
+    control.setMaxFileSize(64 * 1024);
     Recorder recorder(&control);
     const QString url
         = refused ? QStringLiteral("http://127.0.0.1:%1/day.txt").arg(TestHttpServer::closedPort())
                   : server.url(QStringLiteral("/day.txt"));
     QVERIFY(download(control, recorder, url, target()));
     QCOMPARE(recorder.events, QStringList{expected});
+    QCOMPARE(control.LastResult().succeeded(), expected == u"complete");
+    if (!refused && fault == int(TestHttpServer::Fault::None))
+        QCOMPARE(control.LastResult().httpStatus, status);
     QCOMPARE(readAll(target()), expectedFile);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"out.txt"});
     QCOMPARE(recorder.states.last(),

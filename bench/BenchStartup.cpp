@@ -1,0 +1,183 @@
+// Start-up as a user meets it: from the start of the process to the main window shown with the
+// day grid of 60 channels over 8 days painted, over a program folder filled with sample listings
+// (a full general day for every channel-day, marks and pictures included), and the peak memory
+// of the process at that moment. Target: under 300 ms and 80 MB.
+//
+// The built Orvanel runs from a copy of the staged program folder on the offscreen platform; the
+// small library StartupProbe.cpp, preloaded into it, reports the grid's first paint and ends it.
+// Several starts: the figures are the median time and the largest peak.
+#include "BenchCollector.h"
+#include "SampleListings.h"
+#include "app/Database.h"
+#include "app/Global.h"
+#include "platform/UserSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kChannels = 60;
+constexpr int kDays = 8;
+constexpr int kStarts = 7;
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+bool fail(const QString &what)
+{
+    std::fprintf(stderr, "bench_startup: %s\n", qPrintable(what));
+    return false;
+}
+
+/** The program folder: 60 active channels, 8 days of listings from yesterday on, the grid
+ *  opening at start over those days. */
+bool makeFolder(const QString &folder)
+{
+    if (!copyFolder(QStringLiteral(ORVANEL_STAGE_DIR), folder))
+        return fail(QStringLiteral("cannot copy the staged program folder"));
+    Global::setPaths(folder);
+    DbError error;
+    auto channels = Database::open(DbFile::Palinsesti, &error);
+    auto listings = Database::open(DbFile::Programmi, &error);
+    auto config = Database::open(DbFile::Config, &error);
+    auto config2 = Database::open(DbFile::Config2, &error);
+    if (!channels || !listings || !config || !config2)
+        return fail(error.text());
+    // The shipped channels, and more of the same kind up to 60, all of them chosen.
+    int shipped = 0;
+    {
+        QSqlQuery count(*channels);
+        if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM Televisioni")) || !count.next())
+            return fail(QStringLiteral("no channel table"));
+        shipped = count.value(0).toInt();
+    }
+    for (int c = shipped + 1; c <= kChannels; ++c) {
+        if (!Database::exec(
+                *channels,
+                QStringLiteral("INSERT INTO Televisioni ([IDTV], [NomeTV], [Attivo], "
+                               "[Visualizzare], [Posizione], [ANTENNA], [Canale], "
+                               "[Colore], [Digitale]) VALUES (?,?,1,1,?,2,?,1,1)"),
+                {1000 + c, QStringLiteral("Rete Locale %1").arg(c), c, QString::number(c)}, &error))
+            return fail(error.text());
+    }
+    if (!Database::exec(*channels, QStringLiteral("UPDATE Televisioni SET [Attivo] = 1"), {},
+                        &error))
+        return fail(error.text());
+    QStringList chosen;
+    {
+        QSqlQuery names(*channels);
+        if (!names.exec(QStringLiteral("SELECT [NomeTV] FROM Televisioni ORDER BY [Posizione]")))
+            return fail(QStringLiteral("cannot read the channels"));
+        while (names.next())
+            chosen << names.value(0).toString();
+    }
+    if (chosen.size() != kChannels)
+        return fail(QStringLiteral("%1 channels instead of %2").arg(chosen.size()).arg(kChannels));
+    const std::vector<SampleRow> day = SampleListings::generalDay();
+    const QDate first = QDate::currentDate().addDays(-1);
+    for (const QString &channel : std::as_const(chosen)) {
+        for (int d = 0; d < kDays; ++d) {
+            if (!SampleListings::insert(*listings, channel, first.addDays(d), day, &error))
+                return fail(error.text());
+        }
+    }
+    if (!Database::exec(*config, QStringLiteral("UPDATE Config SET [GiorniGriglia] = ?"),
+                        {kDays - 1}, &error)
+        || !Database::exec(*config2, QStringLiteral("UPDATE Config SET [griglia] = 1"), {}, &error))
+        return fail(error.text());
+    // Not a first run (no tray program), no tip of the day.
+    UserSettings::set("Orvanel", "Options", "FirstTime", "False");
+    UserSettings::set("Orvanel", "Options", "Show Tips at Startup", "0");
+    return true;
+}
+
+struct Start
+{
+    double ms = 0;
+    long peakKilobytes = 0;
+};
+
+bool startOnce(const QString &folder, const QString &settings, Start *start)
+{
+    QFile::remove(folder + QStringLiteral("/Orvanel.lock"));
+    QProcess orvanel;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings);
+    env.insert(QStringLiteral("ORVANEL_NONINTERACTIVE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORVANEL_STARTUP_PROBE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORVANEL_STARTUP_PROBE));
+    orvanel.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    orvanel.start(folder + QStringLiteral("/Orvanel"), {});
+    QByteArray line;
+    while (!line.contains('\n') && orvanel.waitForReadyRead(30000))
+        line += orvanel.readAllStandardOutput();
+    start->ms = double(timer.nsecsElapsed()) / 1e6;
+    orvanel.waitForFinished(10000);
+    const QList<QByteArray> words = line.trimmed().split(' ');
+    if (words.size() != 2 || words[0] != "orvanel-startup-painted")
+        return fail(QStringLiteral("the grid was never painted: %1 %2")
+                        .arg(QString::fromLocal8Bit(line),
+                             QString::fromLocal8Bit(orvanel.readAllStandardError())));
+    start->peakKilobytes = words[1].toLong();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Orvanel"));
+    const QString settings = dir.filePath(QStringLiteral("settings"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings));
+    QCoreApplication app(argc, argv);
+    if (!dir.isValid() || !makeFolder(folder))
+        return 1;
+    Database::closeAll();
+
+    std::vector<Start> starts;
+    for (int i = 0; i < kStarts; ++i) {
+        Start start;
+        if (!startOnce(folder, settings, &start))
+            return 1;
+        starts.push_back(start);
+    }
+    std::vector<double> times;
+    long peak = 0;
+    for (const Start &s : starts) {
+        times.push_back(s.ms);
+        peak = std::max(peak, s.peakKilobytes);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("Start-up to the day grid of %d channels x %d days painted, %d starts: "
+                "fastest %.1f ms, median %.1f ms, slowest %.1f ms\n",
+                kChannels, kDays, kStarts, times.front(), times[times.size() / 2], times.back());
+    printFigure("start-up to the grid of 60 channels x 8 days painted", times[times.size() / 2],
+                "ms", "under 300 ms");
+    printFigure("start-up, peak memory", double(peak) / 1024.0, "MB", "under 80 MB");
+    return 0;
+}
