@@ -1,9 +1,27 @@
+#include "app/Database.h"
+#include "platform/ProcessEnd.h"
+#include "platform/ui/Dialogs.h"
+#include "traymonitor/MonitorInstance.h"
+#include "traymonitor/TrayMonitor.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // A second copy ends before it even reaches the window system: not a word from it.
+    MonitorInstance instance(MonitorInstance::executableFolder());
+    if (!instance.take())
+        return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvanelMonitor"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
-    return 0;
+    // A reminder box or the options window closing is no reason to end: only "Chiudi" is.
+    QApplication::setQuitOnLastWindowClosed(false);
+    Dialogs::install();
+    ProcessEnd::addCleanup([] { Database::closeAll(); });
+    ProcessEnd::addCleanup([&instance] { instance.release(); });
+
+    TrayMonitor monitor;
+    return QApplication::exec();
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+/** The tray program's icon, drawn here: a small television with a clock hand on its screen. */
+QIcon monitorIcon();
