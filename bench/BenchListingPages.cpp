@@ -210,18 +210,17 @@ int main(int argc, char *argv[])
         return BenchCollector::find(collector.realMs, name);
     };
     std::printf("\nover %d programmes:\n", folder.rows);
-    std::printf("search, two words, 500 found:    %6.2f ms per page (target: under 100 ms)\n",
-                ms("BM_SearchTwoWords500/"));
+    printFigure("search, two words, 500 found", ms("BM_SearchTwoWords500/"), "ms per page",
+                "under 100 ms");
     std::printf("  with the wait window:          %6.2f ms per page\n",
                 ms("BM_SearchTwoWords500WithWaitWindow/"));
     std::printf("search, two words, none found:   %6.2f ms per page\n",
                 ms("BM_SearchTwoWordsNone/"));
-    std::printf("MyTV, 31 days, %d marked:       %6.2f ms per page (target: under 100 ms)\n",
-                kMarked, ms("BM_MyTv300/alone"));
+    printFigure("MyTV page, 31 days, 300 marked", ms("BM_MyTv300/alone"), "ms per page",
+                "under 100 ms");
     std::printf("  with the wait window:          %6.2f ms per page\n",
                 ms("BM_MyTv300/withWaitWindow"));
-    std::printf("report, one day:                 %6.2f ms per page (target: under 20 ms)\n",
-                ms("BM_Report/alone"));
+    printFigure("daily report, one day", ms("BM_Report/alone"), "ms per page", "under 20 ms");
     std::printf("  with the wait window:          %6.2f ms per page\n",
                 ms("BM_Report/withWaitWindow"));
     benchmark::Shutdown();
