@@ -4,19 +4,7 @@ namespace Acquisition {
 
 void reset()
 {
-    InterrompiTesto = false;
-    InterrompiCiclo = false;
-    FileScript.clear();
-    PalinsestoImport.clear();
-    GiornoImport.clear();
-    BytesFile = 0;
-    BytesTotali = 0;
-    InizioDownload = QDateTime();
-    TransferTimeoutMs = DefaultTransferTimeoutMs;
-    TransferDeadlineMs = DefaultTransferDeadlineMs;
-    FileLimitBytes = DefaultFileLimitBytes;
-    PageLimitBytes = DefaultPageLimitBytes;
-    FetchInCorso = false;
+    state = State();
 }
 
 } // namespace Acquisition

@@ -10,9 +10,9 @@
 #include "app/Server.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
-#include "platform/Vb.h"
 #include "platform/VbTextReader.h"
 
 #include <QFile>
@@ -38,16 +38,8 @@ DownloadCycle::DownloadCycle(DownloadCycleView *view, Hooks hooks)
         m_hooks.postImport = [] {
             PostImport().ELABORA_DURATA();
         };
-    if (!m_hooks.runScriptDay) {
-        m_hooks.runScriptDay = [](const Acquisition::ScriptDay &day) {
-            if (Acquisition::ScriptDayRunner)
-                Acquisition::ScriptDayRunner(day);
-            else
-                Status::log(QStringLiteral("%1 del %2: il canale usa uno script di pagina, che "
-                                           "questa versione non esegue")
-                                .arg(day.channel, day.day));
-        };
-    }
+    if (!m_hooks.runScriptDay)
+        m_hooks.runScriptDay = Acquisition::runScriptDay;
 }
 
 QString DownloadCycle::connectionMessage(int code)
@@ -159,8 +151,9 @@ void DownloadCycle::CICLO_TELEVISIONI()
     DbError error;
     QStringList channels;
     if (!Listings::activeChannels(Listings::ChannelOrder::Position, &channels, &error))
-        Status::log(QStringLiteral("scaricamento: lettura dei canali attivi non riuscita: %1")
-                        .arg(error.text()));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("scaricamento: lettura dei canali attivi non riuscita: %1")
+                   .arg(error.text());
     // A stop pressed during the version check leaves the channel count (and the walk) empty.
     const int count = Acquisition::InterrompiCiclo ? 0 : int(channels.size());
     setBarRange(Bar::Channels, 0, count);
@@ -194,13 +187,9 @@ void DownloadCycle::CICLO_TELEVISIONI()
 QString DownloadCycle::checksItem(const QString &path)
 {
     VbTextReader reader;
-    if (!reader.open(path))
-        return {};
-    try {
-        return reader.inputItem();
-    } catch (const Vb::Error &) {
-        return {}; // an empty file
-    }
+    if (!reader.open(path) || reader.atEnd())
+        return {}; // no file, or an empty one
+    return reader.inputItem();
 }
 
 const QString &DownloadCycle::tempFile(QString &cached, QStringView name)
@@ -245,15 +234,18 @@ bool DownloadCycle::fetchTwice(const QString &url, const QString &target)
 
 void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
 {
-    // The lookup shows "ERRORE LETTURA CODICE TV" itself when no channel has the name. Without
-    // a code there is nothing to ask the server for: the channel is skipped.
-    const QString codeText = LEGGI_CODICE_TV(NomeTV, CodeLookup::Download);
+    // A name that no channel has is told; a channel table that cannot be read only in the log.
+    // Without a code there is nothing to ask the server for: the channel is skipped.
+    const ChannelCode lookup = LEGGI_CODICE_TV(NomeTV);
+    if (lookup.outcome == ChannelCode::Outcome::UnknownChannel)
+        msgBox(unknownChannelMessage());
     bool ok = false;
-    const qint32 code = codeText.toInt(&ok);
+    const qint32 code = lookup.code.toInt(&ok);
     if (!ok || code < 0) {
-        Status::log(QStringLiteral("scaricamento: il canale \"%1\" non ha un codice e non viene "
-                                   "scaricato")
-                        .arg(NomeTV));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("scaricamento: il canale \"%1\" non ha un codice e non viene "
+                              "scaricato")
+                   .arg(NomeTV);
         return;
     }
     const QString codeName = QString::number(code);

@@ -2,6 +2,7 @@
 
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/FetchView.h"
+#include "acquisition/ScriptDays.h"
 #include "acquisition/UrlFetch.h"
 
 #include <QDate>
@@ -87,7 +88,7 @@ public:
         std::function<void()> checkForUpdates;
         /** The post-import processing; default PostImport without a window. */
         std::function<void()> postImport;
-        /** One script channel-day; default Acquisition::ScriptDayRunner. */
+        /** One script channel-day; default Acquisition::runScriptDay. */
         std::function<void(const Acquisition::ScriptDay &)> runScriptDay;
     };
 

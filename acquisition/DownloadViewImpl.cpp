@@ -1,7 +1,6 @@
 #include "acquisition/DownloadViewImpl.h"
 
 #include "acquisition/FrmDownload.h"
-#include "acquisition/ScriptDays.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QPointer>
@@ -54,12 +53,10 @@ void registerViews()
 {
     static DownloadViewImpl view;
     Views::setDownload(&view);
-    installScriptRunner();
 }
 
 void runUnattended()
 {
-    installScriptRunner();
     DownloadViewImpl().downloadSchedules();
 }
 

@@ -45,11 +45,8 @@ int reloadDepth(qint32 code, DbError *error)
     const QVariant ricarica = query.value(0);
     if (ricarica.isNull() || ricarica.toDouble() == 0)
         return 0;
-    try {
-        return Vb::cint(query.value(1));
-    } catch (const Vb::Error &) {
-        return 0;
-    }
+    qint16 days = 0;
+    return Vb::tryCint(query.value(1), &days) ? days : 0;
 }
 
 ChannelDays::ChannelDays(const QString &channel)

@@ -6,7 +6,7 @@
 #include "app/DayKey.h"
 #include "app/Global.h"
 #include "platform/Clock.h"
-#include "platform/StatusSink.h"
+#include "platform/Logging.h"
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
@@ -32,8 +32,9 @@ std::vector<Start> startsOf(QSqlQuery &query, const QString &channel, const QDat
     query.bindValue(1, channel);
     DbError error;
     if (!Database::exec(query, &error)) {
-        Status::log(QStringLiteral("durate: lettura di %1 del %2 non riuscita: %3")
-                        .arg(channel, DayKey::text(date), error.text()));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("durate: lettura di %1 del %2 non riuscita: %3")
+                   .arg(channel, DayKey::text(date), error.text());
         return starts;
     }
     while (query.next())
@@ -44,7 +45,8 @@ std::vector<Start> startsOf(QSqlQuery &query, const QString &channel, const QDat
 
 void logFailure(const QString &what, const DbError &error)
 {
-    Status::log(QStringLiteral("elaborazione dati: %1: %2").arg(what, error.text()));
+    qCWarning(lcAcquisition).noquote()
+        << QStringLiteral("elaborazione dati: %1: %2").arg(what, error.text());
 }
 
 } // namespace

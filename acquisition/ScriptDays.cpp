@@ -125,6 +125,8 @@ private:
     QPointer<FrmDownload> m_window;
 };
 
+} // namespace
+
 void runScriptDay(const ScriptDay &day)
 {
     DownloadFetchers fetchers(day.fetch);
@@ -142,13 +144,6 @@ void runScriptDay(const ScriptDay &day)
     ScriptRunner().runDay(day.day, day.channel, day.fileScript);
     // The host's parts live only as long as this day.
     ScriptsTV::module().setHost({});
-}
-
-} // namespace
-
-void installScriptRunner()
-{
-    ScriptDayRunner = runScriptDay;
 }
 
 } // namespace Acquisition

@@ -3,6 +3,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "app/Server.h"
 
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/Vb.h"
@@ -249,7 +250,8 @@ ScriptRunner::Result ScriptRunner::runDay(const QString &day, const QString &cha
         s.RigaCorrente = 0;
         m_outcome = result.outcome = Outcome::Failed;
         result.error = error.text();
-        Status::log(QStringLiteral("script di %1 per il %2: %3").arg(channel, day, error.text()));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("script di %1 per il %2: %3").arg(channel, day, error.text());
     }
     result.rows = s.NumeroRecord;
     return result;

@@ -132,8 +132,6 @@ public:
      *  EsciRepeat and EsciIf. Returns the answer. */
     int scriptMessage(const QString &text);
 
-    /** True for an address this engine may fetch: http or https with a host. */
-
     /** Paths of the scratch files under the program folder. */
     static QString tempPath(const QString &name);
 

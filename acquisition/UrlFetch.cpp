@@ -9,7 +9,7 @@
 #include "app/Server.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
-#include "platform/StatusSink.h"
+#include "platform/Logging.h"
 #include "platform/VbTextReader.h"
 #include "platform/Win1252.h"
 #include "platform/Yield.h"
@@ -41,8 +41,9 @@ runDirect(Fetchbay::Session *session, const Fetchbay::TransferRequest &request, 
     if (!wait.run([raw] { return !raw->isRunning(); }))
         raw->abort();
     if (!raw->succeeded()) {
-        Status::log(QStringLiteral("fetch of %1 failed: %2")
-                        .arg(request.url.toDisplayString(), raw->errorString()));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("fetch of %1 failed: %2")
+                   .arg(request.url.toDisplayString(), raw->errorString());
     }
     return transfer;
 }
@@ -115,11 +116,13 @@ UrlFetch::Result UrlFetch::copy(const QString &url, const QString &fileName, qin
         return Result::NothingToDo;
     ReentryGuard guard(Acquisition::FetchInCorso);
     if (!guard.entered()) {
-        Status::log(QStringLiteral("fetch of %1 refused: another fetch is running").arg(url));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("fetch of %1 refused: another fetch is running").arg(url);
         return Result::Failed;
     }
     if (!Server::isWebAddress(url)) {
-        Status::log(QStringLiteral("fetch of %1 refused: not an http or https address").arg(url));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("fetch of %1 refused: not an http or https address").arg(url);
         return Result::Failed;
     }
     const bool done = Global::Config.UsaProxy ? copyThroughProxy(url, fileName, maxBytes)
@@ -163,8 +166,8 @@ Fetchbay::TransferResult UrlFetch::transfersThroughProxy(FrmProxyDown *proxy, co
     QFile::remove(target);
     const Fetchbay::TransferResult result = proxy->download(target, url, maxBytes);
     if (!result.succeeded())
-        Status::log(
-            QStringLiteral("fetch of %1 through the proxy failed: %2").arg(url, result.error));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("fetch of %1 through the proxy failed: %2").arg(url, result.error);
     return result;
 }
 
@@ -185,13 +188,14 @@ void UrlFetch::SCARICA_TESTO_WEB(const QString &URL)
 {
     TestoWeb.clear();
     if (!Server::isWebAddress(URL)) {
-        Status::log(
-            QStringLiteral("text fetch of %1 refused: not an http or https address").arg(URL));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("text fetch of %1 refused: not an http or https address").arg(URL);
         return;
     }
     ReentryGuard guard(Acquisition::FetchInCorso);
     if (!guard.entered()) {
-        Status::log(QStringLiteral("text fetch of %1 refused: another fetch is running").arg(URL));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("text fetch of %1 refused: another fetch is running").arg(URL);
         return;
     }
     if (Global::Config.UsaProxy)

@@ -1,34 +1,52 @@
 #include "app/ChannelCode.h"
 
-#include "app/Database.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
 
-QString LEGGI_CODICE_TV(const QString &name, CodeLookup report)
+ChannelCode LEGGI_CODICE_TV(const QString &name)
 {
-    const auto fail = [report](const DbError &error) {
-        if (report == CodeLookup::Window)
-            Status::error(3, error.text(), QStringLiteral("LEGGI_CODICE_TV"));
-        return QString();
-    };
-    DbError error;
-    const auto db = Database::open(DbFile::Palinsesti, &error);
+    ChannelCode result;
+    const auto db = Database::open(DbFile::Palinsesti, &result.error);
     if (!db)
-        return fail(error);
+        return result;
     QSqlQuery query;
-    if (!Database::exec(*db, QStringLiteral("SELECT [IDTV] FROM Televisioni WHERE [NomeTV] = ? COLLATE NOCASE ORDER BY rowid"),
-                        {name}, &query, &error))
-        return fail(error);
+    if (!Database::exec(*db,
+                        QStringLiteral("SELECT [IDTV] FROM Televisioni WHERE [NomeTV] = ? COLLATE "
+                                       "NOCASE ORDER BY rowid"),
+                        {name}, &query, &result.error))
+        return result;
     if (!query.next()) {
-        if (report != CodeLookup::Quiet)
-            msgBox(QStringLiteral("ERRORE LETTURA CODICE TV"));
-        return {};
+        result.outcome = ChannelCode::Outcome::UnknownChannel;
+        return result;
     }
     const QVariant code = query.value(0);
-    if (code.isNull())
-        return fail({Vb::InvalidUseOfNull, Vb::errorDescription(Vb::InvalidUseOfNull)});
-    return Vb::numberText(Vb::val(code.toString()));
+    if (code.isNull()) {
+        result.error = {Vb::InvalidUseOfNull, Vb::errorDescription(Vb::InvalidUseOfNull)};
+        return result;
+    }
+    result.outcome = ChannelCode::Outcome::Found;
+    result.code = Vb::numberText(Vb::val(code.toString()));
+    return result;
+}
+
+QString unknownChannelMessage()
+{
+    return QStringLiteral("ERRORE LETTURA CODICE TV");
+}
+
+void reportChannelCodeInWindow(const ChannelCode &lookup)
+{
+    switch (lookup.outcome) {
+    case ChannelCode::Outcome::Found:
+        break;
+    case ChannelCode::Outcome::UnknownChannel:
+        msgBox(unknownChannelMessage());
+        break;
+    case ChannelCode::Outcome::Failed:
+        Status::error(3, lookup.error.text(), QStringLiteral("LEGGI_CODICE_TV"));
+        break;
+    }
 }

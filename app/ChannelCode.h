@@ -1,21 +1,37 @@
 #pragma once
 
+#include "app/Database.h"
+
 #include <QString>
 
-/** Who asks for a channel code decides how a failure is reported. */
-enum class CodeLookup {
-    /** Main window, programme card: a missing name shows the message box; a database failure
-     *  writes "number description" into panel 3 of the main window's status bar. */
-    Window,
-    /** Download window: a missing name shows the message box; a database failure is silent. */
-    Download,
-    /** Hover card and other lookups that must never block on a box: nothing is shown. */
-    Quiet,
+/** What a channel-code lookup came to: the code, or why there is none. */
+struct ChannelCode
+{
+    enum class Outcome {
+        Found,
+        UnknownChannel, ///< no channel has the name
+        Failed,         ///< the channel table could not be read, or the channel's code is empty
+    };
+
+    Outcome outcome = Outcome::Failed;
+    QString code;  ///< decimal text, when found
+    DbError error; ///< "number description" of a failure
+
+    bool found() const { return outcome == Outcome::Found; }
 };
 
 /**
  * The channel code (Televisioni.IDTV) of a channel name as decimal text: the name of the
  * channel's logo and of its files on the server. The name is compared without regard to case.
- * Returns the empty text when there is no code.
+ * Nothing is shown: the caller reports a failure its own way.
  */
-QString LEGGI_CODICE_TV(const QString &name, CodeLookup report = CodeLookup::Window);
+ChannelCode LEGGI_CODICE_TV(const QString &name);
+
+/** The message of a lookup whose channel does not exist. */
+QString unknownChannelMessage();
+
+/**
+ * How the main window and the windows in it report a lookup that found nothing: a message box
+ * for an unknown channel; "number description" in panel 3 of the status bar for a failure.
+ */
+void reportChannelCodeInWindow(const ChannelCode &lookup);

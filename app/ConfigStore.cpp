@@ -56,26 +56,29 @@ const QString kEmptyLoad = QStringLiteral(
 const QString kEmptySave = QStringLiteral(
     "Errore nel salvataggio configurazione, hai installto correttamente tutti i file?");
 
-/** Reads one field into the record; raises Vb::Error when the value does not fit. */
-void readField(const QSqlRecord &row, const Field &field, ConfigRecord &record)
+/** Reads one field into the record. A value that does not fit leaves the field as it was and
+ *  gives "number description" of the failure; the empty text when the field was read. */
+QString readField(const QSqlRecord &row, const Field &field, ConfigRecord &record)
 {
     const int index = row.indexOf(field.column);
     if (index < 0)
-        throw Vb::Error(3265, QStringLiteral("Elemento non trovato nell'insieme."));
+        return QStringLiteral("3265 Elemento non trovato nell'insieme.");
     const QVariant value = row.value(index);
+    QString error;
     std::visit(
         [&](auto member) {
             using T = std::remove_cvref_t<decltype(record.*member)>;
             if constexpr (std::is_same_v<T, QString>)
-                record.*member = Vb::cstr(value);
+                Vb::tryCstr(value, &(record.*member), &error);
             else if constexpr (std::is_same_v<T, qint32>)
-                record.*member = Vb::clng(value);
+                Vb::tryClng(value, &(record.*member), &error);
             else if constexpr (std::is_same_v<T, qint16>)
-                record.*member = Vb::cint(value);
+                Vb::tryCint(value, &(record.*member), &error);
             else
-                record.*member = Vb::cbool(value);
+                Vb::tryCbool(value, &(record.*member), &error);
         },
         field.member);
+    return error;
 }
 
 QVariant storedValue(const ConfigRecord &record, const Field &field)
@@ -114,23 +117,24 @@ void loadTable(DbFile file, const std::vector<Field> &fields, ConfigRecord &reco
     }
     const QSqlRecord row = query.record();
     for (const Field &field : fields) {
-        try {
-            readField(row, field, record);
-        } catch (const Vb::Error &e) {
-            msgBox(ConfigStore::loadErrorMessage(e.text()));
-        }
+        const QString error = readField(row, field, record);
+        if (!error.isEmpty())
+            msgBox(ConfigStore::loadErrorMessage(error));
     }
 }
 
-/** Writes the first row of one table. Returns false after the save's error message. */
-bool saveTable(DbFile file, const std::vector<Field> &fields, const ConfigRecord &record,
-               const QString &emptyMessage)
+enum class TableSave { Written, NoRow, Failed };
+
+/** Writes the first row of one table. A table without a row gets nothing (no row is ever
+ *  created); `message` says what went wrong otherwise. */
+TableSave saveTable(DbFile file, const std::vector<Field> &fields, const ConfigRecord &record,
+                    const QString &emptyMessage, QString *message)
 {
-    const auto failed = [](const DbError &error) {
-        msgBox(QStringLiteral("Errore nel caricamento configurazione, hai installto correttamente "
-                              "tutti i file?\n")
-               + QString::number(error.number) + error.description);
-        return false;
+    const auto failed = [message](const DbError &error) {
+        *message = QStringLiteral("Errore nel caricamento configurazione, hai installto "
+                                  "correttamente tutti i file?\n")
+                   + QString::number(error.number) + error.description;
+        return TableSave::Failed;
     };
     DbError error;
     const auto db = Database::open(file, &error);
@@ -141,8 +145,8 @@ bool saveTable(DbFile file, const std::vector<Field> &fields, const ConfigRecord
     if (!first.exec(QStringLiteral("SELECT rowid FROM Config ORDER BY rowid LIMIT 1")))
         return failed(Database::errorFrom(first.lastError()));
     if (!first.next()) {
-        msgBox(emptyMessage);
-        return true;
+        *message = emptyMessage;
+        return TableSave::NoRow;
     }
     const qint64 rowid = first.value(0).toLongLong();
     first.finish();
@@ -159,7 +163,7 @@ bool saveTable(DbFile file, const std::vector<Field> &fields, const ConfigRecord
                             + QStringLiteral(" WHERE rowid = ?"),
                         values, &error))
         return failed(error);
-    return true;
+    return TableSave::Written;
 }
 
 } // namespace
@@ -185,11 +189,22 @@ void ConfigStore::load(ConfigRecord &record)
     loadTable(DbFile::Config2, config2Fields(), record);
 }
 
-void ConfigStore::save(const ConfigRecord &record)
+bool ConfigStore::save(const ConfigRecord &record, QString *error)
 {
-    if (!saveTable(DbFile::Config, configFields(), record, Global::LANG[169]))
-        return;
-    saveTable(DbFile::Config2, config2Fields(), record, kEmptySave);
+    // A database failure stops the save; a table without a row does not stop the other.
+    QStringList problems;
+    QString message;
+    const TableSave first = saveTable(DbFile::Config, configFields(), record, Global::LANG[169],
+                                      &message);
+    if (first != TableSave::Written)
+        problems << message;
+    if (first != TableSave::Failed
+        && saveTable(DbFile::Config2, config2Fields(), record, kEmptySave, &message)
+               != TableSave::Written)
+        problems << message;
+    if (error)
+        *error = problems.join(QStringLiteral("\n\n"));
+    return problems.isEmpty();
 }
 
 namespace Global {
@@ -199,9 +214,9 @@ void CARICA_CONFIGURAZIONE()
     ConfigStore::load(Config);
 }
 
-void SALVA_CONFIGURAZIONE()
+bool SALVA_CONFIGURAZIONE(QString *error)
 {
-    ConfigStore::save(Config);
+    return ConfigStore::save(Config, error);
 }
 
 } // namespace Global

@@ -4,14 +4,19 @@
 
 /**
  * Loading and saving the configuration record from and to the first row of the Config tables of
- * database/config.cfg and database/config2.cfg. A failing step shows its message and the next
- * step runs; a field that cannot be read keeps the value it had.
+ * database/config.cfg and database/config2.cfg. A failing load step shows its message and the
+ * next step runs; a field that cannot be read keeps the value it had.
  */
 class ConfigStore
 {
 public:
     static void load(ConfigRecord &record);
-    static void save(const ConfigRecord &record);
+    /**
+     * Writes both tables. A database failure stops at that table; a table without a row is left
+     * so and the other is still written.
+     * @return true when both were written; else false with the user's message in `error`
+     */
+    static bool save(const ConfigRecord &record, QString *error = nullptr);
 
     /** The message a failed load step shows, with "number description" of the failure. */
     static QString loadErrorMessage(const QString &errorText);
@@ -21,7 +26,8 @@ namespace Global {
 
 /** Loads Global::Config; called once by the start procedure. */
 void CARICA_CONFIGURAZIONE();
-/** Writes Global::Config back; called when the main window closes and by the preferences. */
-void SALVA_CONFIGURAZIONE();
+/** Writes Global::Config back; called when the main window closes and by the preferences, which
+ *  show `error` when it fails. */
+bool SALVA_CONFIGURAZIONE(QString *error = nullptr);
 
 } // namespace Global

@@ -26,6 +26,14 @@ std::set<QString> &openConnections()
     return names;
 }
 
+/** The bulk statements not yet finalized: a connection ends them before it closes, since
+ *  SQLite refuses to close a connection that still has statements. */
+std::set<BulkStatement *> &liveStatements()
+{
+    static std::set<BulkStatement *> statements;
+    return statements;
+}
+
 QString connectionName(const QString &canonicalPath, Database::Mode mode)
 {
     return QStringLiteral("orvanel:%1:%2:%3")
@@ -167,16 +175,31 @@ std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, 
     return std::nullopt;
 }
 
+void Database::endConnection(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (sqlite3 *handle = db.isOpen() ? handleOf(db) : nullptr) {
+        auto &statements = liveStatements();
+        for (auto it = statements.begin(); it != statements.end();) {
+            if (sqlite3_db_handle((*it)->m_stmt) == handle) {
+                (*it)->finalize();
+                it = statements.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Closing the driver also ends the connection's own queries.
+    db.close();
+}
+
 void Database::close(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     auto &names = openConnections();
     for (auto it = names.begin(); it != names.end();) {
         if (!canonical.isEmpty() && it->endsWith(u':' + canonical)) {
-            {
-                QSqlDatabase db = QSqlDatabase::database(*it, false);
-                db.close();
-            }
+            endConnection(*it);
             QSqlDatabase::removeDatabase(*it);
             it = names.erase(it);
         } else {
@@ -189,13 +212,16 @@ void Database::closeAll()
 {
     auto &names = openConnections();
     for (const QString &name : names) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            db.close();
-        }
+        endConnection(name);
         QSqlDatabase::removeDatabase(name);
     }
     names.clear();
+}
+
+void Database::endAll()
+{
+    for (const QString &name : openConnections())
+        endConnection(name);
 }
 
 QSqlQuery Database::prepare(const QSqlDatabase &db, const QString &sql, DbError *error)
@@ -247,14 +273,23 @@ BulkStatement::BulkStatement(const QSqlDatabase &db, const QString &sql, DbError
         != SQLITE_OK) {
         if (error)
             *error = sqliteError(handle);
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
+        finalize();
+        return;
     }
+    liveStatements().insert(this);
 }
 
 BulkStatement::~BulkStatement()
 {
+    if (m_stmt)
+        liveStatements().erase(this);
+    finalize();
+}
+
+void BulkStatement::finalize()
+{
     sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
 }
 
 void BulkStatement::bindText(int index, QStringView text)

@@ -53,8 +53,15 @@ public:
 
     /** Closes the connections to one file (both modes). */
     static void close(const QString &path);
-    /** Closes every connection (process end, tests). */
+    /** Closes every connection and forgets it (tests, tools). */
     static void closeAll();
+    /**
+     * At process end: ends every statement, then closes every connection, so that each file is
+     * left whole (its write-ahead log written back) even while a job is still on the stack. The
+     * connections stay registered: nothing runs after this but the exit, and removing a
+     * connection that a function up the stack still holds would only warn about it.
+     */
+    static void endAll();
 
     /**
      * Prepares `sql` on `db` as a forward-only query; the caller binds and runs it. On failure
@@ -74,6 +81,10 @@ public:
 
     static DbError errorFrom(const QSqlError &error);
     static DbError missingFile(const QString &path);
+
+private:
+    /** Ends the connection's bulk statements and queries and closes it; it stays registered. */
+    static void endConnection(const QString &name);
 };
 
 struct sqlite3_stmt;
@@ -82,7 +93,8 @@ struct sqlite3_stmt;
  * One prepared statement for many rows, for bulk writes such as a day-file import and for bulk
  * reads such as the day grid's listings. Values go straight into and out of SQLite: QSqlQuery's
  * per-value bookkeeping doubles the cost of a bulk insert and triples that of a bulk read. Use it
- * on a connection from Database::open, for writes inside the connection's transaction.
+ * on a connection from Database::open, for writes inside the connection's transaction. Closing
+ * the connection ends the statement: it is then no longer valid and every step fails.
  */
 class BulkStatement
 {
@@ -117,6 +129,9 @@ public:
     QByteArrayView utf8(int column) const;
 
 private:
+    friend class Database;
+    void finalize();
+
     sqlite3_stmt *m_stmt = nullptr;
 };
 

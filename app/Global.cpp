@@ -15,32 +15,7 @@ void setPaths(const QString &appPath)
 
 void reset()
 {
-    AppPath.clear();
-    PathProgrammi.clear();
-    PathPalinsesti.clear();
-    PathPreferiti.clear();
-    ModoDownload = false;
-    Versione = 81;
-    FirstTime = false;
-    AvvioInCorso = false;
-    FiltroTV = 0;
-    AggiornamentoVerificato = false;
-    Risposta = 0;
-    VistaAttiva = 0;
-    TVDaSelezionare.clear();
-    StatoAvviso = 0;
-    ContaHover = 0;
-    CellaHover = -1;
-    MonitorTrovato = false;
-    TipsAllAvvio = false;
-    PopData.clear();
-    PopPalinsesto.clear();
-    PopNumerazione.clear();
-    GhostData.clear();
-    GhostPalinsesto.clear();
-    GhostNumerazione.clear();
-    Config = ConfigRecord();
-    LANG.fill(QString());
+    state = State();
 }
 
 } // namespace Global

@@ -12,42 +12,77 @@
  */
 namespace Global {
 
-// Paths, fixed by the start procedure for the whole run.
-inline QString AppPath;         ///< program folder, no trailing separator
-inline QString PathProgrammi;   ///< database/Orvanel.cfg
-inline QString PathPalinsesti;  ///< database/Palinsesti.cfg
-inline QString PathPreferiti;   ///< database/Preferiti.cfg
-
-// Start-up state.
-inline bool ModoDownload = false;           ///< unattended download: no main window exists
-inline float Versione = 81;                 ///< the program's own release number
-inline bool FirstTime = false;
-inline bool AvvioInCorso = false;           ///< start-up steps write their progress on the splash
-inline qint16 FiltroTV = 0;                 ///< channel category of the tree, 0 = all
-inline bool AggiornamentoVerificato = false; ///< the new-version check ran in this process
-
-/** Answer of the most recent confirmation box (1 = OK). */
-inline qint16 Risposta = 0;
-
-// Main-window state that other windows read and write.
-inline int VistaAttiva = 0;   ///< 1 day card, 2 report, 3 grid, 4 MyTV, 0 none yet
-inline QString TVDaSelezionare;
-inline int StatoAvviso = 0;   ///< 1 while the watch-list notice blinks
-inline int ContaHover = 0;    ///< hover-delay ticks
-inline qint32 CellaHover = -1; ///< grid cell under the pointer
-inline bool MonitorTrovato = false;
-inline bool TipsAllAvvio = false; ///< the start-up opened the tip of the day; its load clears it
-
-// Programme keys: the programme card's and the hover card's.
-inline QString PopData, PopPalinsesto, PopNumerazione;
-inline QString GhostData, GhostPalinsesto, GhostNumerazione;
-
-/** The configuration record (both Config tables). */
-inline ConfigRecord Config;
-
 /** Interface texts by entry number; 0 to 249 come from the language file, 250 stays empty. */
 inline constexpr int LangEntries = 251;
-inline std::array<QString, LangEntries> LANG;
+
+/** Every member starts at its value at process start, so that a reset is one assignment. */
+struct State
+{
+    // Paths, fixed by the start procedure for the whole run.
+    QString AppPath;        ///< program folder, no trailing separator
+    QString PathProgrammi;  ///< database/Orvanel.cfg
+    QString PathPalinsesti; ///< database/Palinsesti.cfg
+    QString PathPreferiti;  ///< database/Preferiti.cfg
+
+    // Start-up state.
+    bool ModoDownload = false;            ///< unattended download: no main window exists
+    float Versione = 81;                  ///< the program's own release number
+    bool FirstTime = false;
+    bool AvvioInCorso = false;            ///< start-up steps write their progress on the splash
+    qint16 FiltroTV = 0;                  ///< channel category of the tree, 0 = all
+    bool AggiornamentoVerificato = false; ///< the new-version check ran in this process
+
+    /** Answer of the most recent confirmation box (1 = OK). */
+    qint16 Risposta = 0;
+
+    // Main-window state that other windows read and write.
+    int VistaAttiva = 0; ///< 1 day card, 2 report, 3 grid, 4 MyTV, 0 none yet
+    QString TVDaSelezionare;
+    int StatoAvviso = 0;   ///< 1 while the watch-list notice blinks
+    int ContaHover = 0;    ///< hover-delay ticks
+    qint32 CellaHover = -1; ///< grid cell under the pointer
+    bool MonitorTrovato = false;
+    bool TipsAllAvvio = false; ///< the start-up opened the tip of the day; its load clears it
+
+    // Programme keys: the programme card's and the hover card's.
+    QString PopData, PopPalinsesto, PopNumerazione;
+    QString GhostData, GhostPalinsesto, GhostNumerazione;
+
+    /** The configuration record (both Config tables). */
+    ConfigRecord Config;
+
+    std::array<QString, LangEntries> LANG;
+};
+
+inline State state;
+
+// The module's names, as the rest of the program uses them.
+inline QString &AppPath = state.AppPath;
+inline QString &PathProgrammi = state.PathProgrammi;
+inline QString &PathPalinsesti = state.PathPalinsesti;
+inline QString &PathPreferiti = state.PathPreferiti;
+inline bool &ModoDownload = state.ModoDownload;
+inline float &Versione = state.Versione;
+inline bool &FirstTime = state.FirstTime;
+inline bool &AvvioInCorso = state.AvvioInCorso;
+inline qint16 &FiltroTV = state.FiltroTV;
+inline bool &AggiornamentoVerificato = state.AggiornamentoVerificato;
+inline qint16 &Risposta = state.Risposta;
+inline int &VistaAttiva = state.VistaAttiva;
+inline QString &TVDaSelezionare = state.TVDaSelezionare;
+inline int &StatoAvviso = state.StatoAvviso;
+inline int &ContaHover = state.ContaHover;
+inline qint32 &CellaHover = state.CellaHover;
+inline bool &MonitorTrovato = state.MonitorTrovato;
+inline bool &TipsAllAvvio = state.TipsAllAvvio;
+inline QString &PopData = state.PopData;
+inline QString &PopPalinsesto = state.PopPalinsesto;
+inline QString &PopNumerazione = state.PopNumerazione;
+inline QString &GhostData = state.GhostData;
+inline QString &GhostPalinsesto = state.GhostPalinsesto;
+inline QString &GhostNumerazione = state.GhostNumerazione;
+inline ConfigRecord &Config = state.Config;
+inline std::array<QString, LangEntries> &LANG = state.LANG;
 
 /** AppPath and the three database paths from a program folder. */
 void setPaths(const QString &appPath);

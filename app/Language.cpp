@@ -1,8 +1,7 @@
 #include "app/Language.h"
 
 #include "platform/AppPaths.h"
-#include "platform/StatusSink.h"
-#include "platform/Vb.h"
+#include "platform/Logging.h"
 #include "platform/VbTextReader.h"
 
 #include <QFileInfo>
@@ -33,22 +32,23 @@ LanguageLoad load(const QString &path, Table &table)
         return result;
     }
 
-    int head = 0;
-    try {
-        for (; head < HeadItems; ++head)
-            reader.inputItem();
-        for (; result.filled < TextLines; ++result.filled)
-            table[result.filled] = entryText(reader.lineInput());
-    } catch (const Vb::Error &) {
-        // The only error of the reader here is the end of the file.
-        result.reason = head < HeadItems
-                            ? QStringLiteral("il file finisce prima delle sue %1 righe di "
-                                             "intestazione")
-                                  .arg(HeadItems)
-                            : QStringLiteral("il file finisce dopo %1 righe di testo su %2")
-                                  .arg(result.filled)
-                                  .arg(TextLines);
-        return result;
+    for (int head = 0; head < HeadItems; ++head) {
+        if (reader.atEnd()) {
+            result.reason = QStringLiteral("il file finisce prima delle sue %1 righe di "
+                                           "intestazione")
+                                .arg(HeadItems);
+            return result;
+        }
+        reader.inputItem();
+    }
+    for (; result.filled < TextLines; ++result.filled) {
+        if (reader.atEnd()) {
+            result.reason = QStringLiteral("il file finisce dopo %1 righe di testo su %2")
+                                .arg(result.filled)
+                                .arg(TextLines);
+            return result;
+        }
+        table[result.filled] = entryText(reader.lineInput());
     }
     result.complete = true;
     return result;
@@ -67,11 +67,12 @@ QString loadAtStart(bool unattended)
     const LanguageLoad result = Global::CARICA_LINGUA();
     if (result.complete)
         return {};
-    Status::log(QStringLiteral("lingua: caricamento di \"%1\" interrotto: %2 (testi caricati: "
-                               "%3 di %4)")
-                    .arg(result.path, result.reason)
-                    .arg(result.filled)
-                    .arg(TextLines));
+    qCWarning(lcApp).noquote()
+        << QStringLiteral("lingua: caricamento di \"%1\" interrotto: %2 (testi caricati: "
+                          "%3 di %4)")
+               .arg(result.path, result.reason)
+               .arg(result.filled)
+               .arg(TextLines);
     return unattended ? QString() : failureMessage(result);
 }
 

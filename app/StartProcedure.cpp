@@ -89,14 +89,11 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
         return Outcome::SecondInstance;
     }
 
-    Global::FirstTime = false;
-    try {
-        const QString stored = UserSettings::get(kApplication, kSection, QStringLiteral("FirstTime"),
-                                                 QStringLiteral("1"));
-        Global::FirstTime = Vb::cbool(QStringView(stored));
-    } catch (const Vb::Error &) {
-        // A setting that is not a boolean counts as "not the first run".
-    }
+    // A setting that is not a boolean counts as "not the first run".
+    const QString stored = UserSettings::get(kApplication, kSection, QStringLiteral("FirstTime"),
+                                             QStringLiteral("1"));
+    bool firstTime = false;
+    Global::FirstTime = Vb::tryCbool(stored, &firstTime) && firstTime;
     if (Global::FirstTime) {
         Launcher::startProgram(Global::AppPath + QStringLiteral("/OrvanelMonitor"));
         UserSettings::set(kApplication, kSection, QStringLiteral("FirstTime"), QStringLiteral("False"));

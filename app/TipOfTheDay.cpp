@@ -60,11 +60,8 @@ int TipOfTheDay::showAtStartup()
 {
     const QString value = UserSettings::get(settingsApplication(), QString::fromUtf16(SettingsSection),
                                             QString::fromUtf16(SettingsKey), QStringLiteral("1"));
-    try {
-        return Vb::clng(QVariant(value));
-    } catch (const Vb::Error &) {
-        return 0; // not a number: the tips stay off
-    }
+    qint32 show = 0;
+    return Vb::tryClng(value, &show) ? show : 0; // not a number: the tips stay off
 }
 
 void TipOfTheDay::setShowAtStartup(bool show)

@@ -17,14 +17,16 @@ namespace DayCard {
 
 QString logoFile(const QString &channel)
 {
-    const QString code = LEGGI_CODICE_TV(channel, CodeLookup::Window);
-    try {
-        return QString::number(Vb::cint(code)) + QStringLiteral(".gif");
-    } catch (const Vb::Error &error) {
+    const ChannelCode lookup = LEGGI_CODICE_TV(channel);
+    reportChannelCodeInWindow(lookup);
+    qint16 code = 0;
+    QString error;
+    if (!Vb::tryCint(lookup.code, &code, &error)) {
         // No code: no logo, rather than the logo of the channel shown before.
-        Status::error(1, QStringLiteral("N"), QStringLiteral("codice del canale: ") + error.text());
+        Status::error(1, QStringLiteral("N"), QStringLiteral("codice del canale: ") + error);
         return {};
     }
+    return QString::number(code) + QStringLiteral(".gif");
 }
 
 bool openDayQuery(const QSqlDatabase &db, const QString &channel, const QDate &day,

@@ -6,6 +6,7 @@
 #include "cards/CardPage.h"
 #include "cards/CardTemplate.h"
 #include "platform/AppPaths.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/Yield.h"
@@ -94,7 +95,8 @@ bool PageWriter::start(const QString &templateName)
 
 void PageWriter::fail(const QString &where, const QString &text)
 {
-    Status::log(QStringLiteral("%1 (%2): %3").arg(where, m_params.pageFile, text));
+    qCWarning(lcCards).noquote()
+        << QStringLiteral("%1 (%2): %3").arg(where, m_params.pageFile, text);
     if (!m_params.marker.isEmpty())
         Status::error(1, m_params.marker, where);
 }
@@ -116,7 +118,8 @@ PageWriter::Result PageWriter::write(const Run &run)
         if (!CardTemplate::readFile(templatePath, &parts, &error))
             fail(QStringLiteral("lettura della scheda"), error);
     } else {
-        Status::log(QStringLiteral("scheda %1 assente: pagina vuota").arg(templatePath));
+        qCWarning(lcCards).noquote()
+            << QStringLiteral("scheda %1 assente: pagina vuota").arg(templatePath);
     }
     CardPage page(parts, {m_params.logoInHead, m_params.prTvInDescription});
     const QString today = DayKey::display(DayKey::text(run.currentDate));

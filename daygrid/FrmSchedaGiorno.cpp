@@ -7,7 +7,7 @@
 #include "daygrid/DayGridArea.h"
 #include "daygrid/GridLoader.h"
 #include "platform/Clock.h"
-#include "platform/StatusSink.h"
+#include "platform/Logging.h"
 #include "platform/Twips.h"
 #include "platform/Yield.h"
 
@@ -232,7 +232,8 @@ bool FrmSchedaGiorno::isBuilding()
 
 void FrmSchedaGiorno::logRefusedBuild()
 {
-    Status::log(QStringLiteral("griglia: ricostruzione rifiutata, una e' gia' in corso"));
+    qCInfo(lcDayGrid).noquote() << QStringLiteral(
+        "griglia: ricostruzione rifiutata, una e' gia' in corso");
 }
 
 QWidget *FrmSchedaGiorno::topWindow()

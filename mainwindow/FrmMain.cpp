@@ -12,6 +12,7 @@
 #include "mainwindow/Notice.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
 #include "platform/StatusSink.h"
@@ -323,15 +324,16 @@ void FrmMain::MDIForm_QueryUnload()
     const QString where = QStringLiteral("MDIForm_QueryUnload");
     QString failure = quietly(where, [this] { storeGeometry(); });
     if (!failure.isEmpty())
-        Status::log(failure);
+        qCWarning(lcMainWindow).noquote() << failure;
     failure = quietly(where, [this] {
-        if (m_hooks.saveConfiguration)
-            m_hooks.saveConfiguration();
-        else
-            Global::SALVA_CONFIGURAZIONE();
+        QString error;
+        const bool saved = m_hooks.saveConfiguration ? m_hooks.saveConfiguration(&error)
+                                                     : Global::SALVA_CONFIGURAZIONE(&error);
+        if (!saved)
+            msgBox(error);
     });
     if (!failure.isEmpty())
-        Status::log(failure);
+        qCWarning(lcMainWindow).noquote() << failure;
     ProcessEnd::terminate(0);
 }
 
@@ -440,7 +442,7 @@ void FrmMain::SMISTAMENTO_VISUALIZZAZIONI()
         }
     });
     if (!failure.isEmpty())
-        Status::log(failure);
+        qCWarning(lcMainWindow).noquote() << failure;
 }
 
 void FrmMain::showChannelPanel()

@@ -52,7 +52,7 @@ public:
          *  unset. Called only while Global::AvvioInCorso is set. */
         std::function<void(const QString &)> splashText;
         /** Writes the configuration back; Global::SALVA_CONFIGURAZIONE when unset. */
-        std::function<void()> saveConfiguration;
+        std::function<bool(QString *error)> saveConfiguration;
         /** Shows the watch-list window (FrmMonitor) with what the start-up search found, after
          *  a click on the blinking notice. */
         std::function<void()> showWatchList;

@@ -9,6 +9,7 @@
 #include "cards/CardsViewImpl.h"
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
+#include "platform/Logging.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/Dialogs.h"
@@ -20,13 +21,14 @@
 
 int main(int argc, char *argv[])
 {
+    Logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
     QApplication::setApplicationVersion(QStringLiteral("8.1 Build 1"));
     Dialogs::install();
     ActivationFilter::install();
-    ProcessEnd::addCleanup([] { Database::closeAll(); });
+    ProcessEnd::addCleanup([] { Database::endAll(); });
     Cards::registerViews();
     registerDayGrid();
     registerProgrammeCard();

@@ -1,8 +1,6 @@
 #include "platform/StatusSink.h"
 
-#include <QDateTime>
-
-#include <cstdio>
+#include "platform/Logging.h"
 
 namespace Status {
 
@@ -44,19 +42,12 @@ QString panel(int panelNumber)
     return s_main ? s_main->panelText(panelNumber) : QString();
 }
 
-void log(const QString &line)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    std::fprintf(stderr, "%s Orvanel: %s\n", qPrintable(stamp), qPrintable(line));
-    std::fflush(stderr);
-}
-
 void error(int panelNumber, const QString &markerOrText, const QString &where)
 {
-    log(QStringLiteral("errore [pannello %1]%2: %3")
-            .arg(panelNumber)
-            .arg(where.isEmpty() ? QString() : u' ' + where)
-            .arg(markerOrText));
+    qCWarning(lcStatus).noquote() << QStringLiteral("errore [pannello %1]%2: %3")
+                                         .arg(panelNumber)
+                                         .arg(where.isEmpty() ? QString() : u' ' + where)
+                                         .arg(markerOrText);
     setPanel(panelNumber, markerOrText);
 }
 
@@ -68,9 +59,9 @@ void download(const QString &text)
 
 void downloadError(const QString &markerOrText, const QString &where)
 {
-    log(QStringLiteral("errore [scaricamento]%1: %2")
-            .arg(where.isEmpty() ? QString() : u' ' + where)
-            .arg(markerOrText));
+    qCWarning(lcStatus).noquote() << QStringLiteral("errore [scaricamento]%1: %2")
+                                         .arg(where.isEmpty() ? QString() : u' ' + where)
+                                         .arg(markerOrText);
     download(markerOrText);
 }
 

@@ -17,8 +17,8 @@ public:
 
 /**
  * The status-bar convention of the whole program: a failure writes a one-character marker or
- * "number description" into a panel and the work goes on. Failures are also written to stderr
- * with a time stamp, so they are never lost when no window shows them. Nothing is shown when the
+ * "number description" into a panel and the work goes on. Failures are also logged (category
+ * "orvanel.status"), so they are never lost when no window shows them. Nothing is shown when the
  * window does not exist (the main window in the unattended download).
  */
 namespace Status {
@@ -40,8 +40,5 @@ void downloadError(const QString &markerOrText, const QString &where = {});
 
 /** "number description", the form of an error text in a panel. */
 QString errorText(int number, const QString &description);
-
-/** Writes one time-stamped line to stderr. */
-void log(const QString &line);
 
 } // namespace Status

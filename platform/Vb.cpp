@@ -165,101 +165,187 @@ double roundHalfEven(double value)
     return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
 }
 
-bool cbool(QStringView text)
-{
-    const QStringView t = text.trimmed();
-    if (t.compare(u"true", Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(u"false", Qt::CaseInsensitive) == 0)
-        return false;
-    double v = 0;
-    if (!toNumber(t, &v))
-        raise(TypeMismatch);
-    return v != 0;
-}
-
-bool cbool(const QVariant &value)
-{
-    if (value.isNull())
-        raise(InvalidUseOfNull);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble() != 0;
-    default: {
-        const QString text = value.toString();
-        return cbool(QStringView(text));
-    }
-    }
-}
-
-double cdbl(const QVariant &value)
-{
-    if (value.isNull())
-        raise(InvalidUseOfNull);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? -1 : 0;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    default: {
-        const QString t = value.toString();
-        if (t.trimmed().compare(u"true", Qt::CaseInsensitive) == 0)
-            return -1;
-        if (t.trimmed().compare(u"false", Qt::CaseInsensitive) == 0)
-            return 0;
-        double v = 0;
-        if (!toNumber(t, &v))
-            raise(TypeMismatch);
-        return v;
-    }
-    }
-}
-
 namespace {
 
-template<typename T>
-T wholeNumber(const QVariant &value)
+// The conversions report the old error number (0 when they worked); the public functions raise
+// it or hand it back as text.
+
+int convertBool(QStringView text, bool *result)
 {
-    const double rounded = roundHalfEven(cdbl(value));
+    const QStringView t = text.trimmed();
+    if (t.compare(u"true", Qt::CaseInsensitive) == 0) {
+        *result = true;
+        return 0;
+    }
+    if (t.compare(u"false", Qt::CaseInsensitive) == 0) {
+        *result = false;
+        return 0;
+    }
+    double v = 0;
+    if (!toNumber(t, &v))
+        return TypeMismatch;
+    *result = v != 0;
+    return 0;
+}
+
+int convertBool(const QVariant &value, bool *result)
+{
+    if (value.isNull())
+        return InvalidUseOfNull;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        *result = value.toBool();
+        return 0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        *result = value.toDouble() != 0;
+        return 0;
+    default: {
+        const QString text = value.toString();
+        return convertBool(QStringView(text), result);
+    }
+    }
+}
+
+int convertDouble(const QVariant &value, double *result)
+{
+    if (value.isNull())
+        return InvalidUseOfNull;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        *result = value.toBool() ? -1 : 0;
+        return 0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        *result = value.toDouble();
+        return 0;
+    default: {
+        const QString t = value.toString();
+        if (t.trimmed().compare(u"true", Qt::CaseInsensitive) == 0) {
+            *result = -1;
+            return 0;
+        }
+        if (t.trimmed().compare(u"false", Qt::CaseInsensitive) == 0) {
+            *result = 0;
+            return 0;
+        }
+        return toNumber(t, result) ? 0 : TypeMismatch;
+    }
+    }
+}
+
+template<typename T>
+int convertWhole(const QVariant &value, T *result)
+{
+    double number = 0;
+    if (const int error = convertDouble(value, &number))
+        return error;
+    const double rounded = roundHalfEven(number);
     if (!std::isfinite(rounded) || rounded < double(std::numeric_limits<T>::min())
         || rounded > double(std::numeric_limits<T>::max()))
-        raise(Overflow);
-    return T(rounded);
+        return Overflow;
+    *result = T(rounded);
+    return 0;
+}
+
+int convertText(const QVariant &value, QString *result)
+{
+    if (value.isNull())
+        return InvalidUseOfNull;
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        *result = numberText(value.toDouble());
+    else if (value.typeId() == QMetaType::Bool)
+        *result = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    else
+        *result = value.toString();
+    return 0;
+}
+
+template<typename T, typename In>
+T raising(int (*convert)(In, T *), In value)
+{
+    T result{};
+    if (const int error = convert(value, &result))
+        raise(error);
+    return result;
+}
+
+template<typename T, typename In>
+bool reporting(int (*convert)(In, T *), In value, T *result, QString *error)
+{
+    T converted{};
+    if (const int number = convert(value, &converted)) {
+        if (error)
+            *error = errorText(number);
+        return false;
+    }
+    *result = converted;
+    return true;
 }
 
 } // namespace
 
+QString errorText(int number)
+{
+    return QString::number(number) + u' ' + errorDescription(number);
+}
+
+bool cbool(QStringView text)
+{
+    return raising<bool, QStringView>(convertBool, text);
+}
+
+bool cbool(const QVariant &value)
+{
+    return raising<bool, const QVariant &>(convertBool, value);
+}
+
+double cdbl(const QVariant &value)
+{
+    return raising<double, const QVariant &>(convertDouble, value);
+}
+
 qint16 cint(const QVariant &value)
 {
-    return wholeNumber<qint16>(value);
+    return raising<qint16, const QVariant &>(convertWhole<qint16>, value);
 }
 
 qint32 clng(const QVariant &value)
 {
-    return wholeNumber<qint32>(value);
+    return raising<qint32, const QVariant &>(convertWhole<qint32>, value);
 }
 
 QString cstr(const QVariant &value)
 {
-    if (value.isNull())
-        raise(InvalidUseOfNull);
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return numberText(value.toDouble());
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return value.toString();
+    return raising<QString, const QVariant &>(convertText, value);
+}
+
+bool tryCbool(const QVariant &value, bool *result, QString *error)
+{
+    return reporting<bool, const QVariant &>(convertBool, value, result, error);
+}
+
+bool tryCint(const QVariant &value, qint16 *result, QString *error)
+{
+    return reporting<qint16, const QVariant &>(convertWhole<qint16>, value, result, error);
+}
+
+bool tryClng(const QVariant &value, qint32 *result, QString *error)
+{
+    return reporting<qint32, const QVariant &>(convertWhole<qint32>, value, result, error);
+}
+
+bool tryCstr(const QVariant &value, QString *result, QString *error)
+{
+    return reporting<QString, const QVariant &>(convertText, value, result, error);
 }
 
 int inStr(int start, QStringView text, QStringView find, Qt::CaseSensitivity cs)

@@ -37,6 +37,8 @@ enum ErrorNumber {
 
 [[noreturn]] void raise(int number);
 QString errorDescription(int number);
+/** "number description" of an error number. */
+QString errorText(int number);
 
 /** The leading number of a text: blanks are skipped, "." is the decimal sign, &H and &O prefixes
  *  read hexadecimal and octal; a text without a leading number gives 0. */
@@ -60,6 +62,13 @@ qint32 clng(const QVariant &value);
 double cdbl(const QVariant &value);
 /** Text of a value; raises InvalidUseOfNull for null. */
 QString cstr(const QVariant &value);
+
+/** The same conversions for code outside the old runtime's error handling: false where they
+ *  raise, with "number description" in `error`; `result` is set only on success. */
+bool tryCbool(const QVariant &value, bool *result, QString *error = nullptr);
+bool tryCint(const QVariant &value, qint16 *result, QString *error = nullptr);
+bool tryClng(const QVariant &value, qint32 *result, QString *error = nullptr);
+bool tryCstr(const QVariant &value, QString *result, QString *error = nullptr);
 
 /** 1-based position of `find` in `text` from `start`, 0 when absent. Raises InvalidCall for
  *  start < 1. An empty `find` gives `start` when it lies within the text. */

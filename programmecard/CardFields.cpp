@@ -23,7 +23,7 @@ void CardFields::clear() const
         l->hide();
 }
 
-void CardFields::fill(const CardContent &c, CodeLookup lookup, const Failure &failed) const
+void CardFields::fill(const CardContent &c, const ChannelCode &code, const Failure &failed) const
 {
     for (const QString &field : c.failures)
         failed(field + QStringLiteral(" senza valore"));
@@ -36,12 +36,11 @@ void CardFields::fill(const CardContent &c, CodeLookup lookup, const Failure &fa
     Label15->setText(c.status);
 
     // A logo that cannot be shown leaves the box empty, never an earlier channel's logo.
-    const QString code = LEGGI_CODICE_TV(c.palinsesto, lookup);
     QPixmap logo;
-    if (code.isEmpty())
+    if (!code.found())
         failed(QStringLiteral("nessun codice per il canale ") + c.palinsesto);
-    else if (!logo.load(CardContent::logoPath(code)))
-        failed(QStringLiteral("logo ") + CardContent::logoPath(code));
+    else if (!logo.load(CardContent::logoPath(code.code)))
+        failed(QStringLiteral("logo ") + CardContent::logoPath(code.code));
     ImgTV->setPixmap(logo);
     ImgTV->show();
 

@@ -37,7 +37,7 @@ struct CardFields
 
     /** Empty texts, hidden icons and logo. */
     void clear() const;
-    /** Fills every control from the programme; each part that cannot be shown goes to `failed`
-     *  and the fill goes on. The channel code is looked up as `lookup` says. */
-    void fill(const CardContent &content, CodeLookup lookup, const Failure &failed) const;
+    /** Fills every control from the programme and its channel's code lookup; each part that
+     *  cannot be shown goes to `failed` and the fill goes on. */
+    void fill(const CardContent &content, const ChannelCode &code, const Failure &failed) const;
 };

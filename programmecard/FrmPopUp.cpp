@@ -280,7 +280,9 @@ void FrmPopUp::fill()
     const CardFields f = fields();
     f.clear();
     const CardContent content = CardContent::from(*row, Clock::today());
-    f.fill(content, CodeLookup::Window, failed);
+    const ChannelCode code = LEGGI_CODICE_TV(content.palinsesto);
+    reportChannelCodeInWindow(code);
+    f.fill(content, code, failed);
 
     const auto &lang = Global::LANG;
     Label7->setText(lang[content.marked ? 116 : 107]);

@@ -1,5 +1,6 @@
 #include "programmecard/FrmPopUpGhost.h"
 
+#include "app/ChannelCode.h"
 #include "app/Global.h"
 #include "app/Views.h"
 #include "app/ui/SharedPictures.h"
@@ -166,7 +167,8 @@ void FrmPopUpGhost::fill()
                        Text1,  ImgTV,  Image1, Image2, Image11, Image3};
     f.clear();
     // A hover never stops on a message box: an unknown channel only leaves its marker.
-    f.fill(CardContent::from(*row, Clock::today()), CodeLookup::Quiet, failed);
+    const CardContent content = CardContent::from(*row, Clock::today());
+    f.fill(content, LEGGI_CODICE_TV(content.palinsesto), failed);
 }
 
 bool FrmPopUpGhost::eventFilter(QObject *watched, QEvent *event)

@@ -1,9 +1,9 @@
 #include "traymonitor/Display2.h"
 
+#include "platform/Logging.h"
 #include "platform/Twips.h"
 #include "traymonitor/Autostart.h"
 #include "traymonitor/MonitorIcon.h"
-#include "traymonitor/MonitorLog.h"
 #include "traymonitor/MonitorSettings.h"
 
 #include <QCheckBox>
@@ -100,12 +100,12 @@ void Display2::Check1_Click()
         if (!Autostart::write(PathMonitor(), &error)) {
             // Without an entry the session does not start the program: the box must not say it
             // does.
-            qCWarning(lcMonitor, "autostart entry not written: %s", qPrintable(error));
+            qCWarning(lcTrayMonitor, "autostart entry not written: %s", qPrintable(error));
             const QSignalBlocker blocker(Check1);
             Check1->setChecked(false);
         }
     } else if (!Autostart::remove(&error)) {
-        qCWarning(lcMonitor, "autostart entry not removed: %s", qPrintable(error));
+        qCWarning(lcTrayMonitor, "autostart entry not removed: %s", qPrintable(error));
     }
     m_state.LoadAtStart = Check1->isChecked();
     MonitorSettings::SALVA_IMPOSTAZIONI(m_state);

@@ -28,11 +28,8 @@ bool readOption(const QString &key, bool missing)
     const QString stored = UserSettings::get(kApplication, kSection, key, QString());
     if (stored.isNull())
         return missing;
-    try {
-        return Vb::cbool(QStringView(stored));
-    } catch (const Vb::Error &) {
-        return false;
-    }
+    bool on = false;
+    return Vb::tryCbool(stored, &on) && on;
 }
 
 void CARICA_IMPOSTAZIONI(MonitorState &state)

@@ -1,6 +1,6 @@
 #include "traymonitor/ReminderCheck.h"
 
-#include "traymonitor/MonitorLog.h"
+#include "platform/Logging.h"
 
 ReminderCheck::ReminderCheck(QString databasePath)
     : m_databasePath(std::move(databasePath))
@@ -16,7 +16,7 @@ QList<DueReminder> ReminderCheck::dueAt(const QDateTime &now)
         DbError error;
         const auto db = Database::open(m_databasePath, &error, Database::Mode::ReadOnly);
         if (!db) {
-            qCWarning(lcMonitor, "reminder check: %s", qPrintable(error.text()));
+            qCWarning(lcTrayMonitor, "reminder check: %s", qPrintable(error.text()));
             return {};
         }
         for (const ReminderTarget &target : targets) {
@@ -26,7 +26,7 @@ QList<DueReminder> ReminderCheck::dueAt(const QDateTime &now)
                 if (auto due = Reminders::firstDue(*db, target, kind, &error))
                     found.append(std::move(*due));
                 else if (error.isError())
-                    qCWarning(lcMonitor, "reminder check %s: %s", qPrintable(target.time),
+                    qCWarning(lcTrayMonitor, "reminder check %s: %s", qPrintable(target.time),
                               qPrintable(error.text()));
             }
         }

@@ -3,6 +3,7 @@
 #include "app/Database.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Yield.h"
@@ -11,7 +12,6 @@
 #include "traymonitor/Display2.h"
 #include "traymonitor/MainProgram.h"
 #include "traymonitor/MonitorIcon.h"
-#include "traymonitor/MonitorLog.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -70,7 +70,7 @@ void TrayMonitor::Form_Load()
     m_menu->addSeparator()->setObjectName(QStringLiteral("barra"));
     mnuPopupExit = item("mnuPopupExit", QStringLiteral("Chiudi"), &TrayMonitor::CHIUDI);
     connect(m_menu.get(), &QMenu::aboutToShow, this,
-            [this] { qCDebug(lcMonitor, "menu: %s", qPrintable(menuText())); });
+            [this] { qCDebug(lcTrayMonitor, "menu: %s", qPrintable(menuText())); });
 
     // Only the right button opens the menu; other clicks on the icon do nothing. Without a tray
     // yet (a panel that starts after the program) the icon goes in as soon as one appears.
@@ -79,7 +79,7 @@ void TrayMonitor::Form_Load()
     m_tray->setToolTip(QStringLiteral("Orvanel - Monitor"));
     m_tray->setContextMenu(m_menu.get());
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        qCWarning(lcMonitor, "nessuna area di notifica disponibile: OrvanelMonitor resta attivo "
+        qCWarning(lcTrayMonitor, "nessuna area di notifica disponibile: OrvanelMonitor resta attivo "
                              "(promemoria e scaricamento giornaliero continuano) e mostra la sua "
                              "icona quando un'area di notifica compare");
     m_tray->show();
@@ -161,7 +161,7 @@ void TrayMonitor::Timer3_Timer()
         return MainProgram::start(m_state.EXEFile, MainProgram::Mode::Download);
     });
     if (result == DailyDownload::Result::StartFailed)
-        qCWarning(lcMonitor, "daily download: the main program did not start (%s)",
+        qCWarning(lcTrayMonitor, "daily download: the main program did not start (%s)",
                   qPrintable(m_state.EXEFile.isEmpty() ? QStringLiteral("EXEFile missing")
                                                        : m_state.EXEFile));
 }

@@ -1,4 +1,5 @@
 #include "app/Database.h"
+#include "platform/Logging.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ui/Dialogs.h"
 #include "traymonitor/MonitorInstance.h"
@@ -13,13 +14,14 @@ int main(int argc, char *argv[])
     if (!instance.take())
         return 0;
 
+    Logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvanelMonitor"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
     // A reminder box or the options window closing is no reason to end: only "Chiudi" is.
     QApplication::setQuitOnLastWindowClosed(false);
     Dialogs::install();
-    ProcessEnd::addCleanup([] { Database::closeAll(); });
+    ProcessEnd::addCleanup([] { Database::endAll(); });
     ProcessEnd::addCleanup([&instance] { instance.release(); });
 
     TrayMonitor monitor;

@@ -1,6 +1,7 @@
 #include "DownloadEnvironment.h"
 #include "Fakes.h"
 #include "ListingsFixture.h"
+#include "LogCapture.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/DownloadViewImpl.h"
@@ -92,6 +93,7 @@ private slots:
     void failureThatEndsTheWalk();
     void secondDownloadOnlyBringsTheWindowToFront();
     void closingDuringADownloadStopsIt();
+    void programEndDuringADownloadClosesTheListings();
     void hoverTimerLeftAloneInTheUnattendedMode_data();
     void hoverTimerLeftAloneInTheUnattendedMode();
     void postImportWindow();
@@ -337,6 +339,32 @@ void TestFrmDownload::closingDuringADownloadStopsIt()
     QCOMPARE(m_env->server.requestCount(checksPath(2)), 0);
     QCOMPARE(programmes("Uno", kToday).size(), 2);
     QCOMPARE(WindowRegistry::ifLoaded<FrmDownload>(), w);
+}
+
+void TestFrmDownload::programEndDuringADownloadClosesTheListings()
+{
+    // The program ends (its main window closed) while the second day file is on its way: the
+    // first day's statements are still open. The end closes the listings quietly and for real.
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    const QString wal = m_env->folder.filePath("database/Orvanel.cfg-wal");
+    QString log;
+    bool walLeft = true;
+    QObject context;
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path != dayPath(1, kToday.addDays(1)))
+            return;
+        window()->cycle().stop();
+        LogCapture capture;
+        Database::endAll();
+        log = capture.joined();
+        walLeft = QFile::exists(wal);
+    });
+    m_downloads.downloadSchedules();
+    m_env->server.setRequestHook(nullptr, {});
+
+    QVERIFY2(log.isEmpty(), qPrintable(log));
+    QVERIFY(!walLeft);
 }
 
 void TestFrmDownload::hoverTimerLeftAloneInTheUnattendedMode_data()

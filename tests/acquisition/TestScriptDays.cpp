@@ -66,7 +66,6 @@ void TestScriptDays::scriptChannelStoresItsWeek()
     Global::Config.CheckUpdate = false;
     Global::Config.Locandine = true;
     Global::Config.TakeAll = true;
-    Acquisition::installScriptRunner();
     FrmDownload *window = withWindow ? WindowRegistry::get<FrmDownload>() : nullptr;
 
     DownloadCycle::Hooks hooks;
@@ -107,7 +106,6 @@ void TestScriptDays::scriptChannelStoresItsWeek()
         QCOMPARE(window->TxtTitle->text(), QString());
         WindowRegistry::unload<FrmDownload>();
     }
-    Acquisition::ScriptDayRunner = nullptr;
 }
 
 QTEST_MAIN(TestScriptDays)

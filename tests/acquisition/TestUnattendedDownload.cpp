@@ -210,6 +210,7 @@ void TestUnattendedDownload::downloadsEveryActiveChannelAndEnds()
     QVERIFY2(ok, output.constData());
     QVERIFY2(!output.contains("Orvanel message"), output.constData()); // no message box
     QVERIFY2(!output.contains("errore"), output.constData());          // no failure logged
+    QVERIFY2(!output.contains("QSql"), output.constData());            // a quiet end
 
     // Every active channel, in display order; the inactive one never asked for.
     QStringList checks;

@@ -95,7 +95,7 @@ void TestConfigStore::roundTrip()
     TestProgramFolder folder;
     RecordingMessageSink messages;
     const ConfigRecord written = sampleRecord();
-    ConfigStore::save(written);
+    QVERIFY(ConfigStore::save(written));
     ConfigRecord read;
     ConfigStore::load(read);
     QCOMPARE(messages.texts(), QStringList());
@@ -105,7 +105,7 @@ void TestConfigStore::roundTrip()
     ConfigRecord blank = written;
     blank.ProxyUser = QString();
     blank.Reelkeeperdb = QString();
-    ConfigStore::save(blank);
+    QVERIFY(ConfigStore::save(blank));
     ConfigStore::load(read);
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(read.ProxyUser, QString());
@@ -181,8 +181,10 @@ void TestConfigStore::saveWithEmptyFirstTable()
     Global::LANG[169] = "Configurazione non salvata: tabella vuota";
     RecordingMessageSink messages;
     ConfigRecord r = sampleRecord();
-    ConfigStore::save(r);
-    QCOMPARE(messages.texts(), QStringList{"Configurazione non salvata: tabella vuota"});
+    QString error;
+    QVERIFY(!ConfigStore::save(r, &error));
+    QCOMPARE(error, QStringLiteral("Configurazione non salvata: tabella vuota"));
+    QVERIFY(messages.requests().isEmpty()); // the caller words and shows the failure
     QSqlQuery q(folder.db(DbFile::Config2));
     QVERIFY(q.exec("SELECT language FROM Config"));
     QVERIFY(q.next());
@@ -197,11 +199,12 @@ void TestConfigStore::saveFailureStopsBeforeSecondFile()
 {
     TestProgramFolder folder;
     exec(folder.db(DbFile::Config), "ALTER TABLE Config DROP COLUMN Reelkeeperdb");
-    RecordingMessageSink messages;
-    ConfigStore::save(sampleRecord());
-    QCOMPARE(messages.requests().size(), 1);
-    QVERIFY(messages.texts().first().startsWith(
-        "Errore nel caricamento configurazione, hai installto correttamente tutti i file?\n3000"));
+    QString error;
+    QVERIFY(!ConfigStore::save(sampleRecord(), &error));
+    QVERIFY2(error.startsWith(
+                 "Errore nel caricamento configurazione, hai installto correttamente tutti i "
+                 "file?\n3000"),
+             qPrintable(error));
     QSqlQuery q(folder.db(DbFile::Config2));
     QVERIFY(q.exec("SELECT language FROM Config"));
     QVERIFY(q.next());
@@ -215,9 +218,9 @@ void TestConfigStore::saveTouchesOnlyTheFirstRowAndItsFields()
     exec(db, "ALTER TABLE Config ADD COLUMN Extra TEXT");
     exec(db, "UPDATE Config SET Extra = 'keep'");
     exec(db, "INSERT INTO Config (language, Extra) VALUES ('second.ini', 'second')");
-    RecordingMessageSink messages;
-    ConfigStore::save(sampleRecord());
-    QCOMPARE(messages.texts(), QStringList());
+    QString error = "untouched";
+    QVERIFY(ConfigStore::save(sampleRecord(), &error));
+    QCOMPARE(error, QString());
     QSqlQuery q(db);
     QVERIFY(q.exec("SELECT language, Extra FROM Config ORDER BY rowid"));
     QVERIFY(q.next());

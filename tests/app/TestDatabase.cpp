@@ -1,5 +1,6 @@
 #include "TestProgramFolder.h"
 #include "Fakes.h"
+#include "LogCapture.h"
 #include "app/ChannelCode.h"
 #include "app/Database.h"
 #include "app/Global.h"
@@ -23,6 +24,7 @@ private slots:
     void shippedChannelsAndWords();
     void boundNameWithApostrophe();
     void bulkStatementValues();
+    void endAllWhileAJobHoldsTheListings();
     void channelCode_data();
     void channelCode();
     void channelCodeFailures();
@@ -283,24 +285,61 @@ void TestDatabase::bulkStatementValues()
     QVERIFY(!broken.next(&error));
 }
 
+void TestDatabase::endAllWhileAJobHoldsTheListings()
+{
+    // The process ends in the middle of a job: it holds the connection, a query halfway through
+    // its rows and a bulk statement, as a download does while it waits for the next day file.
+    TestProgramFolder folder;
+    const QString wal = folder.filePath("database/Orvanel.cfg-wal");
+    DbError error;
+    {
+        const auto db = Database::open(DbFile::Programmi, &error);
+        QVERIFY(db);
+        BulkStatement insert(*db, "INSERT INTO Programmi (Titolo, Data, Numerazione) VALUES (?, ?, ?)",
+                             &error);
+        for (int n = 1; n <= 3; ++n) {
+            insert.bindText(1, u"Titolo");
+            insert.bindInt(2, 20261212);
+            insert.bindInt(3, n);
+            QVERIFY(insert.exec(&error));
+        }
+        QSqlQuery reading;
+        QVERIFY(Database::exec(*db, "SELECT Numerazione FROM Programmi", {}, &reading, &error));
+        QVERIFY(reading.next());
+        QVERIFY(QFile::exists(wal));
+
+        LogCapture log;
+        Database::endAll();
+        QVERIFY2(log.messages().isEmpty(), qPrintable(log.joined()));
+        // Closed for real: the last connection wrote its log back into the file.
+        QVERIFY(!QFile::exists(wal));
+        QVERIFY(!insert.isValid());
+        QVERIFY(!insert.exec(&error));
+        QVERIFY(!reading.next());
+    }
+    Database::closeAll();
+    QSqlQuery count(folder.db(DbFile::Programmi));
+    QVERIFY(count.exec("SELECT count(*) FROM Programmi WHERE Data = 20261212"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 3);
+}
+
 void TestDatabase::channelCode_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<int>("boxes");
-    QTest::addRow("exact") << "Rai 1" << "1" << 0;
-    QTest::addRow("other case") << "CANALE 5" << "5" << 0;
-    QTest::addRow("apostrophe") << "L'Altra TV" << "501" << 0;
-    QTest::addRow("two rows, first wins") << "Doppio" << "610" << 0;
-    QTest::addRow("missing") << "Nessun canale" << "" << 1;
-    QTest::addRow("outer blanks are part of the name") << " Rai 1" << "" << 1;
+    QTest::addColumn<QString>("code"); // empty: no channel of that name
+    QTest::addRow("exact") << "Rai 1" << "1";
+    QTest::addRow("other case") << "CANALE 5" << "5";
+    QTest::addRow("apostrophe") << "L'Altra TV" << "501";
+    QTest::addRow("two rows, first wins") << "Doppio" << "610";
+    QTest::addRow("missing") << "Nessun canale" << "";
+    QTest::addRow("outer blanks are part of the name") << " Rai 1" << "";
 }
 
 void TestDatabase::channelCode()
 {
     QFETCH(QString, name);
     QFETCH(QString, code);
-    QFETCH(int, boxes);
     TestProgramFolder folder;
     DbError error;
     QSqlDatabase db = folder.db(DbFile::Palinsesti);
@@ -312,13 +351,15 @@ void TestDatabase::channelCode()
                                "(610, 'Doppio'), (611, 'Doppio')",
                            {}, &error));
     RecordingMessageSink messages;
-    QCOMPARE(LEGGI_CODICE_TV(name), code);
-    QCOMPARE(messages.requests().size(), boxes);
-    if (boxes)
-        QCOMPARE(messages.texts().first(), QStringLiteral("ERRORE LETTURA CODICE TV"));
-    messages.clear();
-    QCOMPARE(LEGGI_CODICE_TV(name, CodeLookup::Quiet), code);
-    QCOMPARE(messages.requests().size(), 0);
+    const ChannelCode lookup = LEGGI_CODICE_TV(name);
+    QCOMPARE(lookup.code, code);
+    QCOMPARE(lookup.outcome, code.isEmpty() ? ChannelCode::Outcome::UnknownChannel
+                                            : ChannelCode::Outcome::Found);
+    QVERIFY(messages.requests().isEmpty()); // the caller tells the user
+
+    reportChannelCodeInWindow(lookup);
+    QCOMPARE(messages.texts(),
+             code.isEmpty() ? QStringList{"ERRORE LETTURA CODICE TV"} : QStringList{});
 }
 
 void TestDatabase::channelCodeFailures()
@@ -330,14 +371,20 @@ void TestDatabase::channelCodeFailures()
     DbError error;
     QVERIFY(Database::exec(folder.db(DbFile::Palinsesti),
                            "INSERT INTO Televisioni (IDTV, NomeTV) VALUES (NULL, 'Senza codice')", {}, &error));
-    QCOMPARE(LEGGI_CODICE_TV("Senza codice"), QString());
+    ChannelCode lookup = LEGGI_CODICE_TV("Senza codice");
+    QCOMPARE(lookup.outcome, ChannelCode::Outcome::Failed);
+    QCOMPARE(lookup.code, QString());
+    QVERIFY(status.writes.isEmpty());
+    reportChannelCodeInWindow(lookup);
     QCOMPARE(status.writes, QStringList{"3:94 Utilizzo non valido di Null"});
+
     Database::closeAll();
     QFile::remove(folder.filePath("database/Palinsesti.cfg"));
     status.writes.clear();
-    QCOMPARE(LEGGI_CODICE_TV("Rai 1", CodeLookup::Download), QString());
-    QVERIFY(status.writes.isEmpty()); // the download window's lookup reports nothing
-    QCOMPARE(LEGGI_CODICE_TV("Rai 1"), QString());
+    lookup = LEGGI_CODICE_TV("Rai 1");
+    QCOMPARE(lookup.outcome, ChannelCode::Outcome::Failed);
+    QCOMPARE(lookup.error.number, 3024);
+    reportChannelCodeInWindow(lookup);
     QCOMPARE(status.writes.size(), 1);
     QVERIFY(status.writes.first().startsWith("3:3024 "));
     QVERIFY(messages.texts().isEmpty());

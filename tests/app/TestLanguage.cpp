@@ -6,13 +6,11 @@
 #include "TestProgramFolder.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QTest>
 
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 using Checks = QMap<int, QString>;
 
@@ -72,45 +70,6 @@ QString text(int n)
 {
     return QStringLiteral("text %1").arg(n, 3, 10, QLatin1Char('0'));
 }
-
-/** Sends what the process writes on stderr into a file for as long as it lives. */
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        if (!m_file.open())
-            return;
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-
-    /** Stops the capture and gives back the lines written. */
-    QStringList lines()
-    {
-        restore();
-        QFile file(m_file.fileName());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 } // namespace
 
@@ -283,7 +242,7 @@ void TestLanguage::failureReport_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("unattended");
-    QTest::addColumn<bool>("reported"); // one line on stderr
+    QTest::addColumn<bool>("reported"); // one warning logged
     QTest::addColumn<bool>("boxed");    // and a message for the user
 
     QTest::addRow("interactive, complete file") << languageFile() << false << false << false;
@@ -306,13 +265,13 @@ void TestLanguage::failureReport()
     const QString path = m_folder->filePath(QStringLiteral("languages/Lingua.ini"));
 
     RecordingMessageSink boxes;
-    StderrCapture capture;
-    const QString message = Language::loadAtStart(unattended);
-    const QStringList lines = capture.lines().filter(QStringLiteral("lingua"));
-
-    QCOMPARE(lines.size(), reported ? 1 : 0);
     if (reported)
-        QVERIFY2(lines.first().contains(path), qPrintable(lines.first()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^lingua: .*")
+                                                              + QRegularExpression::escape(path)));
+    else
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("lingua")));
+    const QString message = Language::loadAtStart(unattended);
+
     QCOMPARE(!message.isEmpty(), boxed);
     if (boxed)
         QVERIFY(message.contains(path));

@@ -168,6 +168,7 @@ private slots:
     void geometryRoundTrip_data();
     void geometryRoundTrip();
     void geometryIsSaved();
+    void failedSaveIsToldAtClose();
     void minimisedCloseStoresMaximised();
     void closeDuringYieldingJobEndsOnce();
     void languageTexts();
@@ -251,8 +252,9 @@ void TestFrmMain::init()
         // The tip window learns from the flag that the start-up opened it.
         g_calls << (Global::TipsAllAvvio ? "tip" : "tip without the start-up flag");
     };
-    m_hooks.saveConfiguration = [this] {
+    m_hooks.saveConfiguration = [this](QString *) {
         ++m_saves;
+        return true;
     };
     ProcessEnd::setHandler([this](int) { ++m_terminations; });
 }
@@ -400,6 +402,20 @@ void TestFrmMain::geometryRoundTrip()
         after);
     QCOMPARE(m_saves, 1);
     QCOMPARE(m_terminations, 1);
+}
+
+void TestFrmMain::failedSaveIsToldAtClose()
+{
+    m_hooks.saveConfiguration = [this](QString *error) {
+        ++m_saves;
+        *error = QStringLiteral("Configurazione non salvata");
+        return false;
+    };
+    startWindow();
+    m_window->close();
+    QCOMPARE(m_saves, 1);
+    QCOMPARE(m_messages->texts(), QStringList{"Configurazione non salvata"});
+    QCOMPARE(m_terminations, 1); // the close still ends the process
 }
 
 void TestFrmMain::geometryIsSaved()

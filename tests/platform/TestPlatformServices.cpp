@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
 #include "platform/StatusSink.h"
@@ -6,6 +7,7 @@
 #include "platform/UserSettings.h"
 #include "platform/Yield.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +26,7 @@ private slots:
     void twips_data();
     void twips();
     void clockFake();
+    void logLines();
 };
 
 void TestPlatformServices::userSettingsRoundTripAndSharing()
@@ -65,12 +68,16 @@ void TestPlatformServices::safeAnswers()
 
 void TestPlatformServices::statusGoesToTheRightBar()
 {
+    // Every failure is logged, whether or not a window shows it.
+    QTest::ignoreMessage(QtWarningMsg, "errore [pannello 1]: *");
+    QTest::ignoreMessage(QtWarningMsg, "errore [pannello 1] dove: -");
+    QTest::ignoreMessage(QtWarningMsg, "errore [scaricamento]: ~");
     Status::error(1, "*"); // no window: nothing happens, nothing crashes
     RecordingStatusSink main;
     RecordingStatusSink download;
     Status::setMainSink(&main);
     Status::setDownloadSink(&download);
-    Status::error(1, "-");
+    Status::error(1, "-", "dove");
     Status::setPanel(3, Status::errorText(3024, "file mancante"));
     Status::downloadError("~");
     QCOMPARE(main.writes, (QStringList{"1:-", "3:3024 file mancante"}));
@@ -153,6 +160,20 @@ void TestPlatformServices::clockFake()
         QCOMPARE(Clock::time(), QTime(0, 5));
     }
     QVERIFY(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())) < 5);
+}
+
+void TestPlatformServices::logLines()
+{
+    // The programs' lines: time stamp, category, message.
+    Logging::install();
+    const QMessageLogContext context(nullptr, 0, nullptr, "orvanel.acquisition");
+    const QString line = qFormatLogMessage(QtWarningMsg, context, "fetch failed");
+    qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
+    QVERIFY2(QRegularExpression(QStringLiteral(
+                                    R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d orvanel\.acquisition: fetch failed$)"))
+                 .match(line)
+                 .hasMatch(),
+             qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestPlatformServices)

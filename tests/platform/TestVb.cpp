@@ -13,6 +13,8 @@ private slots:
     void roundHalfEven();
     void cbool_data();
     void cbool();
+    void nonThrowingConversions_data();
+    void nonThrowingConversions();
     void wholeNumbers();
     void inStr_data();
     void inStr();
@@ -124,6 +126,45 @@ void TestVb::wholeNumbers()
         QCOMPARE(e.number(), int(Vb::InvalidUseOfNull));
         QCOMPARE(e.text(), QStringLiteral("94 Utilizzo non valido di Null"));
     }
+}
+
+void TestVb::nonThrowingConversions_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addRow("whole") << QVariant(12);
+    QTest::addRow("half to even") << QVariant(2.5);
+    QTest::addRow("numeric text") << QVariant(QStringLiteral(" 12 "));
+    QTest::addRow("word") << QVariant(QStringLiteral("True"));
+    QTest::addRow("other text") << QVariant(QStringLiteral("12abc"));
+    QTest::addRow("empty text") << QVariant(QString(""));
+    QTest::addRow("past 16 bits") << QVariant(40000);
+    QTest::addRow("past 32 bits") << QVariant(5e9);
+    QTest::addRow("null") << QVariant();
+}
+
+void TestVb::nonThrowingConversions()
+{
+    // Each one gives what its raising twin gives: the value, or that error's text.
+    QFETCH(QVariant, value);
+    const auto check = [&value](auto raising, auto trying) {
+        using T = decltype(raising(value));
+        T expected{};
+        QString expectedError;
+        try {
+            expected = raising(value);
+        } catch (const Vb::Error &e) {
+            expectedError = e.text();
+        }
+        T result{};
+        QString error;
+        QCOMPARE(trying(value, &result, &error), expectedError.isEmpty());
+        QCOMPARE(error, expectedError);
+        QCOMPARE(result, expected);
+    };
+    check([](const QVariant &v) { return Vb::cbool(v); }, &Vb::tryCbool);
+    check([](const QVariant &v) { return Vb::cint(v); }, &Vb::tryCint);
+    check([](const QVariant &v) { return Vb::clng(v); }, &Vb::tryClng);
+    check([](const QVariant &v) { return Vb::cstr(v); }, &Vb::tryCstr);
 }
 
 void TestVb::inStr_data()

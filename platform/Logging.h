@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+/*
+ * Diagnostics on stderr, one category per subsystem ("orvanel.acquisition", ...) and one for the
+ * failure markers written into a status panel by any of them ("orvanel.status"). Users and tests
+ * pick what they see with QT_LOGGING_RULES, e.g. "orvanel.*.info=false" or
+ * "orvanel.status=false"; debug lines show only when asked for ("orvanel.traymonitor.debug=true").
+ */
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+Q_DECLARE_LOGGING_CATEGORY(lcStatus)
+Q_DECLARE_LOGGING_CATEGORY(lcAcquisition)
+Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
+Q_DECLARE_LOGGING_CATEGORY(lcDayGrid)
+Q_DECLARE_LOGGING_CATEGORY(lcProgrammeCard)
+Q_DECLARE_LOGGING_CATEGORY(lcCards)
+Q_DECLARE_LOGGING_CATEGORY(lcTrayMonitor)
+
+namespace Logging {
+
+/** The programs' line format: time stamp, category, message. QT_MESSAGE_PATTERN still wins. */
+void install();
+
+} // namespace Logging
