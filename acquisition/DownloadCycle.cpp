@@ -208,9 +208,8 @@ bool Acquisition::fetchWithRetry(UrlFetch &fetch, const QString &url, const QStr
         const int status = fetch.httpStatus();
         if (!fetch.DownloadFallito && answer == Answer::FileOnly
             && (status == 404 || status == 410)) {
-            Status::log(QStringLiteral("fetch of %1: the server has no such file (%2)")
-                            .arg(url)
-                            .arg(status));
+            qCWarning(lcAcquisition).noquote()
+                << QStringLiteral("%1: il server non ha il file (%2)").arg(url).arg(status);
             QFile::remove(target);
             fetch.DownloadFallito = true;
         }

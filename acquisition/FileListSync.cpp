@@ -5,6 +5,7 @@
 #include "app/ChannelCode.h"
 #include "app/Server.h"
 #include "platform/AppPaths.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/Vb.h"
@@ -148,7 +149,8 @@ bool FileListSync::fetch(const QString &url, const QString &target)
             m_fetched.append(QFileInfo(target).fileName());
             return true;
         }
-        Status::log(QStringLiteral("%1 cannot be written").arg(target));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("sincronizzazione: %1 non si puo' scrivere").arg(target);
     }
     QFile::remove(arriving);
     return false;
@@ -224,9 +226,10 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
     if (name.isEmpty())
         return;
     if (!isSafeName(name)) {
-        Status::log(QStringLiteral("elenco del server: il nome \"%1\" non e' un file della "
-                                   "cartella e viene saltato")
-                        .arg(name));
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("elenco del server: il nome \"%1\" non e' un file della cartella "
+                              "e viene saltato")
+                   .arg(name);
         return;
     }
     const QString folder = AppPaths::path(text(steps.folder));
@@ -258,11 +261,15 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
     QString channel = name;
     if (channel.endsWith(u".orv", Qt::CaseInsensitive))
         channel.chop(4);
-    const QString code = LEGGI_CODICE_TV(channel, CodeLookup::Download);
-    if (code.isEmpty()) {
-        Status::log(QStringLiteral("file di canale %1: il canale non ha un codice, il logo non "
-                                   "viene scaricato")
-                        .arg(name));
+    const ChannelCode lookup = LEGGI_CODICE_TV(channel);
+    if (lookup.outcome == ChannelCode::Outcome::UnknownChannel)
+        msgBox(unknownChannelMessage());
+    const QString &code = lookup.code;
+    if (!lookup.found() || code.isEmpty()) {
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("file di canale %1: il canale non ha un codice, il logo non viene "
+                              "scaricato")
+                   .arg(name);
         return;
     }
     const QString logo = code + QStringLiteral(".gif");

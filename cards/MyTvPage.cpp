@@ -9,6 +9,7 @@
 #include "cards/ListingQueries.h"
 #include "cards/PageWriter.h"
 #include "platform/AppPaths.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/Vb.h"
@@ -196,7 +197,8 @@ MyTvWriter::Result MyTvWriter::write(const QDate &startDate, const QLocale &loca
         if (file.open(QIODevice::ReadOnly))
             text = CardTemplate::lines(CardTemplate::decode(file.readAll()));
         else
-            Status::log(QStringLiteral("MyTV: %1: %2").arg(templatePath, file.errorString()));
+            qCWarning(lcCards).noquote()
+                << QStringLiteral("MyTV: %1: %2").arg(templatePath, file.errorString());
     }
     const MyTvTemplate page(text);
     result.lines = page.lines();
@@ -210,7 +212,7 @@ MyTvWriter::Result MyTvWriter::write(const QDate &startDate, const QLocale &loca
         m_progress->begin(QStringLiteral("Creazione MyTV - Attendere..."));
     QSqlQuery query;
     if (!db || !ListingQueries::openMarked(*db, startDate, last, &query, &error)) {
-        Status::log(QStringLiteral("MyTV: %1").arg(error.text()));
+        qCWarning(lcCards).noquote() << QStringLiteral("MyTV: %1").arg(error.text());
         Status::error(1, QStringLiteral("*"), QStringLiteral("VISUALIZZA_MYTV_HTML_REPORT"));
         result.queryFailed = true;
     }
@@ -252,7 +254,8 @@ MyTvWriter::Result MyTvWriter::write(const QDate &startDate, const QLocale &loca
         file.close();
     }
     if (!result.written) {
-        Status::log(QStringLiteral("MyTV: %1: %2").arg(result.pagePath, file.errorString()));
+        qCWarning(lcCards).noquote()
+            << QStringLiteral("MyTV: %1: %2").arg(result.pagePath, file.errorString());
         result.html = html;
     }
     if (m_progress)
