@@ -7,6 +7,7 @@
 #include "app/ChannelCode.h"
 #include "app/DayKey.h"
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "app/Server.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -182,6 +183,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
         Status::download(QString());
     yield();
     m_hooks.postImport();
+    ListingsChanges::announceListingsReplaced();
 }
 
 QString DownloadCycle::checksItem(const QString &path)

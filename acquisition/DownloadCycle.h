@@ -65,10 +65,11 @@ public:
  *    channel with Ricarica, which are replaced on every download;
  *  - SCARICA_TV_DATABASE fetches one day file and stores its programmes.
  *
- * At the end, whatever ended the walk, the post-import processing. The status line tells how the
- * walk ended: "Importazione Completata." when it ran to its end, "Importazione Interrotta."
- * after the stop button, "Importazione Non Completata." after a failure that ended it (messages
- * (1) and (3)); only a complete walk fills the bars.
+ * At the end, whatever ended the walk, the post-import processing, then the listings are
+ * announced as replaced. The status line tells how the walk ended: "Importazione Completata."
+ * when it ran to its end, "Importazione Interrotta." after the stop button, "Importazione Non
+ * Completata." after a failure that ended it (messages (1) and (3)); only a complete walk fills
+ * the bars.
  *
  * Three stop flags: InterrompiCanali (this object) ends the walk over the channels before the
  * next one; Acquisition::InterrompiCiclo ends a channel's days before the next day;

@@ -52,8 +52,8 @@ void stopHoverCards()
 {
     if (Global::ModoDownload)
         return;
-    if (MainWindowView *main = Views::mainWindow())
-        main->setHoverTimerEnabled(false);
+    if (HoverDelayView *delay = Views::hoverDelay())
+        delay->setHoverTimerEnabled(false);
 }
 
 } // namespace FormParts

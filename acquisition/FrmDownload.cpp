@@ -184,8 +184,8 @@ FileListSync::Outcome FrmDownload::SCARICA_PALINSESTI()
 {
     FileListSync::Hooks hooks;
     hooks.finished = [] {
-        if (MainWindowView *main = Views::mainWindow())
-            main->LOAD_TV();
+        if (ChannelPanelView *tree = Views::channelPanel())
+            tree->LOAD_TV();
     };
     return synchronise(FileListSync::Kind::ChannelFiles, std::move(hooks));
 }

@@ -2,14 +2,10 @@
 
 #include "acquisition/UrlFetch.h"
 #include "app/Global.h"
+#include "app/Progress.h"
 #include "app/Server.h"
-#include "app/ui/SplashWindows.h"
 #include "platform/Launcher.h"
 #include "platform/MessageSink.h"
-#include "platform/ui/WindowRegistry.h"
-
-#include <QApplication>
-#include <QLabel>
 
 namespace VersionCheck {
 
@@ -37,23 +33,14 @@ double leadingNumber(QStringView text)
 
 void VERIFICA_AGGIORNAMENTI(UrlFetch &fetch)
 {
-    // The wait window is a widget: a program without a window system (a benchmark) goes on
-    // without it.
-    const bool withWindow = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-    if (withWindow) {
-        if (FrmWait *wait = WindowRegistry::get<FrmWait>()) {
-            wait->Label1->setText(QStringLiteral("Ricerca Upgrade e Nuove Versioni..."));
-            wait->showCentred();
-        }
-    }
+    const Progress::EndOnExit progress;
+    Progress::step(QStringLiteral("Ricerca Upgrade e Nuove Versioni..."));
     fetch.SCARICA_TESTO_WEB(Server::url(ReleasePath));
     const double release = leadingNumber(fetch.TestoWeb);
     if (double(Global::Versione) < release) {
         msgBox(Global::LANG[175], MsgButtons::Ok, Global::LANG[176], MsgIcon::Critical);
         Launcher::openUrl(QUrl(Server::url(ProductPath)));
     }
-    if (withWindow)
-        WindowRegistry::unload<FrmWait>();
 }
 
 } // namespace VersionCheck

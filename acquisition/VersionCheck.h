@@ -24,10 +24,10 @@ inline constexpr char16_t ProductPath[] = u"/orvanel/";
 double leadingNumber(QStringView text);
 
 /**
- * Shows the wait window ("Ricerca Upgrade e Nuove Versioni..."), fetches the release file with
- * the text fetch of `fetch`, and when its number is above Global::Versione shows LANG(175) titled
- * LANG(176) with the stop icon and opens the product page. Closes the wait window in every case;
- * a failure shows nothing. Without a window system the wait window is left out.
+ * Reports its step ("Ricerca Upgrade e Nuove Versioni...", the wait window), fetches the release
+ * file with the text fetch of `fetch`, and when its number is above Global::Versione shows
+ * LANG(175) titled LANG(176) with the stop icon and opens the product page. Ends its progress in
+ * every case; a failure shows nothing.
  */
 void VERIFICA_AGGIORNAMENTI(UrlFetch &fetch);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Database.h"
-#include "app/Views.h"
+#include "app/ProgrammeKey.h"
 
 #include <QDateTime>
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
+#include "app/Progress.h"
 #include "platform/AppPaths.h"
 #include "platform/Launcher.h"
 #include "platform/MessageSink.h"
@@ -105,8 +106,7 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
     call(m_roads.showSplash);
     Global::FiltroTV = 0;
     call(m_roads.loadConfiguration);
-    if (m_roads.setSplashText)
-        m_roads.setSplashText(QStringLiteral("Loading Language..."));
+    Progress::step(QStringLiteral("Loading Language..."));
     yieldToUi();
     call(m_roads.loadLanguage);
     Global::AggiornamentoVerificato = false;

@@ -12,7 +12,6 @@ class QLockFile;
 struct StartRoads
 {
     std::function<void()> showSplash;
-    std::function<void(const QString &)> setSplashText;
     std::function<void()> closeSplash;
     std::function<void()> loadConfiguration;
     std::function<void()> loadLanguage;

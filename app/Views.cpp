@@ -4,73 +4,169 @@ namespace Views {
 
 namespace {
 
-MainWindowView *s_mainWindow = nullptr;
-DayGridView *s_dayGrid = nullptr;
-ProgrammeCardView *s_programmeCard = nullptr;
-CardsView *s_cards = nullptr;
-DownloadView *s_download = nullptr;
-HelpView *s_help = nullptr;
+/** The registered view of each interface. */
+template<typename View> View *&slot()
+{
+    static View *view = nullptr;
+    return view;
+}
+
+template<typename View> void releaseIfRegistered(View *view)
+{
+    if (slot<View>() == view)
+        slot<View>() = nullptr;
+}
 
 } // namespace
 
-MainWindowView *mainWindow()
+DateView *date()
 {
-    return s_mainWindow;
+    return slot<DateView>();
+}
+
+ChannelPanelView *channelPanel()
+{
+    return slot<ChannelPanelView>();
+}
+
+HoverDelayView *hoverDelay()
+{
+    return slot<HoverDelayView>();
+}
+
+NoticeView *notice()
+{
+    return slot<NoticeView>();
+}
+
+WindowAreaView *windowArea()
+{
+    return slot<WindowAreaView>();
 }
 
 DayGridView *dayGrid()
 {
-    return s_dayGrid;
+    return slot<DayGridView>();
 }
 
 ProgrammeCardView *programmeCard()
 {
-    return s_programmeCard;
+    return slot<ProgrammeCardView>();
 }
 
 CardsView *cards()
 {
-    return s_cards;
+    return slot<CardsView>();
 }
 
 DownloadView *download()
 {
-    return s_download;
+    return slot<DownloadView>();
 }
 
 HelpView *help()
 {
-    return s_help;
+    return slot<HelpView>();
 }
 
-void setMainWindow(MainWindowView *view)
+void setDate(DateView *view)
 {
-    s_mainWindow = view;
+    slot<DateView>() = view;
+}
+
+void setChannelPanel(ChannelPanelView *view)
+{
+    slot<ChannelPanelView>() = view;
+}
+
+void setHoverDelay(HoverDelayView *view)
+{
+    slot<HoverDelayView>() = view;
+}
+
+void setNotice(NoticeView *view)
+{
+    slot<NoticeView>() = view;
+}
+
+void setWindowArea(WindowAreaView *view)
+{
+    slot<WindowAreaView>() = view;
 }
 
 void setDayGrid(DayGridView *view)
 {
-    s_dayGrid = view;
+    slot<DayGridView>() = view;
 }
 
 void setProgrammeCard(ProgrammeCardView *view)
 {
-    s_programmeCard = view;
+    slot<ProgrammeCardView>() = view;
 }
 
 void setCards(CardsView *view)
 {
-    s_cards = view;
+    slot<CardsView>() = view;
 }
 
 void setDownload(DownloadView *view)
 {
-    s_download = view;
+    slot<DownloadView>() = view;
 }
 
 void setHelp(HelpView *view)
 {
-    s_help = view;
+    slot<HelpView>() = view;
+}
+
+void release(DateView *view)
+{
+    releaseIfRegistered(view);
+}
+
+void release(ChannelPanelView *view)
+{
+    releaseIfRegistered(view);
+}
+
+void release(HoverDelayView *view)
+{
+    releaseIfRegistered(view);
+}
+
+void release(NoticeView *view)
+{
+    releaseIfRegistered(view);
+}
+
+void release(WindowAreaView *view)
+{
+    releaseIfRegistered(view);
+}
+
+void release(DayGridView *view)
+{
+    releaseIfRegistered(view);
+}
+
+void release(ProgrammeCardView *view)
+{
+    releaseIfRegistered(view);
+}
+
+void release(CardsView *view)
+{
+    releaseIfRegistered(view);
+}
+
+void release(DownloadView *view)
+{
+    releaseIfRegistered(view);
+}
+
+void release(HelpView *view)
+{
+    releaseIfRegistered(view);
 }
 
 } // namespace Views

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ProgrammeKey.h"
+
 #include <QDate>
 #include <QPoint>
 #include <QSize>
@@ -9,62 +11,76 @@ class QMdiArea;
 class QWidget;
 
 /**
- * What the windows of one subsystem use of the windows of another. Each subsystem's library
- * implements its own interface and the executable registers the implementations at start, so the
- * libraries depend on app/ only and never on each other; tests register fakes.
+ * What the windows of one subsystem use of the windows of another, each a small interface. Each
+ * subsystem's library implements its own and the executable registers the implementations at
+ * start, so the libraries depend on app/ only and never on each other; tests register fakes.
  *
  * A getter returns nullptr when nothing is registered (the main window in the unattended
  * download, or a test that does not need it): callers then skip the step.
+ *
+ * These are calls that one window makes on another because the user asked for it. That the
+ * listings or their marks changed reaches the windows through ListingsChanges, never through a
+ * call into a window.
  */
 
-/** The programme key: day key, channel name, 1-based position within that channel's day. */
-struct ProgrammeKey
-{
-    QString data;        ///< yyyymmdd
-    QString palinsesto;  ///< channel name
-    QString numerazione; ///< position, decimal text
-
-    bool operator==(const ProgrammeKey &) const = default;
-};
-
-/** The main window FrmMain, as the other windows use it. */
-class MainWindowView
+/** The program's current date (the main window's calendar MonthView1) and the view showing it. */
+class DateView
 {
 public:
-    virtual ~MainWindowView() = default;
+    virtual ~DateView() = default;
 
-    virtual QWidget *window() = 0;
-    virtual QMdiArea *mdiArea() = 0;
-
-    /** MonthView1's value: the program's current date. */
     virtual QDate currentDate() const = 0;
-    /** Moves MonthView1 from another window: no label refresh, no dispatch. */
+    /** Moves the calendar from another window: no label refresh, no dispatch. */
     virtual void setCurrentDate(const QDate &date) = 0;
-    /** Redraws the active view named by Global::VistaAttiva. */
+    /** Redraws the active view named by Global::VistaAttiva for the current date. */
     virtual void SMISTAMENTO_VISUALIZZAZIONI() = 0;
-    /** Selects Global::TVDaSelezionare in the channel tree. */
-    virtual void SEARCH_TV_TREE() = 0;
+};
+
+/** The side panel with the channel tree (the main window's Picture3). */
+class ChannelPanelView
+{
+public:
+    virtual ~ChannelPanelView() = default;
+
     /** Rebuilds the channel tree. */
     virtual void LOAD_TV() = 0;
-    /** Key of the channel tree's selected node; empty when none. */
-    virtual QString selectedChannel() const = 0;
-    /** Makes the side panel with the channel tree (Picture3) visible. */
+    /** Selects Global::TVDaSelezionare in the channel tree. */
+    virtual void SEARCH_TV_TREE() = 0;
     virtual void showChannelPanel() = 0;
-    /** Hides that panel, as opening the grid does. */
+    /** Hides the panel, as opening the grid does. */
     virtual void hideChannelPanel() = 0;
-    /** The day card of the selected channel and the current date. */
-    virtual void VISUALIZZA_PALINSESTO_HTML() = 0;
+};
 
-    /** Timer_POP2, the hover-card delay. */
+/** The hover-card delay of the main window (Timer_POP2). */
+class HoverDelayView
+{
+public:
+    virtual ~HoverDelayView() = default;
+
+    /** Starts or stops the delay after which the hover card opens. */
     virtual void setHoverTimerEnabled(bool enabled) = 0;
-    virtual bool hoverTimerEnabled() const = 0;
-    /** The hover-card button of the third toolbar (mirrored in Config.PopUp). */
-    virtual bool hoverButtonDown() const = 0;
+};
 
-    /** Timer2, the watch-list notice blink. */
+/** The blinking watch-list notice in the main window's status bar (Timer2). */
+class NoticeView
+{
+public:
+    virtual ~NoticeView() = default;
+
     virtual bool noticeTimerEnabled() const = 0;
     /** Stops the notice: Timer2 off, panel 2's picture and text cleared. */
     virtual void acknowledgeNotice() = 0;
+};
+
+/** Where the child windows open: the main window and its area. */
+class WindowAreaView
+{
+public:
+    virtual ~WindowAreaView() = default;
+
+    virtual QWidget *window() = 0;
+    /** The child-window area; nullptr when the windows open on their own. */
+    virtual QMdiArea *mdiArea() = 0;
 };
 
 /** The day grid FrmSchedaGiorno. */
@@ -78,20 +94,13 @@ public:
     virtual bool isLoaded() const = 0;
     /** ZOrder 0: in front of the other child windows. */
     virtual void bringToFront() = 0;
-    /** Rebuilds for the main window's current date, loading the grid first when needed. */
+    /** Builds the grid anew for the current date and jumps to now, loading it first when it is
+     *  closed (its opening builds it, once). */
     virtual void RICARICA_GRIGLIA() = 0;
-    /** Hides, rebuilds (CARICA_TV, METTI_SEGNALIBRO) and shows again: after a download or a
-     *  change of the chosen channels, while the grid is the active view. */
-    virtual void rebuild() = 0;
-    /** Shows the hover card for the hovered cell Global::CellaHover (the delay timer ran out). */
+    /** Shows the hover card for a grid cell (the delay timer ran out). */
     virtual void showHoverCard(int cell) = 0;
     /** Rebuilds and scrolls to a programme of `day` starting at `time` ("hh:mm"). */
     virtual void locate(const QDate &day, const QString &time) = 0;
-    /** Places or hides the favourite star of the programme's cell. */
-    virtual void setStar(const ProgrammeKey &key, bool on) = 0;
-    /** Places or hides the stars of every cell whose caption, with "'" and blanks made "_",
-     *  equals `storedTitle` (case counts). */
-    virtual void setStarsForTitle(const QString &storedTitle, bool on) = 0;
 };
 
 /** The programme card FrmPopUp and the hover card FrmPopUpGhost. */
@@ -100,11 +109,11 @@ class ProgrammeCardView
 public:
     virtual ~ProgrammeCardView() = default;
 
-    /** Shows the card for Global::PopData / PopPalinsesto / PopNumerazione. */
-    virtual void showCard() = 0;
-    /** Fills and shows the hover card for Global::GhostData / GhostPalinsesto /
-     *  GhostNumerazione at a position in screen pixels. */
-    virtual void showHoverCard(const QPoint &screenPos) = 0;
+    /** Shows the card in front, filled with the programme of `key`. */
+    virtual void showCard(const ProgrammeKey &key) = 0;
+    /** Fills the hover card with the programme of `key` and shows it at a position in screen
+     *  pixels. */
+    virtual void showHoverCard(const ProgrammeKey &key, const QPoint &screenPos) = 0;
     /** The hover card's size in pixels, as it will be shown (its placement needs its height). */
     virtual QSize hoverCardSize() = 0;
     /** Unloads the hover card (nothing when it is not open). */
@@ -169,18 +178,39 @@ public:
 
 namespace Views {
 
-MainWindowView *mainWindow();
+DateView *date();
+ChannelPanelView *channelPanel();
+HoverDelayView *hoverDelay();
+NoticeView *notice();
+WindowAreaView *windowArea();
 DayGridView *dayGrid();
 ProgrammeCardView *programmeCard();
 CardsView *cards();
 DownloadView *download();
 HelpView *help();
 
-void setMainWindow(MainWindowView *view);
+// Each setter registers a view; nullptr unregisters. release() unregisters a view only when it is
+// the one registered, so that a view going away never takes another's place with it.
+void setDate(DateView *view);
+void setChannelPanel(ChannelPanelView *view);
+void setHoverDelay(HoverDelayView *view);
+void setNotice(NoticeView *view);
+void setWindowArea(WindowAreaView *view);
 void setDayGrid(DayGridView *view);
 void setProgrammeCard(ProgrammeCardView *view);
 void setCards(CardsView *view);
 void setDownload(DownloadView *view);
 void setHelp(HelpView *view);
+
+void release(DateView *view);
+void release(ChannelPanelView *view);
+void release(HoverDelayView *view);
+void release(NoticeView *view);
+void release(WindowAreaView *view);
+void release(DayGridView *view);
+void release(ProgrammeCardView *view);
+void release(CardsView *view);
+void release(DownloadView *view);
+void release(HelpView *view);
 
 } // namespace Views

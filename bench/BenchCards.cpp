@@ -8,9 +8,9 @@
 #include "SampleListings.h"
 #include "app/Database.h"
 #include "app/Global.h"
+#include "app/ui/ProgressWindows.h"
 #include "cards/DayCard.h"
 #include "cards/PageWriter.h"
-#include "cards/WaitWindowProgress.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -69,7 +69,7 @@ void BM_DayCard40(benchmark::State &state)
     }
 }
 
-void searchPage(benchmark::State &state, WriterProgress *progress)
+void searchPage(benchmark::State &state, ProgressReport *progress)
 {
     PageWriter::Run run;
     run.currentDate = kDay;
@@ -96,7 +96,7 @@ void BM_SearchPage500(benchmark::State &state)
 
 void BM_SearchPage500WithWaitWindow(benchmark::State &state)
 {
-    WaitWindowProgress progress;
+    ProgressWindows progress;
     searchPage(state, &progress);
 }
 

@@ -13,7 +13,7 @@
 #include "cards/ListingQueries.h"
 #include "cards/MyTvPage.h"
 #include "cards/PageWriter.h"
-#include "cards/WaitWindowProgress.h"
+#include "app/ui/ProgressWindows.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -114,7 +114,7 @@ void search(benchmark::State &state, const QString &words, int expected, bool wi
 {
     ListingQueries::SearchOptions options;
     options.words = words;
-    WaitWindowProgress progress;
+    ProgressWindows progress;
     for (auto _ : state) {
         PageWriter writer(WriterParams::search(), withWindow ? &progress : nullptr);
         writer.start(QStringLiteral("Moderna.htm"));
@@ -147,7 +147,7 @@ void BM_SearchTwoWordsNone(benchmark::State &state)
 
 void BM_MyTv300(benchmark::State &state, bool withWindow)
 {
-    WaitWindowProgress progress;
+    ProgressWindows progress;
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     for (auto _ : state) {
         MyTvWriter writer(withWindow ? &progress : nullptr);
@@ -160,7 +160,7 @@ void BM_MyTv300(benchmark::State &state, bool withWindow)
 
 void BM_Report(benchmark::State &state, bool withWindow)
 {
-    WaitWindowProgress progress;
+    ProgressWindows progress;
     for (auto _ : state) {
         PageWriter writer(WriterParams::report(), withWindow ? &progress : nullptr);
         writer.start(QStringLiteral("Moderna.htm"));

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -135,7 +136,7 @@ QWidget *CardWindow::frameWindow()
 
 void CardWindow::formLoad()
 {
-    if (MainWindowView *main = Views::mainWindow(); main && main->mdiArea() && !parentWidget()) {
+    if (WindowAreaView *main = Views::windowArea(); main && main->mdiArea() && !parentWidget()) {
         QMdiSubWindow *sub = main->mdiArea()->addSubWindow(this);
         sub->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -230,15 +231,26 @@ void CardWindow::unloadWindow()
     frame->close();
 }
 
-void CardWindow::showWrittenPage(bool written, const QString &path, const QString &html,
-                                 bool inFront)
+void CardWindow::showWrittenPage(bool written, const QString &path, const QString &html)
 {
     if (written)
         WebBrowser1->navigate(path);
     else
         WebBrowser1->showHtml(html, AppPaths::programFolder());
-    if (inFront)
-        showMaximizedInFront();
+    showMaximizedInFront();
+}
+
+void CardWindow::refreshWrittenPage(bool written, const QString &path, const QString &html)
+{
+    const QUrl shown = WebBrowser1->source();
+    if (shown.isLocalFile() && shown != QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))
+        return;
+    const int top = WebBrowser1->verticalScrollBar()->value();
+    if (written)
+        WebBrowser1->navigate(path);
+    else
+        WebBrowser1->showHtml(html, AppPaths::programFolder());
+    WebBrowser1->verticalScrollBar()->setValue(top);
 }
 
 QLabel *CardWindow::ownLabel(QWidget *parent, const char *name, const QString &text)
@@ -347,11 +359,8 @@ void CardWindow::onLinkClicked(const QString &href, const QString &id)
         return;
     QPointer<CardWindow> self(this);
     if (click.outcome == ClickDecoder::Outcome::OpenCardAndFollow) {
-        Global::PopData = click.key.data;
-        Global::PopPalinsesto = click.key.palinsesto;
-        Global::PopNumerazione = click.key.numerazione;
         if (ProgrammeCardView *card = Views::programmeCard())
-            card->showCard();
+            card->showCard(click.key);
     }
     if (self)
         WebBrowser1->followLink(href);

@@ -83,10 +83,13 @@ public:
     void showMaximizedInFront();
     /** The close button: the window is unloaded. */
     void unloadWindow();
-    /** A page a writer made: its file, or its text when the file could not be written; then,
-     *  unless it only follows a change of the listings, the window maximised and in front. */
-    void showWrittenPage(bool written, const QString &path, const QString &html,
-                         bool inFront = true);
+    /** A page a writer made: its file, or its text when the file could not be written; then
+     *  the window maximised and in front. */
+    void showWrittenPage(bool written, const QString &path, const QString &html);
+    /** The same page written again because the listings changed: it takes the place of the one
+     *  shown, at the same scroll position, when the browser shows that page; a page the user
+     *  went on to stays, and going back shows the new one. */
+    void refreshWrittenPage(bool written, const QString &path, const QString &html);
 
     /** Runs `run` when Enter is released in `field`; a held key runs it once. */
     static void onEnterReleased(QWidget *field, std::function<void()> run);

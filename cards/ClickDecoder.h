@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Views.h"
+#include "app/ProgrammeKey.h"
 
 #include <QString>
 

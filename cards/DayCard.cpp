@@ -12,6 +12,7 @@
 #include "platform/Vb.h"
 
 #include <QComboBox>
+#include <QScrollBar>
 
 namespace DayCard {
 
@@ -39,19 +40,14 @@ bool openDayQuery(const QSqlDatabase &db, const QString &channel, const QDate &d
                           error);
 }
 
-void VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day)
-{
-    FrmSchedaHtml *window = WindowRegistry::get<FrmSchedaHtml>();
-    if (!window)
-        return;
-    PageWriter writer(WriterParams::dayCard());
-    if (!writer.start(window->Combo1->currentText()))
-        return;
-    if (MainWindowView *main = Views::mainWindow())
-        main->showChannelPanel();
-    if (channel.isEmpty())
-        Status::error(1, QStringLiteral("*"), QStringLiteral("nessun canale scelto"));
+namespace {
 
+/** Writes the card of `channel` on `day` with a started writer and puts it into the window:
+ *  the page, or the explanation when the day has no programmes. `show` false writes the page
+ *  only. False when nothing was written (the same page was being written). */
+bool writeInto(FrmSchedaHtml *window, PageWriter &writer, const QString &channel, const QDate &day,
+               bool show = true)
+{
     PageWriter::Run run;
     run.currentDate = day;
     run.titleWithoutRecords = channel;
@@ -63,15 +59,60 @@ void VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day)
     };
     const PageWriter::Result result = writer.write(run);
     if (result.skipped)
-        return;
-
-    window->setBrowserVisible(result.records > 0);
+        return false;
     window->setShownCard(channel, day);
+    if (!show)
+        return true;
+    window->setBrowserVisible(result.records > 0);
     if (result.written)
         window->WebBrowser1->navigate(result.pagePath);
     else
         window->WebBrowser1->showHtml(result.html, AppPaths::programFolder());
-    window->showMaximizedInFront();
+    return true;
+}
+
+} // namespace
+
+void VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day)
+{
+    FrmSchedaHtml *window = WindowRegistry::get<FrmSchedaHtml>();
+    if (!window)
+        return;
+    PageWriter writer(WriterParams::dayCard());
+    if (!writer.start(window->Combo1->currentText()))
+        return;
+    if (ChannelPanelView *panel = Views::channelPanel())
+        panel->showChannelPanel();
+    if (channel.isEmpty())
+        Status::error(1, QStringLiteral("*"), QStringLiteral("nessun canale scelto"));
+    if (writeInto(window, writer, channel, day))
+        window->showMaximizedInFront();
+}
+
+void rewriteShownCard()
+{
+    FrmSchedaHtml *window = WindowRegistry::ifLoaded<FrmSchedaHtml>();
+    if (!window || !window->shownDay().isValid())
+        return;
+    // A refresh asks nothing: without a template there is no card to keep current.
+    const QString templateName = window->Combo1->currentText();
+    if (templateName.isEmpty())
+        return;
+    PageWriter writer(WriterParams::dayCard());
+    writer.start(templateName);
+
+    // The page is written again in any case, so that going back to it shows it as it now is;
+    // it replaces what the browser shows only when that is the card, and keeps its place.
+    CardBrowser *browser = window->WebBrowser1;
+    const QUrl shown = browser->source();
+    const bool showingCard
+        = !window->browserVisible() || !shown.isLocalFile()
+          || shown == QUrl::fromLocalFile(AppPaths::path(WriterParams::dayCard().pageFile));
+    const int top = browser->verticalScrollBar()->value();
+    if (!writeInto(window, writer, window->shownChannel(), window->shownDay(), showingCard)
+        || !showingCard)
+        return;
+    browser->verticalScrollBar()->setValue(top);
 }
 
 } // namespace DayCard

@@ -21,6 +21,13 @@ namespace DayCard {
  */
 void VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day);
 
+/**
+ * Writes the card shown in the day-card window again from the listings as they now are, in its
+ * place: the window is neither raised nor maximised, the channel panel stays as it is, and the
+ * page keeps its scroll position. Nothing when the window shows no card or no template is chosen.
+ */
+void rewriteShownCard();
+
 /** The logo file of a channel ("7.gif"); empty, with "N" in panel 1, when it has no code. */
 QString logoFile(const QString &channel);
 

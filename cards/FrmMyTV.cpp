@@ -5,7 +5,8 @@
 #include "app/ui/ToolbarIcons.h"
 #include "app/Views.h"
 #include "cards/MyTvPage.h"
-#include "cards/WaitWindowProgress.h"
+#include "app/ListingsChanges.h"
+#include "app/Progress.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>
@@ -45,13 +46,14 @@ FrmMyTV::FrmMyTV()
     Command1->setObjectName(QStringLiteral("Command1"));
     connect(Command1, &QPushButton::clicked, this, &FrmMyTV::VISUALIZZA_MYTV_HTML_REPORT);
     layoutOwnControls();
+    new ListingsFollower(this, [this](ListingsFollower::Changes) { return refreshShownPage(); });
 }
 
 void FrmMyTV::formLoad()
 {
     CardWindow::formLoad();
-    const MainWindowView *main = Views::mainWindow();
-    DTPicker1->setDate(main ? main->currentDate() : Clock::today());
+    const DateView *date = Views::date();
+    DTPicker1->setDate(date ? date->currentDate() : Clock::today());
 }
 
 void FrmMyTV::layoutOwnControls()
@@ -74,22 +76,24 @@ void FrmMyTV::VISUALIZZA_MYTV_HTML_REPORT()
     buildPage(Combo1->currentText(), DTPicker1->date(), false);
 }
 
-void FrmMyTV::refreshShownPage()
+bool FrmMyTV::refreshShownPage()
 {
-    if (m_shownStart.isValid())
-        buildPage(Global::Config.HTMLmytv, m_shownStart, true);
+    return !m_shownStart.isValid() || buildPage(Global::Config.HTMLmytv, m_shownStart, true);
 }
 
-void FrmMyTV::buildPage(const QString &templateName, const QDate &start, bool quiet)
+bool FrmMyTV::buildPage(const QString &templateName, const QDate &start, bool quiet)
 {
-    WaitWindowProgress progress;
-    MyTvWriter writer(quiet ? nullptr : &progress);
+    MyTvWriter writer(quiet ? nullptr : Progress::report());
     writer.setMessagesShown(!quiet);
     if (!writer.start(templateName))
-        return;
+        return true;
     const MyTvWriter::Result result = writer.write(start, Language::interfaceLocale());
     if (result.skipped)
-        return;
+        return false;
     m_shownStart = start;
-    showWrittenPage(result.written, result.pagePath, result.html, !quiet);
+    if (quiet)
+        refreshWrittenPage(result.written, result.pagePath, result.html);
+    else
+        showWrittenPage(result.written, result.pagePath, result.html);
+    return true;
 }

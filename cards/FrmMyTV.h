@@ -24,8 +24,9 @@ public:
 
     /** Builds the page from the chosen template and the start date, and shows it. */
     void VISUALIZZA_MYTV_HTML_REPORT();
-    /** Builds the shown page again, quietly: the listings or their marks changed. */
-    void refreshShownPage();
+    /** Builds the shown page again, quietly: the listings or their marks changed. False when a
+     *  page is being built just now (ask again later). */
+    bool refreshShownPage();
 
     QDateEdit *DTPicker1 = nullptr;  ///< the start date
     QPushButton *Command1 = nullptr; ///< "Crea la scheda MyTV !"
@@ -35,7 +36,8 @@ protected:
     void layoutOwnControls() override;
 
 private:
-    void buildPage(const QString &templateName, const QDate &start, bool quiet);
+    /** False when a page was being built already. */
+    bool buildPage(const QString &templateName, const QDate &start, bool quiet);
 
     /** The start date of the page shown; invalid before the first build. */
     QDate m_shownStart;

@@ -5,7 +5,8 @@
 #include "app/Views.h"
 #include "cards/ListingQueries.h"
 #include "cards/PageWriter.h"
-#include "cards/WaitWindowProgress.h"
+#include "app/ListingsChanges.h"
+#include "app/Progress.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>
@@ -57,6 +58,7 @@ FrmReport::FrmReport()
     connect(Command1, &QPushButton::clicked, this, &FrmReport::VISUALIZZA_RICERCA_HTML_REPORT);
     onEnterReleased(CmbRicerca->lineEdit(), [this] { VISUALIZZA_RICERCA_HTML_REPORT(); });
     layoutOwnControls();
+    new ListingsFollower(this, [this](ListingsFollower::Changes) { return refreshShownReport(); });
 }
 
 void FrmReport::formLoad()
@@ -95,23 +97,21 @@ void FrmReport::VISUALIZZA_RICERCA_HTML_REPORT()
     writeReport({CmbRicerca->currentText(), TxtInizio->text(), TxtFine->text()}, false);
 }
 
-void FrmReport::refreshShownReport()
+bool FrmReport::refreshShownReport()
 {
-    if (m_shown)
-        writeReport(*m_shown, true);
+    return !m_shown || writeReport(*m_shown, true);
 }
 
-void FrmReport::writeReport(const Choice &choice, bool quiet)
+bool FrmReport::writeReport(const Choice &choice, bool quiet)
 {
     WriterParams params = WriterParams::report();
     if (quiet)
         params.capMessage.clear();
-    WaitWindowProgress progress;
-    PageWriter writer(params, quiet ? nullptr : &progress);
+    PageWriter writer(params, quiet ? nullptr : Progress::report());
     if (!writer.start(quiet ? Global::Config.HTMLReport : Combo1->currentText()))
-        return;
-    const MainWindowView *main = Views::mainWindow();
-    const QDate day = main ? main->currentDate() : Clock::today();
+        return true;
+    const DateView *date = Views::date();
+    const QDate day = date ? date->currentDate() : Clock::today();
     PageWriter::Run run;
     run.currentDate = day;
     run.openQuery = [&](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
@@ -120,7 +120,11 @@ void FrmReport::writeReport(const Choice &choice, bool quiet)
     };
     const PageWriter::Result result = writer.write(run);
     if (result.skipped)
-        return;
+        return false;
     m_shown = choice;
-    showWrittenPage(result.written, result.pagePath, result.html, !quiet);
+    if (quiet)
+        refreshWrittenPage(result.written, result.pagePath, result.html);
+    else
+        showWrittenPage(result.written, result.pagePath, result.html);
+    return true;
 }

@@ -25,8 +25,9 @@ public:
 
     /** Writes the report page for the kind and hours chosen and shows it, maximised. */
     void VISUALIZZA_RICERCA_HTML_REPORT();
-    /** Writes the shown report again, quietly: the listings or their marks changed. */
-    void refreshShownReport();
+    /** Writes the shown report again, quietly: the listings or their marks changed. False when
+     *  a report is being written just now (ask again later). */
+    bool refreshShownReport();
 
     QLabel *Label1 = nullptr;        ///< "Seleziona il Tipo :"
     QLabel *Label2 = nullptr;        ///< "Dalle Ore :"
@@ -48,7 +49,8 @@ private:
         QString start;
         QString end;
     };
-    void writeReport(const Choice &choice, bool quiet);
+    /** False when a report was being written already. */
+    bool writeReport(const Choice &choice, bool quiet);
 
     /** The report whose page is shown, for a refresh. */
     std::optional<Choice> m_shown;

@@ -5,7 +5,8 @@
 #include "app/Views.h"
 #include "cards/ListingQueries.h"
 #include "cards/PageWriter.h"
-#include "cards/WaitWindowProgress.h"
+#include "app/ListingsChanges.h"
+#include "app/Progress.h"
 #include "platform/Clock.h"
 
 #include <QCheckBox>
@@ -69,6 +70,7 @@ FrmRicerche::FrmRicerche()
         *boxes[i] = box;
     }
     layoutOwnControls();
+    new ListingsFollower(this, [this](ListingsFollower::Changes) { return refreshShownSearch(); });
 }
 
 void FrmRicerche::applyLanguage()
@@ -116,32 +118,34 @@ void FrmRicerche::VISUALIZZA_RICERCA_HTML()
     writeSearch(options, false);
 }
 
-void FrmRicerche::refreshShownSearch()
+bool FrmRicerche::refreshShownSearch()
 {
-    if (m_shown)
-        writeSearch(*m_shown, true);
+    return !m_shown || writeSearch(*m_shown, true);
 }
 
-void FrmRicerche::writeSearch(const ListingQueries::SearchOptions &options, bool quiet)
+bool FrmRicerche::writeSearch(const ListingQueries::SearchOptions &options, bool quiet)
 {
     WriterParams params = WriterParams::search();
     if (quiet)
         params.capMessage.clear();
-    WaitWindowProgress progress;
-    PageWriter writer(params, quiet ? nullptr : &progress);
+    PageWriter writer(params, quiet ? nullptr : Progress::report());
     if (!writer.start(quiet ? Global::Config.HTMLRicerche : Combo1->currentText()))
-        return;
+        return true;
     const QDate today = Clock::today();
-    const MainWindowView *main = Views::mainWindow();
+    const DateView *date = Views::date();
 
     PageWriter::Run run;
-    run.currentDate = main ? main->currentDate() : today;
+    run.currentDate = date ? date->currentDate() : today;
     run.openQuery = [&](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
         return ListingQueries::openSearch(db, options, today, params.cap + 1, query, error);
     };
     const PageWriter::Result result = writer.write(run);
     if (result.skipped)
-        return;
+        return false;
     m_shown = options;
-    showWrittenPage(result.written, result.pagePath, result.html, !quiet);
+    if (quiet)
+        refreshWrittenPage(result.written, result.pagePath, result.html);
+    else
+        showWrittenPage(result.written, result.pagePath, result.html);
+    return true;
 }

@@ -25,8 +25,9 @@ public:
 
     /** Writes the search page for the words and options as they are and shows it. */
     void VISUALIZZA_RICERCA_HTML();
-    /** Runs the shown search again, quietly: the listings or their marks changed. */
-    void refreshShownSearch();
+    /** Runs the shown search again, quietly: the listings or their marks changed. False when a
+     *  search is being written just now (ask again later). */
+    bool refreshShownSearch();
 
     /** The focus into the search field, as the main window's commands leave it. */
     void focusSearchField();
@@ -45,7 +46,8 @@ protected:
     void layoutOwnControls() override;
 
 private:
-    void writeSearch(const ListingQueries::SearchOptions &options, bool quiet);
+    /** False when a search was being written already. */
+    bool writeSearch(const ListingQueries::SearchOptions &options, bool quiet);
 
     /** The search whose page is shown, for a refresh. */
     std::optional<ListingQueries::SearchOptions> m_shown;

@@ -1,6 +1,7 @@
 #include "cards/FrmSchedaHtml.h"
 
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "app/Views.h"
 #include "cards/CardBrowser.h"
 #include "cards/DayCard.h"
@@ -99,6 +100,11 @@ FrmSchedaHtml::FrmSchedaHtml()
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, &FrmSchedaHtml::importListings);
     layoutOwnControls();
+
+    new ListingsFollower(this, [](ListingsFollower::Changes) {
+        DayCard::rewriteShownCard();
+        return true;
+    });
 }
 
 void FrmSchedaHtml::layoutOwnControls()
@@ -146,15 +152,15 @@ void FrmSchedaHtml::templateChosen()
 {
     // The view dispatch rewrites the active view, which is this card: the window sets view
     // mode 1 whenever it is activated. Without a main window the card last shown is rewritten.
-    if (MainWindowView *main = Views::mainWindow())
-        main->SMISTAMENTO_VISUALIZZAZIONI();
+    if (DateView *date = Views::date())
+        date->SMISTAMENTO_VISUALIZZAZIONI();
     else if (m_shownDay.isValid())
         DayCard::VISUALIZZA_PALINSESTO_HTML(m_shownChannel, m_shownDay);
 }
 
 void FrmSchedaHtml::importListings()
 {
-    // The day card is not redrawn: the new listings show at the next choice of channel or date.
+    // The card shows the new listings when the download announces them.
     if (DownloadView *download = Views::download()) {
         download->downloadSchedules();
         download->downloadHighlights();

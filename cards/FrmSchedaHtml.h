@@ -12,6 +12,7 @@ class QPushButton;
  * The day-card window: the start page until a channel or a date is chosen, then the channel day
  * card that the day-card writer puts in it. When the chosen channel has no programmes on the day
  * the browser gives way to a few lines of explanation and the button that downloads the listings.
+ * The card follows the listings: a change of marks or programmes writes it again.
  */
 class FrmSchedaHtml : public CardWindow
 {
@@ -26,6 +27,9 @@ public:
 
     /** The channel and day of the card last written into the window. */
     void setShownCard(const QString &channel, const QDate &day);
+    QString shownChannel() const { return m_shownChannel; }
+    /** Invalid while the window shows no card (its start page). */
+    QDate shownDay() const { return m_shownDay; }
 
     QPushButton *Command1 = nullptr; ///< the import button
     QList<QLabel *> LabSpiega;       ///< the explanatory labels, in their design order

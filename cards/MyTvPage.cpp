@@ -165,7 +165,7 @@ QString MyTvTemplate::fill(const QDate &start, const std::vector<std::vector<Car
     return out;
 }
 
-MyTvWriter::MyTvWriter(WriterProgress *progress)
+MyTvWriter::MyTvWriter(ProgressReport *progress)
     : m_progress(progress)
 {}
 
@@ -241,7 +241,7 @@ MyTvWriter::Result MyTvWriter::write(const QDate &startDate, const QLocale &loca
                 msgBox(kLimitMessage);
             rowCounter = 0;
         } else if (m_progress) {
-            m_progress->progress(QStringLiteral("Creazione MyTV : ") + QString::number(rowCounter));
+            m_progress->count(QStringLiteral("Creazione MyTV : ") + QString::number(rowCounter));
         }
     }
     query.finish();

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class WriterProgress;
+class ProgressReport;
 
 /**
  * A MyTV template: one HTML text with numbered placeholders for 31 days from a start date and,
@@ -81,7 +81,7 @@ public:
         QString html; ///< the page's text, to show it when the file is not written
     };
 
-    explicit MyTvWriter(WriterProgress *progress = nullptr);
+    explicit MyTvWriter(ProgressReport *progress = nullptr);
 
     /** An empty template name shows "Non e' stata selezionata nessuna Scheda MyTV!" and returns
      *  false; otherwise the name is kept in HTMLmytv and the page may be written. */
@@ -94,7 +94,7 @@ public:
     static constexpr int RowLimit = 500;
 
 private:
-    WriterProgress *m_progress;
+    ProgressReport *m_progress;
     QString m_templateName;
     bool m_messagesShown = true;
 };

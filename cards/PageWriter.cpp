@@ -74,7 +74,7 @@ WriterParams WriterParams::report()
     return p;
 }
 
-PageWriter::PageWriter(WriterParams params, WriterProgress *progress)
+PageWriter::PageWriter(WriterParams params, ProgressReport *progress)
     : m_params(std::move(params))
     , m_progress(progress)
 {}
@@ -170,7 +170,7 @@ PageWriter::Result PageWriter::write(const Run &run)
         records.push_back(std::move(record));
         ++result.records;
         if (m_progress)
-            m_progress->progress(m_params.pass1Text + QString::number(result.records));
+            m_progress->count(m_params.pass1Text + QString::number(result.records));
         have = query.next();
     }
     query.finish();
@@ -181,8 +181,8 @@ PageWriter::Result PageWriter::write(const Run &run)
     for (const CardRecord &record : records) {
         if (record.hasData && !record.descrizione.isEmpty()) {
             if (m_progress)
-                m_progress->progress(QStringLiteral("Creazione Link : ") + QString::number(i) + u'/'
-                                     + total);
+                m_progress->count(QStringLiteral("Creazione Link : ") + QString::number(i) + u'/'
+                                  + total);
             page.appendDescription(record);
         }
         ++i;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ConfigRecord.h"
+#include "app/Progress.h"
 #include "cards/CardRecord.h"
 
 #include <QDate>
@@ -30,20 +31,6 @@ struct WriterParams
     static WriterParams dayCard();
     static WriterParams search();
     static WriterParams report();
-};
-
-/** Progress of a writer that shows it: the wait window with its label, yielding after each
- *  text so that the windows stay responsive. */
-class WriterProgress
-{
-public:
-    virtual ~WriterProgress() = default;
-    /** The hourglass, the wait window with its caption, one yield. */
-    virtual void begin(const QString &caption) = 0;
-    /** A text on the progress label, one yield. */
-    virtual void progress(const QString &text) = 0;
-    /** The normal pointer, the wait window closed. */
-    virtual void end() = 0;
 };
 
 /**
@@ -81,7 +68,9 @@ public:
         QString html; ///< the page's text, to show it when the file is not written
     };
 
-    explicit PageWriter(WriterParams params, WriterProgress *progress = nullptr);
+    /** `progress` shows the writer's caption and counts (Progress::report() for the search and
+     *  the report); nullptr writes without showing anything and without yielding. */
+    explicit PageWriter(WriterParams params, ProgressReport *progress = nullptr);
 
     /**
      * The start of every run: an empty template name shows "Non e' stata selezionata nessuna
@@ -98,6 +87,6 @@ private:
     void fail(const QString &where, const QString &text);
 
     WriterParams m_params;
-    WriterProgress *m_progress;
+    ProgressReport *m_progress;
     QString m_templateName;
 };

@@ -75,11 +75,6 @@ void DayGridService::RICARICA_GRIGLIA()
         g->RICARICA_GRIGLIA();
 }
 
-void DayGridService::rebuild()
-{
-    RICARICA_GRIGLIA();
-}
-
 void DayGridService::showHoverCard(int cell)
 {
     if (FrmSchedaGiorno *g = grid())
@@ -103,18 +98,6 @@ void DayGridService::locate(const QDate &day, const QString &time)
         after->METTI_SEGNALIBRO_POPUP(day, time);
 }
 
-void DayGridService::setStar(const ProgrammeKey &key, bool on)
-{
-    if (FrmSchedaGiorno *g = grid())
-        g->setStar(key, on);
-}
-
-void DayGridService::setStarsForTitle(const QString &storedTitle, bool on)
-{
-    if (FrmSchedaGiorno *g = grid())
-        g->setStarsForTitle(storedTitle, on);
-}
-
 void registerDayGrid()
 {
     WindowRegistry::setFactory<FrmSchedaGiorno>([] { return FrmSchedaGiorno::create(); });
@@ -124,6 +107,5 @@ void registerDayGrid()
 void unregisterDayGrid()
 {
     WindowRegistry::setFactory<FrmSchedaGiorno>(nullptr);
-    if (Views::dayGrid() == &service())
-        Views::setDayGrid(nullptr);
+    Views::release(&service());
 }

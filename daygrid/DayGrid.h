@@ -15,11 +15,8 @@ public:
     bool isLoaded() const override;
     void bringToFront() override;
     void RICARICA_GRIGLIA() override;
-    void rebuild() override;
     void showHoverCard(int cell) override;
     void locate(const QDate &day, const QString &time) override;
-    void setStar(const ProgrammeKey &key, bool on) override;
-    void setStarsForTitle(const QString &storedTitle, bool on) override;
 
     /** The grid window, nullptr when it is not loaded. */
     static FrmSchedaGiorno *grid();

@@ -1,7 +1,9 @@
 #include "daygrid/FrmSchedaGiorno.h"
 
 #include "app/Global.h"
-#include "app/ui/SplashWindows.h"
+#include "app/ListingsChanges.h"
+#include "app/Progress.h"
+#include "app/Views.h"
 #include "app/ui/TitleBand.h"
 #include "app/ui/ToolbarIcons.h"
 #include "daygrid/DayGridArea.h"
@@ -21,7 +23,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -39,19 +40,9 @@ bool s_building = false;
 
 QDate currentDate()
 {
-    if (MainWindowView *main = Views::mainWindow())
-        return main->currentDate();
+    if (DateView *date = Views::date())
+        return date->currentDate();
     return Clock::today();
-}
-
-QProgressBar *progressBar()
-{
-    if (Global::AvvioInCorso) {
-        FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>();
-        return splash ? splash->ProgressBar1 : nullptr;
-    }
-    FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>();
-    return wait ? wait->ProgressBar1 : nullptr;
 }
 
 /** Keeps the grid's picture as it was while it is built anew: nothing is painted between the
@@ -204,6 +195,9 @@ FrmSchedaGiorno::FrmSchedaGiorno()
     Toolbar1->setAttribute(Qt::WA_NoMousePropagation);
     m_area->setAttribute(Qt::WA_NoMousePropagation);
     updateDayText();
+
+    new ListingsFollower(
+        this, [this](ListingsFollower::Changes changes) { return followListings(changes); });
 }
 
 FrmSchedaGiorno::~FrmSchedaGiorno()
@@ -214,7 +208,7 @@ FrmSchedaGiorno::~FrmSchedaGiorno()
 FrmSchedaGiorno *FrmSchedaGiorno::create()
 {
     auto *grid = new FrmSchedaGiorno();
-    MainWindowView *main = Views::mainWindow();
+    WindowAreaView *main = Views::windowArea();
     if (QMdiArea *area = main ? main->mdiArea() : nullptr) {
         // The child window carries the grid's own title band, so it has no frame of its own.
         grid->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -284,30 +278,6 @@ void FrmSchedaGiorno::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void FrmSchedaGiorno::showProgressText(const QString &text)
-{
-    if (Global::AvvioInCorso) {
-        if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>()) {
-            splash->Label1->setText(text);
-            splash->raise();
-        }
-        return;
-    }
-    if (FrmWait *wait = WindowRegistry::get<FrmWait>()) {
-        wait->showCentred();
-        wait->Label1->setText(text);
-        wait->raise();
-    }
-}
-
-void FrmSchedaGiorno::setProgressRange(int maximum)
-{
-    if (QProgressBar *bar = progressBar()) {
-        ::setProgressRange(bar, 0, maximum);
-        setProgressValue(bar, 0);
-    }
-}
-
 void FrmSchedaGiorno::CARICA_TV()
 {
     ReentryGuard guard(s_building);
@@ -321,7 +291,8 @@ void FrmSchedaGiorno::CARICA_TV()
 void FrmSchedaGiorno::build()
 {
     QPointer<FrmSchedaGiorno> self(this);
-    showProgressText(Global::LANG[155]);
+    const Progress::EndOnExit progress;
+    Progress::step(Global::LANG[155]);
     yieldToUi();
     if (!self)
         return;
@@ -331,24 +302,17 @@ void FrmSchedaGiorno::build()
     auto model = std::make_unique<GridModel>(currentDate().addDays(-1),
                                              dayCount(Global::Config.GiorniGriglia));
     GridLoader::loadChannels(model.get());
-    setProgressRange(model->rowCount());
-    showProgressText(Global::LANG[156]);
+    Progress::setRange(model->rowCount());
+    Progress::step(Global::LANG[156]);
     yieldToUi();
     if (!self)
         return;
 
     GridLoader::loadCells(model.get(), Global::Config.Colore, [](int row) {
-        if (Global::AvvioInCorso) {
-            if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>()) {
-                splash->Label1->setText(QStringLiteral("Costruzione Griglia"));
-                splash->ProgressBar1->setVisible(true);
-                setProgressValue(splash->ProgressBar1, row);
-                splash->raise();
-                yieldToUi();
-            }
-        } else if (QProgressBar *bar = progressBar()) {
-            setProgressValue(bar, row);
-        }
+        // The start-up names its step on the splash; its bar counts the channels.
+        if (Global::AvvioInCorso)
+            Progress::step(QStringLiteral("Costruzione Griglia"));
+        Progress::setValue(row);
     });
     if (!self)
         return;
@@ -363,7 +327,6 @@ void FrmSchedaGiorno::build()
     AGGIORNA_LINEA_ADESSO();
     updateDayText();
     ++m_builds;
-    WindowRegistry::unload<FrmWait>();
 }
 
 void FrmSchedaGiorno::METTI_SEGNALIBRO()
@@ -374,17 +337,13 @@ void FrmSchedaGiorno::METTI_SEGNALIBRO()
 void FrmSchedaGiorno::jumpToNow()
 {
     QPointer<FrmSchedaGiorno> self(this);
-    if (Global::AvvioInCorso) {
-        if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>())
-            splash->ProgressBar1->setVisible(false);
-    }
-    showProgressText(Global::LANG[186]);
+    const Progress::EndOnExit progress;
+    Progress::step(Global::LANG[186]);
     yieldToUi();
     if (!self)
         return;
     m_area->horizontalScrollBar()->setValue(jumpToNowTarget(Clock::time(), m_model->lastSlot()));
     AGGIORNA_LINEA_ADESSO();
-    WindowRegistry::unload<FrmWait>();
 }
 
 void FrmSchedaGiorno::METTI_SEGNALIBRO_POPUP(const QDate &day, const QString &ora)
@@ -405,6 +364,21 @@ void FrmSchedaGiorno::RICARICA_GRIGLIA()
     build();
     if (self)
         jumpToNow();
+}
+
+bool FrmSchedaGiorno::followListings(ListingsFollower::Changes changes)
+{
+    // A grid being closed has nothing more to show.
+    if (WindowRegistry::ifLoaded<FrmSchedaGiorno>() != this)
+        return true;
+    if (s_building)
+        return false;
+    // New or deleted programmes need the cells built anew; marks only need the stars read again.
+    if (changes & ListingsFollower::Change::Listings)
+        RICARICA_GRIGLIA();
+    else if (GridLoader::loadStars(m_model.get()))
+        m_area->refresh();
+    return true;
 }
 
 void FrmSchedaGiorno::AGGIORNA_LINEA_ADESSO()
@@ -431,8 +405,8 @@ void FrmSchedaGiorno::updateDayText()
 
 void FrmSchedaGiorno::stopHoverDelay(bool closeHoverCard)
 {
-    if (MainWindowView *main = Views::mainWindow())
-        main->setHoverTimerEnabled(false);
+    if (HoverDelayView *delay = Views::hoverDelay())
+        delay->setHoverTimerEnabled(false);
     if (closeHoverCard) {
         if (ProgrammeCardView *card = Views::programmeCard())
             card->unloadHoverCard();
@@ -455,10 +429,10 @@ bool FrmSchedaGiorno::eventFilter(QObject *watched, QEvent *event)
 void FrmSchedaGiorno::LabPROG_Click(int index)
 {
     m_indiceLabProg = index;
-    if (!storeKey(index, &Global::PopData, &Global::PopPalinsesto, &Global::PopNumerazione))
+    if (index < 0 || index >= m_model->cellCount())
         return;
     if (ProgrammeCardView *card = Views::programmeCard())
-        card->showCard();
+        card->showCard(m_model->key(index));
 }
 
 void FrmSchedaGiorno::LabPROG_MouseMove(int index, const QPoint &inCell)
@@ -469,35 +443,22 @@ void FrmSchedaGiorno::LabPROG_MouseMove(int index, const QPoint &inCell)
     if (ProgrammeCardView *card = Views::programmeCard())
         card->unloadHoverCard();
     if (index != Global::CellaHover) {
-        if (MainWindowView *main = Views::mainWindow())
-            main->setHoverTimerEnabled(true);
+        if (HoverDelayView *delay = Views::hoverDelay())
+            delay->setHoverTimerEnabled(true);
         Global::ContaHover = 0;
         Global::CellaHover = index;
     }
     m_hover = inCell;
 }
 
-bool FrmSchedaGiorno::storeKey(int index, QString *data, QString *channel, QString *number) const
-{
-    if (index < 0 || index >= m_model->cellCount())
-        return false;
-    const ProgrammeKey key = m_model->key(index);
-    *data = key.data;
-    *channel = key.palinsesto;
-    *number = key.numerazione;
-    return true;
-}
-
 void FrmSchedaGiorno::LabPROG_Click_2(int index)
 {
-    if (!storeKey(index, &Global::GhostData, &Global::GhostPalinsesto, &Global::GhostNumerazione))
-        return;
     ProgrammeCardView *card = Views::programmeCard();
-    if (!card)
+    if (!card || index < 0 || index >= m_model->cellCount())
         return;
 
     const GridCell &cell = m_model->cells()[index];
-    MainWindowView *main = Views::mainWindow();
+    WindowAreaView *main = Views::windowArea();
     QWidget *anchor = main && main->window() ? main->window() : window();
     const QRect frame = anchor->frameGeometry();
     const QSize cardSize = card->hoverCardSize();
@@ -515,7 +476,7 @@ void FrmSchedaGiorno::LabPROG_Click_2(int index)
         = frame.topLeft() + QPoint(Twips::toPixels(place.x()), Twips::toPixels(place.y()));
     if (QScreen *screen = anchor->screen())
         screenPos = keepOnScreen(QRect(screenPos, cardSize), screen->availableGeometry());
-    card->showHoverCard(screenPos);
+    card->showHoverCard(m_model->key(index), screenPos);
 }
 
 void FrmSchedaGiorno::ImgTV_Click(int row)
@@ -524,12 +485,13 @@ void FrmSchedaGiorno::ImgTV_Click(int row)
         return;
     Global::VistaAttiva = 1;
     Global::TVDaSelezionare = m_model->channels()[row].name;
-    MainWindowView *main = Views::mainWindow();
-    if (!main)
+    DateView *date = Views::date();
+    if (!date)
         return;
-    main->setCurrentDate(dayInView());
-    main->SEARCH_TV_TREE();
-    main->SMISTAMENTO_VISUALIZZAZIONI();
+    date->setCurrentDate(dayInView());
+    if (ChannelPanelView *panel = Views::channelPanel())
+        panel->SEARCH_TV_TREE();
+    date->SMISTAMENTO_VISUALIZZAZIONI();
 }
 
 void FrmSchedaGiorno::Toolbar1_ButtonClick(const QString &key)
@@ -561,16 +523,4 @@ bool FrmSchedaGiorno::printWindowImage(QWidget *window, QPrinter *printer)
     painter.setWindow(image.rect());
     painter.drawPixmap(0, 0, image);
     return painter.end();
-}
-
-void FrmSchedaGiorno::setStar(const ProgrammeKey &key, bool on)
-{
-    if (m_model->setStar(key, on))
-        m_area->refresh();
-}
-
-void FrmSchedaGiorno::setStarsForTitle(const QString &storedTitle, bool on)
-{
-    if (m_model->setStarsForTitle(storedTitle, on))
-        m_area->refresh();
 }

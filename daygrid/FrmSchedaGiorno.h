@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Views.h"
+#include "app/ListingsChanges.h"
 #include "daygrid/GridModel.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -21,7 +21,8 @@ class QToolBar;
  * The day grid window: one row per chosen channel, the programmes of GiorniGriglia + 1 days from
  * the day before the current date as cells on a half-hour axis. A child window of the main
  * window's area when the main window exists, a window of its own otherwise (then the current
- * date is today).
+ * date is today). It follows the listings: its stars are the programmes' own marks, and new or
+ * deleted programmes build it anew.
  */
 class FrmSchedaGiorno : public QWidget, public Form
 {
@@ -55,7 +56,8 @@ public:
     /** Places the current-time line for the clock. */
     void AGGIORNA_LINEA_ADESSO();
 
-    /** A click on a programme cell: the programme card for its key. */
+    /** A click on a programme cell: the programme card for its key; an index outside the build
+     *  opens nothing. */
     void LabPROG_Click(int index);
     /** The pointer over a programme cell, `inCell` in twips: starts the hover delay on a cell
      *  entered anew, closes a hover card on any movement. */
@@ -65,9 +67,6 @@ public:
     /** A click on a channel logo: that channel's day card for the day in view. */
     void ImgTV_Click(int row);
     void Toolbar1_ButtonClick(const QString &key);
-
-    void setStar(const ProgrammeKey &key, bool on);
-    void setStarsForTitle(const QString &storedTitle, bool on);
 
     const GridModel &model() const { return *m_model; }
     DayGridArea *grid() const { return m_area; }
@@ -96,13 +95,10 @@ protected:
 private:
     void build();
     void jumpToNow();
+    /** Catches up with the listings; false while a build runs. */
+    bool followListings(ListingsFollower::Changes changes);
     void HScroll1_Change();
-    /** Writes the programme key of a cell into the three parts of a shared key; false for an
-     *  index outside the build. */
-    bool storeKey(int index, QString *data, QString *channel, QString *number) const;
     void stopHoverDelay(bool closeHoverCard);
-    void showProgressText(const QString &text);
-    void setProgressRange(int maximum);
     void updateDayText();
     QWidget *topWindow();
 

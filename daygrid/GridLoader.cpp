@@ -66,6 +66,17 @@ private:
     QString m_text;
 };
 
+/** A statement on the listings, prepared into `query`; false (and `error`) when the listings
+ *  cannot be opened or the statement cannot be prepared. */
+bool prepareOnListings(std::optional<BulkStatement> *query, const QString &sql, DbError *error)
+{
+    const auto db = Database::open(DbFile::Programmi, error);
+    if (!db)
+        return false;
+    query->emplace(*db, sql, error);
+    return (*query)->isValid();
+}
+
 } // namespace
 
 QImage fitLogo(const QImage &logo)
@@ -112,17 +123,13 @@ void loadChannels(GridModel *model)
 void loadCells(GridModel *model, bool colore, const std::function<void(int)> &beforeChannel)
 {
     DbError error;
-    const auto db = Database::open(DbFile::Programmi, &error);
     std::optional<BulkStatement> query;
-    if (db) {
-        query.emplace(*db,
-                      QStringLiteral("SELECT [Titolo], [ORA], [Type], [Durata], [Marked], "
-                                     "[Link2], [Numerazione], [Palinsesto] FROM Programmi "
-                                     "WHERE [Data] = ? AND [Palinsesto] = ? "
-                                     "ORDER BY [Numerazione] ASC"),
-                      &error);
-    }
-    const bool readable = query && query->isValid();
+    const bool readable = prepareOnListings(
+        &query,
+        QStringLiteral("SELECT [Titolo], [ORA], [Type], [Durata], [Marked], [Link2], "
+                       "[Numerazione], [Palinsesto] FROM Programmi WHERE [Data] = ? AND "
+                       "[Palinsesto] = ? ORDER BY [Numerazione] ASC"),
+        &error);
     if (!readable)
         Status::error(1, kCellMarker,
                       QStringLiteral("griglia: programmi non letti: ") + error.text());
@@ -173,6 +180,33 @@ void loadCells(GridModel *model, bool colore, const std::function<void(int)> &be
                 QStringLiteral("griglia: %1: programmi senza titolo o senza ora").arg(channel));
     }
     model->finish();
+}
+
+bool loadStars(GridModel *model)
+{
+    if (model->cellCount() == 0)
+        return false;
+    DbError error;
+    std::optional<BulkStatement> query;
+    QSet<ProgrammeKey> marked;
+    // The columns are read as the cell build reads them, so that the keys compare equal.
+    if (prepareOnListings(&query,
+                          QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione] FROM "
+                                         "Programmi WHERE [Data] BETWEEN ? AND ? AND "
+                                         "[Marked] = '1'"),
+                          &error)) {
+        query->bindInt(1, DayKey::of(model->firstDay()));
+        query->bindInt(2, DayKey::of(model->firstDay().addDays(model->dayCount() - 1)));
+        while (query->next(&error)) {
+            marked.insert({QString::fromUtf8(query->utf8(0)), QString::fromUtf8(query->utf8(1)),
+                           query->isNull(2) ? QString() : QString::fromUtf8(query->utf8(2))});
+        }
+    }
+    if (error.isError()) {
+        Status::error(1, kCellMarker, QStringLiteral("griglia: segni non letti: ") + error.text());
+        return false;
+    }
+    return model->setStars(marked);
 }
 
 } // namespace GridLoader

@@ -17,6 +17,11 @@ void loadChannels(GridModel *model);
 /** The cells of every row; `beforeChannel(row)` runs before each channel's cells. */
 void loadCells(GridModel *model, bool colore, const std::function<void(int)> &beforeChannel = {});
 
+/** Reads the marks of the listings again: the star shows on the cells of the programmes whose
+ *  Marked is "1" and on no other. False when no star changed; a failure leaves "§" in panel 1
+ *  and the stars as they were. */
+bool loadStars(GridModel *model);
+
 /** A logo image fitted into its box (logo box size in pixels), or a null image. */
 QImage fitLogo(const QImage &logo);
 

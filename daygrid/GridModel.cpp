@@ -56,38 +56,15 @@ ProgrammeKey GridModel::key(int cell) const
     return {QString::number(c.data), c.palinsesto, c.numerazione};
 }
 
-int GridModel::setStar(const ProgrammeKey &key, bool on)
+bool GridModel::setStars(const QSet<ProgrammeKey> &marked)
 {
-    int found = 0;
-    const int data = key.data.toInt();
-    for (GridCell &cell : m_cells) {
-        if (cell.data == data && cell.numerazione == key.numerazione
-            && cell.palinsesto.compare(key.palinsesto, Qt::CaseInsensitive) == 0) {
-            cell.star = on;
-            ++found;
-        }
+    bool changed = false;
+    for (int i = 0; i < cellCount(); ++i) {
+        const bool star = marked.contains(key(i));
+        changed = changed || m_cells[i].star != star;
+        m_cells[i].star = star;
     }
-    return found;
-}
-
-QString GridModel::storedTitle(const QString &caption)
-{
-    QString stored = caption;
-    stored.replace(u'\'', u'_');
-    stored.replace(u' ', u'_');
-    return stored;
-}
-
-int GridModel::setStarsForTitle(const QString &title, bool on)
-{
-    int found = 0;
-    for (GridCell &cell : m_cells) {
-        if (cell.caption.size() == title.size() && storedTitle(cell.caption) == title) {
-            cell.star = on;
-            ++found;
-        }
-    }
-    return found;
+    return changed;
 }
 
 void GridModel::addChannel(GridChannel channel)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Views.h"
+#include "app/ProgrammeKey.h"
 #include "daygrid/GridGeometry.h"
 
 #include <QDate>
@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRgb>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -93,13 +94,9 @@ public:
 
     ProgrammeKey key(int cell) const;
 
-    /** Shows or hides the star of every cell of the programme; the number of cells found. */
-    int setStar(const ProgrammeKey &key, bool on);
-    /** Shows or hides the star of every cell whose caption, in stored form, equals `title`
-     *  exactly; the number of cells found. */
-    int setStarsForTitle(const QString &storedTitle, bool on);
-    /** A title as favourites store it: every "'" and every blank made "_". */
-    static QString storedTitle(const QString &caption);
+    /** Shows the star on the cells of the programmes in `marked` and on no other; whether any
+     *  cell changed. */
+    bool setStars(const QSet<ProgrammeKey> &marked);
 
     // Building: every channel first, then the cells of each row in row order, then finish().
     void addChannel(GridChannel channel);

@@ -2,6 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
+#include "app/Progress.h"
 #include "app/ui/SplashWindows.h"
 #include "mainwindow/ChannelTree.h"
 #include "mainwindow/FrmMainParts.h"
@@ -177,10 +178,13 @@ FrmMain::~FrmMain()
 {
     if (Status::mainSink() == StatusBar1)
         Status::setMainSink(nullptr);
-    if (Views::mainWindow() == this)
-        Views::setMainWindow(nullptr);
-    if (Aiuto && Views::help() == Aiuto.get())
-        Views::setHelp(nullptr);
+    Views::release(static_cast<DateView *>(this));
+    Views::release(static_cast<ChannelPanelView *>(this));
+    Views::release(static_cast<HoverDelayView *>(this));
+    Views::release(static_cast<NoticeView *>(this));
+    Views::release(static_cast<WindowAreaView *>(this));
+    if (Aiuto)
+        Views::release(Aiuto.get());
     WindowRegistry::forget(this);
 }
 
@@ -189,7 +193,11 @@ FrmMain *FrmMain::showMainWindow(Hooks hooks)
     auto *window = new FrmMain(std::move(hooks));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     WindowRegistry::adopt(window);
-    Views::setMainWindow(window);
+    Views::setDate(window);
+    Views::setChannelPanel(window);
+    Views::setHoverDelay(window);
+    Views::setNotice(window);
+    Views::setWindowArea(window);
     window->MDIForm_Load();
     window->show();
     return window;
@@ -281,12 +289,10 @@ void FrmMain::createHelp()
 
 void FrmMain::setSplashText(const QString &text)
 {
+    // The steps of the load are named only while it finishes the start-up: the splash is up.
     if (!Global::AvvioInCorso)
         return;
-    if (m_hooks.splashText)
-        m_hooks.splashText(text);
-    else if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>())
-        splash->Label1->setText(text);
+    Progress::step(text);
     yieldToUi();
 }
 
@@ -589,13 +595,10 @@ void FrmMain::Toolbar2_ButtonClick(QAction *button)
     const QString key = button ? button->property("key").toString() : QString();
     if (key == u"scarica") {
         guarded(3, kMarkerStar, QStringLiteral("Toolbar2_ButtonClick"), [this] {
-            // The grid shows the new listings at once when it is the active view.
-            if (download() && Global::VistaAttiva == 3) {
-                if (DayGridView *grid = Views::dayGrid()) {
-                    Picture3->hide();
-                    grid->rebuild();
-                }
-            }
+            // An open grid builds itself anew from the new listings; as the active view it takes
+            // the room of the channel panel.
+            if (download() && Global::VistaAttiva == 3)
+                Picture3->hide();
         });
     }
 }
@@ -744,11 +747,8 @@ void FrmMain::VERIFICA_PROMEMORIA()
                 error = {};
                 continue;
             }
-            Global::PopData = due->key.data;
-            Global::PopPalinsesto = due->key.palinsesto;
-            Global::PopNumerazione = due->key.numerazione;
             if (ProgrammeCardView *card = Views::programmeCard())
-                card->showCard();
+                card->showCard(due->key);
             yieldToUi();
             msgBox(due->message());
             yieldToUi();

@@ -33,7 +33,12 @@ class QTreeWidgetItem;
  * finishes the start-up; closing it stores its geometry and the configuration and ends the
  * process at once.
  */
-class FrmMain : public QMainWindow, public MainWindowView
+class FrmMain : public QMainWindow,
+                public DateView,
+                public ChannelPanelView,
+                public HoverDelayView,
+                public NoticeView,
+                public WindowAreaView
 {
     Q_OBJECT
 
@@ -48,9 +53,6 @@ public:
         /** Shows the tip of the day as opened by the start-up (the tip window decides from its
          *  own setting whether it stays). */
         std::function<void()> showTipAtStartup;
-        /** Writes a start-up step's name where the user sees it; the splash's status label when
-         *  unset. Called only while Global::AvvioInCorso is set. */
-        std::function<void(const QString &)> splashText;
         /** Writes the configuration back; Global::SALVA_CONFIGURAZIONE when unset. */
         std::function<bool(QString *error)> saveConfiguration;
         /** Shows the watch-list window (FrmMonitor) with what the start-up search found, after
@@ -61,29 +63,38 @@ public:
     explicit FrmMain(Hooks hooks = {});
     ~FrmMain() override;
 
-    /** Creates the main window, registers it as the main window, runs its load and shows it. */
+    /** Creates the main window, registers it as the views it implements (date, channel panel,
+     *  hover delay, notice, window area), runs its load and shows it. */
     static FrmMain *showMainWindow(Hooks hooks = {});
 
     /** The load: current date, geometry, texts, tree, watch list, tip, clean-up, first view. */
     void MDIForm_Load();
 
-    // MainWindowView
-    QWidget *window() override { return this; }
-    QMdiArea *mdiArea() override { return MDIArea; }
+    // DateView
     QDate currentDate() const override;
     void setCurrentDate(const QDate &date) override;
     void SMISTAMENTO_VISUALIZZAZIONI() override;
-    void SEARCH_TV_TREE() override;
+    // ChannelPanelView
     void LOAD_TV() override;
-    QString selectedChannel() const override;
+    void SEARCH_TV_TREE() override;
     void showChannelPanel() override;
     void hideChannelPanel() override;
-    void VISUALIZZA_PALINSESTO_HTML() override;
+    // HoverDelayView
     void setHoverTimerEnabled(bool enabled) override;
-    bool hoverTimerEnabled() const override;
-    bool hoverButtonDown() const override;
+    // NoticeView
     bool noticeTimerEnabled() const override;
     void acknowledgeNotice() override;
+    // WindowAreaView
+    QWidget *window() override { return this; }
+    QMdiArea *mdiArea() override { return MDIArea; }
+
+    /** Key of the channel tree's selected node; empty when none. */
+    QString selectedChannel() const;
+    /** The day card of the selected channel and the current date. */
+    void VISUALIZZA_PALINSESTO_HTML();
+    bool hoverTimerEnabled() const;
+    /** The hover-card button of the third toolbar (mirrored in Config.PopUp). */
+    bool hoverButtonDown() const;
 
     /** Puts the language texts into the menus, toolbars, icon bar and panel titles. */
     void APPLICA_LINGUA();
@@ -108,8 +119,8 @@ public:
     /** The reminder check, every 59 s: the programmes marked to watch, to record or as
      *  favourite that start 15 minutes from now get their card and a message. */
     void VERIFICA_PROMEMORIA();
-    /** A button of the second toolbar, by its key: "scarica" downloads, then rebuilds the grid
-     *  when it is the active view. */
+    /** A button of the second toolbar, by its key: "scarica" downloads, then hides the channel
+     *  panel when the grid is the active view. */
     void Toolbar2_ButtonClick(QAction *button);
     /** An icon of the icon bar: 2 downloads. */
     void ImgIcone_Click(int index);
@@ -167,6 +178,7 @@ private:
     QWidget *buildBottomBar();
     QLabel *headerBar(QWidget *parent, int inizio, int titolo, const QString &title);
 
+    /** A step of the load, on the splash while the start-up runs. */
     void setSplashText(const QString &text);
     /** Makes the help object on the program's help and registers it for the other windows. */
     void createHelp();

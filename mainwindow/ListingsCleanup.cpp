@@ -1,8 +1,22 @@
 #include "mainwindow/ListingsCleanup.h"
 
 #include "app/DayKey.h"
+#include "app/ListingsChanges.h"
 
 namespace ListingsCleanup {
+
+namespace {
+
+bool deleteWhere(const QString &sql, const QVariantList &values, DbError *error)
+{
+    const auto db = Database::open(DbFile::Programmi, error);
+    if (!db || !Database::exec(*db, sql, values, error))
+        return false;
+    ListingsChanges::announceListingsReplaced();
+    return true;
+}
+
+} // namespace
 
 qint32 yesterdayKey(const QDate &today)
 {
@@ -11,19 +25,13 @@ qint32 yesterdayKey(const QDate &today)
 
 bool deleteOld(const QDate &today, DbError *error)
 {
-    const auto db = Database::open(DbFile::Programmi, error);
-    if (!db)
-        return false;
-    return Database::exec(*db, QStringLiteral("DELETE FROM Programmi WHERE [Data] < ?"),
-                          {yesterdayKey(today)}, error);
+    return deleteWhere(QStringLiteral("DELETE FROM Programmi WHERE [Data] < ?"),
+                       {yesterdayKey(today)}, error);
 }
 
 bool deleteAll(DbError *error)
 {
-    const auto db = Database::open(DbFile::Programmi, error);
-    if (!db)
-        return false;
-    return Database::exec(*db, QStringLiteral("DELETE FROM Programmi"), {}, error);
+    return deleteWhere(QStringLiteral("DELETE FROM Programmi"), {}, error);
 }
 
 } // namespace ListingsCleanup

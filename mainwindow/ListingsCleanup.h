@@ -6,7 +6,8 @@
 
 /**
  * Bulk deletes of the stored listings (Programmi in database/Orvanel.cfg): everything, or every
- * day before yesterday. The deletes run through the listings connection with bound values only.
+ * day before yesterday. The deletes run through the listings connection with bound values only;
+ * a delete that worked is announced as listings replaced.
  */
 namespace ListingsCleanup {
 

@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "app/StartProcedure.h"
 #include "app/ui/HelpWindow.h"
+#include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashMessage.h"
 #include "app/ui/SplashWindows.h"
 #include "app/ui/frmTip.h"
@@ -17,7 +18,6 @@
 #include "programmecard/ProgrammeCard.h"
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("8.1 Build 1"));
     Dialogs::install();
     ActivationFilter::install();
+    ProgressWindows::installForRun();
     ProcessEnd::addCleanup([] { Database::endAll(); });
     Cards::registerViews();
     registerDayGrid();
@@ -37,10 +38,8 @@ int main(int argc, char *argv[])
 
     const QStringList arguments = QApplication::arguments().mid(1);
     StartRoads roads;
-    roads.showSplash = [] { WindowRegistry::get<FrmInizio>()->showCentred(); };
-    roads.setSplashText = [](const QString &text) {
-        if (FrmInizio *splash = WindowRegistry::ifLoaded<FrmInizio>())
-            splash->Label1->setText(text);
+    roads.showSplash = [] {
+        WindowRegistry::get<FrmInizio>()->showCentred();
     };
     roads.closeSplash = [] { WindowRegistry::unload<FrmInizio>(); };
     roads.loadLanguage = [unattended = StartProcedure::isUnattended(arguments)] {

@@ -1,6 +1,6 @@
 #include "programmecard/Favourites.h"
 
-#include "app/Views.h"
+#include "app/ListingsChanges.h"
 #include "platform/StatusSink.h"
 
 #include <QSqlQuery>
@@ -20,11 +20,10 @@ void apply(bool on)
     const auto db = Database::open(DbFile::Programmi, &error);
     if (!db || !markTitle(*db, TitoloPreferito, on, &rows, &error))
         Status::error(1, QStringLiteral("*"), where + QStringLiteral(": ") + error.text());
-    // The grid's own test is stricter than the listings': only cells whose title, in stored
-    // form, is exactly the favourite title get or lose their star.
-    DayGridView *grid = Views::dayGrid();
-    if (grid && grid->isLoaded())
-        grid->setStarsForTitle(TitoloPreferito, on);
+    if (on)
+        ListingsChanges::announceFavouriteAdded(TitoloPreferito);
+    else
+        ListingsChanges::announceFavouriteRemoved(TitoloPreferito);
 }
 
 } // namespace

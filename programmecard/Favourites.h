@@ -6,8 +6,8 @@
 #include <QStringList>
 
 /**
- * Favourite titles: how a typed title becomes a stored pattern of Preferiti, the marking of every
- * programme whose title matches a pattern, and the stars of the day grid that follow it.
+ * Favourite titles: how a typed title becomes a stored pattern of Preferiti, and the marking of
+ * every programme whose title matches a pattern.
  */
 namespace Favourites {
 
@@ -21,11 +21,11 @@ QString queryPattern(const QString &stored);
 
 /**
  * Stores "1" in Marked of every programme whose title matches TitoloPreferito (any day, any
- * channel) and, while the day grid is open, stars every cell whose title in stored form equals
- * it. Never fails towards its caller: a failure leaves "*" in panel 1 and the grid still follows.
+ * channel) and announces the favourite added. Never fails towards its caller: a failure leaves
+ * "*" in panel 1.
  */
 void METTI_UN_PREFERITO();
-/** The same, storing "0" and hiding the stars. */
+/** The same, storing "0" and announcing the favourite removed. */
 void TOGLI_UN_PREFERITO();
 
 /** Marks (or unmarks) the programmes matching a stored title, in one statement; `rows` is the

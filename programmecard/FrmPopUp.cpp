@@ -292,8 +292,8 @@ void FrmPopUp::fill()
 
 void FrmPopUp::stopHoverCard()
 {
-    if (MainWindowView *main = Views::mainWindow())
-        main->setHoverTimerEnabled(false);
+    if (HoverDelayView *delay = Views::hoverDelay())
+        delay->setHoverTimerEnabled(false);
     WindowRegistry::unload<FrmPopUpGhost>();
 }
 
@@ -332,10 +332,9 @@ void FrmPopUp::Image8_Click()
     }
     QPointer<FrmPopUp> self(this);
     if (DayGridView *grid = Views::dayGrid())
-        grid->locate(DayKey::date(Global::PopData),
-                     Label4->text());
-    if (MainWindowView *main = Views::mainWindow())
-        main->hideChannelPanel();
+        grid->locate(DayKey::date(Global::PopData), Label4->text());
+    if (ChannelPanelView *panel = Views::channelPanel())
+        panel->hideChannelPanel();
     if (!self)
         return;
     // The card stays above the grid.

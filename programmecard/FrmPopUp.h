@@ -33,7 +33,7 @@ public:
     /** The user came back to the card: it fills itself again from the key. */
     void formActivate() override;
 
-    /** What every opener does after setting the key: shows the card in front, filled. */
+    /** What the card service does after writing the key: shows the card in front, filled. */
     void showForKey();
 
     /** The fill from the programme key. A key that names no programme leaves the card as it

@@ -174,8 +174,8 @@ void FrmPopUpGhost::fill()
 bool FrmPopUpGhost::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove) {
-        if (MainWindowView *main = Views::mainWindow())
-            main->setHoverTimerEnabled(false);
+        if (HoverDelayView *delay = Views::hoverDelay())
+            delay->setHoverTimerEnabled(false);
         WindowRegistry::unload<FrmPopUpGhost>();
         return true;
     }

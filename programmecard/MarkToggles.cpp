@@ -1,5 +1,6 @@
 #include "programmecard/MarkToggles.h"
 
+#include "app/ListingsChanges.h"
 #include "platform/InputBox.h"
 #include "platform/StatusSink.h"
 #include "programmecard/Favourites.h"
@@ -29,13 +30,6 @@ std::optional<ProgrammeRecord> rowOf(const ProgrammeKey &key, const QString &whe
     return row;
 }
 
-void starProgramme(const ProgrammeKey &key, bool on)
-{
-    DayGridView *grid = Views::dayGrid();
-    if (grid && grid->isLoaded())
-        grid->setStar(key, on);
-}
-
 } // namespace
 
 void toggle(const ProgrammeKey &key, MarkFlag flag)
@@ -48,8 +42,11 @@ void toggle(const ProgrammeKey &key, MarkFlag flag)
         return;
     const bool on = !ProgrammeStore::isSet(ProgrammeStore::flagValue(*row, flag));
     DbError error;
-    if (!ProgrammeStore::setFlag(*db, row->rowid, flag, on, &error))
+    if (!ProgrammeStore::setFlag(*db, row->rowid, flag, on, &error)) {
         fail(where, error);
+        return;
+    }
+    ListingsChanges::announceMarks(key);
 }
 
 void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
@@ -62,13 +59,13 @@ void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
     DbError error;
 
     // When the programme's own mark cannot be written, nothing else changes: no pattern is added
-    // or removed and no star moves, so the grid never shows a mark the listings do not hold.
+    // or removed.
     if (ProgrammeStore::isSet(row->marked)) {
         if (!ProgrammeStore::setFlag(*db, row->rowid, MarkFlag::Marked, false, &error)) {
             fail(where, error);
             return;
         }
-        starProgramme(key, false);
+        ListingsChanges::announceMarks(key);
         auto preferiti = Database::open(DbFile::Preferiti, &error);
         QStringList removed;
         if (!preferiti
@@ -93,7 +90,7 @@ void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
         fail(where, error);
         return;
     }
-    starProgramme(key, true);
+    ListingsChanges::announceMarks(key);
     const QString stored = Favourites::storedTitle(answer);
     auto preferiti = Database::open(DbFile::Preferiti, &error);
     if (!preferiti || !Favourites::addPattern(*preferiti, stored, &error))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Views.h"
+#include "app/ProgrammeKey.h"
 #include "programmecard/ProgrammeStore.h"
 
 #include <QString>
@@ -21,8 +21,9 @@ void toggle(const ProgrammeKey &key, MarkFlag flag);
  * the card shows); a cancelled or empty answer changes nothing. Otherwise the programme is
  * marked, the title is stored in Preferiti and every programme matching it is marked.
  * Clearing it unmarks the programme, deletes every stored favourite that matches the
- * programme's title and unmarks the programmes of each. The day grid's stars follow: the
- * programme's own cells by its key, the others by the title, and only while the grid is open.
+ * programme's title and unmarks the programmes of each.
+ *
+ * Every mark written is announced through ListingsChanges.
  */
 void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle);
 

@@ -1,5 +1,6 @@
 #include "programmecard/ProgrammeCard.h"
 
+#include "app/Global.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/FrmPopUpGhost.h"
@@ -14,14 +15,20 @@ ProgrammeCardService &service()
 
 } // namespace
 
-void ProgrammeCardService::showCard()
+void ProgrammeCardService::showCard(const ProgrammeKey &key)
 {
+    Global::PopData = key.data;
+    Global::PopPalinsesto = key.palinsesto;
+    Global::PopNumerazione = key.numerazione;
     if (FrmPopUp *card = WindowRegistry::get<FrmPopUp>())
         card->showForKey();
 }
 
-void ProgrammeCardService::showHoverCard(const QPoint &screenPos)
+void ProgrammeCardService::showHoverCard(const ProgrammeKey &key, const QPoint &screenPos)
 {
+    Global::GhostData = key.data;
+    Global::GhostPalinsesto = key.palinsesto;
+    Global::GhostNumerazione = key.numerazione;
     FrmPopUpGhost *card = WindowRegistry::get<FrmPopUpGhost>();
     if (!card)
         return;
@@ -46,6 +53,5 @@ void registerProgrammeCard()
 
 void unregisterProgrammeCard()
 {
-    if (Views::programmeCard() == &service())
-        Views::setProgrammeCard(nullptr);
+    Views::release(&service());
 }

@@ -168,7 +168,7 @@ void makeLink(QLabel *label, QObject *filter, const QString &toolTip)
 } // namespace
 
 FrmAbout::FrmAbout()
-    : QWidget(Views::mainWindow() ? Views::mainWindow()->window() : nullptr,
+    : QWidget(SmallWindow::mainWindow(),
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                   | Qt::WindowCloseButtonHint)
 {

@@ -10,8 +10,15 @@ namespace SmallWindow {
  *  window's hover-card delay stops. */
 inline void stopHoverDelay()
 {
-    if (MainWindowView *main = Views::mainWindow())
-        main->setHoverTimerEnabled(false);
+    if (HoverDelayView *delay = Views::hoverDelay())
+        delay->setHoverTimerEnabled(false);
+}
+
+/** The main window, the parent of the small windows; nullptr without one. */
+inline QWidget *mainWindow()
+{
+    WindowAreaView *area = Views::windowArea();
+    return area ? area->window() : nullptr;
 }
 
 /** The window's one instance, made and loaded when needed, shown in front; nullptr when its load

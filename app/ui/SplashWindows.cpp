@@ -88,6 +88,13 @@ QLabel *pictureLabel(QWidget *parent, const char *name, const QPixmap &pixmap, c
     return label;
 }
 
+/** A bar from 0 to `maximum`, at 0. */
+void startBar(QProgressBar *bar, int maximum)
+{
+    setProgressRange(bar, 0, maximum);
+    setProgressValue(bar, 0);
+}
+
 const char *kBackground = "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
                           "stop:0 #0d2b52, stop:0.6 #1a4f8c, stop:1 #2f78c4);";
 
@@ -164,6 +171,29 @@ void FrmInizio::showCentred()
     raise();
 }
 
+void FrmInizio::showStep(const QString &text)
+{
+    Label1->setText(text);
+    raise();
+}
+
+void FrmInizio::setBarRange(int maximum)
+{
+    startBar(ProgressBar1, maximum);
+}
+
+void FrmInizio::showBarValue(int value)
+{
+    ProgressBar1->setVisible(true);
+    setProgressValue(ProgressBar1, value);
+    raise();
+}
+
+void FrmInizio::hideBar()
+{
+    ProgressBar1->setVisible(false);
+}
+
 FrmWait::FrmWait()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -212,4 +242,19 @@ void FrmWait::showCentred()
         return;
     centre(this);
     show();
+}
+
+void FrmWait::setStep(const QString &text)
+{
+    Label1->setText(text);
+}
+
+void FrmWait::setBarRange(int maximum)
+{
+    startBar(ProgressBar1, maximum);
+}
+
+void FrmWait::setBarValue(int value)
+{
+    setProgressValue(ProgressBar1, value);
 }

@@ -8,9 +8,9 @@ class QLabel;
 class QProgressBar;
 
 /**
- * The start-up splash: shown by the start procedure, written on by the start-up steps while
- * Global::AvvioInCorso is set, closed by the main window's load (or before the unattended
- * download). Borderless, centred, 7455 x 2580 twips.
+ * The start-up splash: shown by the start procedure, written on by the start-up steps (through
+ * the progress service) while Global::AvvioInCorso is set, closed by the main window's load (or
+ * before the unattended download). Borderless, centred, 7455 x 2580 twips.
  */
 class FrmInizio : public QWidget, public Form
 {
@@ -19,20 +19,30 @@ class FrmInizio : public QWidget, public Form
 public:
     FrmInizio();
 
-    QLabel *Label1 = nullptr;       ///< status text of the running step
-    QLabel *Label7 = nullptr;       ///< product name and version
-    QLabel *Image1 = nullptr;       ///< artwork
+    /** Shows it without blocking, centred on the screen, in front of everything. */
+    void showCentred();
+
+    /** The running step's name on the status line (Label1), the splash in front. */
+    void showStep(const QString &text);
+    /** The bar (ProgressBar1) from 0 to `maximum`, at 0, as hidden or shown as it was. */
+    void setBarRange(int maximum);
+    /** Shows the bar at `value`; a value outside its range is refused. */
+    void showBarValue(int value);
+    void hideBar();
+
+private:
+    QLabel *Label1 = nullptr; ///< status text of the running step
+    QLabel *Label7 = nullptr; ///< product name and version
+    QLabel *Image1 = nullptr; ///< artwork
     QLabel *Image2 = nullptr;
     QLabel *Image5 = nullptr;
     QProgressBar *ProgressBar1 = nullptr; ///< hidden until the first grid build shows it
-
-    /** Shows it without blocking, centred on the screen, in front of everything. */
-    void showCentred();
 };
 
 /**
- * The wait window of long jobs after the start-up (grid build, page writers, new-version check).
- * Its load puts language text 168 into its heading; a new instance after every close.
+ * The wait window of long jobs after the start-up (grid build, page writers, new-version check),
+ * written on through the progress service. Its load puts language text 168 into its heading; a
+ * new instance after every close.
  * Borderless, centred, 5505 x 1365 twips.
  */
 class FrmWait : public QWidget, public Form
@@ -43,15 +53,23 @@ public:
     FrmWait();
     void formLoad() override;
 
-    QLabel *Label7 = nullptr;       ///< heading (language text 168)
-    QLabel *Label1 = nullptr;       ///< progress text written by the caller
+    /** Shows it not modal, centred; showing it again changes nothing. */
+    void showCentred();
+
+    /** The progress text (Label1). */
+    void setStep(const QString &text);
+    /** The bar (ProgressBar1) from 0 to `maximum`, at 0. */
+    void setBarRange(int maximum);
+    /** A value outside the bar's range is refused. */
+    void setBarValue(int value);
+
+private:
+    QLabel *Label7 = nullptr; ///< heading (language text 168)
+    QLabel *Label1 = nullptr; ///< progress text written by the caller
     QLabel *Image1 = nullptr;
     QLabel *Image6 = nullptr;
     QLabel *Image8 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
-
-    /** Shows it not modal, centred; showing it again changes nothing. */
-    void showCentred();
 };
 
 /** Sets a progress bar's range without ever making it a busy indicator (max above min). */

@@ -51,7 +51,7 @@ QPixmap bulbPicture(int size)
 } // namespace
 
 frmTip::frmTip()
-    : QWidget(Views::mainWindow() ? Views::mainWindow()->window() : nullptr,
+    : QWidget(SmallWindow::mainWindow(),
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                   | Qt::WindowCloseButtonHint)
 {

@@ -5,6 +5,7 @@
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/FetchLabels.h"
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "platform/StatusSink.h"
 
 #include <QSqlQuery>
@@ -128,6 +129,7 @@ private slots:
     void stopDuringTheVersionCheck();
     void versionCheckOncePerRun();
     void runCountersStartAtZero();
+    void endAnnouncesTheListings();
 
 private:
     DownloadCycle::Hooks hooks();
@@ -673,6 +675,28 @@ void TestDownloadCycle::runCountersStartAtZero()
                             + TestHttpServer::htmlPage(404).size();
     QCOMPARE(Acquisition::BytesTotali, expected);
     QCOMPARE(m_view.totalBytes, FetchLabels::kiloBytesText(expected));
+}
+
+void TestDownloadCycle::endAnnouncesTheListings()
+{
+    // After the post-import processing (durations and favourite marks are in the listings then),
+    // also when a failure ended the walk; a download asked for while one runs announces nothing.
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(m_env->server, 1, kToday, 20, 1);
+    m_env->server.setFault(checksPath(2), TestHttpServer::Fault::TruncatedBody);
+    QObject context;
+    connect(ListingsChanges::instance(), &ListingsChanges::listingsReplaced, &context,
+            [this] { m_calls << "listings"; });
+    auto cycle = makeCycle();
+    m_onVersionCheck = [&cycle] {
+        cycle->CICLO_TELEVISIONI();
+    };
+    Global::Config.CheckUpdate = true;
+    Global::AggiornamentoVerificato = false;
+    cycle->CICLO_TELEVISIONI();
+    Global::Config.CheckUpdate = false;
+    QCOMPARE(m_calls, (QStringList{"version check", "post-import", "listings"}));
+    QCOMPARE(programmeCount(), 20);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadCycle)

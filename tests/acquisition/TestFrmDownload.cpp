@@ -2,6 +2,7 @@
 #include "Fakes.h"
 #include "ListingsFixture.h"
 #include "LogCapture.h"
+#include "ViewFakes.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/DownloadViewImpl.h"
@@ -27,48 +28,6 @@ using namespace ListingsFixture;
 namespace {
 
 const QDate kToday(2026, 12, 12);
-
-class FakeMainWindow : public MainWindowView
-{
-public:
-    QWidget *window() override { return nullptr; }
-    QMdiArea *mdiArea() override { return nullptr; }
-    QDate currentDate() const override { return kToday; }
-    void setCurrentDate(const QDate &) override {}
-    void SMISTAMENTO_VISUALIZZAZIONI() override {}
-    void SEARCH_TV_TREE() override {}
-    QString selectedChannel() const override { return {}; }
-    void showChannelPanel() override {}
-    void hideChannelPanel() override {}
-    void VISUALIZZA_PALINSESTO_HTML() override {}
-    void LOAD_TV() override { ++treeBuilds; }
-    void setHoverTimerEnabled(bool enabled) override { hoverTimer << enabled; }
-    bool hoverTimerEnabled() const override { return false; }
-    bool hoverButtonDown() const override { return false; }
-    bool noticeTimerEnabled() const override { return false; }
-    void acknowledgeNotice() override {}
-
-    QList<bool> hoverTimer;
-    int treeBuilds = 0;
-};
-
-/** The highlights window as the synchronisation reaches it. */
-class FakeCards : public CardsView
-{
-public:
-    void showDayCardWindow() override {}
-    bool dayCardWindowLoaded() const override { return false; }
-    void showDayCard(const QString &, const QDate &) override {}
-    void showReport() override {}
-    void showReportWindow() override {}
-    void showSearch() override {}
-    void showMyTv() override {}
-    void showHighlights() override {}
-    void showHighlightNews() override { calls << "news"; }
-    void CARICA_HIGHLIGHTS() override { calls << "reload"; }
-
-    QStringList calls;
-};
 
 const QByteArray kHighlights = "/orvanel/database2/highlights/";
 
@@ -122,9 +81,7 @@ void TestFrmDownload::init()
 
 void TestFrmDownload::cleanup()
 {
-    Views::setCards(nullptr);
     Views::setDownload(nullptr);
-    Views::setMainWindow(nullptr);
     WindowRegistry::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_env.reset();
@@ -377,15 +334,14 @@ void TestFrmDownload::hoverTimerLeftAloneInTheUnattendedMode_data()
 void TestFrmDownload::hoverTimerLeftAloneInTheUnattendedMode()
 {
     QFETCH(bool, unattended);
-    FakeMainWindow main;
-    Views::setMainWindow(&main);
+    FakeHoverDelay delay;
     Global::ModoDownload = unattended;
     setChannels({});
     m_downloads.downloadSchedules();
     if (unattended)
-        QVERIFY(main.hoverTimer.isEmpty());
+        QVERIFY(delay.switches.isEmpty());
     else
-        QVERIFY(!main.hoverTimer.isEmpty() && !main.hoverTimer.contains(true));
+        QVERIFY(!delay.switches.isEmpty() && !delay.switches.contains(true));
 }
 
 void TestFrmDownload::postImportWindow()
@@ -416,7 +372,6 @@ void TestFrmDownload::highlightsAfterADownload()
     m_env->server.setRoute(kHighlights + "uno.htm", "<p>uno</p>");
     m_env->server.setRoute(kHighlights + "due.htm", "<p>due</p>");
     FakeCards cards;
-    Views::setCards(&cards);
     QString caption;
     QObject context;
     m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
@@ -429,7 +384,7 @@ void TestFrmDownload::highlightsAfterADownload()
     m_env->server.setRequestHook(nullptr, {});
 
     QCOMPARE(caption, QString("Scaricamento Nuovi HighLights"));
-    QCOMPARE(cards.calls, (QStringList{"news", "news", "reload"}));
+    QCOMPARE(cards.calls, (QStringList{"cards.news", "cards.news", "cards.reloadHighlights"}));
     QVERIFY(QFile::exists(m_env->folder.filePath("highlights/due.htm")));
     // The download window goes once the highlights are there.
     QVERIFY(!WindowRegistry::ifLoaded<FrmDownload>());
@@ -443,7 +398,6 @@ void TestFrmDownload::highlightFailureKeepsTheWindow()
     m_env->server.setRoute(kHighlights + "lista.txt", "uno.htm\r\n");
     m_env->server.setFault(kHighlights + "lista.txt", TestHttpServer::Fault::TruncatedBody);
     FakeCards cards;
-    Views::setCards(&cards);
     m_downloads.downloadHighlights();
     FrmDownload *w = WindowRegistry::ifLoaded<FrmDownload>();
     QVERIFY(w && w->isVisible());
@@ -472,7 +426,6 @@ void TestFrmDownload::stoppingOrClosingDuringHighlights()
     for (const char *page : {"uno.htm", "due.htm", "tre.htm"})
         m_env->server.setRoute(kHighlights + page, page);
     FakeCards cards;
-    Views::setCards(&cards);
     bool stopShown = false;
     bool runningMeanwhile = false;
     QObject context;
@@ -497,7 +450,7 @@ void TestFrmDownload::stoppingOrClosingDuringHighlights()
     QCOMPARE(m_env->server.requestCount(kHighlights + "lista.txt"), 1);
     QCOMPARE(m_env->server.requestCount(kHighlights + "tre.htm"), 0);
     QVERIFY(QFile::exists(m_env->folder.filePath("highlights/due.htm")));
-    QCOMPARE(cards.calls, (QStringList{"news", "news", "reload"}));
+    QCOMPARE(cards.calls, (QStringList{"cards.news", "cards.news", "cards.reloadHighlights"}));
     QVERIFY(!WindowRegistry::ifLoaded<FrmDownload>());
 }
 
@@ -507,14 +460,13 @@ void TestFrmDownload::channelFilesKeepTheWindow()
     m_env->server.setRoute(folder + "lista.txt", "Rai 1.orv\r\n");
     m_env->server.setRoute(folder + "Rai%201.orv", "[Palinsesto]");
     m_env->server.setRoute(folder + "1.gif", "logo");
-    FakeMainWindow main;
-    Views::setMainWindow(&main);
+    FakeChannelPanel tree;
     m_downloads.downloadChannelFiles();
     FrmDownload *w = WindowRegistry::ifLoaded<FrmDownload>();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->windowTitle(), QString("Scaricamento Nuovi Palinsesti"));
     QCOMPARE(w->Label1->text(), QString("Download Nuovi Palinsesti completato con successo."));
-    QCOMPARE(main.treeBuilds, 1);
+    QCOMPARE(tree.calls, QStringList{"panel.load"});
     QVERIFY(QFile::exists(m_env->folder.filePath("loghitv/1.gif")));
 }
 

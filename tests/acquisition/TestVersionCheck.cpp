@@ -6,6 +6,7 @@
 #include "acquisition/VersionCheck.h"
 #include "app/Global.h"
 #include "app/Server.h"
+#include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -27,6 +28,7 @@ private slots:
 void TestVersionCheck::initTestCase()
 {
     TestHttpServer::clearProxyEnvironment();
+    ProgressWindows::installForRun();
 }
 
 void TestVersionCheck::leadingNumber_data()
@@ -88,7 +90,7 @@ void TestVersionCheck::check()
     server.setRequestHook(&context, [&](const TestHttpServer::Request &) {
         if (FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>()) {
             waitShown = wait->isVisible();
-            waitText = wait->Label1->text();
+            waitText = wait->findChild<QLabel *>("Label1")->text();
         }
     });
     RecordingMessageSink messages;

@@ -1,13 +1,36 @@
 #include "app/Global.h"
+#include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashMessage.h"
 #include "app/ui/SplashWindows.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include "Fakes.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+
+namespace {
+
+QString labelText(const QWidget *window, const char *name)
+{
+    const auto *label = window ? window->findChild<QLabel *>(QLatin1StringView(name)) : nullptr;
+    return label ? label->text() : QStringLiteral("-");
+}
+
+QProgressBar *bar(const QWidget *window)
+{
+    return window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+}
+
+bool hourglass()
+{
+    return QApplication::overrideCursor()
+           && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+} // namespace
 
 class TestSplashWindows : public QObject
 {
@@ -18,6 +41,8 @@ private slots:
     void waitHeadingIsReadAtEveryLoad();
     void splashLayout();
     void progressNeverBusy();
+    void progressOnTheWaitWindow();
+    void progressOnTheSplash();
     void messageAboveSplash();
 };
 
@@ -32,23 +57,23 @@ void TestSplashWindows::waitHeadingIsReadAtEveryLoad()
 {
     Global::LANG[168] = "Attendere prego...";
     FrmWait *wait = WindowRegistry::get<FrmWait>();
-    QCOMPARE(wait->Label7->text(), QStringLiteral("Attendere prego..."));
-    QCOMPARE(wait->Label1->text(), QString());
+    QCOMPARE(labelText(wait, "Label7"), QStringLiteral("Attendere prego..."));
+    QCOMPARE(labelText(wait, "Label1"), QString());
     wait->showCentred();
-    wait->Label1->setText("Programmi Trovati : 12");
+    wait->setStep("Programmi Trovati : 12");
     wait->showCentred(); // showing again changes nothing
-    QCOMPARE(wait->Label1->text(), QStringLiteral("Programmi Trovati : 12"));
+    QCOMPARE(labelText(wait, "Label1"), QStringLiteral("Programmi Trovati : 12"));
 
     WindowRegistry::unload<FrmWait>();
     Global::LANG[168] = "Please wait...";
     FrmWait *again = WindowRegistry::get<FrmWait>();
-    QCOMPARE(again->Label7->text(), QStringLiteral("Please wait..."));
-    QCOMPARE(again->Label1->text(), QString());
+    QCOMPARE(labelText(again, "Label7"), QStringLiteral("Please wait..."));
+    QCOMPARE(labelText(again, "Label1"), QString());
 
     // With an empty language table the heading is empty.
     WindowRegistry::unload<FrmWait>();
     Global::LANG[168].clear();
-    QCOMPARE(WindowRegistry::get<FrmWait>()->Label7->text(), QString());
+    QCOMPARE(labelText(WindowRegistry::get<FrmWait>(), "Label7"), QString());
 }
 
 void TestSplashWindows::splashLayout()
@@ -58,16 +83,16 @@ void TestSplashWindows::splashLayout()
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QCOMPARE(splash->size(), QSize(497, 172));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(splash->Label7->text().startsWith("Orvanel 8.1 Build 1"));
-    QCOMPARE(splash->Label1->text(), QStringLiteral("Loading Language"));
-    QVERIFY(!splash->ProgressBar1->isVisible());
-    QCOMPARE(splash->ProgressBar1->geometry(), QRect(0, 164, 497, 7));
+    QVERIFY(labelText(splash, "Label7").startsWith("Orvanel 8.1 Build 1"));
+    QCOMPARE(labelText(splash, "Label1"), QStringLiteral("Loading Language"));
+    QVERIFY(!bar(splash)->isVisible());
+    QCOMPARE(bar(splash)->geometry(), QRect(0, 164, 497, 7));
     const QImage grab = splash->grab().toImage();
     QVERIFY(grab.pixelColor(10, 10) != grab.pixelColor(250, 60)); // artwork, not a blank window
 
     FrmWait *wait = WindowRegistry::get<FrmWait>();
     QCOMPARE(wait->size(), QSize(367, 91));
-    QCOMPARE(wait->ProgressBar1->geometry(), QRect(6, 50, 353, 17));
+    QCOMPARE(bar(wait)->geometry(), QRect(6, 50, 353, 17));
 }
 
 void TestSplashWindows::progressNeverBusy()
@@ -78,6 +103,75 @@ void TestSplashWindows::progressNeverBusy()
     QVERIFY(setProgressValue(&bar, 1));
     QVERIFY(!setProgressValue(&bar, 2)); // outside the range: refused
     QCOMPARE(bar.value(), 1);
+}
+
+void TestSplashWindows::progressOnTheWaitWindow()
+{
+    ProgressWindows progress;
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
+    progress.begin("Ricerca - Attendere...");
+    FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>();
+    QVERIFY(wait && wait->isVisible());
+    QCOMPARE(wait->windowTitle(), QStringLiteral("Ricerca - Attendere..."));
+    QVERIFY(hourglass());
+
+    // A count shows at once, then at most every 20 ms; a step always shows.
+    progress.count("Programmi Trovati : 1");
+    QCOMPARE(labelText(wait, "Label1"), QStringLiteral("Programmi Trovati : 1"));
+    progress.count("Programmi Trovati : 2");
+    QCOMPARE(labelText(wait, "Label1"), QStringLiteral("Programmi Trovati : 1"));
+    QTest::qWait(25);
+    progress.count("Programmi Trovati : 3");
+    QCOMPARE(labelText(wait, "Label1"), QStringLiteral("Programmi Trovati : 3"));
+    progress.step("Creazione Link");
+    QCOMPARE(labelText(wait, "Label1"), QStringLiteral("Creazione Link"));
+
+    progress.setRange(4);
+    progress.setValue(3);
+    progress.setValue(9); // refused
+    QCOMPARE(bar(wait)->value(), 3);
+    QCOMPARE(bar(wait)->maximum(), 4);
+
+    QPointer<FrmWait> gone(wait);
+    progress.end();
+    QVERIFY(!hourglass());
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
+    // A step without a job brings the wait window up again, its end takes it away.
+    progress.step("Ricerca Upgrade e Nuove Versioni...");
+    QVERIFY(WindowRegistry::ifLoaded<FrmWait>());
+    QVERIFY(WindowRegistry::ifLoaded<FrmWait>() != wait || !gone);
+    progress.end();
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
+    QVERIFY(!hourglass());
+}
+
+void TestSplashWindows::progressOnTheSplash()
+{
+    // While the start-up runs with the splash up, the splash shows it all and no wait window
+    // comes; the job's end hides only the bar.
+    ProgressWindows progress;
+    Global::AvvioInCorso = true;
+    FrmInizio *splash = WindowRegistry::get<FrmInizio>();
+    splash->showCentred();
+    progress.step("Costruzione Griglia");
+    progress.setRange(3);
+    QVERIFY(!bar(splash)->isVisible());
+    progress.setValue(2);
+    QVERIFY(bar(splash)->isVisible());
+    QCOMPARE(bar(splash)->value(), 2);
+    QCOMPARE(labelText(splash, "Label1"), QStringLiteral("Costruzione Griglia"));
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
+    progress.end();
+    QVERIFY(!bar(splash)->isVisible());
+    QCOMPARE(WindowRegistry::ifLoaded<FrmInizio>(), splash);
+
+    // Once the start-up is over, the wait window.
+    Global::AvvioInCorso = false;
+    progress.step("Caricamento canali...");
+    QCOMPARE(labelText(WindowRegistry::ifLoaded<FrmWait>(), "Label1"),
+             QStringLiteral("Caricamento canali..."));
+    QCOMPARE(labelText(splash, "Label1"), QStringLiteral("Costruzione Griglia"));
+    progress.end();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "Fakes.h"
 #include "TestProgramFolder.h"
+#include "ViewFakes.h"
 #include "app/ConfigStore.h"
 #include "app/Global.h"
 #include "app/StartProcedure.h"
@@ -16,11 +17,13 @@ namespace {
 struct Trace
 {
     QStringList steps;
+    RecordingProgress progress{&steps};
     StartRoads roads()
     {
         StartRoads r;
-        r.showSplash = [this] { steps << "splash"; };
-        r.setSplashText = [this](const QString &t) { steps << "text:" + t; };
+        r.showSplash = [this] {
+            steps << "splash";
+        };
         r.closeSplash = [this] { steps << "close splash"; };
         r.loadConfiguration = [this] {
             steps << "configuration";
@@ -100,8 +103,9 @@ void TestStartProcedure::interactiveStepOrder()
     Global::FiltroTV = 4;
     StartProcedure start(trace.roads());
     QCOMPARE(start.Main({"download"}), StartProcedure::Outcome::Interactive);
-    QCOMPARE(trace.steps, (QStringList{"splash", "configuration", "text:Loading Language...",
-                                       "language", "main window"}));
+    QCOMPARE(trace.steps,
+             (QStringList{"splash", "configuration", "progress.step Loading Language...",
+                          "language", "main window"}));
     QVERIFY(m_exits.isEmpty());
     QVERIFY(Global::AvvioInCorso);
     QVERIFY(!Global::ModoDownload);
@@ -125,8 +129,9 @@ void TestStartProcedure::unattendedStepOrder()
     Trace trace;
     StartProcedure start(trace.roads());
     QCOMPARE(start.Main({"Download"}), StartProcedure::Outcome::Unattended);
-    QCOMPARE(trace.steps, (QStringList{"splash", "configuration", "text:Loading Language...",
-                                       "language", "close splash", "download(modo=1,avvio=1)"}));
+    QCOMPARE(trace.steps,
+             (QStringList{"splash", "configuration", "progress.step Loading Language...",
+                          "language", "close splash", "download(modo=1,avvio=1)"}));
     QCOMPARE(m_exits, QList<int>{0});
     // The unattended run writes the program's path too.
     QCOMPARE(UserSettings::get("Orvanel", "Options", "EXEFile"), folder.path() + "/Orvanel");

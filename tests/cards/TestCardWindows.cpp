@@ -1,8 +1,8 @@
 #include "Fakes.h"
 #include "SampleListings.h"
 #include "TestProgramFolder.h"
+#include "ViewFakes.h"
 #include "app/Global.h"
-#include "app/Views.h"
 #include "cards/CardBrowser.h"
 #include "cards/CardsViewImpl.h"
 #include "cards/FrmHigh.h"
@@ -34,68 +34,6 @@
 namespace {
 
 const QDate kDay(2026, 3, 14);
-
-class FakeMainWindow : public MainWindowView
-{
-public:
-    QWidget *window() override { return &m_window; }
-    QMdiArea *mdiArea() override { return withArea ? &m_area : nullptr; }
-    QDate currentDate() const override { return date; }
-    void setCurrentDate(const QDate &) override {}
-    void SMISTAMENTO_VISUALIZZAZIONI() override { ++dispatches; }
-    void SEARCH_TV_TREE() override {}
-    void LOAD_TV() override {}
-    QString selectedChannel() const override { return QStringLiteral("Rai 1"); }
-    void showChannelPanel() override { ++channelPanelShown; }
-    void hideChannelPanel() override {}
-    void VISUALIZZA_PALINSESTO_HTML() override {}
-    void setHoverTimerEnabled(bool) override {}
-    bool hoverTimerEnabled() const override { return false; }
-    bool hoverButtonDown() const override { return false; }
-    bool noticeTimerEnabled() const override { return false; }
-    void acknowledgeNotice() override {}
-
-    QDate date = kDay;
-    bool withArea = false;
-    int dispatches = 0;
-    int channelPanelShown = 0;
-
-private:
-    QWidget m_window;
-    QMdiArea m_area{&m_window};
-};
-
-class FakeProgrammeCard : public ProgrammeCardView
-{
-public:
-    void showCard() override
-    {
-        keys.append({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione});
-    }
-    void showHoverCard(const QPoint &) override {}
-    QSize hoverCardSize() override { return {}; }
-    void unloadHoverCard() override {}
-
-    QList<ProgrammeKey> keys;
-};
-
-class FakeDownload : public DownloadView
-{
-public:
-    void downloadSchedules() override { calls << QStringLiteral("CICLO_TELEVISIONI"); }
-    void downloadHighlights() override { calls << QStringLiteral("SCARICA_HIGH"); }
-    void downloadChannelFiles() override { calls << QStringLiteral("SCARICA_PALINSESTI"); }
-    bool isRunning() const override { return false; }
-
-    QStringList calls;
-};
-
-class FakeHelp : public HelpView
-{
-public:
-    void HelpContext(int topic) override { topics << topic; }
-    QList<int> topics;
-};
 
 QByteArray dataFile(const QString &relative)
 {
@@ -156,7 +94,7 @@ private:
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<RecordingMessageSink> m_messages;
     RecordingStatusSink m_status;
-    FakeProgrammeCard m_card;
+    std::unique_ptr<FakeProgrammeCard> m_card;
     CardsViewImpl m_cards;
 };
 
@@ -171,9 +109,8 @@ void TestCardWindows::init()
     QVERIFY(m_folder->isValid());
     m_messages = std::make_unique<RecordingMessageSink>();
     m_status = RecordingStatusSink();
-    m_card.keys.clear();
+    m_card = std::make_unique<FakeProgrammeCard>();
     Status::setMainSink(&m_status);
-    Views::setProgrammeCard(&m_card);
     for (const char *file :
          {"begin.htm", "htmlcards/Moderna.htm", "htmlcards/Compatta.htm", "htmlcards/lente.gif",
           "htmlcards/postit.gif", "htmlcards/registra.gif", "htmlcards/trasparente.gif",
@@ -191,10 +128,7 @@ void TestCardWindows::init()
 void TestCardWindows::cleanup()
 {
     CardBrowser::setPrintDialogHook({});
-    Views::setProgrammeCard(nullptr);
-    Views::setMainWindow(nullptr);
-    Views::setDownload(nullptr);
-    Views::setHelp(nullptr);
+    m_card.reset();
     Status::setMainSink(nullptr);
     m_folder.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -284,15 +218,14 @@ void TestCardWindows::activationTexts()
 
 void TestCardWindows::dayCardAndEmptyDay()
 {
-    FakeMainWindow main;
-    Views::setMainWindow(&main);
+    FakeChannelPanel panel;
     FrmSchedaHtml *window = showCard();
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QVERIFY(window->isMaximized());
     QVERIFY(window->browserVisible());
     QVERIFY(!window->Command1->isVisible());
-    QCOMPARE(main.channelPanelShown, 1);
+    QCOMPARE(panel.calls, QStringList{"panel.show"});
     QCOMPARE(Global::Config.CARD, QStringLiteral("Moderna.htm"));
     QCOMPARE(window->WebBrowser1->source(),
              QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("temp.htm"))));
@@ -321,8 +254,7 @@ void TestCardWindows::dayCardAndEmptyDay()
 
 void TestCardWindows::emptyChooserOnlyWarns()
 {
-    FakeMainWindow main;
-    Views::setMainWindow(&main);
+    FakeChannelPanel panel;
     auto *window = WindowRegistry::get<FrmSchedaHtml>();
     window->Combo1->setEditText(QString());
     Status::setPanel(1, QStringLiteral("x"));
@@ -330,7 +262,7 @@ void TestCardWindows::emptyChooserOnlyWarns()
     QCOMPARE(m_messages->texts(),
              QStringList{QStringLiteral("Non e' stata selezionata nessuna Scheda HTML!")});
     QCOMPARE(Status::panel(1), QStringLiteral("x"));
-    QCOMPARE(main.channelPanelShown, 0);
+    QVERIFY(panel.calls.isEmpty());
     QCOMPARE(Global::Config.CARD, QStringLiteral("Moderna.htm"));
     QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("temp.htm"))));
     QVERIFY(!window->isVisible());
@@ -342,10 +274,9 @@ void TestCardWindows::clickOnProgrammeOpensCard()
     CardBrowser *browser = window->WebBrowser1;
     const QPoint title = pointOf(browser, QStringLiteral("La ragazza del faro"));
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, title);
-    QCOMPARE(m_card.keys.size(), 1);
-    QCOMPARE(m_card.keys.first(), (ProgrammeKey{QStringLiteral("20260314"), QStringLiteral("Rai 1"),
-                                                QStringLiteral("16")}));
-    QCOMPARE(Global::PopNumerazione, QStringLiteral("16"));
+    QCOMPARE(m_card->cards.size(), 1);
+    QCOMPARE(m_card->cards.first(), (ProgrammeKey{QStringLiteral("20260314"),
+                                                  QStringLiteral("Rai 1"), QStringLiteral("16")}));
 
     // The same programme's title in its description card, and Enter on a focused link.
     QTextCursor second = browser->document()->find(
@@ -354,13 +285,13 @@ void TestCardWindows::clickOnProgrammeOpensCard()
     QVERIFY(!second.isNull());
     browser->setTextCursor(second);
     QTest::keyClick(browser, Qt::Key_Return);
-    QCOMPARE(m_card.keys.size(), 2);
-    QCOMPARE(m_card.keys.last().numerazione, QStringLiteral("16"));
+    QCOMPARE(m_card->cards.size(), 2);
+    QCOMPARE(m_card->cards.last().numerazione, QStringLiteral("16"));
 
     // A click beside the links opens nothing.
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
                       pointOf(browser, QStringLiteral("Palinsesto di")));
-    QCOMPARE(m_card.keys.size(), 2);
+    QCOMPARE(m_card->cards.size(), 2);
 }
 
 void TestCardWindows::linkWithoutIdOnlyScrolls()
@@ -374,7 +305,7 @@ void TestCardWindows::linkWithoutIdOnlyScrolls()
     QCOMPARE(link.id, QString());
     const int before = browser->verticalScrollBar()->value();
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, synopsis);
-    QVERIFY(m_card.keys.isEmpty());
+    QVERIFY(m_card->cards.isEmpty());
     QVERIFY(browser->verticalScrollBar()->value() > before);
 }
 
@@ -463,7 +394,6 @@ void TestCardWindows::printToPdf()
 void TestCardWindows::toolbar()
 {
     FakeHelp help;
-    Views::setHelp(&help);
     auto *window = WindowRegistry::get<FrmSchedaHtml>();
     window->show();
     const auto press = [window](const char *key) {
@@ -508,24 +438,22 @@ void TestCardWindows::templateChoiceRewritesCard()
     QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Trame")));
 
     // With the main window, the choice runs its view dispatch (even for the same template).
-    FakeMainWindow main;
-    Views::setMainWindow(&main);
+    FakeDate date(kDay);
     emit window->Combo1->activated(compact);
-    QCOMPARE(main.dispatches, 1);
+    QCOMPARE(date.calls.size(), 1);
 
     // Typing a name is no choice.
     window->Combo1->setEditText(QStringLiteral("Scritta.htm"));
     QCOMPARE(Global::Config.CARD, QStringLiteral("Compatta.htm"));
-    QCOMPARE(main.dispatches, 1);
+    QCOMPARE(date.calls.size(), 1);
 }
 
 void TestCardWindows::importAndClose()
 {
     FakeDownload download;
-    Views::setDownload(&download);
     FrmSchedaHtml *window = showCard(QStringLiteral("Rai 5"));
     QTest::mouseClick(window->Command1, Qt::LeftButton);
-    QCOMPARE(download.calls, (QStringList{"CICLO_TELEVISIONI", "SCARICA_HIGH"}));
+    QCOMPARE(download.calls, (QStringList{"download.schedules", "download.highlights"}));
 
     QPointer<FrmSchedaHtml> closed(window);
     QTest::mouseClick(window->CmdClose, Qt::LeftButton);
@@ -540,9 +468,7 @@ void TestCardWindows::importAndClose()
 
 void TestCardWindows::childOfMainWindow()
 {
-    FakeMainWindow main;
-    main.withArea = true;
-    Views::setMainWindow(&main);
+    FakeWindowArea main(true);
     main.window()->resize(1000, 700);
     main.mdiArea()->setGeometry(0, 0, 1000, 700);
     main.window()->show();
@@ -616,8 +542,7 @@ void TestCardWindows::reportWindow()
     Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
     for (int entry : {54, 144, 145, 146})
         Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
-    FakeMainWindow main;
-    Views::setMainWindow(&main);
+    FakeDate date(kDay);
     Global::VistaAttiva = 3;
     m_cards.showReportWindow();
     auto *window = WindowRegistry::ifLoaded<FrmReport>();
@@ -670,7 +595,7 @@ void TestCardWindows::reportWindow()
     QVERIFY(!text.contains(QStringLiteral("TG Sera")));
     QTest::mouseClick(window->WebBrowser1->viewport(), Qt::LeftButton, {},
                       pointOf(window->WebBrowser1, QStringLiteral("La ragazza del faro")));
-    QCOMPARE(m_card.keys, (QList<ProgrammeKey>{{"20260314", "Rai 1", "16"}}));
+    QCOMPARE(m_card->cards, (QList<ProgrammeKey>{{"20260314", "Rai 1", "16"}}));
 
     // No template chosen: the message and nothing else.
     window->Combo1->setEditText(QString());
@@ -690,8 +615,7 @@ void TestCardWindows::reportFollowsTheDate()
     DbError error;
     QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi), QStringLiteral("Rai 2"),
                                    kDay.addDays(1), SampleListings::busyDay(3), &error));
-    FakeMainWindow main;
-    Views::setMainWindow(&main);
+    FakeDate date(kDay);
     m_cards.showReport();
     auto *window = WindowRegistry::ifLoaded<FrmReport>();
     QVERIFY(window && window->isVisible());
@@ -701,7 +625,7 @@ void TestCardWindows::reportFollowsTheDate()
     window->CmbRicerca->setEditText(QStringLiteral("Serie TV"));
     window->unloadWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    main.date = kDay.addDays(1);
+    date.date = kDay.addDays(1);
     m_cards.showReport();
     window = WindowRegistry::ifLoaded<FrmReport>();
     QVERIFY(window);
@@ -767,10 +691,8 @@ void TestCardWindows::myTvWindow()
     copyDataFiles({"mytv.htm", "mytv/Moderna.htm", "mytv/Capiente.htm"});
     Global::Config.HTMLmytv = QStringLiteral("Moderna.htm");
     Global::Config.language = QStringLiteral("Italiano.ini");
-    FakeMainWindow main;
-    Views::setMainWindow(&main);
+    FakeDate date(kDay);
     FakeHelp help;
-    Views::setHelp(&help);
     m_cards.showMyTv();
     auto *window = WindowRegistry::ifLoaded<FrmMyTV>();
     QVERIFY(window && window->isVisible());
@@ -794,7 +716,7 @@ void TestCardWindows::myTvWindow()
     QCoreApplication::processEvents();
     QTest::mouseClick(window->WebBrowser1->viewport(), Qt::LeftButton, {},
                       pointOf(window->WebBrowser1, QStringLiteral("TG Sera")));
-    QCOMPARE(m_card.keys, (QList<ProgrammeKey>{{"20260314", "Rai 1", "14"}}));
+    QCOMPARE(m_card->cards, (QList<ProgrammeKey>{{"20260314", "Rai 1", "14"}}));
 
     // Picking a template builds the page with it at once.
     const int roomy = window->Combo1->findText(QStringLiteral("Capiente.htm"));
@@ -816,9 +738,7 @@ void TestCardWindows::highlightsWindow()
     QVERIFY(m_folder->writeFile(QStringLiteral("highlights/foto.png"), "x"));
     QVERIFY(QDir(m_folder->filePath(QStringLiteral("highlights"))).mkdir(QStringLiteral("sotto")));
     FakeDownload download;
-    Views::setDownload(&download);
     FakeHelp help;
-    Views::setHelp(&help);
     Global::VistaAttiva = 3;
     m_cards.showHighlights();
     auto *window = WindowRegistry::ifLoaded<FrmHigh>();
@@ -857,7 +777,7 @@ void TestCardWindows::highlightsWindow()
     press("help");
     QCOMPARE(help.topics, QList<int>{1001});
     press("scarica");
-    QCOMPARE(download.calls, QStringList{"SCARICA_HIGH"});
+    QCOMPARE(download.calls, QStringList{"download.highlights"});
 
     // New pages arriving: the window in front with our page about the maker's catalogue.
     m_cards.showHighlightNews();

@@ -1,5 +1,6 @@
 #include "Fakes.h"
 #include "TestProgramFolder.h"
+#include "ViewFakes.h"
 #include "app/Global.h"
 #include "cards/DayCard.h"
 #include "cards/PageWriter.h"
@@ -11,25 +12,6 @@
 namespace {
 
 const QDate kDay(2026, 3, 14);
-
-/** Records every progress call; can run a job inside a yield. */
-class RecordingProgress : public WriterProgress
-{
-public:
-    void begin(const QString &caption) override { calls << QStringLiteral("begin:") + caption; }
-    void progress(const QString &text) override
-    {
-        calls << text;
-        if (insideYield) {
-            auto job = std::move(insideYield);
-            job();
-        }
-    }
-    void end() override { calls << QStringLiteral("end"); }
-
-    QStringList calls;
-    std::function<void()> insideYield;
-};
 
 QByteArray readFile(const QString &path)
 {
@@ -221,10 +203,12 @@ void TestPageWriter::progressTexts()
     QCOMPARE(Global::Config.HTMLReport, QStringLiteral("missing.htm"));
     writer.write(dayRun(QStringLiteral("Rai 1")));
     // Pass 1 counts every programme, pass 2 names the described ones by how many went before.
-    QCOMPARE(progress.calls,
-             (QStringList{"begin:Creazione Report - Attendere...", "Programmi nel report : 1",
-                          "Programmi nel report : 2", "Programmi nel report : 3",
-                          "Creazione Link : 1/3", "Creazione Link : 2/3", "end"}));
+    QCOMPARE(progress.calls, (QStringList{"progress.begin Creazione Report - Attendere...",
+                                          "progress.count Programmi nel report : 1",
+                                          "progress.count Programmi nel report : 2",
+                                          "progress.count Programmi nel report : 3",
+                                          "progress.count Creazione Link : 1/3",
+                                          "progress.count Creazione Link : 2/3", "progress.end"}));
 }
 
 void TestPageWriter::emptyTemplateName()
@@ -341,7 +325,7 @@ void TestPageWriter::secondRunInsideAYieldIsRefused()
     RecordingProgress progress;
     PageWriter outer(WriterParams::search(), &progress);
     PageWriter::Result inner;
-    progress.insideYield = [&] {
+    progress.duringReport = [&] {
         PageWriter again(WriterParams::search());
         QVERIFY(again.start(QStringLiteral("prova.htm")));
         inner = again.write(dayRun(QStringLiteral("Rai 1")));

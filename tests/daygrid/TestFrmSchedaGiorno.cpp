@@ -1,8 +1,10 @@
-#include "FakeViews.h"
 #include "GridFixture.h"
 
 #include "Fakes.h"
+#include "ViewFakes.h"
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
+#include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "daygrid/DayGrid.h"
 #include "daygrid/DayGridArea.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -60,14 +63,16 @@ private slots:
     void hoverDelayAndCard();
     void hoverCardFollowsTheMainWindowAndStaysOnScreen();
     void pointerElsewhereStopsTheDelay();
-    void starsStayAsSetWhileScrolling();
+    void starsFollowTheListingsMarks();
+    void replacedListingsBuildTheGridAnew();
     void toolbar();
     void locateScrollsToTheProgramme();
     void rebuildWhileBuildingIsRefused();
     void closedGridIsBuiltOnceWhenAskedAgain();
     void childOfTheMainWindowsArea();
     void standaloneWithoutMainWindow();
-    void startupProgressOnTheSplash();
+    void progressOnTheSplashOrTheWaitWindow_data();
+    void progressOnTheSplashOrTheWaitWindow();
     void activationTexts();
     void printsAnImage();
 
@@ -77,9 +82,15 @@ private:
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<FakeMainWindow> m_main;
+    /** The date's and the channel panel's calls, in order. */
+    QStringList m_calls;
+    std::unique_ptr<FakeDate> m_date;
+    std::unique_ptr<FakeChannelPanel> m_panel;
+    std::unique_ptr<FakeHoverDelay> m_delay;
+    std::unique_ptr<FakeWindowArea> m_main;
     std::unique_ptr<FakeProgrammeCard> m_card;
     std::unique_ptr<FakeHelp> m_help;
+    ProgressWindows m_progress;
     RecordingStatusSink m_status;
 };
 
@@ -88,11 +99,16 @@ void TestFrmSchedaGiorno::init()
     m_folder = std::make_unique<TestProgramFolder>(TestProgramFolder::EmptyTables);
     QVERIFY(m_folder->isValid());
     m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(14, 10)));
-    m_main = std::make_unique<FakeMainWindow>(kToday);
+    m_calls.clear();
+    m_date = std::make_unique<FakeDate>(kToday, &m_calls);
+    m_panel = std::make_unique<FakeChannelPanel>(&m_calls);
+    m_delay = std::make_unique<FakeHoverDelay>();
+    m_main = std::make_unique<FakeWindowArea>();
     m_card = std::make_unique<FakeProgrammeCard>();
     m_help = std::make_unique<FakeHelp>();
     m_status = RecordingStatusSink();
     Status::setMainSink(&m_status);
+    Progress::install(&m_progress);
     Global::Config.GiorniGriglia = 1;
     Global::Config.Colore = true;
     registerDayGrid();
@@ -125,9 +141,13 @@ void TestFrmSchedaGiorno::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     unregisterDayGrid();
     Status::setMainSink(nullptr);
+    Global::AvvioInCorso = false;
     m_help.reset();
     m_card.reset();
     m_main.reset();
+    m_delay.reset();
+    m_panel.reset();
+    m_date.reset();
     m_clock.reset();
     m_folder.reset();
 }
@@ -141,8 +161,8 @@ FrmSchedaGiorno *TestFrmSchedaGiorno::openGrid()
     grid->resize(1200, 700);
     if (!QTest::qWaitForWindowExposed(grid))
         return nullptr;
-    m_main->calls.clear();
-    m_main->timerSwitches.clear();
+    m_calls.clear();
+    m_delay->switches.clear();
     m_card->unloads = 0;
     return grid;
 }
@@ -199,20 +219,20 @@ void TestFrmSchedaGiorno::logoClickShowsTheChannelsDayCard()
     QVERIFY(grid);
     grid->grid()->horizontalScrollBar()->setValue(100);
     QCOMPARE(grid->grid()->timeScroll(), 100);
-    m_main->calls.clear();
+    m_calls.clear();
     const QRect logo = grid->grid()->channelBoxRect(1);
     QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {}, logo.center());
     QCOMPARE(Global::VistaAttiva, 1);
     QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Canale 5"));
-    QCOMPARE(m_main->calls,
-             (QStringList{"setCurrentDate 2026-12-13", "SEARCH Canale 5", "SMISTAMENTO 1"}));
+    QCOMPARE(m_calls,
+             (QStringList{"date.set 2026-12-13", "panel.search Canale 5", "date.dispatch 1"}));
     QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>()); // the grid stays loaded behind
 
     // The badge and the number box are not the channel's logo.
-    m_main->calls.clear();
+    m_calls.clear();
     QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {},
                       QPoint(8, logo.center().y()));
-    QVERIFY(m_main->calls.isEmpty());
+    QVERIFY(m_calls.isEmpty());
 }
 
 void TestFrmSchedaGiorno::scrollingForwardAndBackRestoresPositions()
@@ -286,13 +306,13 @@ void TestFrmSchedaGiorno::hoverDelayAndCard()
     DayGridArea *area = grid->grid();
     area->horizontalScrollBar()->setValue(0);
     QCOMPARE(Global::CellaHover, -1);
-    m_main->timerSwitches.clear();
+    m_delay->switches.clear();
     m_card->unloads = 0;
 
     // The very first cell opens its card on first entry.
     const QRect first = area->cellViewportRect(0);
     moveTo(area->viewport(), first.topLeft() + QPoint(10, 5));
-    QCOMPARE(m_main->timerSwitches, QList<bool>{true});
+    QCOMPARE(m_delay->switches, QList<bool>{true});
     QCOMPARE(Global::CellaHover, 0);
     QCOMPARE(Global::ContaHover, 0);
     QCOMPARE(m_card->unloads, 1);
@@ -302,18 +322,16 @@ void TestFrmSchedaGiorno::hoverDelayAndCard()
     QCOMPARE(m_card->unloads, 1);
     moveTo(area->viewport(), first.topLeft() + QPoint(11, 5)); // moved: the card closes
     QCOMPARE(m_card->unloads, 2);
-    QCOMPARE(m_main->timerSwitches, QList<bool>{true}); // the delay is not restarted
+    QCOMPARE(m_delay->switches, QList<bool>{true}); // the delay is not restarted
     QCOMPARE(Global::ContaHover, 30);
 
     Views::dayGrid()->showHoverCard(Global::CellaHover);
-    QCOMPARE(m_card->hoverKeys, QList<ProgrammeKey>{grid->model().key(0)});
-    QCOMPARE(Global::GhostPalinsesto, QStringLiteral("Rai 1"));
-    QCOMPARE(Global::GhostNumerazione, QStringLiteral("1"));
+    QCOMPARE(m_card->hoverKeys, (QList<ProgrammeKey>{{"20261211", "Rai 1", "1"}}));
 
     // Another cell starts the delay again.
     const QRect second = area->cellViewportRect(1);
     moveTo(area->viewport(), second.center());
-    QCOMPARE(m_main->timerSwitches, (QList<bool>{true, true}));
+    QCOMPARE(m_delay->switches, (QList<bool>{true, true}));
     QCOMPARE(Global::CellaHover, 1);
     QCOMPARE(Global::ContaHover, 0);
 
@@ -354,16 +372,16 @@ void TestFrmSchedaGiorno::pointerElsewhereStopsTheDelay()
     DayGridArea *area = grid->grid();
     moveTo(area->viewport(),
            area->cellViewportRect(cellOf(grid, {"20261212", "Rai 1", "15"})).center());
-    QCOMPARE(m_main->timerSwitches, QList<bool>{true});
+    QCOMPARE(m_delay->switches, QList<bool>{true});
     const int unloads = m_card->unloads;
 
     moveTo(area->channelColumn(), QPoint(40, 40)); // cancels a pending card, leaves one up
-    QCOMPARE(m_main->timerSwitches, (QList<bool>{true, false}));
+    QCOMPARE(m_delay->switches, (QList<bool>{true, false}));
     QCOMPARE(m_card->unloads, unloads);
     moveTo(grid->Text1, QPoint(5, 5));
     QCOMPARE(m_card->unloads, unloads);
     moveTo(area->header(), QPoint(40, 5)); // the time grid closes it
-    QCOMPARE(m_main->timerSwitches.last(), false);
+    QCOMPARE(m_delay->switches.last(), false);
     QCOMPARE(m_card->unloads, unloads + 1);
     const QRect lastCell = area->cellViewportRect(cellOf(grid, {"20261212", "Italia 1", "15"}));
     moveTo(area->viewport(), QPoint(lastCell.center().x(), lastCell.bottom() + 4));
@@ -376,7 +394,7 @@ void TestFrmSchedaGiorno::pointerElsewhereStopsTheDelay()
     QCOMPARE(m_card->unloads, unloads + 4);
 }
 
-void TestFrmSchedaGiorno::starsStayAsSetWhileScrolling()
+void TestFrmSchedaGiorno::starsFollowTheListingsMarks()
 {
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
@@ -388,11 +406,21 @@ void TestFrmSchedaGiorno::starsStayAsSetWhileScrolling()
         const QRect rect = area->cellViewportRect(cell);
         return image.pixelColor(rect.left() + 1 + 8, rect.top() + 15 + 9);
     };
+    const auto setMarked = [this](const QString &where, const char *value) {
+        DbError error;
+        QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                               "UPDATE Programmi SET Marked = ? WHERE " + where, {value}, &error));
+    };
     const QColor plain = starPixel();
-    Views::dayGrid()->setStar(key, true);
-    QVERIFY(grid->model().cells()[cell].star);
+    const int builds = grid->builds();
+
+    // A mark announced: the stars are read again, the grid is not built anew.
+    setMarked("Data = 20261212 AND Palinsesto = 'Rai 1' AND Numerazione = 15", "1");
+    ListingsChanges::announceMarks(key);
+    QTRY_VERIFY(grid->model().cells()[cell].star);
     const QColor starred = starPixel();
     QVERIFY(starred != plain);
+    QCOMPARE(grid->builds(), builds);
 
     area->horizontalScrollBar()->setValue(area->timeScroll() + 1);
     area->verticalScrollBar()->setValue(1);
@@ -400,11 +428,51 @@ void TestFrmSchedaGiorno::starsStayAsSetWhileScrolling()
     area->verticalScrollBar()->setValue(0);
     QCOMPARE(starPixel(), starred);
 
-    Views::dayGrid()->setStarsForTitle(GridModel::storedTitle("Rai 1 1 ore 14"), false);
-    area->verticalScrollBar()->setValue(1);
-    area->verticalScrollBar()->setValue(0);
-    QVERIFY(!grid->model().cells()[cell].star);
+    // A favourite removed: every cell shows its programme's own flag, whatever its title.
+    setMarked("Palinsesto = 'Canale 5'", "1");
+    setMarked("Palinsesto = 'Rai 1'", "0");
+    ListingsChanges::announceFavouriteRemoved("Rai_1*");
+    QTRY_VERIFY(!grid->model().cells()[cell].star);
+    QMap<QString, int> stars;
+    for (const GridCell &c : grid->model().cells())
+        stars[c.palinsesto] += c.star ? 1 : 0;
+    QCOMPARE(stars, (QMap<QString, int>{{"Rai 1", 0}, {"Canale 5", 48}, {"Italia 1", 0}}));
     QCOMPARE(starPixel(), plain);
+    QCOMPARE(grid->builds(), builds);
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestFrmSchedaGiorno::replacedListingsBuildTheGridAnew()
+{
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    const int builds = grid->builds();
+    QVERIFY(cellOf(grid, {"20261212", "Italia 1", "3"}) >= 0);
+
+    // Several announcements in a row: one build, without the deleted programmes.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "DELETE FROM Programmi WHERE Palinsesto = 'Italia 1'", {}, &error));
+    ListingsChanges::announceListingsReplaced();
+    ListingsChanges::announceMarks({"20261212", "Rai 1", "1"});
+    ListingsChanges::announceListingsReplaced();
+    QTRY_COMPARE(grid->builds(), builds + 1);
+    QCOMPARE(grid->model().cellCount(), 2 * 2 * 24);
+    QCOMPARE(cellOf(grid, {"20261212", "Italia 1", "3"}), -1);
+    QTest::qWait(ListingsFollower::RetryMs);
+    QCOMPARE(grid->builds(), builds + 1);
+
+    // Announced while a build runs: the grid catches up once the build is over.
+    QTimer::singleShot(0, grid, [] { ListingsChanges::announceListingsReplaced(); });
+    grid->CARICA_TV();
+    QCOMPARE(grid->builds(), builds + 2);
+    QTRY_COMPARE(grid->builds(), builds + 3);
+
+    // A closed grid is not opened by a change.
+    grid->CmdClose->click();
+    ListingsChanges::announceListingsReplaced();
+    QTest::qWait(ListingsFollower::RetryMs);
+    QVERIFY(!Views::dayGrid()->isLoaded());
 }
 
 void TestFrmSchedaGiorno::toolbar()
@@ -423,7 +491,7 @@ void TestFrmSchedaGiorno::toolbar()
         button(grid, key)->trigger();
     QCOMPARE(area->timeScroll(), 10);
     QCOMPARE(&grid->model(), model);
-    QVERIFY(m_main->calls.isEmpty());
+    QVERIFY(m_calls.isEmpty());
 
     button(grid, "adesso")->trigger();
     QCOMPARE(area->timeScroll(), 75);
@@ -431,11 +499,11 @@ void TestFrmSchedaGiorno::toolbar()
     QCOMPARE(area->timeScroll(), 75);
 
     button(grid, "help")->trigger();
-    QVERIFY(m_main->calls.isEmpty());
+    QVERIFY(m_calls.isEmpty());
     QCOMPARE(m_help->topics, QList<int>{1003});
 
     // The rebuild takes the main window's date of now as its first day + 1.
-    m_main->setCurrentDate(kToday.addDays(3));
+    m_date->date = kToday.addDays(3);
     area->horizontalScrollBar()->setValue(3);
     button(grid, "ricostruisci")->trigger();
     QCOMPARE(grid->builds(), 2);
@@ -464,7 +532,6 @@ void TestFrmSchedaGiorno::rebuildWhileBuildingIsRefused()
     bool askedDuringBuild = false;
     QTimer::singleShot(0, grid, [&] {
         askedDuringBuild = FrmSchedaGiorno::isBuilding();
-        Views::dayGrid()->rebuild();
         Views::dayGrid()->RICARICA_GRIGLIA();
         Views::dayGrid()->locate(kToday, "10:00");
         grid->CARICA_TV();
@@ -482,14 +549,13 @@ void TestFrmSchedaGiorno::closedGridIsBuiltOnceWhenAskedAgain()
     grid->CmdClose->click();
     QVERIFY(!Views::dayGrid()->isLoaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Closed: the card's stars and hover requests leave it alone.
-    Views::dayGrid()->setStar({"20261212", "Rai 1", "15"}, true);
+    // Closed: hover requests leave it alone.
     Views::dayGrid()->showHoverCard(0);
     QVERIFY(!Views::dayGrid()->isLoaded());
     QVERIFY(m_card->hoverKeys.isEmpty());
 
     Global::VistaAttiva = 3;
-    Views::dayGrid()->rebuild();
+    Views::dayGrid()->RICARICA_GRIGLIA();
     FrmSchedaGiorno *again = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
     QVERIFY(again);
     QCOMPARE(again->builds(), 1);
@@ -499,7 +565,7 @@ void TestFrmSchedaGiorno::closedGridIsBuiltOnceWhenAskedAgain()
 void TestFrmSchedaGiorno::childOfTheMainWindowsArea()
 {
     m_main.reset();
-    m_main = std::make_unique<FakeMainWindow>(kToday, true);
+    m_main = std::make_unique<FakeWindowArea>(true);
     Views::dayGrid()->show();
     auto *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
     QVERIFY(grid);
@@ -519,6 +585,9 @@ void TestFrmSchedaGiorno::childOfTheMainWindowsArea()
 void TestFrmSchedaGiorno::standaloneWithoutMainWindow()
 {
     m_main.reset();
+    m_delay.reset();
+    m_panel.reset();
+    m_date.reset();
     m_clock->set(QDateTime(kToday.addDays(1), QTime(9, 0)));
     Views::dayGrid()->show();
     auto *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
@@ -532,19 +601,49 @@ void TestFrmSchedaGiorno::standaloneWithoutMainWindow()
     grid->Toolbar1_ButtonClick("help");
 }
 
-void TestFrmSchedaGiorno::startupProgressOnTheSplash()
+void TestFrmSchedaGiorno::progressOnTheSplashOrTheWaitWindow_data()
 {
-    Global::AvvioInCorso = true;
+    QTest::addColumn<bool>("startUp");
+    QTest::addRow("start-up: the splash") << true;
+    QTest::addRow("later: the wait window") << false;
+}
+
+void TestFrmSchedaGiorno::progressOnTheSplashOrTheWaitWindow()
+{
+    QFETCH(bool, startUp);
+    Global::AvvioInCorso = startUp;
+    Global::LANG[155] = "Caricamento canali...";
     Global::LANG[186] = "Posizionamento...";
     FrmInizio *splash = WindowRegistry::get<FrmInizio>();
     splash->showCentred();
+    const auto text = [](QWidget *window) {
+        return window ? window->findChild<QLabel *>("Label1")->text() : QStringLiteral("-");
+    };
+    // What the yields of the build show.
+    QStringList splashTexts, waitTexts;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        splashTexts << text(WindowRegistry::ifLoaded<FrmInizio>());
+        FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>();
+        if (wait && wait->isVisible())
+            waitTexts << text(wait);
+    });
+    watch.start(0);
     Views::dayGrid()->show();
+    watch.stop();
     QVERIFY(Views::dayGrid()->isLoaded());
-    QCOMPARE(splash->ProgressBar1->maximum(), 3);
-    QCOMPARE(splash->ProgressBar1->value(), 2);
-    QVERIFY(!splash->ProgressBar1->isVisible());
-    QCOMPARE(splash->Label1->text(), QStringLiteral("Posizionamento..."));
+    QCOMPARE(splashTexts.contains("Caricamento canali..."), startUp);
+    QCOMPARE(waitTexts.contains("Caricamento canali..."), !startUp);
+    QCOMPARE(waitTexts.isEmpty(), startUp);
+
+    // Over: no wait window; the splash's bar counted the channels and went away again.
     QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
+    auto *bar = splash->findChild<QProgressBar *>("ProgressBar1");
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(bar->maximum(), startUp ? 3 : 100); // untouched after the start-up
+    if (startUp)
+        QCOMPARE(bar->value(), 2);
+    QCOMPARE(text(splash), startUp ? "Posizionamento..." : "Loading Language");
 }
 
 void TestFrmSchedaGiorno::activationTexts()

@@ -222,16 +222,22 @@ void TestGridModel::stars()
     QCOMPARE(stars, (QList<bool>{false, true, false, false}));
     QCOMPARE(links, (QList<bool>{false, true, false, false}));
 
-    QCOMPARE(model.setStar({"20261211", "rai 1", "1"}, true), 1);
-    QVERIFY(model.cells()[0].star);
-    QCOMPARE(model.setStar({"20261211", "Rai 1", "9"}, true), 0);
-
-    QCOMPARE(GridModel::storedTitle("L'ispettore Neri"), QStringLiteral("L_ispettore_Neri"));
-    QCOMPARE(model.setStarsForTitle("L_ispettore_Neri", false), 2); // case counts
-    QVERIFY(!model.cells()[0].star);
-    QVERIFY(!model.cells()[1].star);
-    QCOMPARE(model.setStarsForTitle("l_ispettore_neri", true), 1);
-    QVERIFY(model.cells()[2].star);
+    // Read again, the stars follow the listings' flags, whatever the titles; marks outside the
+    // grid's days or channels change nothing.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "UPDATE Programmi SET Marked = CASE Numerazione WHEN 1 THEN '1' "
+                           "ELSE '0' END",
+                           {}, &error));
+    GridFixture::addProgrammes(*m_folder,
+                               {{first.addDays(2), "Rai 1", 3, "10:00", 60, "Dopo", "Film", "1"},
+                                {first, "Rai 2", 3, "10:00", 60, "Altrove", "Film", "1"}});
+    QVERIFY(GridLoader::loadStars(&model));
+    stars.clear();
+    for (const GridCell &c : model.cells())
+        stars << c.star;
+    QCOMPARE(stars, (QList<bool>{true, false, true, false}));
+    QVERIFY(!GridLoader::loadStars(&model)); // nothing changed
 }
 
 void TestGridModel::oddValues()

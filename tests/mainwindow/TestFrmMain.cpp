@@ -2,6 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
+#include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "mainwindow/LanguageTexts.h"
 #include "mainwindow/MainStatusBar.h"
@@ -14,6 +15,7 @@
 
 #include "Fakes.h"
 #include "TestProgramFolder.h"
+#include "ViewFakes.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -38,76 +40,6 @@ namespace {
 
 /** Every call the main window makes into other windows, in order. */
 QStringList g_calls;
-
-class FakeGrid : public DayGridView
-{
-public:
-    bool loaded = false;
-    void show() override
-    {
-        g_calls << "grid.show";
-        loaded = true;
-    }
-    bool isLoaded() const override { return loaded; }
-    void bringToFront() override { g_calls << "grid.front"; }
-    void RICARICA_GRIGLIA() override
-    {
-        g_calls << QStringLiteral("grid.reload%1").arg(loaded ? "" : " (was closed)");
-        loaded = true;
-    }
-    void rebuild() override { g_calls << "grid.rebuild"; }
-    void showHoverCard(int cell) override { g_calls << QStringLiteral("grid.hover %1").arg(cell); }
-    void locate(const QDate &, const QString &) override {}
-    void setStar(const ProgrammeKey &, bool) override {}
-    void setStarsForTitle(const QString &, bool) override {}
-};
-
-class FakeCards : public CardsView
-{
-public:
-    std::function<void()> duringDayCard;
-    void showDayCardWindow() override { g_calls << "cards.window"; }
-    bool dayCardWindowLoaded() const override { return true; }
-    void showDayCard(const QString &channel, const QDate &day) override
-    {
-        g_calls << QStringLiteral("cards.day %1 %2").arg(channel, day.toString("yyyyMMdd"));
-        if (duringDayCard)
-            duringDayCard();
-    }
-    void showReport() override { g_calls << "cards.report"; }
-    void showReportWindow() override {}
-    void showSearch() override {}
-    void showMyTv() override {}
-    void showHighlights() override {}
-    void showHighlightNews() override {}
-    void CARICA_HIGHLIGHTS() override {}
-};
-
-class FakeDownload : public DownloadView
-{
-public:
-    bool running = false;
-    void downloadSchedules() override
-    {
-        g_calls << QStringLiteral("download.schedules%1").arg(running ? " (running)" : "");
-    }
-    void downloadHighlights() override { g_calls << "download.highlights"; }
-    void downloadChannelFiles() override {}
-    bool isRunning() const override { return running; }
-};
-
-class FakeProgrammeCard : public ProgrammeCardView
-{
-public:
-    void showCard() override
-    {
-        g_calls << QStringLiteral("card.show %1 %2 %3")
-                       .arg(Global::PopData, Global::PopPalinsesto, Global::PopNumerazione);
-    }
-    void showHoverCard(const QPoint &) override {}
-    QSize hoverCardSize() override { return {}; }
-    void unloadHoverCard() override { g_calls << "card.unloadHover"; }
-};
 
 QAction *toolbarButton(QToolBar *bar, int position)
 {
@@ -207,10 +139,11 @@ private:
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<RecordingMessageSink> m_messages;
-    FakeGrid m_grid;
-    FakeCards m_cards;
-    FakeProgrammeCard m_card;
-    FakeDownload m_download;
+    std::unique_ptr<FakeGrid> m_grid;
+    std::unique_ptr<FakeCards> m_cards;
+    std::unique_ptr<FakeProgrammeCard> m_card;
+    std::unique_ptr<FakeDownload> m_download;
+    std::unique_ptr<RecordingProgress> m_progress;
     FrmMain::Hooks m_hooks;
     QPointer<FrmMain> m_window;
     int m_saves = 0;
@@ -225,8 +158,11 @@ void TestFrmMain::init()
     m_messages = std::make_unique<RecordingMessageSink>();
     writeChannels(m_folder->db(DbFile::Palinsesti));
     g_calls.clear();
-    m_grid = FakeGrid();
-    m_cards = FakeCards();
+    m_grid = std::make_unique<FakeGrid>(&g_calls);
+    m_cards = std::make_unique<FakeCards>(&g_calls);
+    m_card = std::make_unique<FakeProgrammeCard>(&g_calls);
+    m_download = std::make_unique<FakeDownload>(&g_calls);
+    m_progress = std::make_unique<RecordingProgress>(&g_calls);
     m_saves = 0;
     m_terminations = 0;
     Global::Config = ConfigRecord();
@@ -236,15 +172,7 @@ void TestFrmMain::init()
     Global::Config.Left = 600;
     Global::Config.PopUp = true;
     Global::AvvioInCorso = true;
-    Views::setDayGrid(&m_grid);
-    Views::setCards(&m_cards);
-    Views::setProgrammeCard(&m_card);
-    m_download = FakeDownload();
-    Views::setDownload(&m_download);
     m_hooks = {};
-    m_hooks.splashText = [](const QString &text) {
-        g_calls << "splash " + text;
-    };
     m_hooks.watchListSearch = [] {
         g_calls << "watchList";
     };
@@ -263,10 +191,11 @@ void TestFrmMain::cleanup()
 {
     delete m_window;
     QVERIFY(!Views::help()); // the main window's help goes with it
-    Views::setDayGrid(nullptr);
-    Views::setCards(nullptr);
-    Views::setProgrammeCard(nullptr);
-    Views::setDownload(nullptr);
+    m_progress.reset();
+    m_download.reset();
+    m_card.reset();
+    m_cards.reset();
+    m_grid.reset();
     ProcessEnd::setHandler({});
     m_messages.reset();
     m_clock.reset();
@@ -289,19 +218,19 @@ void TestFrmMain::loadSequence_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QStringList>("calls");
     const QStringList head
-        = {"splash Caricamento TV", "splash Analisi Monitor", "watchList", "tip"};
+        = {"progress.step Caricamento TV", "progress.step Analisi Monitor", "watchList", "tip"};
     QTest::addRow("grid, clean-up")
         << true << true << true << false
         << head
-               + QStringList{"splash Clean Obsolete Listings", "splash Costruzione Griglia",
-                             "grid.show", "grid.front"};
+               + QStringList{"progress.step Clean Obsolete Listings",
+                             "progress.step Costruzione Griglia", "grid.show", "grid.front"};
     QTest::addRow("grid") << true << false << false << true
                           << head
-                                 + QStringList{"splash Costruzione Griglia", "grid.show",
+                                 + QStringList{"progress.step Costruzione Griglia", "grid.show",
                                                "grid.front"};
     QTest::addRow("day card, clean-up")
         << false << true << true << true
-        << head + QStringList{"splash Clean Obsolete Listings", "cards.window"};
+        << head + QStringList{"progress.step Clean Obsolete Listings", "cards.window"};
     QTest::addRow("day card") << false << false << false << false
                               << head + QStringList{"cards.window"};
 }
@@ -338,7 +267,11 @@ void TestFrmMain::loadSequence()
     QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
     QCOMPARE(m_window->TreeView1->topLevelItem(0)->childCount(), 4);
     QVERIFY(!Global::AvvioInCorso);
-    QCOMPARE(Views::mainWindow(), static_cast<MainWindowView *>(m_window.data()));
+    QCOMPARE(Views::date(), static_cast<DateView *>(m_window.data()));
+    QCOMPARE(Views::channelPanel(), static_cast<ChannelPanelView *>(m_window.data()));
+    QCOMPARE(Views::hoverDelay(), static_cast<HoverDelayView *>(m_window.data()));
+    QCOMPARE(Views::notice(), static_cast<NoticeView *>(m_window.data()));
+    QCOMPARE(Views::windowArea(), static_cast<WindowAreaView *>(m_window.data()));
     // The help object of the program's help, the one the other windows' help buttons reach.
     QVERIFY(m_window->Aiuto);
     QCOMPARE(m_window->Aiuto->HelpFile, m_folder->filePath("help/OrvanelHelp"));
@@ -351,22 +284,25 @@ void TestFrmMain::loadSequence()
 
 void TestFrmMain::loadWritesOnTheSplash()
 {
+    m_progress.reset();
+    ProgressWindows progress;
+    Progress::install(&progress);
     WindowRegistry::get<FrmInizio>();
-    m_hooks.splashText = nullptr;
     QStringList seen;
     m_hooks.watchListSearch = [&seen] {
-        seen << WindowRegistry::ifLoaded<FrmInizio>()->Label1->text();
+        seen << WindowRegistry::ifLoaded<FrmInizio>()->findChild<QLabel *>("Label1")->text();
     };
     Global::Config.griglia = true;
     m_window = FrmMain::showMainWindow(m_hooks);
     QCOMPARE(seen, QStringList{"Analisi Monitor"});
     QCOMPARE(WindowRegistry::ifLoaded<FrmInizio>(), nullptr); // closed at the end of the load
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
 }
 
 void TestFrmMain::loadWithoutViews()
 {
-    Views::setDayGrid(nullptr);
-    Views::setCards(nullptr);
+    m_grid.reset();
+    m_cards.reset();
     Global::Config.griglia = true;
     startWindow();
     QCOMPARE(m_window->StatusBar1->panelText(1), QStringLiteral("-"));
@@ -455,7 +391,7 @@ void TestFrmMain::closeDuringYieldingJobEndsOnce()
     startWindow();
     // A long job that yields: the user closes the window twice while it runs.
     int closesSeen = 0;
-    m_cards.duringDayCard = [this, &closesSeen] {
+    m_cards->duringDayCard = [this, &closesSeen] {
         QTimer::singleShot(0, m_window, [this] { m_window->close(); });
         QTimer::singleShot(0, m_window, [this] { m_window->close(); });
         for (int i = 0; i < 20; ++i) {
@@ -1107,15 +1043,16 @@ void TestFrmMain::downloadCommands_data()
     QTest::addColumn<int>("vistaAttiva");
     QTest::addColumn<bool>("running");
     QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("panelHidden");
     const QStringList download = {"download.schedules", "download.highlights"};
-    QTest::addRow("toolbar, grid active")
-        << "toolbar" << 3 << false << download + QStringList{"grid.rebuild"};
-    QTest::addRow("toolbar, day card active") << "toolbar" << 1 << false << download;
+    // The grid is never asked to rebuild: it follows the listings by itself.
+    QTest::addRow("toolbar, grid active") << "toolbar" << 3 << false << download << true;
+    QTest::addRow("toolbar, day card active") << "toolbar" << 1 << false << download << false;
     QTest::addRow("toolbar, a download running")
-        << "toolbar" << 3 << true << QStringList{"download.schedules (running)"};
-    QTest::addRow("icon, grid active") << "icon" << 3 << false << download;
+        << "toolbar" << 3 << true << QStringList{"download.schedules (running)"} << false;
+    QTest::addRow("icon, grid active") << "icon" << 3 << false << download << false;
     QTest::addRow("icon, a download running")
-        << "icon" << 1 << true << QStringList{"download.schedules (running)"};
+        << "icon" << 1 << true << QStringList{"download.schedules (running)"} << false;
 }
 
 void TestFrmMain::downloadCommands()
@@ -1124,9 +1061,10 @@ void TestFrmMain::downloadCommands()
     QFETCH(int, vistaAttiva);
     QFETCH(bool, running);
     QFETCH(QStringList, calls);
+    QFETCH(bool, panelHidden);
     FrmMain *w = startWindow();
     Global::VistaAttiva = vistaAttiva;
-    m_download.running = running;
+    m_download->running = running;
     w->Picture3->show();
     if (command == "toolbar") {
         QAction *scarica = toolbarButton(w->Toolbar2, 7);
@@ -1136,7 +1074,7 @@ void TestFrmMain::downloadCommands()
         QTest::mouseClick(w->ImgIcone[2], Qt::LeftButton);
     }
     QCOMPARE(g_calls, calls);
-    QCOMPARE(w->Picture3->isVisible(), !calls.contains("grid.rebuild"));
+    QCOMPARE(w->Picture3->isVisible(), !panelHidden);
 
     // No other button or icon downloads.
     g_calls.clear();

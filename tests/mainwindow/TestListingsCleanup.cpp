@@ -1,5 +1,6 @@
 #include "mainwindow/ListingsCleanup.h"
 
+#include "ChangeRecorder.h"
 #include "TestProgramFolder.h"
 
 #include <QFile>
@@ -97,9 +98,13 @@ void TestListingsCleanup::deleteAll()
     TestProgramFolder folder(TestProgramFolder::EmptyTables);
     const QSqlDatabase db = folder.db(DbFile::Programmi);
     addDays(db, {20200101, 20261212, 20991231});
+    ChangeRecorder recorder;
     DbError error;
     QVERIFY(ListingsCleanup::deleteAll(&error));
     QVERIFY(storedDays(db).isEmpty());
+    // Open views learn that the listings changed under them, also when nothing was left to go.
+    QVERIFY(ListingsCleanup::deleteOld(QDate(2026, 12, 12), &error));
+    QCOMPARE(recorder.changes, (QStringList{"listings", "listings"}));
 }
 
 void TestListingsCleanup::missingFile()
@@ -107,6 +112,7 @@ void TestListingsCleanup::missingFile()
     TestProgramFolder folder(TestProgramFolder::EmptyTables);
     Database::closeAll();
     QVERIFY(QFile::remove(folder.filePath("database/Orvanel.cfg")));
+    ChangeRecorder recorder;
     DbError error;
     QVERIFY(!ListingsCleanup::deleteOld(QDate(2026, 12, 12), &error));
     QVERIFY(error.isError());
@@ -114,6 +120,7 @@ void TestListingsCleanup::missingFile()
     QVERIFY(!ListingsCleanup::deleteAll(&error));
     QVERIFY(error.isError());
     QVERIFY(!QFile::exists(folder.filePath("database/Orvanel.cfg"))); // never created
+    QVERIFY(recorder.changes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestListingsCleanup)

@@ -1,7 +1,7 @@
-#include "../daygrid/FakeViews.h"
 #include "../daygrid/GridFixture.h"
 
 #include "Fakes.h"
+#include "ViewFakes.h"
 
 #include "app/Global.h"
 #include "app/Schema.h"
@@ -9,6 +9,7 @@
 #include "daygrid/FrmSchedaGiorno.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/WindowRegistry.h"
+#include "programmecard/Favourites.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/FrmPopUpGhost.h"
 #include "programmecard/ProgrammeCard.h"
@@ -31,11 +32,9 @@ QString key(const QDate &day)
     return day.toString(QStringLiteral("yyyyMMdd"));
 }
 
-void setKey(const QDate &day, const QString &channel, int position)
+ProgrammeKey programme(const QDate &day, const QString &channel, int position)
 {
-    Global::PopData = key(day);
-    Global::PopPalinsesto = channel;
-    Global::PopNumerazione = QString::number(position);
+    return {key(day), channel, QString::number(position)};
 }
 
 void moveOver(QWidget *widget)
@@ -44,25 +43,6 @@ void moveOver(QWidget *widget)
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &move);
 }
-
-/** The day grid as the card's commands reach it, when no real grid is wanted. */
-class LocateGrid : public DayGridView
-{
-public:
-    QStringList calls;
-    void show() override {}
-    bool isLoaded() const override { return false; }
-    void bringToFront() override {}
-    void RICARICA_GRIGLIA() override {}
-    void rebuild() override {}
-    void showHoverCard(int) override {}
-    void locate(const QDate &day, const QString &time) override
-    {
-        calls << QStringLiteral("locate %1 %2").arg(key(day), time);
-    }
-    void setStar(const ProgrammeKey &, bool) override {}
-    void setStarsForTitle(const QString &, bool) override {}
-};
 
 /** A message box that, like a real one, gives the activation back to the card when it closes
  *  and also makes the activation filter forget which window was active. */
@@ -93,6 +73,7 @@ private slots:
     void cleanup();
 
     void languageTexts();
+    void serviceGivesTheCardItsKey();
     void fill_data();
     void fill();
     void keyWithoutRowKeepsTheCard();
@@ -120,12 +101,13 @@ private:
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<FakeMainWindow> m_main;
+    std::unique_ptr<FakeHoverDelay> m_delay;
+    std::unique_ptr<FakeChannelPanel> m_panel;
     std::unique_ptr<RecordingMessageSink> m_messages;
     std::unique_ptr<RecordingInputSink> m_input;
     std::unique_ptr<RecordingLauncher> m_launcher;
     RecordingStatusSink m_status;
-    LocateGrid m_grid;
+    std::unique_ptr<FakeGrid> m_grid;
 };
 
 void TestFrmPopUp::initTestCase()
@@ -138,14 +120,14 @@ void TestFrmPopUp::init()
     m_folder = std::make_unique<TestProgramFolder>(TestProgramFolder::EmptyTables);
     QVERIFY(m_folder->isValid());
     m_clock = std::make_unique<FakeClock>(QDateTime(kToday, QTime(22, 30)));
-    m_main = std::make_unique<FakeMainWindow>(kToday);
+    m_delay = std::make_unique<FakeHoverDelay>();
+    m_panel = std::make_unique<FakeChannelPanel>();
     m_messages = std::make_unique<RecordingMessageSink>();
     m_input = std::make_unique<RecordingInputSink>();
     m_launcher = std::make_unique<RecordingLauncher>();
     m_status = RecordingStatusSink();
     Status::setMainSink(&m_status);
-    m_grid = LocateGrid();
-    Views::setDayGrid(&m_grid);
+    m_grid = std::make_unique<FakeGrid>();
     ActivationFilter::instance()->reset();
     for (int entry = 102; entry <= 123; ++entry)
         Global::LANG[size_t(entry)] = QStringLiteral("L%1").arg(entry);
@@ -176,12 +158,13 @@ void TestFrmPopUp::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     unregisterProgrammeCard();
     unregisterDayGrid();
-    Views::setDayGrid(nullptr);
+    m_grid.reset();
     Status::setMainSink(nullptr);
     m_launcher.reset();
     m_input.reset();
     m_messages.reset();
-    m_main.reset();
+    m_panel.reset();
+    m_delay.reset();
     m_clock.reset();
     m_folder.reset();
 }
@@ -204,8 +187,7 @@ void TestFrmPopUp::addProgramme(const QDate &day, const QString &channel, int po
 
 FrmPopUp *TestFrmPopUp::openCard(const QDate &day, const QString &channel, int position)
 {
-    setKey(day, channel, position);
-    Views::programmeCard()->showCard();
+    Views::programmeCard()->showCard(programme(day, channel, position));
     return WindowRegistry::ifLoaded<FrmPopUp>();
 }
 
@@ -228,6 +210,33 @@ void TestFrmPopUp::languageTexts()
     QCOMPARE(card->size(), QSize(390, 436));
     QVERIFY(card->windowFlags() & Qt::Tool);
     QVERIFY(!card->parentWidget());
+}
+
+void TestFrmPopUp::serviceGivesTheCardItsKey()
+{
+    // The key given becomes the one that the card's fill and commands read; a hover card shown
+    // meanwhile has a key of its own.
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    const auto cardKey = [] {
+        return ProgrammeKey{Global::PopData, Global::PopPalinsesto, Global::PopNumerazione};
+    };
+    QCOMPARE(cardKey(), programme(kToday, "Rai 1", 2));
+    Views::programmeCard()->showHoverCard(programme(kToday.addDays(1), "Rai 1", 1), {10, 10});
+    QCOMPARE((ProgrammeKey{Global::GhostData, Global::GhostPalinsesto, Global::GhostNumerazione}),
+             programme(kToday.addDays(1), "Rai 1", 1));
+    QCOMPARE(cardKey(), programme(kToday, "Rai 1", 2));
+    QCOMPARE(WindowRegistry::ifLoaded<FrmPopUpGhost>()->Label2->text(), QStringLiteral("Domani"));
+
+    // The card's own toggle works on its key, not on the hovered programme.
+    QTest::mouseClick(card->Label8, Qt::LeftButton);
+    QSqlQuery q(m_folder->db(DbFile::Programmi));
+    QVERIFY(q.exec("SELECT Data, IFNULL(Promemoria, '') FROM Programmi WHERE Palinsesto = 'Rai 1' "
+                   "AND Data IN (20261212, 20261213) AND Numerazione IN (1, 2) ORDER BY Data, "
+                   "Numerazione"));
+    QStringList flags;
+    while (q.next())
+        flags << q.value(0).toString() + u'=' + q.value(1).toString();
+    QCOMPARE(flags, (QStringList{"20261212=0", "20261212=0", "20261213="}));
 }
 
 void TestFrmPopUp::fill_data()
@@ -381,7 +390,7 @@ void TestFrmPopUp::togglesRefillTheCard()
 void TestFrmPopUp::favouriteStarsFollowInTheGrid()
 {
     // The real grid, with four titles near the favourite's, over the days it shows.
-    Views::setDayGrid(nullptr);
+    m_grid.reset();
     registerDayGrid();
     Global::Config.GiorniGriglia = 2;
     GridFixture::addProgrammes(
@@ -391,6 +400,7 @@ void TestFrmPopUp::favouriteStarsFollowInTheGrid()
                        {kToday, "Rai 2", 3, "22:00", 60, "L ispettore neri"},
                        {kToday.addDays(1), "Rai 2", 1, "20:00", 60, "L'altro ispettore Neri"},
                        {kToday.addDays(1), "Rai 2", 2, "21:00", 60, "L'ispettore Neri"},
+                       {kToday.addDays(1), "Rai 2", 3, "22:00", 60, "L'ispettore Rossi"},
                    });
     Views::dayGrid()->show();
     FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
@@ -419,10 +429,27 @@ void TestFrmPopUp::favouriteStarsFollowInTheGrid()
     QCOMPARE(card->Label2->text(), QStringLiteral("L'ispettore Neri"));
     m_input->queueAnswer("L'ispettore Neri");
     card->Label7_Click();
-    QCOMPARE(starred(), (QStringList{"20261212 Stamattina", "20261212 L'ispettore Neri",
-                                     "20261212 L ispettore Neri", "20261213 L'ispettore Neri"}));
+    // The stars are the listings' marks: blanks and apostrophes of the favourite stand for any
+    // characters and case does not count, for the grid as for the listings.
+    const QStringList neri{"20261212 L'ispettore Neri", "20261212 L ispettore Neri",
+                           "20261212 L ispettore neri", "20261213 L'altro ispettore Neri",
+                           "20261213 L'ispettore Neri"};
+    QTRY_COMPARE(starred(), QStringList{"20261212 Stamattina"} + neri);
     card->Label7_Click();
-    QCOMPARE(starred(), QStringList{"20261212 Stamattina"});
+    QTRY_COMPARE(starred(), QStringList{"20261212 Stamattina"});
+
+    // A favourite with a wildcard, stored in lower case, marks Rossi too; clearing the
+    // favourite on the card takes every one of its stars off.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
+                           "INSERT INTO Preferiti (ID, Titolo) VALUES (1, 'l_isp*')", {}, &error));
+    Favourites::TitoloPreferito = "l_isp*";
+    Favourites::METTI_UN_PREFERITO();
+    QTRY_COMPARE(starred(), QStringList{"20261212 Stamattina"} + neri
+                                + QStringList{"20261213 L'ispettore Rossi"});
+    card->Label7_Click();
+    QTRY_COMPARE(starred(), QStringList{"20261212 Stamattina"});
+    QVERIFY(m_input->requests().size() == 1);
     // The toggles worked without a failure (the grid fixture's rows lack a genre, which the
     // card's fill marks).
     QVERIFY(!m_status.writes.contains("1:*"));
@@ -448,16 +475,16 @@ void TestFrmPopUp::locate()
     QFETCH(bool, accepted);
     Global::Config.GiorniGriglia = qint16(giorniGriglia);
     FrmPopUp *card = openCard(kToday.addDays(dayOffset), "Rai 1", 1);
-    m_main->calls.clear();
+    m_panel->calls.clear();
     QTest::mouseClick(card->Image8, Qt::LeftButton);
     if (accepted) {
-        QCOMPARE(m_grid.calls,
-                 QStringList{QStringLiteral("locate %1 %2")
+        QCOMPARE(m_grid->calls,
+                 QStringList{QStringLiteral("grid.locate %1 %2")
                                  .arg(key(kToday.addDays(dayOffset)), card->Label4->text())});
-        QCOMPARE(m_main->calls, QStringList{"hideChannelPanel"});
+        QCOMPARE(m_panel->calls, QStringList{"panel.hide"});
         QVERIFY(m_messages->requests().isEmpty());
     } else {
-        QVERIFY(m_grid.calls.isEmpty());
+        QVERIFY(m_grid->calls.isEmpty());
         QCOMPARE(m_messages->texts(),
                  QStringList{QStringLiteral("L119%1 L120\r\n\r\nL121").arg(giorniGriglia)});
         QVERIFY(m_messages->requests().first().title.isEmpty());
@@ -531,23 +558,21 @@ void TestFrmPopUp::explanations()
 
 void TestFrmPopUp::cardKeepsTheHoverCardAway()
 {
-    Global::GhostData = key(kToday);
-    Global::GhostPalinsesto = "Rai 1";
-    Global::GhostNumerazione = "1";
-    Views::programmeCard()->showHoverCard({10, 10});
+    const ProgrammeKey hovered = programme(kToday, "Rai 1", 1);
+    Views::programmeCard()->showHoverCard(hovered, {10, 10});
     QVERIFY(WindowRegistry::ifLoaded<FrmPopUpGhost>());
     // The card's fill closes the hover card and stops a pending one.
-    m_main->setHoverTimerEnabled(true);
+    m_delay->setHoverTimerEnabled(true);
     FrmPopUp *card = openCard(kToday, "Rai 1", 2);
-    QVERIFY(!m_main->hoverTimerEnabled());
+    QVERIFY(!m_delay->enabled);
     QVERIFY(!WindowRegistry::ifLoaded<FrmPopUpGhost>());
     for (QWidget *w :
          std::initializer_list<QWidget *>{card->Label2, card->Label1, card->ImgTV, card->Image3,
                                           card->Label9, card->Text1->viewport()}) {
-        Views::programmeCard()->showHoverCard({10, 10});
-        m_main->setHoverTimerEnabled(true);
+        Views::programmeCard()->showHoverCard(hovered, {10, 10});
+        m_delay->setHoverTimerEnabled(true);
         moveOver(w);
-        QVERIFY2(!m_main->hoverTimerEnabled(), qPrintable(w->objectName()));
+        QVERIFY2(!m_delay->enabled, qPrintable(w->objectName()));
         QVERIFY(!WindowRegistry::ifLoaded<FrmPopUpGhost>());
     }
 }
@@ -555,11 +580,8 @@ void TestFrmPopUp::cardKeepsTheHoverCardAway()
 void TestFrmPopUp::hoverCard()
 {
     FrmPopUp *card = openCard(kToday, "Rai 1", 2);
-    Global::GhostData = key(kToday.addDays(1));
-    Global::GhostPalinsesto = "rai 1";
-    Global::GhostNumerazione = "1";
     QWidget *before = QApplication::activeWindow();
-    Views::programmeCard()->showHoverCard({120, 140});
+    Views::programmeCard()->showHoverCard(programme(kToday.addDays(1), "rai 1", 1), {120, 140});
     auto *ghost = WindowRegistry::ifLoaded<FrmPopUpGhost>();
     QVERIFY(ghost);
     QVERIFY(ghost->isVisible());
@@ -580,9 +602,7 @@ void TestFrmPopUp::hoverCard()
     QCOMPARE(card->Label2->text(), QStringLiteral("Stasera"));
 
     // An unknown channel on a hover shows no box.
-    Global::GhostData = key(kToday);
-    Global::GhostPalinsesto = "Rai 9";
-    Views::programmeCard()->showHoverCard({120, 140});
+    Views::programmeCard()->showHoverCard(programme(kToday, "Rai 9", 1), {120, 140});
     ghost = WindowRegistry::ifLoaded<FrmPopUpGhost>();
     QCOMPARE(ghost->Label2->text(), QStringLiteral("Canale sconosciuto"));
     QVERIFY(ghost->ImgTV->pixmap().isNull());
@@ -591,11 +611,8 @@ void TestFrmPopUp::hoverCard()
 
 void TestFrmPopUp::hoverCardClosesOnItsTexts()
 {
-    Global::GhostData = key(kToday);
-    Global::GhostPalinsesto = "Rai 1";
-    Global::GhostNumerazione = "1";
     const auto open = [] {
-        Views::programmeCard()->showHoverCard({10, 10});
+        Views::programmeCard()->showHoverCard(programme(kToday, "Rai 1", 1), {10, 10});
         return WindowRegistry::ifLoaded<FrmPopUpGhost>();
     };
     FrmPopUpGhost *ghost = open();
@@ -606,10 +623,10 @@ void TestFrmPopUp::hoverCardClosesOnItsTexts()
                               "Label2", "Label4", "Label6", "Label9"};
     for (const QString &name : closing) {
         ghost = open();
-        m_main->setHoverTimerEnabled(true);
+        m_delay->setHoverTimerEnabled(true);
         moveOver(ghost->findChild<QWidget *>(name));
         QVERIFY2(!WindowRegistry::ifLoaded<FrmPopUpGhost>(), qPrintable(name));
-        QVERIFY(!m_main->hoverTimerEnabled());
+        QVERIFY(!m_delay->enabled);
     }
     ghost = open();
     moveOver(ghost->Text1->viewport());
@@ -620,10 +637,7 @@ void TestFrmPopUp::hoverCardClosesOnItsTexts()
 
 void TestFrmPopUp::hoverCardWithoutRow()
 {
-    Global::GhostData = key(kToday.addDays(6));
-    Global::GhostPalinsesto = "Rai 1";
-    Global::GhostNumerazione = "1";
-    Views::programmeCard()->showHoverCard({10, 10});
+    Views::programmeCard()->showHoverCard(programme(kToday.addDays(6), "Rai 1", 1), {10, 10});
     FrmPopUpGhost *ghost = WindowRegistry::ifLoaded<FrmPopUpGhost>();
     QVERIFY(ghost->isVisible());
     QVERIFY(ghost->Label2->text().isEmpty());

@@ -1,6 +1,7 @@
 #include "programmecard/Favourites.h"
 #include "programmecard/MarkToggles.h"
 
+#include "ChangeRecorder.h"
 #include "Fakes.h"
 #include "TestProgramFolder.h"
 
@@ -10,31 +11,6 @@
 #include <QTest>
 
 namespace {
-
-/** The day grid as the marks reach it: records the stars asked for. */
-class FakeGrid : public DayGridView
-{
-public:
-    bool loaded = true;
-    QStringList calls;
-
-    void show() override {}
-    bool isLoaded() const override { return loaded; }
-    void bringToFront() override {}
-    void RICARICA_GRIGLIA() override {}
-    void rebuild() override {}
-    void showHoverCard(int) override {}
-    void locate(const QDate &, const QString &) override {}
-    void setStar(const ProgrammeKey &key, bool on) override
-    {
-        calls << QStringLiteral("star %1 %2 %3 %4")
-                     .arg(key.data, key.palinsesto, key.numerazione, on ? u"on" : u"off");
-    }
-    void setStarsForTitle(const QString &storedTitle, bool on) override
-    {
-        calls << QStringLiteral("title %1 %2").arg(storedTitle, on ? u"on" : u"off");
-    }
-};
 
 const ProgrammeKey kNeri{QStringLiteral("20261212"), QStringLiteral("Rai 1"), QStringLiteral("2")};
 
@@ -55,7 +31,6 @@ private slots:
     void cancelledOrEmptyAnswerChangesNothing_data();
     void cancelledOrEmptyAnswerChangesNothing();
     void clearingDeletesEveryMatchingPattern();
-    void starsOnlyInAnOpenGrid();
     void favouriteIds();
     void unreadableListings();
     void unwritableMarkChangesNothing();
@@ -68,7 +43,7 @@ private:
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<RecordingInputSink> m_input;
     RecordingStatusSink m_status;
-    FakeGrid m_grid;
+    std::unique_ptr<ChangeRecorder> m_changes;
 };
 
 void TestMarkToggles::init()
@@ -78,8 +53,7 @@ void TestMarkToggles::init()
     m_input = std::make_unique<RecordingInputSink>();
     m_status = RecordingStatusSink();
     Status::setMainSink(&m_status);
-    m_grid = FakeGrid();
-    Views::setDayGrid(&m_grid);
+    m_changes = std::make_unique<ChangeRecorder>();
     QSqlDatabase db = m_folder->db(DbFile::Programmi);
     DbError error;
     QVERIFY2(Database::exec(
@@ -99,7 +73,7 @@ void TestMarkToggles::init()
 
 void TestMarkToggles::cleanup()
 {
-    Views::setDayGrid(nullptr);
+    m_changes.reset();
     Status::setMainSink(nullptr);
     Favourites::TitoloPreferito.clear();
     m_input.reset();
@@ -174,7 +148,10 @@ void TestMarkToggles::watchAndRecord()
     QCOMPARE(this->flag(2, "Promemoria"), QStringLiteral("1"));
     QCOMPARE(this->flag(2, "Registra"), QStringLiteral("1"));
     QVERIFY(m_status.writes.isEmpty());
-    QVERIFY(m_grid.calls.isEmpty());
+    // Every mark written is announced.
+    QCOMPARE(m_changes->changes, (QStringList{"marks 20261212 Rai 1 1", "marks 20261212 Rai 1 1",
+                                              "marks 20261212 Rai 1 1", "marks 20261212 Rai 1 2",
+                                              "marks 20261212 Rai 1 2"}));
 }
 
 void TestMarkToggles::missingRowIsNotWritten()
@@ -192,6 +169,7 @@ void TestMarkToggles::missingRowIsNotWritten()
     QVERIFY(m_input->requests().isEmpty());
     QVERIFY(patterns().isEmpty());
     QVERIFY(m_status.writes.isEmpty());
+    QVERIFY(m_changes->changes.isEmpty());
 }
 
 void TestMarkToggles::channelNameWithApostrophe()
@@ -217,8 +195,9 @@ void TestMarkToggles::favouriteByTitleRule()
     // Blanks and apostrophes stand for any run of characters; case does not count.
     QCOMPARE(marked(),
              (QStringList{"L'ispettore Neri", "L ispettore neri", "L'altro ispettore Neri"}));
-    // The programme's own cell by its key, every other cell by the title.
-    QCOMPARE(m_grid.calls, (QStringList{"star 20261212 Rai 1 2 on", "title L_ispettore_Neri on"}));
+    // The programme's own mark, then the favourite that marked the others.
+    QCOMPARE(m_changes->changes,
+             (QStringList{"marks 20261212 Rai 1 2", "favourite+ L_ispettore_Neri"}));
     QVERIFY(m_status.writes.isEmpty());
 }
 
@@ -239,7 +218,7 @@ void TestMarkToggles::cancelledOrEmptyAnswerChangesNothing()
     QCOMPARE(m_input->requests().size(), 1);
     QVERIFY(marked().isEmpty());
     QVERIFY(patterns().isEmpty());
-    QVERIFY(m_grid.calls.isEmpty());
+    QVERIFY(m_changes->changes.isEmpty());
 }
 
 void TestMarkToggles::clearingDeletesEveryMatchingPattern()
@@ -258,22 +237,10 @@ void TestMarkToggles::clearingDeletesEveryMatchingPattern()
     QCOMPARE(patterns(), (QStringList{"2 Tg1", "4 "}));
     // Unmarked by each deleted pattern; what none of them matches keeps its mark.
     QCOMPARE(marked(), (QStringList{"Tg1", "Neri L'ispettore", "Film"}));
-    QCOMPARE(m_grid.calls, (QStringList{"star 20261212 Rai 1 2 off", "title L*ispettore neri off",
-                                        "title L_ispettore_Neri off", "title L_isp* off"}));
+    QCOMPARE(m_changes->changes,
+             (QStringList{"marks 20261212 Rai 1 2", "favourite- L*ispettore neri",
+                          "favourite- L_ispettore_Neri", "favourite- L_isp*"}));
     QVERIFY(m_status.writes.isEmpty());
-}
-
-void TestMarkToggles::starsOnlyInAnOpenGrid()
-{
-    m_grid.loaded = false;
-    m_input->queueAnswer("Tg1");
-    MarkToggles::toggleFavourite({"20261212", "Rai 1", "1"}, "Tg1");
-    QCOMPARE(marked(), QStringList{"Tg1"});
-    QVERIFY(m_grid.calls.isEmpty());
-    Views::setDayGrid(nullptr);
-    MarkToggles::toggleFavourite({"20261212", "Rai 1", "1"}, "Tg1");
-    QVERIFY(marked().isEmpty());
-    QVERIFY(patterns().isEmpty());
 }
 
 void TestMarkToggles::favouriteIds()
@@ -302,7 +269,7 @@ void TestMarkToggles::unwritableMarkChangesNothing()
     m_input->queueAnswer("L'ispettore Neri");
     MarkToggles::toggleFavourite(kNeri, "L'ispettore Neri");
     QVERIFY(patterns().isEmpty());
-    QVERIFY(m_grid.calls.isEmpty());
+    QVERIFY(m_changes->changes.isEmpty());
     QCOMPARE(m_status.writes.size(), 1);
 }
 

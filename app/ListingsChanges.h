@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/ProgrammeKey.h"
+
+#include <QFlags>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+/**
+ * What changed in the stored listings, announced by the logic that changed them: the marks of a
+ * programme, a favourite title added or removed (the marks of every programme it matches), or
+ * the listings replaced (the end of a download, a clean-up). Open views connect and show the
+ * listings as they now are; logic never calls into a window to keep it current.
+ *
+ * One instance for the process, used on the window thread.
+ */
+class ListingsChanges : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ListingsChanges *instance();
+
+    static void announceMarks(const ProgrammeKey &key);
+    static void announceFavouriteAdded(const QString &storedTitle);
+    static void announceFavouriteRemoved(const QString &storedTitle);
+    static void announceListingsReplaced();
+
+signals:
+    /** A mark (Marked, Promemoria, Registra) of one programme was written. */
+    void marksChanged(const ProgrammeKey &key);
+    /** A favourite title (in stored form) was added; the programmes it matches are marked. */
+    void favouriteAdded(const QString &storedTitle);
+    /** A favourite title was removed; the programmes it matched are no longer marked. */
+    void favouriteRemoved(const QString &storedTitle);
+    /** Programmes were added, replaced or deleted, any day and any channel. */
+    void listingsReplaced();
+
+private:
+    ListingsChanges() = default;
+};
+
+/**
+ * Keeps a view up to date with the listings. It gathers the changes announced and lets the view
+ * catch up once, from the event loop, however many came in between (clearing a favourite
+ * announces the programme's own mark and every title it removed). A view that cannot catch up
+ * now (it is being built) says so and is asked again a moment later.
+ */
+class ListingsFollower : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Change {
+        Marks = 0x1,    ///< marks of some programmes, favourites included
+        Listings = 0x2, ///< programmes added, replaced or deleted
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+
+    /** Brings the view up to date for `changes`; false when it cannot now. */
+    using CatchUp = std::function<bool(Changes changes)>;
+
+    /** Follows the listings for `view`, a child of it. */
+    ListingsFollower(QObject *view, CatchUp catchUp);
+
+    /** The changes not caught up with yet. */
+    Changes pending() const { return m_pending; }
+
+    /** How long a view that could not catch up waits before it is asked again. */
+    static constexpr int RetryMs = 100;
+
+private:
+    void note(Changes changes);
+    void catchUp();
+
+    CatchUp m_catchUp;
+    Changes m_pending;
+    QTimer m_timer;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ListingsFollower::Changes)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+/**
+ * Where a long job of the window thread shows how far it is: on the splash while the start-up
+ * runs, on the wait window otherwise. Logic reports through it without knowing either window.
+ * The windows library installs the real one; without one (the tray program, a test of logic, a
+ * benchmark without windows) every report goes nowhere.
+ *
+ * Every report but the range and the end lets the windows repaint (one yield).
+ */
+class ProgressReport
+{
+public:
+    virtual ~ProgressReport() = default;
+
+    /** A job with a caption starts: the hourglass, and outside the start-up the wait window
+     *  with the caption. */
+    virtual void begin(const QString &caption) = 0;
+    /** The step the job is at, shown at once; outside the start-up the wait window comes up. */
+    virtual void step(const QString &text) = 0;
+    /** A count that moves with every item ("Programmi Trovati : 12"): shown at most every
+     *  20 ms, which the eye cannot tell from every item and which keeps a long job fast. */
+    virtual void count(const QString &text) = 0;
+    /** The bar runs from 0 to `maximum` and stands at 0. */
+    virtual void setRange(int maximum) = 0;
+    /** Moves the bar (on the splash it comes into view); a value outside the range is refused. */
+    virtual void setValue(int value) = 0;
+    /** The job is over: the normal pointer, the wait window closed. The splash stays until the
+     *  start-up ends; only its bar goes. */
+    virtual void end() = 0;
+};
+
+/** The installed report, and calls that reach it when there is one. */
+namespace Progress {
+
+ProgressReport *report();
+/** Installs `report` (nullptr: none). */
+void install(ProgressReport *report);
+/** Uninstalls `report` only when it is the one installed. */
+void release(ProgressReport *report);
+
+void begin(const QString &caption);
+void step(const QString &text);
+void count(const QString &text);
+void setRange(int maximum);
+void setValue(int value);
+void end();
+
+/** Ends the job when it goes out of scope, however the job ends. */
+class EndOnExit
+{
+public:
+    EndOnExit() = default;
+    ~EndOnExit() { end(); }
+    EndOnExit(const EndOnExit &) = delete;
+    EndOnExit &operator=(const EndOnExit &) = delete;
+};
+
+} // namespace Progress

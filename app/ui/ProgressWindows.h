@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/Progress.h"
+
+#include <QElapsedTimer>
+
+class FrmInizio;
+class FrmWait;
+
+/**
+ * The progress service on the windows: the splash while the start-up runs and the splash is up
+ * (Global::AvvioInCorso), the wait window otherwise.
+ */
+class ProgressWindows : public ProgressReport
+{
+public:
+    ~ProgressWindows() override;
+
+    void begin(const QString &caption) override;
+    void step(const QString &text) override;
+    void count(const QString &text) override;
+    void setRange(int maximum) override;
+    void setValue(int value) override;
+    void end() override;
+
+    /** Installs one for the whole run (the executable and the tests of windows). */
+    static void installForRun();
+
+private:
+    /** The splash when the start-up writes on it; nullptr otherwise. */
+    static FrmInizio *splash();
+    /** The wait window, shown (created when `create`); nullptr without one. */
+    static FrmWait *waitWindow(bool create);
+    void show(const QString &text, bool create);
+
+    bool m_hourglass = false;
+    QElapsedTimer m_counted; ///< since a count was last shown
+};

@@ -1,0 +1,214 @@
+#include "../acquisition/DownloadEnvironment.h"
+
+#include "ListingsFixture.h"
+#include "ViewFakes.h"
+#include "acquisition/DownloadViewImpl.h"
+#include "app/Global.h"
+#include "cards/CardBrowser.h"
+#include "cards/CardsViewImpl.h"
+#include "cards/FrmSchedaHtml.h"
+#include "daygrid/DayGrid.h"
+#include "daygrid/FrmSchedaGiorno.h"
+#include "mainwindow/ListingsCleanup.h"
+#include "platform/ui/WindowRegistry.h"
+#include "programmecard/FrmPopUp.h"
+#include "programmecard/ProgrammeCard.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace ListingsFixture;
+
+namespace {
+
+const QDate kToday(2026, 12, 12);
+
+QByteArray dataFile(const QString &relative)
+{
+    QFile file(QStringLiteral(ORVANEL_DATA_DIR "/") + relative);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/** Programmes 1..count of "Uno" on a day, every half hour from 06:00, titled "<title> <n>". */
+void addProgrammes(const QSqlDatabase &db, const QDate &day, int count,
+                   const QString &title = QStringLiteral("Uno"))
+{
+    for (int n = 1; n <= count; ++n) {
+        DbError error;
+        QVERIFY2(Database::exec(
+                     db,
+                     "INSERT INTO Programmi (Data, Palinsesto, Numerazione, ORA, Titolo, Type, "
+                     "Durata, Descrizione) VALUES (?, 'Uno', ?, ?, ?, 'Film', 30, 'Trama')",
+                     {day.toString("yyyyMMdd").toInt(), n,
+                      QTime(6, 0).addSecs(1800 * (n - 1)).toString("hh:mm"),
+                      QStringLiteral("%1 %2").arg(title).arg(n)},
+                     &error),
+                 qPrintable(error.text()));
+    }
+}
+
+} // namespace
+
+/**
+ * The grid, the day card and the programme card open together, as a user has them, while the
+ * listings change under them: each open view shows the listings as they now are.
+ */
+class TestOpenViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cleanUp();
+    void downloadEnd();
+    void marksSetOnTheCard();
+
+private:
+    FrmSchedaGiorno *openGrid();
+    FrmSchedaHtml *openDayCard(const QDate &day);
+
+    std::unique_ptr<DownloadEnvironment> m_env;
+    std::unique_ptr<RecordingInputSink> m_input;
+    CardsViewImpl m_cards;
+    DownloadViewImpl m_download;
+};
+
+void TestOpenViews::init()
+{
+    m_env = std::make_unique<DownloadEnvironment>(kToday);
+    QVERIFY(m_env->folder.isValid());
+    m_input = std::make_unique<RecordingInputSink>();
+    for (const char *file :
+         {"begin.htm", "htmlcards/Moderna.htm", "htmlcards/lente.gif", "htmlcards/postit.gif",
+          "htmlcards/registra.gif", "htmlcards/trasparente.gif"})
+        QVERIFY(m_env->folder.writeFile(QString::fromLatin1(file),
+                                        dataFile(QString::fromLatin1(file))));
+    Global::Config = ConfigRecord();
+    Global::Config.CARD = QStringLiteral("Moderna.htm");
+    Global::Config.GiorniGriglia = 1;
+    setChannels({{1, "Uno", true, 1}});
+    registerDayGrid();
+    registerProgrammeCard();
+    Views::setCards(&m_cards);
+    Views::setDownload(&m_download);
+}
+
+void TestOpenViews::cleanup()
+{
+    WindowRegistry::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Views::release(&m_download);
+    Views::release(&m_cards);
+    unregisterProgrammeCard();
+    unregisterDayGrid();
+    m_input.reset();
+    m_env.reset();
+}
+
+FrmSchedaGiorno *TestOpenViews::openGrid()
+{
+    Views::dayGrid()->show();
+    return WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+}
+
+FrmSchedaHtml *TestOpenViews::openDayCard(const QDate &day)
+{
+    m_cards.showDayCard(QStringLiteral("Uno"), day);
+    return WindowRegistry::ifLoaded<FrmSchedaHtml>();
+}
+
+void TestOpenViews::cleanUp()
+{
+    addProgrammes(m_env->folder.db(DbFile::Programmi), kToday.addDays(-3), 4, "Vecchio");
+    addProgrammes(m_env->folder.db(DbFile::Programmi), kToday, 4);
+    FrmSchedaGiorno *grid = openGrid();
+    FrmSchedaHtml *card = openDayCard(kToday.addDays(-3));
+    QVERIFY(grid && card);
+    QCOMPARE(grid->model().cellCount(), 4);
+    QVERIFY(card->browserVisible());
+    QVERIFY(card->WebBrowser1->toPlainText().contains("Vecchio 2"));
+
+    // "Cancella Programmi Vecchi": the old day's card gives way to its explanation; the grid's
+    // days keep their programmes.
+    DbError error;
+    QVERIFY(ListingsCleanup::deleteOld(kToday, &error));
+    QTRY_VERIFY(!card->browserVisible());
+    QVERIFY(card->Command1->isVisible());
+    QCOMPARE(grid->model().cellCount(), 4);
+
+    // "Pulisci Database Completamente": nothing left in the grid to click on.
+    QVERIFY(ListingsCleanup::deleteAll(&error));
+    QTRY_COMPARE(grid->model().cellCount(), 0);
+    grid->LabPROG_Click(0);
+    QVERIFY(!WindowRegistry::ifLoaded<FrmPopUp>());
+    QVERIFY(m_env->messages.texts().isEmpty());
+}
+
+void TestOpenViews::downloadEnd()
+{
+    serveChannel(m_env->server, 1, kToday, 20, 3);
+    FrmSchedaGiorno *grid = openGrid();
+    FrmSchedaHtml *card = openDayCard(kToday);
+    QVERIFY(grid && card);
+    QVERIFY(!card->browserVisible()); // "Non ci sono programmi..."
+    QCOMPARE(grid->model().cellCount(), 0);
+
+    QTest::mouseClick(card->Command1, Qt::LeftButton); // the import button downloads
+    QTRY_VERIFY(card->browserVisible());
+    QVERIFY(card->WebBrowser1->toPlainText().contains(title(1, kToday, 3)));
+    QTRY_COMPARE(grid->model().cellCount(), 3); // yesterday and today: only today has some
+}
+
+void TestOpenViews::marksSetOnTheCard()
+{
+    addProgrammes(m_env->folder.db(DbFile::Programmi), kToday, 30);
+    FrmSchedaGiorno *grid = openGrid();
+    FrmSchedaHtml *card = openDayCard(kToday);
+    QVERIFY(grid && card);
+    QVERIFY(QTest::qWaitForWindowExposed(card->frameWindow()));
+    CardBrowser *page = card->WebBrowser1;
+    QScrollBar *scroll = page->verticalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 0);
+    scroll->setValue(scroll->maximum() / 2);
+    const int place = scroll->value();
+    const auto star = [grid] {
+        for (const GridCell &cell : grid->model().cells()) {
+            if (cell.numerazione == u"2")
+                return cell.star;
+        }
+        return false;
+    };
+    const auto icons = [page](const char *name) {
+        return page->toHtml().count(QLatin1StringView(name));
+    };
+    // The page names each picture once more in its legend.
+    const int postits = icons("postit.gif");
+    const int lenses = icons("lente.gif");
+
+    Views::programmeCard()->showCard({"20261212", "Uno", "2"});
+    FrmPopUp *programme = WindowRegistry::ifLoaded<FrmPopUp>();
+    QVERIFY(programme);
+    QTest::mouseClick(programme->Label8, Qt::LeftButton); // to watch
+    QTRY_VERIFY(icons("postit.gif") > postits);
+    QCOMPARE(scroll->value(), place); // the card stays where the user read it
+    QVERIFY(card->isVisible());
+
+    m_input->queueAnswer("Uno 2");
+    QTest::mouseClick(programme->Label7, Qt::LeftButton); // favourite
+    QTRY_VERIFY(star());
+    QTRY_VERIFY(icons("lente.gif") > lenses);
+
+    QTest::mouseClick(programme->Label7, Qt::LeftButton);
+    QTest::mouseClick(programme->Label8, Qt::LeftButton);
+    QTRY_VERIFY(!star());
+    QTRY_COMPARE(icons("lente.gif"), lenses);
+    QCOMPARE(icons("postit.gif"), postits);
+    QCOMPARE(scroll->value(), place);
+}
+
+QTEST_MAIN(TestOpenViews)
+#include "TestOpenViews.moc"
