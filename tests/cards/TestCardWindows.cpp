@@ -3,6 +3,7 @@
 #include "TestProgramFolder.h"
 #include "ViewFakes.h"
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "cards/CardBrowser.h"
 #include "cards/CardsViewImpl.h"
 #include "cards/FrmHigh.h"
@@ -84,6 +85,7 @@ private slots:
     void reportFollowsTheDate();
     void searchWindow();
     void myTvWindow();
+    void openPagesFollowTheListings();
     void highlightsWindow();
     void settingAside();
 
@@ -727,6 +729,71 @@ void TestCardWindows::myTvWindow()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("<!--LINES:12-->"));
     QVERIFY(m_messages->requests().isEmpty());
+}
+
+void TestCardWindows::openPagesFollowTheListings()
+{
+    // The report, search and MyTV pages that are open are written again, quietly and in place,
+    // when a mark changes or the listings are replaced.
+    copyDataFiles({"report.htm", "htmlreport/Moderna.htm", "ricerche.htm",
+                   "htmlricerche/Moderna.htm", "mytv.htm", "mytv/Moderna.htm"});
+    Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
+    Global::Config.HTMLRicerche = QStringLiteral("Moderna.htm");
+    Global::Config.HTMLmytv = QStringLiteral("Moderna.htm");
+    FakeClock clock(QDateTime(kDay, QTime(9, 0)));
+    FakeDate date(kDay);
+    const QString quiz = QStringLiteral("Il tesoro dei campioni");
+
+    m_cards.showReportWindow();
+    auto *report = WindowRegistry::ifLoaded<FrmReport>();
+    QVERIFY(report);
+    report->CmbRicerca->setEditText(QStringLiteral("Quiz"));
+    report->VISUALIZZA_RICERCA_HTML_REPORT();
+    m_cards.showSearch();
+    auto *search = WindowRegistry::ifLoaded<FrmRicerche>();
+    QVERIFY(search);
+    search->TxtRicerca->setText(QStringLiteral("campioni"));
+    search->VISUALIZZA_RICERCA_HTML();
+    m_cards.showMyTv();
+    auto *myTv = WindowRegistry::ifLoaded<FrmMyTV>();
+    QVERIFY(myTv);
+    myTv->VISUALIZZA_MYTV_HTML_REPORT();
+    QVERIFY(report->WebBrowser1->toPlainText().contains(quiz));
+    QVERIFY(search->WebBrowser1->toPlainText().contains(quiz));
+    QVERIFY(!myTv->WebBrowser1->toPlainText().contains(quiz));
+
+    RecordingProgress progress;
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           QStringLiteral("UPDATE Programmi SET [Marked] = '1' WHERE Titolo = ?"),
+                           {quiz}, &error));
+    ListingsChanges::announceMarks({QStringLiteral("20260314"), QStringLiteral("Rai 1"),
+                                    QStringLiteral("17")});
+    QTRY_VERIFY(myTv->WebBrowser1->toPlainText().contains(quiz));
+    QCOMPARE(myTv->WebBrowser1->source(),
+             QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("tempmytv.htm"))));
+
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           QStringLiteral("DELETE FROM Programmi WHERE Titolo = ?"), {quiz},
+                           &error));
+    ListingsChanges::announceListingsReplaced();
+    QTRY_VERIFY(!report->WebBrowser1->toPlainText().contains(quiz));
+    QTRY_VERIFY(!search->WebBrowser1->toPlainText().contains(quiz));
+    QTRY_VERIFY(!myTv->WebBrowser1->toPlainText().contains(quiz));
+    QVERIFY(report->WebBrowser1->toPlainText().contains(QStringLiteral("Chi sara'?")));
+    // Quietly: no wait window, no message (the report now finds the other quiz only).
+    QCOMPARE(progress.calls, QStringList());
+    QVERIFY(m_messages->requests().isEmpty());
+
+    // A page the user went on to stays.
+    search->WebBrowser1->navigate(m_folder->filePath(QStringLiteral("begin.htm")));
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           QStringLiteral("UPDATE Programmi SET Titolo = 'Chi vince?' "
+                                          "WHERE Titolo = 'Chi sara''?'"),
+                           {}, &error));
+    ListingsChanges::announceListingsReplaced();
+    QTRY_VERIFY(report->WebBrowser1->toPlainText().contains(QStringLiteral("Chi vince?")));
+    QVERIFY(search->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
 }
 
 void TestCardWindows::highlightsWindow()
