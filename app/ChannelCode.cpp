@@ -1,5 +1,6 @@
 #include "app/ChannelCode.h"
 
+#include "platform/AppPaths.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/Vb.h"
@@ -49,4 +50,9 @@ void reportChannelCodeInWindow(const ChannelCode &lookup)
         Status::error(3, lookup.error.text(), QStringLiteral("LEGGI_CODICE_TV"));
         break;
     }
+}
+
+QString channelLogoPath(const QString &code)
+{
+    return AppPaths::path(QStringLiteral("\\loghitv\\") + code + QStringLiteral(".gif"));
 }

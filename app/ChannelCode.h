@@ -35,3 +35,6 @@ QString unknownChannelMessage();
  * for an unknown channel; "number description" in panel 3 of the status bar for a failure.
  */
 void reportChannelCodeInWindow(const ChannelCode &lookup);
+
+/** The logo of a channel code in the program folder: loghitv/<code>.gif (it may not exist). */
+QString channelLogoPath(const QString &code);

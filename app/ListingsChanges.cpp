@@ -30,6 +30,11 @@ void ListingsChanges::announceListingsReplaced()
     emit instance()->listingsReplaced();
 }
 
+void ListingsChanges::announceChannelsChanged()
+{
+    emit instance()->channelsChanged();
+}
+
 ListingsFollower::ListingsFollower(QObject *view, CatchUp catchUp)
     : QObject(view)
     , m_catchUp(std::move(catchUp))
@@ -41,6 +46,7 @@ ListingsFollower::ListingsFollower(QObject *view, CatchUp catchUp)
     connect(changes, &ListingsChanges::favouriteAdded, this, [this] { note(Change::Marks); });
     connect(changes, &ListingsChanges::favouriteRemoved, this, [this] { note(Change::Marks); });
     connect(changes, &ListingsChanges::listingsReplaced, this, [this] { note(Change::Listings); });
+    connect(changes, &ListingsChanges::channelsChanged, this, [this] { note(Change::Listings); });
 }
 
 void ListingsFollower::note(Changes changes)

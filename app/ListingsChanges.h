@@ -10,9 +10,10 @@
 
 /**
  * What changed in the stored listings, announced by the logic that changed them: the marks of a
- * programme, a favourite title added or removed (the marks of every programme it matches), or
- * the listings replaced (the end of a download, a clean-up). Open views connect and show the
- * listings as they now are; logic never calls into a window to keep it current.
+ * programme, a favourite title added or removed (the marks of every programme it matches), the
+ * listings replaced (the end of a download, a clean-up), or the channels chosen or their order
+ * changed. Open views connect and show the listings as they now are; logic never calls into a
+ * window to keep it current.
  *
  * One instance for the process, used on the window thread.
  */
@@ -27,6 +28,7 @@ public:
     static void announceFavouriteAdded(const QString &storedTitle);
     static void announceFavouriteRemoved(const QString &storedTitle);
     static void announceListingsReplaced();
+    static void announceChannelsChanged();
 
 signals:
     /** A mark (Marked, Promemoria, Registra) of one programme was written. */
@@ -37,6 +39,9 @@ signals:
     void favouriteRemoved(const QString &storedTitle);
     /** Programmes were added, replaced or deleted, any day and any channel. */
     void listingsReplaced();
+    /** The channels chosen (Televisioni.Attivo) or their order (Posizione) changed: the channel
+     *  tree, the grid's rows and the next download follow. */
+    void channelsChanged();
 
 private:
     ListingsChanges() = default;
@@ -55,7 +60,7 @@ class ListingsFollower : public QObject
 public:
     enum class Change {
         Marks = 0x1,    ///< marks of some programmes, favourites included
-        Listings = 0x2, ///< programmes added, replaced or deleted
+        Listings = 0x2, ///< programmes added, replaced or deleted, or the channels chosen changed
     };
     Q_DECLARE_FLAGS(Changes, Change)
 

@@ -58,6 +58,28 @@ ChannelRow fromQuery(const QSqlQuery &query)
     return row;
 }
 
+QString categoryImage(qint32 antenna)
+{
+    switch (antenna) {
+    case 1:
+        return QStringLiteral("parabola");
+    case 2:
+        return QStringLiteral("televisione2");
+    case 3:
+        return QStringLiteral("televisione");
+    case 4:
+        return QStringLiteral("sport");
+    case 5:
+        return QStringLiteral("ragazzi");
+    case 6:
+        return QStringLiteral("locali");
+    case 7:
+        return QStringLiteral("radio");
+    default:
+        return {};
+    }
+}
+
 bool activeVisible(std::vector<ChannelRow> *rows, DbError *error)
 {
     return selectChannels(QStringLiteral("[Attivo] <> 0 AND [Visualizzare] <> 0"), rows, error);

@@ -39,6 +39,9 @@ bool visible(std::vector<ChannelRow> *rows, DbError *error);
 std::optional<ChannelRow> byName(const QString &name, DbError *error);
 /** Reads a row of a query that selected every column. */
 ChannelRow fromQuery(const QSqlQuery &query);
+/** The picture key of a category (ANTENNA) 1..7 ("parabola" ... "radio"); empty for any other
+ *  value. */
+QString categoryImage(qint32 antenna);
 
 } // namespace TelevisioniTable
 

@@ -2,28 +2,6 @@
 
 namespace ChannelTree {
 
-QString categoryImage(qint32 antenna)
-{
-    switch (antenna) {
-    case 1:
-        return QStringLiteral("parabola");
-    case 2:
-        return QStringLiteral("televisione2");
-    case 3:
-        return QStringLiteral("televisione");
-    case 4:
-        return QStringLiteral("sport");
-    case 5:
-        return QStringLiteral("ragazzi");
-    case 6:
-        return QStringLiteral("locali");
-    case 7:
-        return QStringLiteral("radio");
-    default:
-        return {};
-    }
-}
-
 std::vector<Node> channelNodes(const std::vector<ChannelRow> &rows, qint16 filter)
 {
     std::vector<Node> nodes;
@@ -35,7 +13,7 @@ std::vector<Node> channelNodes(const std::vector<ChannelRow> &rows, qint16 filte
             continue;
         if (filter == 0 && (antenna > 7 || antenna == 0))
             antenna = 1;
-        const QString image = categoryImage(antenna);
+        const QString image = TelevisioniTable::categoryImage(antenna);
         if (image.isEmpty())
             continue;
         nodes.push_back({row.NomeTV, row.NomeTV, image});

@@ -27,9 +27,6 @@ struct Node
     bool operator==(const Node &) const = default;
 };
 
-/** The picture key of a category 1..7; empty for any other value. */
-QString categoryImage(qint32 antenna);
-
 /**
  * The channel nodes for `filter` (0 = every category, 1..7 = one category) over `rows` in their
  * order. With the filter at 0 a category above 7 or equal to 0 counts as 1 (satellite); a channel

@@ -2,6 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "app/Progress.h"
 #include "app/ui/SplashWindows.h"
 #include "mainwindow/ChannelTree.h"
@@ -161,6 +162,9 @@ FrmMain::FrmMain(Hooks hooks)
     connect(Timer1, &QTimer::timeout, this, &FrmMain::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &FrmMain::Timer2_Timer);
     connect(StatusBar1, &MainStatusBar::panelClicked, this, &FrmMain::StatusBar1_PanelClick);
+    // A new choice of channels (the channel selection's apply) shows in the tree at once.
+    connect(ListingsChanges::instance(), &ListingsChanges::channelsChanged, this,
+            &FrmMain::LOAD_TV);
     TimerProg->start();
     Timer1->start();
     Timer2->start();

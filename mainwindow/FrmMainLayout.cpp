@@ -1,5 +1,6 @@
 #include "mainwindow/FrmMain.h"
 
+#include "app/ui/SettingsWindows.h"
 #include "mainwindow/FrmMainParts.h"
 #include "mainwindow/MainIcons.h"
 #include "mainwindow/MainStatusBar.h"
@@ -133,8 +134,12 @@ void FrmMain::buildMenus()
     bar->addMenu(cards);
 
     QMenu *configure = subMenu(this, QStringLiteral("m_config1"), QStringLiteral("&Configura"));
-    menuItem(configure, indexed("m_config2", 0), QStringLiteral("Scegli Palinsesti"));
-    menuItem(configure, indexed("m_config2", 1), QStringLiteral("Preferenze"));
+    QAction *channels
+        = menuItem(configure, indexed("m_config2", 0), QStringLiteral("Scegli Palinsesti"));
+    QAction *preferences
+        = menuItem(configure, indexed("m_config2", 1), QStringLiteral("Preferenze"));
+    connect(channels, &QAction::triggered, this, &SettingsWindows::showChannelSelection);
+    connect(preferences, &QAction::triggered, this, &SettingsWindows::showPreferences);
     menuItem(configure, indexed("m_config2", 2), QStringLiteral("Scarica Nuovi Palinsesti"), false);
     bar->addMenu(configure);
 
@@ -386,7 +391,9 @@ QWidget *FrmMain::buildTreePanel()
     CmdGiornoDx[2]->hide();
 
     Toolbar1 = makeToolBar(QStringLiteral("Toolbar1"), Picture3);
-    toolButton(Toolbar1, QStringLiteral("Palinsesti Preferiti"), QStringLiteral("manager"));
+    QAction *manager
+        = toolButton(Toolbar1, QStringLiteral("Palinsesti Preferiti"), QStringLiteral("manager"));
+    connect(manager, &QAction::triggered, this, &SettingsWindows::showChannelSelection);
     Toolbar1->setGeometry(0, y, width, rowHeight);
     Toolbar1->setAutoFillBackground(true);
     Toolbar1->setMouseTracking(true);

@@ -6,13 +6,9 @@
 
 /**
  * The pictures of the main window: toolbar buttons, the icon bar, the channel tree's category
- * pictures. Each comes from the installed desktop icon theme when it has one, else it is drawn
- * here, so the window never shows a blank button.
+ * pictures (all from ThemeIcons), the category arrow and the window icon.
  */
 namespace MainIcons {
-
-/** Lets the installed icon theme serve as the fallback of the desktop's own theme (once). */
-void useInstalledTheme();
 
 /**
  * The picture for a key: a toolbar key ("lista", "griglia", ...), an icon-bar name ("icona0" ..

@@ -48,6 +48,8 @@ void TestListingsChanges::oneCatchUpForManyChanges_data()
     QTest::addRow("a favourite added") << QStringList{"added"} << Changes(Change::Marks);
     QTest::addRow("listings and marks")
         << QStringList{"listings", "marks", "listings"} << (Change::Listings | Change::Marks);
+    QTest::addRow("the channels chosen: the rows change") << QStringList{"channels"}
+                                                          << Changes(Change::Listings);
 }
 
 void TestListingsChanges::oneCatchUpForManyChanges()
@@ -62,6 +64,8 @@ void TestListingsChanges::oneCatchUpForManyChanges()
             ListingsChanges::announceFavouriteAdded("Tg1");
         else if (change == u"removed")
             ListingsChanges::announceFavouriteRemoved("Tg1");
+        else if (change == u"channels")
+            ListingsChanges::announceChannelsChanged();
         else
             ListingsChanges::announceListingsReplaced();
     }

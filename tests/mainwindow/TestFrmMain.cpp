@@ -2,6 +2,8 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
+#include "app/ui/FrmConfig.h"
+#include "app/ui/FrmPreferenze.h"
 #include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "mainwindow/LanguageTexts.h"
@@ -113,6 +115,7 @@ private slots:
     void treeClickShowsDayCard();
     void searchTree();
     void treeFailures();
+    void settingsWindows();
     void categoryMenu();
     void cleanUpMenus_data();
     void cleanUpMenus();
@@ -599,6 +602,34 @@ void TestFrmMain::treeFailures()
     m_window->LOAD_TV();
     QCOMPARE(treeTexts(m_window->TreeView1), QStringList{"Palinsesti Disponibili"});
     QCOMPARE(m_window->StatusBar1->panelText(3), QStringLiteral("*"));
+}
+
+void TestFrmMain::settingsWindows()
+{
+    startWindow();
+    m_window->findChild<QAction *>("m_config2(1)")->trigger();
+    QVERIFY(WindowRegistry::ifLoaded<FrmPreferenze>());
+    m_window->findChild<QAction *>("manager")->trigger();
+    FrmConfig *channels = WindowRegistry::ifLoaded<FrmConfig>();
+    QVERIFY(channels);
+    QVERIFY(channels->isVisible());
+    WindowRegistry::unload<FrmConfig>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Applying a new choice shows in the tree at once.
+    m_window->findChild<QAction *>("m_config2(0)")->trigger();
+    channels = WindowRegistry::ifLoaded<FrmConfig>();
+    QVERIFY(channels);
+    channels->TreeView1->topLevelItem(1)->setCheckState(0, Qt::Unchecked); // Due
+    channels->TreeView1->topLevelItem(4)->setCheckState(0, Qt::Checked);   // Cinque
+    channels->TreeView1->setCurrentItem(channels->TreeView1->topLevelItem(4));
+    channels->Command7_Click();
+    channels->Command3_Click();
+    QCOMPARE(treeTexts(m_window->TreeView1),
+             (QStringList{"Palinsesti Disponibili", "Uno", "Tre", "Cinque", "Quattro"}));
+    QVERIFY(m_messages->texts().isEmpty());
+    WindowRegistry::unload<FrmConfig>();
+    WindowRegistry::unload<FrmPreferenze>();
 }
 
 void TestFrmMain::categoryMenu()

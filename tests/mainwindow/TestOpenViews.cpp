@@ -4,6 +4,8 @@
 #include "ViewFakes.h"
 #include "acquisition/DownloadViewImpl.h"
 #include "app/Global.h"
+#include "app/ui/FrmConfig.h"
+#include "app/ui/SettingsWindows.h"
 #include "cards/CardBrowser.h"
 #include "cards/CardsViewImpl.h"
 #include "cards/FrmSchedaHtml.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace ListingsFixture;
 
@@ -66,6 +69,7 @@ private slots:
     void cleanUp();
     void downloadEnd();
     void marksSetOnTheCard();
+    void channelChoice();
 
 private:
     FrmSchedaGiorno *openGrid();
@@ -208,6 +212,26 @@ void TestOpenViews::marksSetOnTheCard()
     QTRY_COMPARE(icons("lente.gif"), lenses);
     QCOMPARE(icons("postit.gif"), postits);
     QCOMPARE(scroll->value(), place);
+}
+
+void TestOpenViews::channelChoice()
+{
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    DbError error;
+    QVERIFY(Database::exec(m_env->folder.db(DbFile::Palinsesti),
+                           "UPDATE Televisioni SET ANTENNA = 2", {}, &error));
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    QCOMPARE(grid->model().rowCount(), 2);
+
+    // The grid follows a new choice of channels while it is open.
+    SettingsWindows::showChannelSelection();
+    FrmConfig *choice = WindowRegistry::ifLoaded<FrmConfig>();
+    QVERIFY(choice);
+    choice->TreeView1->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    QTest::mouseClick(choice->Command3, Qt::LeftButton);
+    QTRY_COMPARE(grid->model().rowCount(), 1);
+    QCOMPARE(grid->model().channels().front().name, "Due");
 }
 
 QTEST_MAIN(TestOpenViews)

@@ -14,4 +14,6 @@ ChangeRecorder::ChangeRecorder()
             [this](const QString &title) { changes << QStringLiteral("favourite- ") + title; });
     connect(source, &ListingsChanges::listingsReplaced, this,
             [this] { changes << QStringLiteral("listings"); });
+    connect(source, &ListingsChanges::channelsChanged, this,
+            [this] { changes << QStringLiteral("channels"); });
 }

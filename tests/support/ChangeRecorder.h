@@ -5,7 +5,7 @@
 
 /**
  * Records what ListingsChanges announces while it lives, as readable lines: "marks <day>
- * <channel> <position>", "favourite+ <title>", "favourite- <title>", "listings".
+ * <channel> <position>", "favourite+ <title>", "favourite- <title>", "listings", "channels".
  */
 class ChangeRecorder : public QObject
 {
