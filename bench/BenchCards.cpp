@@ -23,7 +23,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -108,11 +107,7 @@ BENCHMARK(BM_SearchPage500WithWaitWindow)->Unit(benchmark::kMillisecond)->MinTim
 
 int main(int argc, char *argv[])
 {
-    // The offscreen platform's notes about raising windows would bury the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    BenchProgramFolder::quietNotes();
     QApplication app(argc, argv);
     BenchFolder folder;
     benchmark::Initialize(&argc, argv);

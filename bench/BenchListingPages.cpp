@@ -10,10 +10,10 @@
 #include "SampleListings.h"
 #include "app/Database.h"
 #include "app/Global.h"
+#include "app/ui/ProgressWindows.h"
 #include "cards/ListingQueries.h"
 #include "cards/MyTvPage.h"
 #include "cards/PageWriter.h"
-#include "app/ui/ProgressWindows.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -26,8 +26,6 @@
 #include "BenchProgramFolder.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -190,11 +188,7 @@ BENCHMARK_CAPTURE(BM_Report, withWaitWindow, true)->Unit(benchmark::kMillisecond
 
 int main(int argc, char *argv[])
 {
-    // The offscreen platform's notes about raising windows would bury the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    BenchProgramFolder::quietNotes();
     QApplication app(argc, argv);
     QuietMessages messages;
     MessageSink::setCurrent(&messages);

@@ -6,8 +6,10 @@
 #include "platform/AppPaths.h"
 
 #include <QFile>
+#include <QtGlobal>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <initializer_list>
 
 /** A program folder for a benchmark: the shipped databases and the shipped files named (from
@@ -29,6 +31,16 @@ public:
         for (const char *file : dataFiles)
             QFile::copy(QStringLiteral(ORVANEL_DATA_DIR "/") + QString::fromLatin1(file),
                         m_dir.filePath(QString::fromLatin1(file)));
+    }
+
+    /** Lets only critical and fatal notes through: the offscreen platform's notes about raising
+     *  windows would bury the figures. Call before the application is made. */
+    static void quietNotes()
+    {
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+        });
     }
 
 private:

@@ -2,11 +2,11 @@
 
 #include "app/Global.h"
 #include "app/Language.h"
+#include "app/ListingsChanges.h"
+#include "app/Progress.h"
 #include "app/ui/ToolbarIcons.h"
 #include "app/Views.h"
 #include "cards/MyTvPage.h"
-#include "app/ListingsChanges.h"
-#include "app/Progress.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>

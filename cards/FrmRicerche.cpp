@@ -1,12 +1,12 @@
 #include "cards/FrmRicerche.h"
 
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
+#include "app/Progress.h"
 #include "app/ui/ToolbarIcons.h"
 #include "app/Views.h"
 #include "cards/ListingQueries.h"
 #include "cards/PageWriter.h"
-#include "app/ListingsChanges.h"
-#include "app/Progress.h"
 #include "platform/Clock.h"
 
 #include <QCheckBox>

@@ -5,6 +5,7 @@
 // synchronisation a download runs. Writes <prefix>-report.png, -ricerche.png, -mytv.png,
 // -highlights.png and -highlights-novita.png. Runs offscreen (QT_QPA_PLATFORM=offscreen) or on
 // Xvfb.
+#include "FolderCopy.h"
 #include "SampleListings.h"
 #include "SampleServer.h"
 #include "acquisition/FileListSync.h"
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,27 +34,6 @@
 #include <cstdio>
 
 namespace {
-
-bool copyFolder(const QString &fromFolder, const QString &to)
-{
-    const QString from = QFileInfo(fromFolder).absoluteFilePath();
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    const QDir source(from);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(source.relativeFilePath(path));
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!it.fileInfo().isExecutable() || path.endsWith(u".htm")) {
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            if (!QFile::copy(path, target))
-                return false;
-        }
-    }
-    return true;
-}
 
 /** The window at the picture's size, shown as the user sees it, saved. */
 bool shoot(CardWindow *window, const QSize &size, const QString &path)
@@ -80,7 +59,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTemporaryDir folder;
-    if (!folder.isValid() || !copyFolder(args.at(1), folder.path())) {
+    if (!folder.isValid() || !FolderCopy::copyProgramFolder(args.at(1), folder.path())) {
         std::fprintf(stderr, "orvanel-pageshot: cannot copy %s\n", qPrintable(args.at(1)));
         return 1;
     }
