@@ -68,8 +68,11 @@ FrmDownload::FrmDownload()
     Image1->setAlignment(Qt::AlignCenter);
     Label9 = label(area, "Label9", {}, twipsRect(1440, 540, 2400, 300));
     Label9->setFont(bold);
+    // Beside the stop button the notice may need two lines.
     Label8 = label(area, "Label8", QStringLiteral("Download In Corso... Attendere !"),
-                   twipsRect(1440, 900, 2700, 300));
+                   twipsRect(1440, 900, 2700, 540));
+    Label8->setWordWrap(true);
+    Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Command1 = new QPushButton(QStringLiteral("Interrompi Download"), area);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -80,10 +83,11 @@ FrmDownload::FrmDownload()
     ProgressBar2 = progressBar(area, "ProgressBar2", twipsRect(120, 1500, 6360, 285));
     ProgressBar1 = progressBar(area, "ProgressBar1", twipsRect(120, 1920, 6360, 285));
 
+    // The byte counts get the room of the row: a long download counts past a million KBytes.
     Label5 = label(area, "Label5", QStringLiteral("Bytes :"), twipsRect(120, 2460, 900, 285));
-    Label2 = label(area, "Label2", {}, twipsRect(1020, 2460, 1320, 285));
-    Label4 = label(area, "Label4", QStringLiteral("Totale :"), twipsRect(2400, 2460, 900, 285));
-    Label3 = label(area, "Label3", {}, twipsRect(3300, 2460, 1320, 285));
+    Label2 = label(area, "Label2", {}, twipsRect(1020, 2460, 2100, 285));
+    Label4 = label(area, "Label4", QStringLiteral("Totale :"), twipsRect(3180, 2460, 900, 285));
+    Label3 = label(area, "Label3", {}, twipsRect(4080, 2460, 2400, 285));
     Label7 = label(area, "Label7", QStringLiteral("Velocita' :"), twipsRect(120, 2880, 900, 285));
     Label6 = label(area, "Label6", {}, twipsRect(1020, 2880, 2400, 285));
 

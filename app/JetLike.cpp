@@ -126,6 +126,23 @@ bool jetLike(QStringView text, QStringView pattern)
     return JetPattern(pattern).matches(text);
 }
 
+void appendJetLiteral(QString &pattern, QChar c)
+{
+    switch (c.unicode()) {
+    case u'*':
+    case u'?':
+    case u'#':
+    case u'[':
+        pattern += u'[';
+        pattern += c;
+        pattern += u']';
+        break;
+    default:
+        pattern += c;
+        break;
+    }
+}
+
 namespace {
 
 QStringView textOf(sqlite3_value *value)

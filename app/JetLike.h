@@ -52,6 +52,10 @@ private:
 
 bool jetLike(QStringView text, QStringView pattern);
 
+/** Appends a character to a pattern so that it stands for itself: "*", "?", "#" and "[" go in
+ *  brackets. */
+void appendJetLiteral(QString &pattern, QChar c);
+
 struct sqlite3;
 /** Registers JETLIKE(text, pattern) on a connection; false when SQLite refuses it. */
 bool registerJetLike(sqlite3 *db);

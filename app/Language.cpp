@@ -1,5 +1,6 @@
 #include "app/Language.h"
 
+#include "app/InterfaceLanguage.h"
 #include "platform/AppPaths.h"
 #include "platform/Logging.h"
 #include "platform/VbTextReader.h"
@@ -65,6 +66,9 @@ QString failureMessage(const LanguageLoad &result)
 QString loadAtStart(bool unattended)
 {
     const LanguageLoad result = Global::CARICA_LINGUA();
+    // Dates, weekday names and Qt's own dialog texts follow the chosen language, also when its
+    // file could not be read.
+    InterfaceLanguage::apply(InterfaceLanguage::localeOf(Global::Config.language));
     if (result.complete)
         return {};
     qCWarning(lcApp).noquote()

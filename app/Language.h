@@ -48,7 +48,8 @@ LanguageLoad load(const QString &path, Table &table);
 QString failureMessage(const LanguageLoad &result);
 
 /**
- * The start-up step: loads Global::LANG. A load that stops early writes one line on stderr and,
+ * The start-up step: loads Global::LANG and makes the language's locale and Qt's translations for
+ * it the interface's (InterfaceLanguage). A load that stops early writes one line on stderr and,
  * unless the start is unattended, returns the message for the user (empty otherwise); the start
  * goes on in every case.
  */

@@ -69,6 +69,11 @@ HelpView *help()
     return slot<HelpView>();
 }
 
+WatchListsView *watchLists()
+{
+    return slot<WatchListsView>();
+}
+
 void setDate(DateView *view)
 {
     slot<DateView>() = view;
@@ -165,6 +170,16 @@ void release(DownloadView *view)
 }
 
 void release(HelpView *view)
+{
+    releaseIfRegistered(view);
+}
+
+void setWatchLists(WatchListsView *view)
+{
+    slot<WatchListsView>() = view;
+}
+
+void release(WatchListsView *view)
 {
     releaseIfRegistered(view);
 }

@@ -176,6 +176,21 @@ public:
     virtual bool isRunning() const = 0;
 };
 
+/** The watch-list window FrmMonitor and the favourites window FrmPreferiti. */
+class WatchListsView
+{
+public:
+    virtual ~WatchListsView() = default;
+
+    /** Loads the watch-list window without showing it and runs its search from the current
+     *  date (the start-up's search); true, and Global::MonitorTrovato set, on a find. */
+    virtual bool searchWatchList() = 0;
+    /** Shows the watch-list window in front, loading it first, with its last search's results. */
+    virtual void showWatchList() = 0;
+    /** Shows the favourites window in front, loading it first. */
+    virtual void showFavourites() = 0;
+};
+
 namespace Views {
 
 DateView *date();
@@ -188,6 +203,7 @@ ProgrammeCardView *programmeCard();
 CardsView *cards();
 DownloadView *download();
 HelpView *help();
+WatchListsView *watchLists();
 
 // Each setter registers a view; nullptr unregisters. release() unregisters a view only when it is
 // the one registered, so that a view going away never takes another's place with it.
@@ -201,6 +217,7 @@ void setProgrammeCard(ProgrammeCardView *view);
 void setCards(CardsView *view);
 void setDownload(DownloadView *view);
 void setHelp(HelpView *view);
+void setWatchLists(WatchListsView *view);
 
 void release(DateView *view);
 void release(ChannelPanelView *view);
@@ -212,5 +229,6 @@ void release(ProgrammeCardView *view);
 void release(CardsView *view);
 void release(DownloadView *view);
 void release(HelpView *view);
+void release(WatchListsView *view);
 
 } // namespace Views

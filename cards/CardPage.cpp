@@ -124,10 +124,11 @@ void CardPage::recordValues(const CardRecord &r, const std::bitset<SlotCount> &u
     };
     set(PrDate, [&] { return r.dayText(); });
     set(TvToday, [&] { return r.dayText(); });
-    set(TvHour, [&] { return HtmlText::escape(r.ora); });
-    set(PrTitle, [&] { return HtmlText::escape(r.titolo); });
-    set(TvTitle, [&] { return HtmlText::escape(r.palinsesto); });
-    set(PrTipo, [&] { return r.type.isEmpty() ? QStringLiteral(" ") : HtmlText::escape(r.type); });
+    set(TvHour, [&] { return HtmlText::escapeShown(r.ora); });
+    set(PrTitle, [&] { return HtmlText::escapeShown(r.titolo); });
+    set(TvTitle, [&] { return HtmlText::escapeShown(r.palinsesto); });
+    set(PrTipo,
+        [&] { return r.type.isEmpty() ? QStringLiteral(" ") : HtmlText::escapeShown(r.type); });
     set(TvId, [&] { return elementId(r); });
     set(BeginLinkFlag, [&] {
         return described ? QStringLiteral("<a href='#") + HtmlText::escape(r.numerazione)
@@ -136,11 +137,11 @@ void CardPage::recordValues(const CardRecord &r, const std::bitset<SlotCount> &u
     });
     set(EndLinkFlag, [&] { return described ? QStringLiteral("</a>") : kNoLink; });
     set(TvDescription,
-        [&] { return described ? HtmlText::escapeWithBreaks(r.descrizione) : kNoText; });
+        [&] { return described ? HtmlText::escapeShownWithBreaks(r.descrizione) : kNoText; });
     set(TvWeblink, [&] { return r.link.isEmpty() ? kNoText : HtmlText::escape(r.link); });
-    set(TvType, [&] { return r.type.isEmpty() ? kNoType : HtmlText::escape(r.type); });
+    set(TvType, [&] { return r.type.isEmpty() ? kNoType : HtmlText::escapeShown(r.type); });
     set(PrTv, [&] {
-        return r.palinsesto.isEmpty() ? QStringLiteral(" ") : HtmlText::escape(r.palinsesto);
+        return r.palinsesto.isEmpty() ? QStringLiteral(" ") : HtmlText::escapeShown(r.palinsesto);
     });
     set(TvIcona1, [&] { return r.marked ? QStringLiteral("htmlcards\\lente.gif") : kNoIcon; });
     set(TvIcona2, [&] { return r.promemoria ? QStringLiteral("htmlcards\\postit.gif") : kNoIcon; });
@@ -155,7 +156,7 @@ void CardPage::recordValues(const CardRecord &r, const std::bitset<SlotCount> &u
 void CardPage::fillHead(const QString &title, const QString &today, const QString &logo)
 {
     QString values[SlotCount];
-    values[TvTitle] = HtmlText::escape(title);
+    values[TvTitle] = HtmlText::escapeShown(title);
     values[TvToday] = today;
     values[LogoTv] = HtmlText::escape(logo);
     m_headText.clear();

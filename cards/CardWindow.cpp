@@ -97,10 +97,9 @@ void CardWindow::buildControls()
         connect(a, &QAction::triggered, this, [this, key = button.key] { toolbarButton(key); });
     }
 
+    // A plain list: a template is chosen by picking it, never by typing a name.
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setToolTip(QStringLiteral("Modello della scheda"));
     QPalette dark = Combo1->palette();
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
@@ -189,12 +188,12 @@ void CardWindow::fillTemplateList()
     } else {
         Combo1->addItems(templateFiles(folder));
     }
-    // Showing the stored name is no choice: nothing is written or redrawn.
+    // Showing the stored name is no choice: nothing is written or redrawn. A stored template
+    // that is no longer in the folder gives way to the first one there is, which the next page
+    // written stores.
     const QString stored = m_setup.configField ? Global::Config.*m_setup.configField : QString();
     const int index = Combo1->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    Combo1->setCurrentIndex(index);
-    if (index < 0)
-        Combo1->setEditText(stored);
+    Combo1->setCurrentIndex(index >= 0 ? index : std::min(0, Combo1->count() - 1));
     if (m_setup.hourglassWhileFilling)
         QApplication::restoreOverrideCursor();
 }

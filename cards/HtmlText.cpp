@@ -1,7 +1,7 @@
 #include "cards/HtmlText.h"
 
+#include "platform/HtmlPage.h"
 #include "platform/Win1252.h"
-
 
 namespace HtmlText {
 
@@ -44,7 +44,19 @@ bool needsEscape(QChar c)
            || u == u'\n' || !Win1252::canEncode(c);
 }
 
-QString escapeText(QStringView text, bool breaks)
+/** A character by its code, escaped as appendEscaped() does. */
+void appendEscaped(QString &out, char32_t code)
+{
+    if (QChar::requiresSurrogates(code)) {
+        out += u"&#";
+        out += QString::number(code);
+        out += u';';
+    } else {
+        appendEscaped(out, QChar(char16_t(code)));
+    }
+}
+
+QString escapeText(QStringView text, bool breaks, bool references)
 {
     qsizetype i = 0;
     while (i < text.size() && !needsEscape(text[i]))
@@ -56,6 +68,14 @@ QString escapeText(QStringView text, bool breaks)
     out += text.left(i);
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
+        if (c == u'&' && references) {
+            qsizetype length = 0;
+            if (const char32_t code = HtmlPage::referenceAt(text.sliced(i), &length)) {
+                appendEscaped(out, code);
+                i += length - 1;
+                continue;
+            }
+        }
         if (c == u'\r' || c == u'\n') {
             if (!breaks) {
                 out += c;
@@ -75,12 +95,22 @@ QString escapeText(QStringView text, bool breaks)
 
 QString escape(QStringView text)
 {
-    return escapeText(text, false);
+    return escapeText(text, false, false);
 }
 
 QString escapeWithBreaks(QStringView text)
 {
-    return escapeText(text, true);
+    return escapeText(text, true, false);
+}
+
+QString escapeShown(QStringView text)
+{
+    return escapeText(text, false, true);
+}
+
+QString escapeShownWithBreaks(QStringView text)
+{
+    return escapeText(text, true, true);
 }
 
 } // namespace HtmlText

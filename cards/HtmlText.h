@@ -15,4 +15,11 @@ QString escape(QStringView text);
 /** As escape(), and every line break (CR LF, CR or LF) as "<br>". */
 QString escapeWithBreaks(QStringView text);
 
+/** For a value the page shows as text: as escape(), except that a valid character reference
+ *  that the listings carry ("&egrave;", "&#232;") is the character it names, so the page shows
+ *  "è" and not the reference. Not for keys and file names, which must stay as stored. */
+QString escapeShown(QStringView text);
+/** As escapeShown(), and every line break as "<br>". */
+QString escapeShownWithBreaks(QStringView text);
+
 } // namespace HtmlText

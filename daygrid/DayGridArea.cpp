@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStaticText>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -77,6 +78,8 @@ DayGridArea::DayGridArea(QWidget *parent)
     }
     viewport()->setCursor(Qt::PointingHandCursor);
     m_column->setCursor(Qt::PointingHandCursor);
+    horizontalScrollBar()->installEventFilter(this);
+    verticalScrollBar()->installEventFilter(this);
 
     m_cellFont = font();
     m_cellFont.setPointSizeF(8);
@@ -246,6 +249,23 @@ void DayGridArea::mouseReleaseEvent(QMouseEvent *event)
         emit cellClicked(pressed);
 }
 
+void DayGridArea::wheelEvent(QWheelEvent *event)
+{
+    // One notch is one step: one row, or one half-hour slot with Shift or a horizontal wheel.
+    constexpr int kNotch = 120;
+    const QPoint delta = event->angleDelta();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    m_wheelRest += QPoint(delta.x() + (shift ? delta.y() : 0), shift ? 0 : delta.y());
+    const QPoint steps(m_wheelRest.x() / kNotch, m_wheelRest.y() / kNotch);
+    m_wheelRest -= steps * kNotch;
+    // Turning away (up, or to the left) goes back.
+    if (steps.x())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - steps.x());
+    if (steps.y())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - steps.y());
+    event->accept();
+}
+
 bool DayGridArea::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Leave)
@@ -255,6 +275,13 @@ bool DayGridArea::viewportEvent(QEvent *event)
 
 bool DayGridArea::eventFilter(QObject *watched, QEvent *event)
 {
+    // The wheel steps the same over the header, the channel column and the scroll bars.
+    if (event->type() == QEvent::Wheel
+        && (watched == m_header || watched == m_column || watched == horizontalScrollBar()
+            || watched == verticalScrollBar())) {
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return true;
+    }
     if (watched != m_header && watched != m_column)
         return QAbstractScrollArea::eventFilter(watched, event);
     switch (event->type()) {

@@ -69,6 +69,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -102,4 +103,6 @@ private:
     QFont m_boxFont;
     int m_pressedCell = -1;
     int m_pressedChannel = -1;
+    /** Wheel turns not yet a whole notch (1/8 degrees), for the time axis and the rows. */
+    QPoint m_wheelRest;
 };

@@ -10,6 +10,7 @@
 #include "daygrid/GridLoader.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
+#include "platform/MessageSink.h"
 #include "platform/Twips.h"
 #include "platform/Yield.h"
 
@@ -274,6 +275,8 @@ void FrmSchedaGiorno::formActivate()
 void FrmSchedaGiorno::closeEvent(QCloseEvent *event)
 {
     Timer1->stop();
+    // A preview of one of its cells goes with the grid.
+    stopHoverDelay(true);
     WindowRegistry::forget(this);
     event->accept();
 }
@@ -499,10 +502,20 @@ void FrmSchedaGiorno::Toolbar1_ButtonClick(const QString &key)
     if (key == u"adesso") {
         METTI_SEGNALIBRO();
     } else if (key == u"print") {
-        if (!QPrinterInfo::defaultPrinter().isNull()) {
-            QPrinter printer(QPrinter::HighResolution);
-            printWindowImage(topWindow(), &printer);
+        const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+        if (target.isNull()) {
+            msgBox(QStringLiteral("Nessuna stampante predefinita: per stampare la griglia imposta "
+                                  "una stampante predefinita nelle impostazioni di stampa del "
+                                  "sistema."),
+                   MsgButtons::Ok, {}, MsgIcon::Exclamation);
+            return;
         }
+        QPrinter printer(target, QPrinter::HighResolution);
+        if (!printWindowImage(topWindow(), &printer))
+            msgBox(QStringLiteral("La stampante \"%1\" non ha accettato la stampa della griglia.")
+                       .arg(target.description().isEmpty() ? target.printerName()
+                                                           : target.description()),
+                   MsgButtons::Ok, {}, MsgIcon::Exclamation);
     } else if (key == u"ricostruisci") {
         RICARICA_GRIGLIA();
     } else if (key == u"help") {

@@ -82,22 +82,50 @@ int displayWidth(std::optional<int> computed)
     return computed && *computed >= 1 ? *computed : DesignCellWidth;
 }
 
+namespace {
+
+double relativeLuminance(QRgb colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour))
+           + 0.0722 * channel(qBlue(colour));
+}
+
+} // namespace
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QRgb inkFor(QRgb fill)
+{
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    return contrastRatio(fill, black) >= contrastRatio(fill, white) ? black : white;
+}
+
 CellColours genreColours(const QString &type, bool colore)
 {
-    const CellColours plain{qRgb(255, 255, 255), qRgb(0, 0, 0)};
-    if (!colore)
-        return plain;
-    const QString upper = type.toUpper();
-    if (upper.contains(u"TELEFILM") || upper.contains(u"SERIE"))
-        return {qRgb(192, 255, 192), qRgb(0, 0, 0)};
-    CellColours result = plain;
-    if (upper.contains(u"FILM"))
-        result = {qRgb(255, 128, 128), qRgb(255, 255, 255)};
-    if (upper.contains(u"CARTONI") || upper.contains(u"RAGAZZI"))
-        result = {qRgb(128, 128, 255), qRgb(255, 255, 255)};
-    if (upper.contains(u"NOTIZIARIO") || upper.contains(u"INFORMAZIONE"))
-        result = {qRgb(255, 255, 192), qRgb(0, 0, 0)};
-    return result;
+    QRgb fill = qRgb(255, 255, 255);
+    if (colore) {
+        const QString upper = type.toUpper();
+        if (upper.contains(u"TELEFILM") || upper.contains(u"SERIE")) {
+            fill = qRgb(192, 255, 192);
+        } else {
+            if (upper.contains(u"FILM"))
+                fill = qRgb(255, 128, 128);
+            if (upper.contains(u"CARTONI") || upper.contains(u"RAGAZZI"))
+                fill = qRgb(128, 128, 255);
+            if (upper.contains(u"NOTIZIARIO") || upper.contains(u"INFORMAZIONE"))
+                fill = qRgb(255, 255, 192);
+        }
+    }
+    return {fill, inkFor(fill)};
 }
 
 namespace {
@@ -173,12 +201,9 @@ QString headerText(int slot)
         .arg(30 * (inDay % 2), 2, 10, QLatin1Char('0'));
 }
 
-int slotCount(int dayCount, int rightmostEdge)
+int slotCount(int dayCount)
 {
-    const int days = SlotsPerDay * (dayCount + 1);
-    const int reach
-        = rightmostEdge > LeftMargin ? (rightmostEdge - LeftMargin - 1) / SlotWidth + 1 : 0;
-    return std::max(days, reach);
+    return SlotsPerDay * std::max(0, dayCount);
 }
 
 int jumpToNowTarget(QTime clock, int lastSlot)

@@ -86,7 +86,14 @@ std::optional<int> computedWidth(const QVariant &durata);
  *  design width. */
 int displayWidth(std::optional<int> computed);
 
-/** Background and text colour of a programme cell from its type. */
+/** The text colour that reads best on `fill`: black or white, whichever stands out more
+ *  (the higher contrast ratio of the two, by relative luminance). */
+QRgb inkFor(QRgb fill);
+/** The contrast ratio of two colours, 1 (none) to 21 (black on white). */
+double contrastRatio(QRgb a, QRgb b);
+
+/** Background and text colour of a programme cell from its type; the text colour follows the
+ *  background's lightness. */
 struct CellColours
 {
     QRgb background;
@@ -108,9 +115,10 @@ QString badgeText(const QVariant &digitale);
 /** "hh:mm" of half-hour slot k within its day. */
 QString headerText(int slot);
 
-/** Slots the grid can show: every built day, the day after for programmes moved past midnight,
- *  and more when a cell reaches further right. */
-int slotCount(int dayCount, int rightmostEdge);
+/** Slots the grid can show: the built days and no further. The morning after the last one holds
+ *  only the programmes of its evening that run past midnight, so it would look empty although
+ *  the listings may have it; a cell that runs past the end is cut there. */
+int slotCount(int dayCount);
 
 /** Scroll value of the jump to now: (h - 1):30 of grid day 1, the current date, at clock hour
  *  h; kept inside 0..lastSlot. */

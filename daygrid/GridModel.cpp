@@ -20,7 +20,7 @@ std::pair<int, int> GridModel::rowCells(int row) const
 
 int GridModel::slotCount() const
 {
-    return GridGeometry::slotCount(m_dayCount, m_rightmostEdge);
+    return GridGeometry::slotCount(m_dayCount);
 }
 
 int GridModel::cellAt(const QPoint &point) const
@@ -56,13 +56,28 @@ ProgrammeKey GridModel::key(int cell) const
     return {QString::number(c.data), c.palinsesto, c.numerazione};
 }
 
+bool GridModel::CREA_IMMAGINE1(int cell)
+{
+    if (cell < 0 || cell >= cellCount() || m_cells[cell].star)
+        return false;
+    m_cells[cell].star = true;
+    return true;
+}
+
+bool GridModel::SPEGNI_IMMAGINE1(int cell)
+{
+    if (cell < 0 || cell >= cellCount() || !m_cells[cell].star)
+        return false;
+    m_cells[cell].star = false;
+    return true;
+}
+
 bool GridModel::setStars(const QSet<ProgrammeKey> &marked)
 {
     bool changed = false;
     for (int i = 0; i < cellCount(); ++i) {
-        const bool star = marked.contains(key(i));
-        changed = changed || m_cells[i].star != star;
-        m_cells[i].star = star;
+        const bool shown = marked.contains(key(i)) ? CREA_IMMAGINE1(i) : SPEGNI_IMMAGINE1(i);
+        changed = changed || shown;
     }
     return changed;
 }
@@ -135,7 +150,6 @@ bool GridModel::ChannelPlacer::add(const ProgrammeRow &programme)
     cell.star = programme.marked;
     cell.link = programme.link;
 
-    m_model.m_rightmostEdge = std::max(m_model.m_rightmostEdge, cell.left + cell.width);
     m_model.m_cells.push_back(std::move(cell));
     return !programme.oraNull && !programme.titoloNull;
 }

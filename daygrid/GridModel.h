@@ -83,7 +83,7 @@ public:
     /** Cells [first, second) of a row. */
     std::pair<int, int> rowCells(int row) const;
 
-    /** Slots from 00:00 of day 0 that the grid covers; the last scroll target. */
+    /** Slots from 00:00 of day 0 to the end of the last built day. */
     int slotCount() const;
     int lastSlot() const { return slotCount() - 1; }
 
@@ -97,6 +97,10 @@ public:
     /** Shows the star on the cells of the programmes in `marked` and on no other; whether any
      *  cell changed. */
     bool setStars(const QSet<ProgrammeKey> &marked);
+    /** Shows the favourite star on a cell; whether it was hidden. No cell, no change. */
+    bool CREA_IMMAGINE1(int cell);
+    /** Hides the favourite star of a cell; whether it was shown. No cell, no change. */
+    bool SPEGNI_IMMAGINE1(int cell);
 
     // Building: every channel first, then the cells of each row in row order, then finish().
     void addChannel(GridChannel channel);
@@ -131,6 +135,5 @@ private:
     std::vector<GridChannel> m_channels;
     std::vector<GridCell> m_cells;
     std::vector<int> m_rowStart; ///< first cell of each row, and the cell count at the end
-    int m_rightmostEdge = 0;
 };
 

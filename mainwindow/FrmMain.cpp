@@ -79,13 +79,13 @@ template<typename F> void guarded(int panel, const QString &marker, const QStrin
         Status::error(panel, marker, failure);
 }
 
+/** The weekday's name in the interface's language, with a capital as a label starts. */
 QString weekdayName(const QDate &date)
 {
-    static const QString names[]
-        = {QStringLiteral("Domenica"),  QStringLiteral("Lunedì"),  QStringLiteral("Martedì"),
-           QStringLiteral("Mercoledì"), QStringLiteral("Giovedì"), QStringLiteral("Venerdì"),
-           QStringLiteral("Sabato")};
-    return names[date.dayOfWeek() % 7];
+    QString name = QLocale().dayName(date.dayOfWeek(), QLocale::LongFormat);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
 }
 
 /** The old calendar's weekday number: 1 = Sunday .. 7 = Saturday. */

@@ -282,7 +282,7 @@ QWidget *FrmMain::buildNavigationBar()
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthView1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     MonthView1->setGridVisible(false);
-    MonthView1->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    MonthView1->setLocale(QLocale());
     MonthView1->setFirstDayOfWeek(Qt::Monday);
     QFont calendarFont = MonthView1->font();
     calendarFont.setPointSizeF(7.5);

@@ -58,6 +58,10 @@ MainStatusBar::MainStatusBar(QWidget *parent)
         }
     }
 
+    // A pointer over any part of the bar is a move over the bar: the parts pass their moves on.
+    for (QWidget *part : findChildren<QWidget *>())
+        part->setMouseTracking(true);
+
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, &MainStatusBar::refreshClock);

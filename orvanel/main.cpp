@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/ProgrammeCard.h"
+#include "programmecard/WatchLists.h"
 
 #include <QApplication>
 
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     Cards::registerViews();
     registerDayGrid();
     registerProgrammeCard();
+    registerWatchLists();
     Acquisition::registerViews();
     HelpWindow::registerViewer();
 
@@ -51,9 +53,13 @@ int main(int argc, char *argv[])
     roads.unattendedDownload = [] {
         Acquisition::runUnattended();
     };
-    // The watch-list search and the watch-list window (opened by a click on the notice) join the
-    // main window's hooks when their windows exist.
     FrmMain::Hooks hooks;
+    hooks.watchListSearch = [] {
+        Views::watchLists()->searchWatchList();
+    };
+    hooks.showWatchList = [] {
+        Views::watchLists()->showWatchList();
+    };
     hooks.showTipAtStartup = [] { frmTip::showTip(); };
     roads.showMainWindow = [hooks] { FrmMain::showMainWindow(hooks); };
 

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QPixmap>
+#include <QString>
 
-/** The programme card's and hover card's own pictures, drawn in code. */
+/** The pictures of the programme card, the hover card, the watch list and the favourites, drawn
+ *  in code; the mark pictures are SharedPictures'. */
 namespace CardArt {
 
-/** 32 x 32: the to-watch mark, an alarm clock. */
-const QPixmap &watch();
-/** 16 x 16: the to-record mark, a red recording dot. */
-const QPixmap &record();
 /** 32 x 32: the locate command, a magnifying glass over a grid. */
 const QPixmap &locate();
 /** 16 x 16: beside the web search, a globe. */
@@ -17,5 +15,18 @@ const QPixmap &globe();
 const QPixmap &film();
 /** 77 x 37: the hover card's logo before any fill, a grey television set. */
 const QPixmap &logoPlaceholder();
+
+/**
+ * 16 x 16 pictures of the watch list's result tree by their key: "root2" (the root, a
+ * television set), "vhs" (a watched text, a cassette), "calendario" (a day), "testo" (a
+ * channel, a page of text) and "tempo1" (a programme, a clock). An unknown key gives an empty
+ * picture.
+ */
+QPixmap tree(const QString &key);
+
+/** 48 x 48: the watch-list window's decoration, a magnifying glass over a television set. */
+const QPixmap &watchList();
+/** 48 x 48: the favourites window's decoration, a gold star over a television set. */
+const QPixmap &favourites();
 
 } // namespace CardArt

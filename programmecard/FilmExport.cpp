@@ -1,9 +1,11 @@
 #include "programmecard/FilmExport.h"
 
+#include "app/JetLike.h"
 #include "platform/StatusSink.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace FilmExport {
 
@@ -70,22 +72,10 @@ QString duplicatePattern(const QString &title)
     pattern.reserve(title.size() + 8);
     pattern += u'*';
     for (const QChar c : title) {
-        switch (c.unicode()) {
-        case u' ':
+        if (c == u' ')
             pattern += u'*';
-            break;
-        case u'*':
-        case u'?':
-        case u'#':
-        case u'[':
-            pattern += u'[';
-            pattern += c;
-            pattern += u']';
-            break;
-        default:
-            pattern += c;
-            break;
-        }
+        else
+            appendJetLiteral(pattern, c);
     }
     pattern += u'*';
     return pattern;
@@ -133,6 +123,22 @@ Outcome exportFilm(const QString &catalogue, const QString &title, const QString
     QStringList fields;
     QVariantList values;
     rowValues(movieId, title, genre, today, &fields, &values);
+    // A catalogue of another version may lack some of the columns: the row gets the ones it
+    // has, and each one missing is reported. Without the table the write below fails.
+    const QSqlRecord columns = db->record(QStringLiteral("Movies"));
+    QStringList missing;
+    if (!columns.isEmpty()) {
+        for (qsizetype i = fields.size() - 1; i >= 0; --i) {
+            if (columns.contains(fields[i]))
+                continue;
+            missing.prepend(fields[i]);
+            fields.removeAt(i);
+            values.removeAt(i);
+        }
+        for (const QString &field : std::as_const(missing))
+            Status::error(1, QStringLiteral("<"),
+                          QStringLiteral("Label11_Click: the catalogue has no column ") + field);
+    }
     QString placeholders = QStringLiteral("?");
     placeholders += QStringLiteral(",?").repeated(values.size() - 1);
     const QString sql = QStringLiteral("INSERT INTO Movies ([%1]) VALUES (%2)")

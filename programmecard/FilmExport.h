@@ -27,8 +27,9 @@ QString duplicatePattern(const QString &title);
 
 /**
  * The export. A failing duplicate test or ID query leaves "<" in panel 1 of the main window's
- * status bar and the export goes on as if it had found nothing; a row that cannot be written is
- * Failed.
+ * status bar and the export goes on as if it had found nothing; so does each field whose column
+ * the catalogue lacks, and the row is written with the columns it has. A row that cannot be
+ * written is Failed.
  */
 Outcome exportFilm(const QString &catalogue, const QString &title, const QString &genre,
                    const QDate &today, DbError *error);

@@ -38,4 +38,11 @@ QUrl address(int site, const QString &title)
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
+QString noBrowserMessage(const QUrl &address)
+{
+    return QStringLiteral("Impossibile aprire la ricerca: nessun browser web ha accettato "
+                          "l'indirizzo.\n\nPuoi aprirlo a mano:\n%1")
+        .arg(address.toString(QUrl::FullyEncoded));
+}
+
 } // namespace FilmSearch

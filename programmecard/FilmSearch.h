@@ -30,4 +30,7 @@ QString caption(int site);
 /** The search address of `title` on a site. */
 QUrl address(int site, const QString &title);
 
+/** What the user reads when no browser opened the address: the address, to open it by hand. */
+QString noBrowserMessage(const QUrl &address);
+
 } // namespace FilmSearch

@@ -4,6 +4,7 @@
 #include "app/DayKey.h"
 #include "app/Global.h"
 #include "app/Views.h"
+#include "app/ui/ElidingLabel.h"
 #include "app/ui/SharedPictures.h"
 #include "app/ui/ToolbarIcons.h"
 #include "platform/Clock.h"
@@ -24,12 +25,11 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -48,16 +48,20 @@ QFont cardFont(bool bold = false)
     return font;
 }
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, QRect twips,
-              QColor colour = QColor(), bool bold = false)
+template<typename Label = QLabel>
+Label *label(QWidget *parent, const char *name, const QString &text, QRect twips,
+             QColor colour = QColor(), bool bold = false)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new Label(parent);
+    l->setText(text);
     l->setObjectName(QLatin1StringView(name));
     l->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
     l->setFont(cardFont(bold));
     if (colour.isValid()) {
+        // A command turned off shows in the style's grey.
         QPalette palette = l->palette();
-        palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
         l->setPalette(palette);
     }
     return l;
@@ -87,13 +91,13 @@ FrmPopUp::FrmPopUp()
     ImgTV = image(this, "ImgTV", QPixmap(), QRect(120, 120, 1155, 555));
     ImgTV->setScaledContents(true);
     Label1 = label(this, "Label1", QString(), QRect(1380, 120, 4350, 240), QColor(0, 64, 64));
-    Label2 = label(this, "Label2", QString(), QRect(1380, 360, 4350, 480), QColor(0, 0, 192), true);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A title longer than its two lines ends in "…" and shows whole under the pointer.
+    Label2 = label<ElidingLabel>(this, "Label2", QString(), QRect(1380, 360, 4350, 480),
+                                 QColor(0, 0, 192), true);
 
     Image2 = image(this, "Image2", SharedPictures::favouriteStar(), QRect(120, 780, 240, 240));
-    Image1 = image(this, "Image1", CardArt::watch(), QRect(420, 780, 480, 480));
-    Image11 = image(this, "Image11", CardArt::record(), QRect(960, 780, 240, 240));
+    Image1 = image(this, "Image1", SharedPictures::watchClock(), QRect(420, 780, 480, 480));
+    Image11 = image(this, "Image11", SharedPictures::recordDot(), QRect(960, 780, 240, 240));
     Image2->setToolTip(QStringLiteral("Il Programma e' \"Marcato\""));
     Image1->setToolTip(QStringLiteral("Ricordami quando verra' trasmesso"));
     Image11->setToolTip(QStringLiteral("Ricordami di registrarlo!"));
@@ -142,35 +146,52 @@ FrmPopUp::FrmPopUp()
         QLabel **target;
     };
     const Row rows[] = {
-        {"Image4", SharedPictures::favouriteStar(), "Label7", QStringLiteral("Segna come Preferito"), &Label7},
-        {"Image5", CardArt::watch().scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation),
-         "Label8", QStringLiteral("Ricordami quando verra' trasmesso"), &Label8},
-        {"Image6", CardArt::record(), "Label18", QStringLiteral("Ricordami di registrarlo!"),
-         &Label18},
+        {"Image4", SharedPictures::favouriteStar(), "Label7",
+         QStringLiteral("Segna come Preferito"), &Label7},
+        {"Image5", SharedPictures::watchClockSmall(), "Label8",
+         QStringLiteral("Ricordami quando verra' trasmesso"), &Label8},
+        {"Image6", SharedPictures::recordDot(), "Label18",
+         QStringLiteral("Ricordami di registrarlo!"), &Label18},
         {"Image7", CardArt::globe(), "Label10",
          QStringLiteral("Ricerca ulteriori informazioni in internet (utile se e' un film!)"),
          &Label10},
         {"Image10", CardArt::film(), "Label11",
          QStringLiteral("Aggiungi il Film nel Reelkeeper (deve essere installato!)"), &Label11},
     };
+    // The texts wrap where a language needs more than a line, and the rows below move down: a
+    // grid beside the locate picture, as wide as the texts' design width.
+    auto *commands = new QWidget(this);
+    commands->setObjectName(QStringLiteral("Commands"));
+    m_commands = commands;
+    auto *grid = new QGridLayout(commands);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(Twips::toPixels(105));
+    grid->setVerticalSpacing(Twips::toPixels(105));
     for (int i = 0; i < 5; ++i) {
-        const int top = 4500 + 360 * i;
-        auto *button = new QToolButton(this);
+        auto *button = new QToolButton(commands);
         button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
         button->setIcon(ToolbarIcons::icon(QStringLiteral("help")));
         button->setIconSize(QSize(14, 14));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(Twips::rect(120, top, 255, 255));
+        button->setFixedSize(Twips::toPixels(255), Twips::toPixels(255));
         connect(button, &QToolButton::clicked, this, [this, i] { Command_Click(i + 1); });
         Command[size_t(i)] = button;
-        image(this, rows[i].decoration, rows[i].picture, QRect(480, top, 240, 255));
-        QLabel *text = label(this, rows[i].text, rows[i].caption, QRect(840, top, 4140, 255),
-                             QColor(0, 0, 160));
+        QLabel *picture = image(commands, rows[i].decoration, rows[i].picture, {});
+        picture->setFixedSize(Twips::toPixels(240), Twips::toPixels(255));
+        QLabel *text = label(commands, rows[i].text, rows[i].caption, {}, QColor(0, 0, 160));
+        text->setFixedWidth(Twips::toPixels(4140));
+        text->setMinimumHeight(Twips::toPixels(255));
+        text->setWordWrap(true);
         text->setCursor(Qt::PointingHandCursor);
         text->installEventFilter(this);
         *rows[i].target = text;
+        grid->addWidget(button, i, 0, Qt::AlignTop);
+        grid->addWidget(picture, i, 1, Qt::AlignTop);
+        grid->addWidget(text, i, 2);
     }
+    commands->move(Twips::toPixels(120), Twips::toPixels(4500));
+    fitCommands();
 
     Image8 = image(this, "Image8", CardArt::locate(), QRect(5190, 4500, 480, 480));
     Image8->setToolTip(QStringLiteral("Localizza il Programma nella GRIGLIA !"));
@@ -214,6 +235,15 @@ void FrmPopUp::formLoad()
         = {{Image2, 112}, {Image1, 113}, {Image11, 114}, {Image8, 115}};
     for (const auto &[target, entry] : tooltips)
         target->setToolTip(lang[size_t(entry)]);
+    fitCommands();
+}
+
+void FrmPopUp::fitCommands()
+{
+    // The window keeps its design height, and grows below the commands when they need more.
+    m_commands->adjustSize();
+    const int bottom = m_commands->y() + m_commands->height() + Twips::toPixels(345);
+    setFixedSize(Twips::toPixels(kWidth), std::max(Twips::toPixels(kHeight), bottom));
 }
 
 void FrmPopUp::formActivate()
@@ -223,20 +253,10 @@ void FrmPopUp::formActivate()
 
 void FrmPopUp::showForKey()
 {
-    if (!isVisible()) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-        show();
-    }
-    raise();
-    activateWindow();
     // The opener's Show fills the card: through the activation when the card was not the last
     // window activated, so that the activation that follows does not fill it a second time;
     // directly when it was.
-    ActivationFilter *filter = ActivationFilter::instance();
-    if (filter && filter->lastActivated() != this)
-        filter->activate(this);
-    else
+    if (!ActivationFilter::showInFront(this))
         Form_Activate();
 }
 
@@ -270,15 +290,19 @@ void FrmPopUp::fill()
         failed(what);
     });
     if (!row) {
-        // No programme at the key: the card stays as it was. Listings that cannot be read
-        // leave nothing of an earlier programme on the card.
-        if (unreadable)
-            fields().clear();
+        // No programme at the key (a clean-up or a download took it away, or the listings cannot
+        // be read): nothing of an earlier programme, no marks, and no command that would act on
+        // a programme that is not there.
+        fields().clear();
+        if (!unreadable)
+            Label2->setText(QStringLiteral("Il programma non e' piu' nei palinsesti"));
+        setProgrammeCommandsEnabled(false);
         return;
     }
 
     const CardFields f = fields();
     f.clear();
+    setProgrammeCommandsEnabled(true);
     const CardContent content = CardContent::from(*row, Clock::today());
     const ChannelCode code = LEGGI_CODICE_TV(content.palinsesto);
     reportChannelCodeInWindow(code);
@@ -288,6 +312,15 @@ void FrmPopUp::fill()
     Label7->setText(lang[content.marked ? 116 : 107]);
     Label8->setText(lang[content.promemoria ? 117 : 113]);
     Label18->setText(lang[content.registra ? 118 : 114]);
+    fitCommands();
+}
+
+void FrmPopUp::setProgrammeCommandsEnabled(bool enabled)
+{
+    m_hasProgramme = enabled;
+    for (QWidget *command : std::initializer_list<QWidget *>{Label7, Label8, Label18, Label10,
+                                                             Label11, Image8})
+        command->setEnabled(enabled);
 }
 
 void FrmPopUp::stopHoverCard()
@@ -304,6 +337,8 @@ void FrmPopUp::Command_Click(int index)
 
 void FrmPopUp::Label7_Click()
 {
+    if (!m_hasProgramme)
+        return;
     MarkToggles::toggleFavourite({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
                                  Label2->text());
     Form_Activate();
@@ -311,6 +346,8 @@ void FrmPopUp::Label7_Click()
 
 void FrmPopUp::Label8_Click()
 {
+    if (!m_hasProgramme)
+        return;
     MarkToggles::toggle({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
                         MarkFlag::Promemoria);
     Form_Activate();
@@ -318,6 +355,8 @@ void FrmPopUp::Label8_Click()
 
 void FrmPopUp::Label18_Click()
 {
+    if (!m_hasProgramme)
+        return;
     MarkToggles::toggle({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
                         MarkFlag::Registra);
     Form_Activate();
@@ -325,6 +364,8 @@ void FrmPopUp::Label18_Click()
 
 void FrmPopUp::Image8_Click()
 {
+    if (!m_hasProgramme)
+        return;
     const int days = Global::Config.GiorniGriglia;
     if (!CardCommands::canLocate(Global::PopData, Clock::today(), days)) {
         msgBox(CardCommands::locateRefusal(days));
@@ -345,16 +386,22 @@ void FrmPopUp::Image8_Click()
 
 void FrmPopUp::Label10_Click()
 {
+    if (!m_hasProgramme)
+        return;
     a->popup(QCursor::pos());
 }
 
 void FrmPopUp::searchItem_Click(int site)
 {
-    Launcher::openUrl(FilmSearch::address(site, Label2->text()));
+    const QUrl address = FilmSearch::address(site, Label2->text());
+    if (!Launcher::openUrl(address))
+        msgBox(FilmSearch::noBrowserMessage(address), MsgButtons::Ok, {}, MsgIcon::Exclamation);
 }
 
 void FrmPopUp::Label11_Click()
 {
+    if (!m_hasProgramme)
+        return;
     DbError error;
     switch (FilmExport::exportFilm(Global::Config.Reelkeeperdb, Label2->text(), Label9->text(),
                                    Clock::today(), &error)) {

@@ -36,8 +36,9 @@ public:
     /** What the card service does after writing the key: shows the card in front, filled. */
     void showForKey();
 
-    /** The fill from the programme key. A key that names no programme leaves the card as it
-     *  was; a fill asked for while one runs is refused. */
+    /** The fill from the programme key. A key that names no programme empties the card, says
+     *  that the programme is no longer in the listings and turns its commands off; a fill asked
+     *  for while one runs is refused. */
     void Form_Activate();
 
     // Handlers, public so that other windows and tests can run them as the user would.
@@ -85,8 +86,15 @@ protected:
 private:
     CardFields fields() const;
     void fill();
+    /** Lays the command texts out again after they changed, growing the window as needed. */
+    void fitCommands();
+    /** The marks, the locate, the web search and the export, which act on the card's
+     *  programme: off while the card shows none. */
+    void setProgrammeCommandsEnabled(bool enabled);
     /** No hover card up or pending while the pointer is on the card. */
     void stopHoverCard();
 
     bool m_filling = false;
+    bool m_hasProgramme = false; ///< the last fill found the programme
+    QWidget *m_commands = nullptr; ///< the five command rows
 };

@@ -3,6 +3,7 @@
 #include "app/ChannelCode.h"
 #include "app/Global.h"
 #include "app/Views.h"
+#include "app/ui/ElidingLabel.h"
 #include "app/ui/SharedPictures.h"
 #include "platform/Clock.h"
 #include "platform/StatusSink.h"
@@ -27,10 +28,11 @@ QFont ghostFont()
     return font;
 }
 
-QLabel *label(QWidget *parent, const char *name, int left, int top, int width, int height,
-              QColor colour = QColor())
+template<typename Label = QLabel>
+Label *label(QWidget *parent, const char *name, int left, int top, int width, int height,
+             QColor colour = QColor())
 {
-    auto *l = new QLabel(parent);
+    auto *l = new Label(parent);
     l->setObjectName(QLatin1StringView(name));
     l->setGeometry(Twips::rect(left, top, width, height));
     l->setFont(ghostFont());
@@ -42,10 +44,11 @@ QLabel *label(QWidget *parent, const char *name, int left, int top, int width, i
 }
 
 /** A value label: its text on the system's window-background colour. */
-QLabel *value(QWidget *parent, const char *name, int left, int top, int width, int height,
-              QColor colour = QColor())
+template<typename Label = QLabel>
+Label *value(QWidget *parent, const char *name, int left, int top, int width, int height,
+             QColor colour = QColor())
 {
-    QLabel *l = label(parent, name, left, top, width, height, colour);
+    Label *l = label<Label>(parent, name, left, top, width, height, colour);
     l->setAutoFillBackground(true);
     QPalette palette = l->palette();
     palette.setColor(QPalette::Window, QPalette().color(QPalette::Base));
@@ -86,14 +89,13 @@ FrmPopUpGhost::FrmPopUpGhost()
 
     ImgTV = picture(Frame1, "ImgTV", CardArt::logoPlaceholder(), 60, 150, 1155, 555);
     Label1 = value(Frame1, "Label1", 1260, 150, 4425, 225, QColor(0, 64, 64));
-    Label2 = value(Frame1, "Label2", 1260, 390, 4425, 585, QColor(0, 0, 192));
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A title longer than the box ends in "…".
+    Label2 = value<ElidingLabel>(Frame1, "Label2", 1260, 390, 4425, 585, QColor(0, 0, 192));
     Image2 = picture(Frame1, "Image2", SharedPictures::favouriteStar(), 120, 750, 240, 240);
     Image2->setToolTip(QStringLiteral("Il Programma e' \"Marcato\""));
-    Image1 = picture(Frame1, "Image1", CardArt::watch(), 480, 750, 480, 480);
+    Image1 = picture(Frame1, "Image1", SharedPictures::watchClock(), 480, 750, 480, 480);
     Image1->setToolTip(QStringLiteral("Ricordami quando verra' trasmesso"));
-    Image11 = picture(Frame1, "Image11", CardArt::record(), 870, 720, 240, 240);
+    Image11 = picture(Frame1, "Image11", SharedPictures::recordDot(), 870, 720, 240, 240);
     Image11->setToolTip(QStringLiteral("Ricordami di registrarlo!"));
     Label9 = value(Frame1, "Label9", 60, 1020, 2265, 255);
     Label15 = value(Frame1, "Label15", 2340, 1020, 3345, 315, QColor(64, 0, 0));

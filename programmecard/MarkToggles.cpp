@@ -72,6 +72,10 @@ void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
             || !Favourites::takePatternsMatching(*preferiti, row->titolo.toString(), &removed,
                                                  &error))
             fail(where, error);
+        else if (removed.isEmpty())
+            Status::error(1, QStringLiteral("*"),
+                          where + QStringLiteral(": nessun preferito corrisponde a \"")
+                              + row->titolo.toString() + u'"');
         for (const QString &pattern : removed) {
             Favourites::TitoloPreferito = pattern;
             Favourites::TOGLI_UN_PREFERITO();

@@ -168,9 +168,8 @@ void makeLink(QLabel *label, QObject *filter, const QString &toolTip)
 } // namespace
 
 FrmAbout::FrmAbout()
-    : QWidget(SmallWindow::mainWindow(),
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                  | Qt::WindowCloseButtonHint)
+    : QWidget(SmallWindow::mainWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint
+                                             | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -51,9 +51,8 @@ QPixmap bulbPicture(int size)
 } // namespace
 
 frmTip::frmTip()
-    : QWidget(SmallWindow::mainWindow(),
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                  | Qt::WindowCloseButtonHint)
+    : QWidget(SmallWindow::mainWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint
+                                             | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmTip"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 namespace {
 
@@ -51,6 +53,22 @@ void ActivationFilter::activate(QWidget *window)
         return;
     m_last = window;
     form->formActivate();
+}
+
+bool ActivationFilter::showInFront(QWidget *window)
+{
+    if (!window->isVisible()) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+    ActivationFilter *filter = instance();
+    if (!filter || filter->lastActivated() == window)
+        return false;
+    filter->activate(window);
+    return true;
 }
 
 void ActivationFilter::mdiSubWindowActivated(QMdiSubWindow *subWindow)

@@ -30,6 +30,14 @@ public:
     /** Runs the activation of `window` if it is a Form other than the last one activated. */
     void activate(QWidget *window);
 
+    /**
+     * Shows a top-level window in front (centred on the screen when it was hidden) as the user
+     * moving to it from another window: its activation runs now, so that the window system's
+     * own activation that follows runs nothing more. False, and nothing run, when it was the
+     * window last activated already (or no filter is installed).
+     */
+    static bool showInFront(QWidget *window);
+
 public slots:
     void mdiSubWindowActivated(QMdiSubWindow *subWindow);
 

@@ -85,6 +85,34 @@ void TestCardPage::rowValuesAndFallbacks_data()
                                                     "_TV_COVER_",
                                                     "<!--NAME_FLAG-->"};
 
+    // The listings' references show as their characters; the keys keep what is stored.
+    CardRecord references = record();
+    references.titolo = QStringLiteral("Perch&eacute; <no>");
+    references.palinsesto = QStringLiteral("Rai &amp; Co");
+    references.numerazione = QStringLiteral("&#49;");
+    references.type = QStringLiteral("Film &#232;");
+    references.descrizione = QStringLiteral("L&#146;isola\r\nfine");
+    references.link = QStringLiteral("https://example.com/?a=1&amp;b=2");
+    QTest::addRow("character references") << references
+                                          << QStringList{"14/03/2026",
+                                                         "21:25",
+                                                         "Perch\u00e9 &lt;no&gt;",
+                                                         "Rai &amp; Co",
+                                                         "14/03/2026",
+                                                         "Film \u00e8",
+                                                         "'20260314#Rai &amp;amp; Co#&amp;#49;'",
+                                                         "<a href='#&amp;#49;'>",
+                                                         "</a>",
+                                                         "L\u2019isola<br>fine",
+                                                         "https://example.com/?a=1&amp;amp;b=2",
+                                                         "Film \u00e8",
+                                                         "Rai &amp; Co",
+                                                         "htmlcards\\lente.gif",
+                                                         "htmlcards\\postit.gif",
+                                                         "htmlcards\\registra.gif",
+                                                         "_TV_COVER_",
+                                                         "<!--NAME_FLAG-->"};
+
     CardRecord empty = record();
     empty.type.clear();
     empty.descrizione.clear();

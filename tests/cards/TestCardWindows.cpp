@@ -165,12 +165,12 @@ void TestCardWindows::loadFillsTemplateList()
     QCOMPARE(items, (QStringList{"altra.HTM", "Compatta.htm", "Moderna.htm"}));
     QCOMPARE(window->Combo1->currentText(), QStringLiteral("Moderna.htm"));
 
-    // A stored name that is no file of the folder is shown all the same, and chooses nothing.
+    // A stored name that is no file of the folder gives way to the first template, and showing
+    // it chooses nothing.
     WindowRegistry::unload<FrmSchedaHtml>();
     Global::Config.CARD = QStringLiteral("Sparita.htm");
     window = WindowRegistry::get<FrmSchedaHtml>();
-    QCOMPARE(window->Combo1->currentText(), QStringLiteral("Sparita.htm"));
-    QCOMPARE(window->Combo1->currentIndex(), -1);
+    QCOMPARE(window->Combo1->currentText(), QStringLiteral("altra.HTM"));
     QCOMPARE(Global::Config.CARD, QStringLiteral("Sparita.htm"));
 }
 
@@ -181,7 +181,7 @@ void TestCardWindows::missingTemplateFolder()
     Global::LANG[163] = QStringLiteral(" non esiste!");
     auto *window = WindowRegistry::get<FrmSchedaHtml>();
     QCOMPARE(window->Combo1->count(), 0);
-    QCOMPARE(window->Combo1->currentText(), QStringLiteral("Moderna.htm"));
+    QCOMPARE(window->Combo1->currentText(), QString());
     QCOMPARE(Status::panel(3), QStringLiteral("La cartella ") + m_folder->path()
                                    + QStringLiteral("/htmlcards/ non esiste!"));
 }
@@ -258,7 +258,7 @@ void TestCardWindows::emptyChooserOnlyWarns()
 {
     FakeChannelPanel panel;
     auto *window = WindowRegistry::get<FrmSchedaHtml>();
-    window->Combo1->setEditText(QString());
+    window->Combo1->setCurrentIndex(-1);
     Status::setPanel(1, QStringLiteral("x"));
     m_cards.showDayCard(QStringLiteral("Rai 1"), kDay);
     QCOMPARE(m_messages->texts(),
@@ -444,10 +444,14 @@ void TestCardWindows::templateChoiceRewritesCard()
     emit window->Combo1->activated(compact);
     QCOMPARE(date.calls.size(), 1);
 
-    // Typing a name is no choice.
-    window->Combo1->setEditText(QStringLiteral("Scritta.htm"));
-    QCOMPARE(Global::Config.CARD, QStringLiteral("Compatta.htm"));
-    QCOMPARE(date.calls.size(), 1);
+    // A name cannot be typed: the list offers only the folder's templates, and keys pick one
+    // of them.
+    QVERIFY(!window->Combo1->isEditable());
+    QVERIFY(!window->Combo1->lineEdit());
+    window->Combo1->setFocus();
+    QTest::keyClicks(window->Combo1, QStringLiteral("Scritta.htm"));
+    QTest::keyClick(window->Combo1, Qt::Key_Return);
+    QVERIFY(window->Combo1->findText(Global::Config.CARD) >= 0);
 }
 
 void TestCardWindows::importAndClose()
@@ -600,7 +604,7 @@ void TestCardWindows::reportWindow()
     QCOMPARE(m_card->cards, (QList<ProgrammeKey>{{"20260314", "Rai 1", "16"}}));
 
     // No template chosen: the message and nothing else.
-    window->Combo1->setEditText(QString());
+    window->Combo1->setCurrentIndex(-1);
     QVERIFY(QFile::remove(page));
     window->VISUALIZZA_RICERCA_HTML_REPORT();
     QCOMPARE(m_messages->texts(),

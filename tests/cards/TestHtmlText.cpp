@@ -10,6 +10,9 @@ class TestHtmlText : public QObject
 private slots:
     void entitiesRoundTrip_data();
     void entitiesRoundTrip();
+    void referencesInShownValues_data();
+    void referencesInShownValues();
+    void decodeEveryCharacter();
     void pageCharset_data();
     void pageCharset();
 };
@@ -42,6 +45,57 @@ void TestHtmlText::entitiesRoundTrip()
              QStringLiteral("a & b &unknown; &#xZZ; &"));
     QCOMPARE(HtmlPage::decodeEntities(QStringLiteral("&#x27;&egrave;&nbsp;")),
              QStringLiteral("'\u00e8\u00a0"));
+}
+
+void TestHtmlText::referencesInShownValues_data()
+{
+    QTest::addColumn<QString>("value"); // as the listings hold it
+    QTest::addColumn<QString>("shown"); // escapeShown()
+
+    QTest::addRow("named") << "Perch&eacute; no"
+                           << "Perch\u00e9 no";
+    QTest::addRow("decimal") << "citt&#224;"
+                             << "citt\u00e0";
+    QTest::addRow("hexadecimal") << "&#xE8; &#XE8;"
+                                 << "\u00e8 \u00e8";
+    QTest::addRow("a symbol name") << "&hellip;&euro;&rsquo;"
+                                   << "\u2026\u20ac\u2019";
+    QTest::addRow("128-159 as Windows-1252") << "l&#146;isola"
+                                             << "l\u2019isola";
+    QTest::addRow("markup stays text") << "&lt;b&gt; &amp; &quot;"
+                                       << "&lt;b&gt; &amp; &quot;";
+    QTest::addRow("outside the code page") << "&#x151;&#128512;"
+                                           << "&#337;&#128512;";
+    QTest::addRow("byte-order mark character") << "a&#xFEFF;b"
+                                               << "a&#65279;b";
+    QTest::addRow("unknown name") << "&unknown; &Eacuteo;"
+                                  << "&amp;unknown; &amp;Eacuteo;";
+    QTest::addRow("names count letter case") << "&EGRAVE;"
+                                             << "&amp;EGRAVE;";
+    QTest::addRow("no semicolon") << "AT&T; R&D"
+                                  << "AT&amp;T; R&amp;D";
+    QTest::addRow("no character numbers") << "&#0; &#xD800; &#1114112; &#-5; &# 5; &#x;"
+                                          << "&amp;#0; &amp;#xD800; &amp;#1114112; "
+                                             "&amp;#-5; &amp;# 5; &amp;#x;";
+}
+
+void TestHtmlText::referencesInShownValues()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QCOMPARE(HtmlText::escapeShown(value), shown);
+    QCOMPARE(HtmlText::escapeShownWithBreaks(value + "\r\n" + value), shown + "<br>" + shown);
+    // Keys and file names keep what is stored, references included.
+    QCOMPARE(HtmlPage::decodeEntities(HtmlText::escape(value)), value);
+}
+
+void TestHtmlText::decodeEveryCharacter()
+{
+    // A lone U+FEFF is a character like any other, not a byte-order mark to drop.
+    QCOMPARE(HtmlPage::decodeEntities(u"a&#xFEFF;b"), QStringLiteral("a\uFEFFb"));
+    QCOMPARE(HtmlPage::decodeEntities(u"&#128512;"), QString::fromUcs4(U"\U0001F600", 1));
+    QCOMPARE(HtmlPage::decodeEntities(u"&#146;&yuml;&nbsp;&thetasym;"),
+             QStringLiteral("\u2019\u00ff\u00a0\u03d1"));
 }
 
 void TestHtmlText::pageCharset_data()

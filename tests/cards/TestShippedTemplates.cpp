@@ -1,3 +1,4 @@
+#include "app/ui/SharedPictures.h"
 #include "cards/CardBrowser.h"
 #include "cards/CardPage.h"
 #include "cards/CardTemplate.h"
@@ -5,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QTest>
 #include <QTextDocument>
 
@@ -54,6 +56,8 @@ private slots:
     void startPages();
     void myTvTemplates_data();
     void myTvTemplates();
+    void markPicturesAreTheCards_data();
+    void markPicturesAreTheCards();
 };
 
 void TestShippedTemplates::cardTemplates_data()
@@ -161,6 +165,37 @@ void TestShippedTemplates::myTvTemplates()
         }
         QVERIFY(!text.contains(QStringLiteral("_TV_ID_%1_%2_").arg(d).arg(lines + 1)));
     }
+}
+
+void TestShippedTemplates::markPicturesAreTheCards_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QPixmap>("card");
+    QTest::addRow("favourite") << "lente.gif" << SharedPictures::favouriteStar();
+    QTest::addRow("to watch") << "postit.gif" << SharedPictures::watchClockSmall();
+    QTest::addRow("to record") << "registra.gif" << SharedPictures::recordDot();
+}
+
+/** A page shows a mark with the picture the programme card and the grid show for it. */
+void TestShippedTemplates::markPicturesAreTheCards()
+{
+    QFETCH(QString, file);
+    QFETCH(QPixmap, card);
+    const QImage shipped(QStringLiteral(ORVANEL_DATA_DIR "/htmlcards/") + file);
+    const QImage drawn = card.toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shipped.size(), drawn.size());
+    const QImage pixels = shipped.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb a = pixels.pixel(x, y), b = drawn.pixel(x, y);
+            // Rounding of half-transparent edges may differ by a step or two.
+            if (qAbs(qRed(a) - qRed(b)) > 8 || qAbs(qGreen(a) - qGreen(b)) > 8
+                || qAbs(qBlue(a) - qBlue(b)) > 8 || qAbs(qAlpha(a) - qAlpha(b)) > 8)
+                ++differing;
+        }
+    }
+    QCOMPARE(differing, 0);
 }
 
 QTEST_MAIN(TestShippedTemplates)

@@ -3,6 +3,7 @@
 #include "Fakes.h"
 #include "ViewFakes.h"
 #include "app/Global.h"
+#include "app/InterfaceLanguage.h"
 #include "app/ListingsChanges.h"
 #include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashWindows.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -178,6 +180,8 @@ int TestFrmSchedaGiorno::cellOf(const FrmSchedaGiorno *grid, const ProgrammeKey 
 
 void TestFrmSchedaGiorno::opensAtNowAndShowsTheDay()
 {
+    // A start with the shipped Italian interface.
+    InterfaceLanguage::apply(InterfaceLanguage::localeOf(QStringLiteral("Italiano.ini")));
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
     QCOMPARE(Global::VistaAttiva, 3);
@@ -188,7 +192,7 @@ void TestFrmSchedaGiorno::opensAtNowAndShowsTheDay()
     // 14:10: 13:30 of the current date at the left edge, the line on today's column.
     QCOMPARE(grid->grid()->timeScroll(), 75);
     QCOMPARE(grid->dayInView(), kToday);
-    QCOMPARE(grid->Text1->text(), GridGeometry::dayText(kToday, QLocale()));
+    QCOMPARE(grid->Text1->text(), QStringLiteral("sabato - 12/12/2026"));
     QCOMPARE(grid->grid()->nowLine(), std::optional<int>(20 + 97920 + 14 * 4080 + 10 * 68));
     QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
     QVERIFY(m_status.writes.isEmpty());
@@ -217,15 +221,16 @@ void TestFrmSchedaGiorno::logoClickShowsTheChannelsDayCard()
 {
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
-    grid->grid()->horizontalScrollBar()->setValue(100);
-    QCOMPARE(grid->grid()->timeScroll(), 100);
+    // The day in view, not the current date: the day before it.
+    grid->grid()->horizontalScrollBar()->setValue(10);
+    QCOMPARE(grid->grid()->timeScroll(), 10);
     m_calls.clear();
     const QRect logo = grid->grid()->channelBoxRect(1);
     QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {}, logo.center());
     QCOMPARE(Global::VistaAttiva, 1);
     QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Canale 5"));
     QCOMPARE(m_calls,
-             (QStringList{"date.set 2026-12-13", "panel.search Canale 5", "date.dispatch 1"}));
+             (QStringList{"date.set 2026-12-11", "panel.search Canale 5", "date.dispatch 1"}));
     QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>()); // the grid stays loaded behind
 
     // The badge and the number box are not the channel's logo.
@@ -675,6 +680,14 @@ void TestFrmSchedaGiorno::printsAnImage()
     printer.setOutputFileName(m_folder->filePath("TempDir/griglia.pdf"));
     QVERIFY(FrmSchedaGiorno::printWindowImage(grid, &printer));
     QVERIFY(QFileInfo(printer.outputFileName()).size() > 10000);
+
+    // "Stampa" without a default printer says so instead of doing nothing.
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("this machine has a default printer");
+    RecordingMessageSink messages;
+    button(grid, "print")->trigger();
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts().first().contains("stampante"), qPrintable(messages.texts().first()));
 }
 
 QTEST_MAIN(TestFrmSchedaGiorno)

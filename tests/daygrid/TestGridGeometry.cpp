@@ -23,6 +23,8 @@ private slots:
     void marks();
     void genreColours_data();
     void genreColours();
+    void inkFollowsTheFill_data();
+    void inkFollowsTheFill();
     void numberBoxAndBadge();
     void dayCountAndReach();
     void header();
@@ -208,8 +210,9 @@ void TestGridGeometry::genreColours_data()
     QTest::addRow("Telefilm is green, never red")
         << "Telefilm" << true << qRgb(192, 255, 192) << black;
     QTest::addRow("serie tv, any case") << "serie tv" << true << qRgb(192, 255, 192) << black;
-    QTest::addRow("Film") << "Film" << true << qRgb(255, 128, 128) << white;
-    QTest::addRow("Film per ragazzi") << "Film per ragazzi" << true << qRgb(128, 128, 255) << white;
+    // Dark text on the red and the blue: white on them is hard to read.
+    QTest::addRow("Film") << "Film" << true << qRgb(255, 128, 128) << black;
+    QTest::addRow("Film per ragazzi") << "Film per ragazzi" << true << qRgb(128, 128, 255) << black;
     QTest::addRow("Cartoni e notiziario")
         << "Cartoni e notiziario" << true << qRgb(255, 255, 192) << black;
     QTest::addRow("Informazione") << "Informazione" << true << qRgb(255, 255, 192) << black;
@@ -224,7 +227,32 @@ void TestGridGeometry::genreColours()
     QFETCH(bool, colore);
     QFETCH(QRgb, background);
     QFETCH(QRgb, text);
-    QCOMPARE(GridGeometry::genreColours(type, colore), (CellColours{background, text}));
+    const CellColours colours = GridGeometry::genreColours(type, colore);
+    QCOMPARE(colours, (CellColours{background, text}));
+    // Readable text: at least the contrast that normal text needs.
+    QVERIFY2(contrastRatio(colours.background, colours.text) >= 4.5,
+             qPrintable(QString::number(contrastRatio(colours.background, colours.text))));
+}
+
+void TestGridGeometry::inkFollowsTheFill_data()
+{
+    QTest::addColumn<QRgb>("fill");
+    QTest::addColumn<QRgb>("ink");
+    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+    QTest::addRow("white") << white << black;
+    QTest::addRow("light red") << qRgb(255, 128, 128) << black;
+    QTest::addRow("navy") << qRgb(0, 0, 128) << white;
+    QTest::addRow("dark red") << qRgb(128, 0, 0) << white;
+    QTest::addRow("pure blue") << qRgb(0, 0, 255) << white;
+    QTest::addRow("mid grey") << qRgb(128, 128, 128) << black;
+    QTest::addRow("black") << black << white;
+}
+
+void TestGridGeometry::inkFollowsTheFill()
+{
+    QFETCH(QRgb, fill);
+    QFETCH(QRgb, ink);
+    QCOMPARE(inkFor(fill), ink);
 }
 
 void TestGridGeometry::numberBoxAndBadge()
@@ -252,11 +280,9 @@ void TestGridGeometry::dayCountAndReach()
     QCOMPARE(dayCount(7), 8);
     QCOMPARE(dayCount(0), 2);
     QCOMPARE(dayCount(12), 8);
-    // Every built day and the morning after the last one.
-    QCOMPARE(slotCount(2, 0), 144);
-    QCOMPARE(slotCount(8, 0), 432);
-    QCOMPARE(slotCount(2, 100 + 2040 * 150), 150);
-    QCOMPARE(slotCount(2, 100 + 2040 * 150 + 1), 151);
+    // The built days and no further: the day after the last one is not built.
+    QCOMPARE(slotCount(2), 96);
+    QCOMPARE(slotCount(8), 384);
 }
 
 void TestGridGeometry::header()

@@ -104,7 +104,7 @@ void TestGridModel::rowsAndCellsFromTheDatabase()
     QCOMPARE(model.cells()[4].top(), 600 + 310);
     QCOMPARE(model.cells()[4].background, qRgb(255, 255, 192));
     QCOMPARE(model.cells()[0].background, qRgb(255, 128, 128));
-    QCOMPARE(model.slotCount(), 144);
+    QCOMPARE(model.slotCount(), 96);
     QVERIFY(m_status.writes.isEmpty());
 }
 
@@ -238,6 +238,15 @@ void TestGridModel::stars()
         stars << c.star;
     QCOMPARE(stars, (QList<bool>{true, false, true, false}));
     QVERIFY(!GridLoader::loadStars(&model)); // nothing changed
+
+    // One cell's star, shown and hidden by the grid's own procedures.
+    QVERIFY(model.CREA_IMMAGINE1(1));
+    QVERIFY(!model.CREA_IMMAGINE1(1));
+    QVERIFY(model.cells()[1].star);
+    QVERIFY(model.SPEGNI_IMMAGINE1(0));
+    QVERIFY(!model.cells()[0].star);
+    QVERIFY(!model.SPEGNI_IMMAGINE1(3));
+    QVERIFY(!model.CREA_IMMAGINE1(-1) && !model.CREA_IMMAGINE1(4));
 }
 
 void TestGridModel::oddValues()

@@ -2,6 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
+#include "app/InterfaceLanguage.h"
 #include "app/ui/FrmConfig.h"
 #include "app/ui/FrmPreferenze.h"
 #include "app/ui/ProgressWindows.h"
@@ -157,6 +158,8 @@ void TestFrmMain::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY(m_folder->isValid());
+    // The shipped interface language, as the start sets it.
+    InterfaceLanguage::apply(InterfaceLanguage::localeOf(QStringLiteral("Italiano.ini")));
     m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
     m_messages = std::make_unique<RecordingMessageSink>();
     writeChannels(m_folder->db(DbFile::Palinsesti));
@@ -984,6 +987,12 @@ void TestFrmMain::pointerStopsHoverDelay()
     move(m_window->StatusBar1);
     QVERIFY(!m_window->hoverTimerEnabled());
     QVERIFY(m_window->HighLabel1->isVisibleTo(m_window));
+    // The panels' frames, texts and picture cover most of the status bar.
+    for (const char *part : {"Panel1", "Text1", "Picture2", "Text3", "Panel4"}) {
+        m_window->setHoverTimerEnabled(true);
+        move(m_window->StatusBar1->findChild<QWidget *>(QLatin1String(part)));
+        QVERIFY2(!m_window->hoverTimerEnabled(), part);
+    }
     m_window->setHoverTimerEnabled(true);
     move(m_window->TreeView1->viewport()); // tree: stops the delay and hides the box
     QVERIFY(!m_window->hoverTimerEnabled());

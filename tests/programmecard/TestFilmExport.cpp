@@ -30,6 +30,7 @@ private slots:
     void duplicatePattern_data();
     void duplicatePattern();
     void catalogueWithoutMovies();
+    void catalogueWithFewerColumns();
     void journalModeIsLeftAlone();
 
 private:
@@ -193,6 +194,35 @@ void TestFilmExport::catalogueWithoutMovies()
     QCOMPARE(FilmExport::exportFilm(path, "Film", "", kToday, &error), FilmExport::Outcome::Failed);
     QVERIFY(error.isError());
     QCOMPARE(m_status.writes, (QStringList{"1:<", "1:<"}));
+}
+
+void TestFilmExport::catalogueWithFewerColumns()
+{
+    // An older catalogue: the row gets the columns it has, each missing one leaves "<".
+    const QString path = m_dir->filePath("vecchio.rkdb");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    DbError error;
+    QVERIFY(Database::exec(open(path),
+                           "CREATE TABLE Movies (MovieID INTEGER, TITLE TEXT, Genre TEXT, "
+                           "cover TEXT, Seen INTEGER, Color TEXT)",
+                           {}, &error));
+    QCOMPARE(FilmExport::exportFilm(path, "Via col vento", "Film", kToday, &error),
+             FilmExport::Outcome::Added);
+    QSqlQuery q(open(path));
+    QVERIFY(q.exec("SELECT MovieID, Title, Genre, Cover, Seen, color FROM Movies"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Via col vento"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Film"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("none.jpg"));
+    QCOMPARE(q.value(4).toInt(), 0);
+    QCOMPARE(q.value(5).toString(), QStringLiteral("0"));
+    QVERIFY(!q.next());
+    QCOMPARE(m_status.writes.size(), 99 - 6);
+    QCOMPARE(m_status.writes.filter("1:<").size(), 99 - 6);
 }
 
 void TestFilmExport::journalModeIsLeftAlone()

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
@@ -76,7 +77,7 @@ private slots:
     void serviceGivesTheCardItsKey();
     void fill_data();
     void fill();
-    void keyWithoutRowKeepsTheCard();
+    void goneProgrammeCard();
     void logoAndCover();
     void unknownChannel();
     void errorBoxCannotRefillTheCard();
@@ -91,6 +92,7 @@ private slots:
     void hoverCard();
     void hoverCardClosesOnItsTexts();
     void hoverCardWithoutRow();
+    void hoverCardClosesWithTheGrid();
     void closedCardIsMadeAnew();
 
 private:
@@ -300,21 +302,44 @@ void TestFrmPopUp::fill()
     QVERIFY(m_messages->requests().isEmpty());
 }
 
-void TestFrmPopUp::keyWithoutRowKeepsTheCard()
+void TestFrmPopUp::goneProgrammeCard()
 {
     FrmPopUp *card = openCard(kToday, "Rai 1", 2);
     QCOMPARE(card->Label2->text(), QStringLiteral("Stasera"));
     m_status.writes.clear();
+    // Programmes a clean-up took away, or that never were: the card says so and offers no mark.
     for (const auto &[day, channel, position] :
          {std::tuple{kToday.addDays(5), "Rai 1", 1}, std::tuple{kToday, "Rai 1", 9},
           std::tuple{kToday, "Rai 2", 1}}) {
         QCOMPARE(openCard(day, QString::fromLatin1(channel), position), card);
-        QCOMPARE(card->Label2->text(), QStringLiteral("Stasera"));
-        QCOMPARE(card->Label15->text(), QStringLiteral("Sara' trasmesso oggi"));
-        QVERIFY(card->Image1->isVisibleTo(card));
+        QCOMPARE(card->Label2->text(), QStringLiteral("Il programma non e' piu' nei palinsesti"));
+        QCOMPARE(card->Label15->text(), QString());
+        QCOMPARE(card->Text1->toPlainText(), QString());
+        for (QLabel *icon : {card->Image1, card->Image2, card->Image11, card->ImgTV})
+            QVERIFY(!icon->isVisibleTo(card));
+        for (QWidget *command : std::initializer_list<QWidget *>{
+                 card->Label7, card->Label8, card->Label18, card->Label10, card->Label11,
+                 card->Image8})
+            QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+        card->Label7_Click();
+        card->Label8_Click();
+        card->Label11_Click();
+        QVERIFY(m_input->requests().isEmpty());
+        QVERIFY(m_messages->requests().isEmpty());
     }
+    QSqlQuery marks(m_folder->db(DbFile::Programmi));
+    QVERIFY(marks.exec("SELECT COUNT(*) FROM Programmi WHERE Marked = '1' OR Promemoria = '1'"));
+    QVERIFY(marks.next());
+    const int marked = marks.value(0).toInt();
     QVERIFY(m_status.writes.isEmpty());
-    QVERIFY(m_messages->requests().isEmpty());
+
+    // A programme that is there again brings the commands back.
+    openCard(kToday, "Rai 1", 2);
+    QCOMPARE(card->Label2->text(), QStringLiteral("Stasera"));
+    QVERIFY(card->Label7->isEnabled() && card->Image8->isEnabled());
+    QVERIFY(marks.exec("SELECT COUNT(*) FROM Programmi WHERE Marked = '1' OR Promemoria = '1'"));
+    QVERIFY(marks.next());
+    QCOMPARE(marks.value(0).toInt(), marked);
 }
 
 void TestFrmPopUp::logoAndCover()
@@ -507,6 +532,15 @@ void TestFrmPopUp::webSearches()
     QCOMPARE(m_launcher->urls.size(), 1);
     QCOMPARE(m_launcher->urls.first().toEncoded(),
              QByteArray("https://www.filmtv.it/cerca.php?ricerca=avanzata&titolo=Stasera"));
+    QVERIFY(m_messages->texts().isEmpty());
+
+    // No browser to open it: the user learns so, with the address.
+    m_launcher->result = false;
+    card->a->actions().at(0)->trigger();
+    QCOMPARE(m_messages->texts().size(), 1);
+    QVERIFY2(
+        m_messages->texts().first().contains("https://www.imdb.com/Find?select=all&for=Stasera"),
+        qPrintable(m_messages->texts().first()));
 }
 
 void TestFrmPopUp::export_()
@@ -633,6 +667,21 @@ void TestFrmPopUp::hoverCardClosesOnItsTexts()
     QVERIFY(!WindowRegistry::ifLoaded<FrmPopUpGhost>());
     // Unloading a card that is not there does nothing.
     Views::programmeCard()->unloadHoverCard();
+}
+
+void TestFrmPopUp::hoverCardClosesWithTheGrid()
+{
+    m_grid.reset();
+    registerDayGrid();
+    Views::dayGrid()->show();
+    FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+    QVERIFY(grid);
+    Views::programmeCard()->showHoverCard(programme(kToday, "Rai 1", 1), {120, 140});
+    QVERIFY(WindowRegistry::ifLoaded<FrmPopUpGhost>());
+    // Closed with its close button, the grid leaves no preview of its cells on screen.
+    grid->CmdClose->click();
+    QTRY_VERIFY(!WindowRegistry::ifLoaded<FrmSchedaGiorno>());
+    QVERIFY(!WindowRegistry::ifLoaded<FrmPopUpGhost>());
 }
 
 void TestFrmPopUp::hoverCardWithoutRow()

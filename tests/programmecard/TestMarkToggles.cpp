@@ -31,6 +31,7 @@ private slots:
     void cancelledOrEmptyAnswerChangesNothing_data();
     void cancelledOrEmptyAnswerChangesNothing();
     void clearingDeletesEveryMatchingPattern();
+    void clearingWithoutMatchingPatternSaysSo();
     void favouriteIds();
     void unreadableListings();
     void unwritableMarkChangesNothing();
@@ -241,6 +242,22 @@ void TestMarkToggles::clearingDeletesEveryMatchingPattern()
              (QStringList{"marks 20261212 Rai 1 2", "favourite- L*ispettore neri",
                           "favourite- L_ispettore_Neri", "favourite- L_isp*"}));
     QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestMarkToggles::clearingWithoutMatchingPatternSaysSo()
+{
+    // A mark whose favourite was deleted in the favourites window: the mark goes, and the
+    // status bar tells that no stored title was found to delete.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
+                           "INSERT INTO Preferiti (ID, Titolo) VALUES (1, 'Tg1')", {}, &error));
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "UPDATE Programmi SET Marked = '1' WHERE Titolo = 'L''ispettore Neri'",
+                           {}, &error));
+    MarkToggles::toggleFavourite(kNeri, "L'ispettore Neri");
+    QCOMPARE(flag(2, "Marked"), QStringLiteral("0"));
+    QCOMPARE(patterns(), QStringList{"1 Tg1"});
+    QCOMPARE(m_status.writes, QStringList{"1:*"});
 }
 
 void TestMarkToggles::favouriteIds()

@@ -4,7 +4,10 @@
 //
 // The pages name their icons ".gif"; Qt writes no GIF, so the icons are PNG data under those
 // names (the card browser reads pictures by their content, not their names). The transparent one
-// is a single pixel, so that a programme without marks shows no gap.
+// is a single pixel, so that a programme without marks shows no gap. The three marks are the
+// pictures the programme card shows (SharedPictures), so a mark looks the same everywhere.
+#include "app/ui/SharedPictures.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -41,59 +44,6 @@ QImage icon(const std::function<void(QPainter &)> &draw, int size = 16)
     p.setRenderHint(QPainter::Antialiasing);
     draw(p);
     return image;
-}
-
-/** Favourite found: a magnifying glass. */
-void lente(QPainter &p)
-{
-    p.setPen(QPen(QColor(90, 60, 20), 2.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(10.2, 10.2), QPointF(14.2, 14.2));
-    p.setPen(QPen(QColor(40, 70, 140), 1.6));
-    QRadialGradient glass(QPointF(5.5, 5.0), 6);
-    glass.setColorAt(0, QColor(230, 245, 255));
-    glass.setColorAt(1, QColor(150, 200, 240));
-    p.setBrush(glass);
-    p.drawEllipse(QRectF(1.5, 1.5, 9.5, 9.5));
-    p.setPen(QPen(QColor(255, 255, 255, 220), 1.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(3.5, 3.5, 5.5, 5.5), 100 * 16, 70 * 16);
-}
-
-/** To watch: a yellow note with a folded corner. */
-void postit(QPainter &p)
-{
-    QPainterPath note;
-    note.moveTo(2, 2);
-    note.lineTo(14, 2);
-    note.lineTo(14, 10);
-    note.lineTo(10, 14);
-    note.lineTo(2, 14);
-    note.closeSubpath();
-    p.setPen(QPen(QColor(170, 140, 0), 1));
-    p.setBrush(QColor(255, 225, 60));
-    p.drawPath(note);
-    QPainterPath fold;
-    fold.moveTo(14, 10);
-    fold.lineTo(10, 10);
-    fold.lineTo(10, 14);
-    fold.closeSubpath();
-    p.setBrush(QColor(220, 180, 20));
-    p.drawPath(fold);
-    p.setPen(QPen(QColor(150, 110, 0), 1));
-    p.drawLine(QPointF(4, 5.5), QPointF(12, 5.5));
-    p.drawLine(QPointF(4, 8.5), QPointF(9, 8.5));
-}
-
-/** To record: a red recording light in a dark ring. */
-void registra(QPainter &p)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(60, 60, 60));
-    p.drawEllipse(QRectF(1, 1, 14, 14));
-    QRadialGradient light(QPointF(6.5, 6.0), 6);
-    light.setColorAt(0, QColor(255, 140, 140));
-    light.setColorAt(1, QColor(210, 0, 0));
-    p.setBrush(light);
-    p.drawEllipse(QRectF(3.5, 3.5, 9, 9));
 }
 
 /** No programme picture: a soft grey card with a television and its caption. */
@@ -231,9 +181,13 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString cards = data.filePath(QStringLiteral("htmlcards/"));
-    bool ok = save(icon(lente), cards + QStringLiteral("lente.gif"), "PNG")
-              && save(icon(postit), cards + QStringLiteral("postit.gif"), "PNG")
-              && save(icon(registra), cards + QStringLiteral("registra.gif"), "PNG")
+    // The marks as the programme card shows them: favourite, to watch, to record.
+    bool ok = save(SharedPictures::favouriteStar().toImage(), cards + QStringLiteral("lente.gif"),
+                   "PNG")
+              && save(SharedPictures::watchClockSmall().toImage(),
+                      cards + QStringLiteral("postit.gif"), "PNG")
+              && save(SharedPictures::recordDot().toImage(), cards + QStringLiteral("registra.gif"),
+                      "PNG")
               && save(icon([](QPainter &) {}, 1), cards + QStringLiteral("trasparente.gif"), "PNG")
               && save(icon(smile), cards + QStringLiteral("smile2.ico"), "ICO")
               && save(noCover(), data.filePath(QStringLiteral("Covers/none.jpg")), "JPEG", 90)

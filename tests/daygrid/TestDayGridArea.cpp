@@ -1,0 +1,112 @@
+#include "daygrid/DayGridArea.h"
+#include "daygrid/GridModel.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+/** The painted grid alone, over a model built in code: its scroll range and the wheel. */
+class TestDayGridArea : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void rangeEndsWithTheLastBuiltDay();
+    void wheelMovesOneStep_data();
+    void wheelMovesOneStep();
+
+private:
+    std::unique_ptr<GridModel> m_model;
+    std::unique_ptr<DayGridArea> m_area;
+};
+
+void TestDayGridArea::init()
+{
+    // Two days and more channels than the view shows.
+    m_model = std::make_unique<GridModel>(QDate(2026, 12, 11), 2);
+    for (int i = 0; i < 30; ++i) {
+        GridChannel channel;
+        channel.name = QStringLiteral("Canale %1").arg(i + 1);
+        m_model->addChannel(channel);
+    }
+    m_model->finish();
+    m_area = std::make_unique<DayGridArea>();
+    m_area->resize(800, 400);
+    m_area->setModel(m_model.get());
+    m_area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
+    m_area->horizontalScrollBar()->setValue(10);
+    m_area->verticalScrollBar()->setValue(5);
+}
+
+void TestDayGridArea::cleanup()
+{
+    m_area.reset();
+    m_model.reset();
+}
+
+void TestDayGridArea::rangeEndsWithTheLastBuiltDay()
+{
+    QScrollBar *time = m_area->horizontalScrollBar();
+    QVERIFY(time->pageStep() > 1);
+    // Scrolled to the end, the right edge is midnight after the second day: no empty third day.
+    QCOMPARE(time->maximum() + time->pageStep(), 2 * 48);
+    time->setValue(time->maximum() + 10);
+    QCOMPARE(m_area->timeScroll() + time->pageStep(), 96);
+}
+
+void TestDayGridArea::wheelMovesOneStep_data()
+{
+    QTest::addColumn<QString>("over"); // viewport, header, column, hbar, vbar
+    QTest::addColumn<QPoint>("angle");
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("time"); // slots moved
+    QTest::addColumn<int>("rows");
+
+    QTest::addRow("down a notch: one row") << "viewport" << QPoint(0, -120) << 1 << false << 0 << 1;
+    QTest::addRow("up a notch: one row back")
+        << "viewport" << QPoint(0, 120) << 1 << false << 0 << -1;
+    QTest::addRow("three notches: three rows")
+        << "viewport" << QPoint(0, -120) << 3 << false << 0 << 3;
+    QTest::addRow("Shift: half an hour") << "viewport" << QPoint(0, -120) << 1 << true << 1 << 0;
+    QTest::addRow("horizontal wheel: half an hour")
+        << "viewport" << QPoint(-120, 0) << 1 << false << 1 << 0;
+    QTest::addRow("fine wheel: a step per notch turned")
+        << "viewport" << QPoint(0, -40) << 5 << false << 0 << 1;
+    QTest::addRow("over the time header") << "header" << QPoint(0, -120) << 1 << false << 0 << 1;
+    QTest::addRow("over the channel column") << "column" << QPoint(0, 120) << 1 << false << 0 << -1;
+    QTest::addRow("over the row scroll bar") << "vbar" << QPoint(0, -120) << 1 << false << 0 << 1;
+    QTest::addRow("over the time scroll bar, Shift")
+        << "hbar" << QPoint(0, -120) << 1 << true << 1 << 0;
+}
+
+void TestDayGridArea::wheelMovesOneStep()
+{
+    QFETCH(QString, over);
+    QFETCH(QPoint, angle);
+    QFETCH(int, turns);
+    QFETCH(bool, shift);
+    QFETCH(int, time);
+    QFETCH(int, rows);
+
+    QWidget *target = over == u"header"   ? m_area->header()
+                      : over == u"column" ? m_area->channelColumn()
+                      : over == u"hbar"   ? static_cast<QWidget *>(m_area->horizontalScrollBar())
+                      : over == u"vbar"   ? static_cast<QWidget *>(m_area->verticalScrollBar())
+                                          : m_area->viewport();
+    const QPointF at = target->rect().center();
+    for (int i = 0; i < turns; ++i) {
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+                          shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    }
+    QCOMPARE(m_area->timeScroll(), 10 + time);
+    QCOMPARE(m_area->rowScroll(), 5 + rows);
+}
+
+QTEST_MAIN(TestDayGridArea)
+#include "TestDayGridArea.moc"

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+/**
+ * Texts a window does not show whole: every label and button of `window` that the user can see
+ * (shown, and inside the window) and whose text needs more room than it has, at the fonts and
+ * scale the test runs with. Each as "objectName \"text\": needs WxH, has WxH". A label that
+ * elides its text shows what fits: what it shows must fit.
+ */
+QStringList cutTexts(const QWidget *window);
