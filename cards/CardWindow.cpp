@@ -15,22 +15,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolBar>
 
 #include <algorithm>
 
 namespace {
-
-int px(int twips)
-{
-    return Twips::toPixels(twips);
-}
 
 QStringList templateFiles(const QString &folder)
 {
@@ -66,6 +63,16 @@ QSize CardWindow::sizeHint() const
 
 CardWindow::~CardWindow() = default;
 
+QList<CardToolbarButton> CardWindowSetup::browserButtons()
+{
+    return {{QStringLiteral("back"), QStringLiteral("Indietro"), {}},
+            {QStringLiteral("forward"), QStringLiteral("Avanti  "), {}},
+            {},
+            {QStringLiteral("save"), QStringLiteral("Salva"), {}},
+            {QStringLiteral("print"), QStringLiteral("Stampa"), {}},
+            {QStringLiteral("help"), QStringLiteral("Help     "), {}}};
+}
+
 void CardWindow::buildControls()
 {
     const TitleBand titleBand = TitleBand::create(this, m_setup.designTitle);
@@ -78,17 +85,17 @@ void CardWindow::buildControls()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto addButton = [this](const QString &key, const QString &caption) {
-        QAction *a = Toolbar1->addAction(ToolbarIcons::icon(key), caption);
-        a->setObjectName(key);
-        connect(a, &QAction::triggered, this, [this, key] { toolbarButton(key); });
-    };
-    addButton(QStringLiteral("back"), QStringLiteral("Indietro"));
-    addButton(QStringLiteral("forward"), QStringLiteral("Avanti  "));
-    Toolbar1->addSeparator();
-    addButton(QStringLiteral("save"), QStringLiteral("Salva"));
-    addButton(QStringLiteral("print"), QStringLiteral("Stampa"));
-    addButton(QStringLiteral("help"), QStringLiteral("Help     "));
+    for (const CardToolbarButton &button : std::as_const(m_setup.buttons)) {
+        if (button.key.isEmpty()) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        QAction *a = Toolbar1->addAction(ToolbarIcons::icon(button.key), button.caption);
+        a->setObjectName(button.key);
+        if (!button.toolTip.isEmpty())
+            a->setToolTip(button.toolTip);
+        connect(a, &QAction::triggered, this, [this, key = button.key] { toolbarButton(key); });
+    }
 
     // A plain list: a template is chosen by picking it, never by typing a name.
     Combo1 = new QComboBox(this);
@@ -102,6 +109,7 @@ void CardWindow::buildControls()
         dark.setColor(role, Qt::white);
     Combo1->setPalette(dark);
     connect(Combo1, &QComboBox::activated, this, &CardWindow::onTemplateActivated);
+    Combo1->setVisible(m_setup.templateList);
 
     if (m_setup.frameTop > 0) {
         Frame1 = new QWidget(this);
@@ -137,7 +145,8 @@ void CardWindow::formLoad()
         Global::VistaAttiva = m_setup.viewMode;
     if (m_setup.captions == CardWindowSetup::Captions::AtLoad)
         applyLanguage();
-    fillTemplateList();
+    if (m_setup.templateList)
+        fillTemplateList();
 }
 
 void CardWindow::formActivate()
@@ -154,10 +163,12 @@ void CardWindow::applyLanguage()
         setWindowTitle(Global::LANG[m_setup.titleEntry]);
         LabTitoloBar->setText(Global::LANG[m_setup.titleEntry]);
     }
-    action(QStringLiteral("back"))->setText(Global::LANG[142]);
-    action(QStringLiteral("forward"))->setText(Global::LANG[143]);
-    action(QStringLiteral("print"))->setText(Global::LANG[91]);
-    action(QStringLiteral("help"))->setText(Global::LANG[27]);
+    const std::pair<const char16_t *, int> texts[]
+        = {{u"back", 142}, {u"forward", 143}, {u"print", 91}, {u"help", 27}};
+    for (const auto &[key, entry] : texts) {
+        if (QAction *a = action(QString::fromUtf16(key)))
+            a->setText(Global::LANG[entry]);
+    }
 }
 
 void CardWindow::fillTemplateList()
@@ -217,6 +228,79 @@ void CardWindow::unloadWindow()
     QWidget *frame = frameWindow();
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->close();
+}
+
+void CardWindow::showWrittenPage(bool written, const QString &path, const QString &html)
+{
+    if (written)
+        WebBrowser1->navigate(path);
+    else
+        WebBrowser1->showHtml(html, AppPaths::programFolder());
+    showMaximizedInFront();
+}
+
+void CardWindow::refreshWrittenPage(bool written, const QString &path, const QString &html)
+{
+    const QUrl shown = WebBrowser1->source();
+    if (shown.isLocalFile() && shown != QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))
+        return;
+    const int top = WebBrowser1->verticalScrollBar()->value();
+    if (written)
+        WebBrowser1->navigate(path);
+    else
+        WebBrowser1->showHtml(html, AppPaths::programFolder());
+    WebBrowser1->verticalScrollBar()->setValue(top);
+}
+
+QLabel *CardWindow::ownLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+int CardWindow::placeLabel(QLabel *label, int left, int top, int width)
+{
+    const QSize hint = label->sizeHint();
+    const int w = qMax(px(width), hint.width());
+    label->setGeometry(px(left), px(top), w, qMax(px(255), hint.height()));
+    return px(left) + w + px(60);
+}
+
+namespace {
+
+/** Enter released in a field, auto-repeat left out: the old KeyUp with key code 13. */
+class EnterReleaseFilter : public QObject
+{
+public:
+    EnterReleaseFilter(QWidget *field, std::function<void()> run)
+        : QObject(field)
+        , m_run(std::move(run))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && !key->isAutoRepeat()) {
+                m_run();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
+} // namespace
+
+void CardWindow::onEnterReleased(QWidget *field, std::function<void()> run)
+{
+    field->installEventFilter(new EnterReleaseFilter(field, std::move(run)));
 }
 
 void CardWindow::resizeEvent(QResizeEvent *event)

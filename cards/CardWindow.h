@@ -1,10 +1,14 @@
 #pragma once
 
 #include "app/ConfigRecord.h"
+#include "platform/Twips.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class CardBrowser;
 class QAction;
@@ -14,10 +18,21 @@ class QMdiSubWindow;
 class QPushButton;
 class QToolBar;
 
+/** A button of a card window's toolbar, named by its key. */
+struct CardToolbarButton
+{
+    QString key; ///< empty: a separator
+    QString caption;
+    QString toolTip;
+};
+
 /** What differs between the card windows (distances in twips). */
 struct CardWindowSetup
 {
     enum class Captions { AtActivation, AtLoad, Never };
+
+    /** back, forward, a separator, save, print, help: the toolbar of the card windows. */
+    static QList<CardToolbarButton> browserButtons();
 
     QString templateFolder; ///< "\\htmlcards\\" ...
     QString ConfigRecord::*configField = nullptr;
@@ -32,6 +47,9 @@ struct CardWindowSetup
     bool hourglassWhileFilling = false;
     /** The missing-folder message from LANG 162 and 163 (day card), else the fixed one. */
     bool languageFolderMessage = false;
+    QList<CardToolbarButton> buttons = browserButtons();
+    /** The window offers templates (Combo1); the highlights window has none. */
+    bool templateList = true;
 };
 
 /**
@@ -65,6 +83,16 @@ public:
     void showMaximizedInFront();
     /** The close button: the window is unloaded. */
     void unloadWindow();
+    /** A page a writer made: its file, or its text when the file could not be written; then
+     *  the window maximised and in front. */
+    void showWrittenPage(bool written, const QString &path, const QString &html);
+    /** The same page written again because the listings changed: it takes the place of the one
+     *  shown, at the same scroll position, when the browser shows that page; a page the user
+     *  went on to stays, and going back shows the new one. */
+    void refreshWrittenPage(bool written, const QString &path, const QString &html);
+
+    /** Runs `run` when Enter is released in `field`; a held key runs it once. */
+    static void onEnterReleased(QWidget *field, std::function<void()> run);
 
     /** The window's outer frame: its child window in the main window, or itself. */
     QWidget *frameWindow();
@@ -89,16 +117,24 @@ protected:
     virtual void applyLanguage();
     /** Places the window's own controls after the common ones were placed. */
     virtual void layoutOwnControls() {}
+    /** A toolbar button pressed: back, forward, print and help as the card windows have them. */
+    virtual void toolbarButton(const QString &key);
+    QAction *action(const QString &key) const;
 
     void resizeEvent(QResizeEvent *event) override;
+
+    static int px(int twips) { return Twips::toPixels(twips); }
+    /** A label of the window's own controls, in the card windows' font. */
+    static QLabel *ownLabel(QWidget *parent, const char *name, const QString &text);
+    /** Places a label at its design place (twips), wider when its text needs it; returns the
+     *  pixel position where the field after it starts. */
+    static int placeLabel(QLabel *label, int left, int top, int width);
 
 private:
     void buildControls();
     void layoutControls();
-    void toolbarButton(const QString &key);
     void onLinkClicked(const QString &href, const QString &id);
     void onTemplateActivated();
-    QAction *action(const QString &key) const;
 
     CardWindowSetup m_setup;
 };
