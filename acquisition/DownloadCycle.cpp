@@ -45,15 +45,23 @@ DownloadCycle::DownloadCycle(DownloadCycleView *view, Hooks hooks)
 
 QString DownloadCycle::connectionMessage(int code)
 {
-    const QString first = code == 3
-                              ? QStringLiteral("Errore Nel Collegamento internet con il Server... "
-                                               "Probabile Mancanza di connessione o di Dati (3)")
-                              : QStringLiteral("Errore Nel Collegamento internet con il Server... "
-                                               "Sei CONNESSO?(%1)")
-                                    .arg(code);
-    return first
-           + QStringLiteral("\n\nAssicurati di non avere FIREWALL che bloccano l'accesso ED "
-                            "assicurati che la connessione a Internet sia attiva");
+    if (code == 3)
+        return QStringLiteral("Errore Nel Collegamento internet con il Server... Probabile "
+                              "Mancanza di connessione o di Dati (3)")
+               + connectionAdvice();
+    return connectionMessage(QStringLiteral("(%1)").arg(code));
+}
+
+QString DownloadCycle::connectionMessage(const QString &code)
+{
+    return QStringLiteral("Errore Nel Collegamento internet con il Server... Sei CONNESSO?") + code
+           + connectionAdvice();
+}
+
+QString DownloadCycle::connectionAdvice()
+{
+    return QStringLiteral("\n\nAssicurati di non avere FIREWALL che bloccano l'accesso ED "
+                          "assicurati che la connessione a Internet sia attiva");
 }
 
 void DownloadCycle::yield()
@@ -193,6 +201,26 @@ const QString &DownloadCycle::tempFile(QString &cached, QStringView name)
     return cached;
 }
 
+bool Acquisition::fetchWithRetry(UrlFetch &fetch, const QString &url, const QString &target,
+                                 Answer answer)
+{
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        fetch.DownloadFallito = false;
+        fetch.CopyURLToFile(url, target);
+        const int status = fetch.httpStatus();
+        if (!fetch.DownloadFallito && answer == Answer::FileOnly
+            && (status == 404 || status == 410)) {
+            qCWarning(lcAcquisition).noquote()
+                << QStringLiteral("%1: il server non ha il file (%2)").arg(url).arg(status);
+            QFile::remove(target);
+            fetch.DownloadFallito = true;
+        }
+        if (!fetch.DownloadFallito)
+            return true;
+    }
+    return false;
+}
+
 void DownloadCycle::failWalk()
 {
     if (m_end == End::Completed)
@@ -202,13 +230,7 @@ void DownloadCycle::failWalk()
 
 bool DownloadCycle::fetchTwice(const QString &url, const QString &target)
 {
-    m_fetch.DownloadFallito = false;
-    m_fetch.CopyURLToFile(url, target);
-    if (m_fetch.DownloadFallito) {
-        m_fetch.DownloadFallito = false;
-        m_fetch.CopyURLToFile(url, target);
-    }
-    return !m_fetch.DownloadFallito;
+    return Acquisition::fetchWithRetry(m_fetch, url, target);
 }
 
 void DownloadCycle::GATEWAY_TV(const QString &NomeTV)

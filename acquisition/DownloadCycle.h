@@ -14,6 +14,18 @@ namespace Listings {
 class ChannelDays;
 }
 
+namespace Acquisition {
+/** What a fetch takes as the file. */
+enum class Answer {
+    FileOrErrorPage, ///< the page of a 404 or 410 too (a day file's end of the channel's days)
+    FileOnly,        ///< a 404 or 410 page fails the fetch, and is not kept
+};
+/** A server file into a local file, tried once more at once when the first fetch fails; false
+ *  when the second fails too. */
+bool fetchWithRetry(UrlFetch &fetch, const QString &url, const QString &target,
+                    Answer answer = Answer::FileOrErrorPage);
+} // namespace Acquisition
+
 /** What the download shows while it walks: the download window FrmDownload. */
 class DownloadCycleView : public FetchView
 {
@@ -121,6 +133,8 @@ public:
 
     /** Connection messages (1), (2) and (3). */
     static QString connectionMessage(int code);
+    /** The connection message of a step whose code is written in full: "(H1)", "(P5)". */
+    static QString connectionMessage(const QString &code);
 
     /** How the last walk ended. */
     enum class End { Completed, Stopped, Failed };
@@ -129,6 +143,7 @@ public:
     static QString endText(End end);
 
 private:
+    static QString connectionAdvice();
     bool fetchTwice(const QString &url, const QString &target);
     /** A failure ends the walk after the current channel. */
     void failWalk();

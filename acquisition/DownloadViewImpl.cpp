@@ -5,17 +5,41 @@
 
 #include <QPointer>
 
-void DownloadViewImpl::downloadSchedules()
+namespace {
+
+/** The download window in front; null when it cannot be made or while it runs a download (a
+ *  second one asked for meanwhile starts nothing). */
+QPointer<FrmDownload> idleWindowInFront()
 {
     QPointer<FrmDownload> window = WindowRegistry::get<FrmDownload>();
     if (!window)
-        return;
+        return nullptr;
     window->showInFront();
-    if (!window->isRunning())
+    return window->isRunning() ? nullptr : window;
+}
+
+} // namespace
+
+void DownloadViewImpl::downloadSchedules()
+{
+    if (QPointer<FrmDownload> window = idleWindowInFront())
         window->CICLO_TELEVISIONI();
 }
 
-void DownloadViewImpl::downloadHighlights() {}
+void DownloadViewImpl::downloadHighlights()
+{
+    QPointer<FrmDownload> window = idleWindowInFront();
+    // A walk that ended leaves nothing to read in the download window: it goes. A failure
+    // stays on screen with its label.
+    if (window && window->SCARICA_HIGH() == FileListSync::Outcome::Completed && window)
+        WindowRegistry::unload<FrmDownload>();
+}
+
+void DownloadViewImpl::downloadChannelFiles()
+{
+    if (QPointer<FrmDownload> window = idleWindowInFront())
+        window->SCARICA_PALINSESTI();
+}
 
 bool DownloadViewImpl::isRunning() const
 {

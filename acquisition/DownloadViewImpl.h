@@ -10,9 +10,8 @@ class DownloadViewImpl : public DownloadView
 {
 public:
     void downloadSchedules() override;
-    /** The highlight and channel-file synchronisation is not part of this program yet: nothing
-     *  happens, and the download window stays open. */
     void downloadHighlights() override;
+    void downloadChannelFiles() override;
     bool isRunning() const override;
 };
 

@@ -2,8 +2,10 @@
 
 #include "acquisition/FormParts.h"
 #include "acquisition/FrmElaboraD.h"
+#include "app/Views.h"
 #include "app/ui/SplashWindows.h"
 #include "platform/Twips.h"
+#include "platform/Yield.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -154,8 +156,58 @@ void FrmDownload::formActivate()
 
 void FrmDownload::CICLO_TELEVISIONI()
 {
+    if (isRunning())
+        return;
+    // A synchronisation before may have left its own caption.
+    setWindowTitle(QStringLiteral("Scaricamento Nuovi Programmi Televisivi"));
     m_cycle.CICLO_TELEVISIONI();
-    if (m_closeWhenDone) {
+    closeIfAsked();
+}
+
+FileListSync::Outcome FrmDownload::SCARICA_HIGH()
+{
+    FileListSync::Hooks hooks;
+    hooks.pageFetched = [] {
+        if (CardsView *cards = Views::cards())
+            cards->showHighlightNews();
+    };
+    hooks.finished = [] {
+        if (CardsView *cards = Views::cards())
+            cards->CARICA_HIGHLIGHTS();
+    };
+    return synchronise(FileListSync::Kind::Highlights, std::move(hooks));
+}
+
+FileListSync::Outcome FrmDownload::SCARICA_PALINSESTI()
+{
+    FileListSync::Hooks hooks;
+    hooks.finished = [] {
+        if (ChannelPanelView *tree = Views::channelPanel())
+            tree->LOAD_TV();
+    };
+    return synchronise(FileListSync::Kind::ChannelFiles, std::move(hooks));
+}
+
+FileListSync::Outcome FrmDownload::synchronise(FileListSync::Kind kind, FileListSync::Hooks hooks)
+{
+    if (isRunning())
+        return FileListSync::Outcome::NoList;
+    FileListSync::Outcome outcome;
+    {
+        const ReentryGuard guard(m_syncRunning);
+        hooks.setCaption = [this](const QString &caption) {
+            setWindowTitle(caption);
+        };
+        FileListSync sync(kind, m_cycle.fetch(), m_cycle.InterrompiCanali, this, std::move(hooks));
+        outcome = sync.run();
+    }
+    closeIfAsked();
+    return outcome;
+}
+
+void FrmDownload::closeIfAsked()
+{
+    if (m_closeWhenDone && !isRunning()) {
         m_closeWhenDone = false;
         close();
     }
@@ -168,8 +220,9 @@ void FrmDownload::Command1_Click()
 
 bool FrmDownload::queryClose()
 {
-    if (!m_cycle.isRunning())
+    if (!isRunning())
         return true;
+    // The running download holds on to the window: stop it, and close once it has ended.
     m_cycle.stop();
     m_closeWhenDone = true;
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/DownloadCycle.h"
+#include "acquisition/FileListSync.h"
 #include "app/ui/FormWindow.h"
 #include "platform/StatusSink.h"
 
@@ -42,7 +43,13 @@ public:
     /** The download of all active channels; returns when it and the post-import processing are
      *  over. Does nothing while a download runs. */
     void CICLO_TELEVISIONI();
-    bool isRunning() const { return m_cycle.isRunning(); }
+    /** The highlight pages the server lists and the program lacks. Does nothing (NoList) while
+     *  a download runs. */
+    FileListSync::Outcome SCARICA_HIGH();
+    /** The channel files the server lists and the program lacks, with their logos; then the
+     *  channel tree is rebuilt. Does nothing (NoList) while a download runs. */
+    FileListSync::Outcome SCARICA_PALINSESTI();
+    bool isRunning() const { return m_cycle.isRunning() || m_syncRunning; }
     /** The stop button "Interrompi Download". */
     void Command1_Click();
 
@@ -104,7 +111,11 @@ private:
     void buildRecordFields();
     QProgressBar *barOf(Bar bar) const;
 
+    FileListSync::Outcome synchronise(FileListSync::Kind kind, FileListSync::Hooks hooks);
+    void closeIfAsked();
+
     DownloadCycle m_cycle;
     QLabel *m_panel1 = nullptr;
     bool m_closeWhenDone = false;
+    bool m_syncRunning = false;
 };

@@ -111,6 +111,7 @@ bool UrlFetch::SCARICA_PAGINA_WEB(const QString &URL, const QString &FileName)
 
 UrlFetch::Result UrlFetch::copy(const QString &url, const QString &fileName, qint64 maxBytes)
 {
+    m_httpStatus = 0;
     if (url.isEmpty() || fileName.isEmpty())
         return Result::NothingToDo;
     ReentryGuard guard(Acquisition::FetchInCorso);
@@ -144,6 +145,7 @@ bool UrlFetch::copyDirect(const QString &url, const QString &fileName, qint64 ma
     request.deadlineMs = Acquisition::TransferDeadlineMs;
     request.maxBytes = maxBytes;
     const auto transfer = runDirect(session(), request, [this](qint64 count) { addBytes(count); });
+    m_httpStatus = transfer->httpStatus();
     const bool done = transfer->succeeded();
     if (!done) {
         // A failed fetch leaves an empty file, never a part of a body.
@@ -175,6 +177,7 @@ bool UrlFetch::copyThroughProxy(const QString &url, const QString &fileName, qin
     proxy->TxtURL = url;
     proxy->TxtFile = fileName;
     const Fetchbay::TransferResult result = transfersThroughProxy(proxy, fileName, url, maxBytes);
+    m_httpStatus = result.httpStatus;
     Acquisition::BytesFile = result.bytes;
     Acquisition::BytesTotali += Acquisition::BytesFile;
     showBytes();

@@ -58,6 +58,8 @@ public:
     void CopyURLToFile(const QString &URL, const QString &FileName);
     /** Set when CopyURLToFile failed; cleared by the callers and by a direct fetch. */
     bool DownloadFallito = false;
+    /** The HTTP status of the last file or page fetch; 0 when no answer came. */
+    int httpStatus() const { return m_httpStatus; }
 
     /**
      * The page-script engine's page or poster fetch: as CopyURLToFile with the larger limit of
@@ -96,4 +98,5 @@ private:
 
     FetchView *m_view = nullptr;
     std::unique_ptr<Fetchbay::Session> m_session;
+    int m_httpStatus = 0;
 };

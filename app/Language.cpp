@@ -80,6 +80,13 @@ QString loadAtStart(bool unattended)
     return unattended ? QString() : failureMessage(result);
 }
 
+QLocale interfaceLocale()
+{
+    if (Global::Config.language.startsWith(u"English", Qt::CaseInsensitive))
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    return QLocale(QLocale::Italian, QLocale::Italy);
+}
+
 } // namespace Language
 
 namespace Global {

@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 
+#include <QLocale>
 #include <QString>
 
 /** What one load of the language table came to. */
@@ -53,6 +54,10 @@ QString failureMessage(const LanguageLoad &result);
  * goes on in every case.
  */
 QString loadAtStart(bool unattended);
+
+/** The locale of the interface language, for day and weekday names: English for a language
+ *  file whose name begins with "English", Italian otherwise. */
+QLocale interfaceLocale();
 
 } // namespace Language
 

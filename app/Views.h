@@ -133,6 +133,19 @@ public:
     virtual void showDayCard(const QString &channel, const QDate &day) = 0;
     /** FrmReport.VISUALIZZA_RICERCA_HTML_REPORT (loads the report window when needed). */
     virtual void showReport() = 0;
+    /** Opens the report window (start page until a report is written), focus on its kind. */
+    virtual void showReportWindow() = 0;
+    /** Opens the search window FrmRicerche, focus in its search field. */
+    virtual void showSearch() = 0;
+    /** Opens the MyTV window FrmMyTV. */
+    virtual void showMyTv() = 0;
+    /** Opens the highlights window FrmHigh. */
+    virtual void showHighlights() = 0;
+    /** A highlight page arrived: FrmHigh in front, showing our page about the maker's movie
+     *  catalogue. */
+    virtual void showHighlightNews() = 0;
+    /** FrmHigh.CARICA_HIGHLIGHTS: reloads its list, loading the window hidden when needed. */
+    virtual void CARICA_HIGHLIGHTS() = 0;
 };
 
 /** The help object Aiuto: the help file at a topic. */
@@ -154,8 +167,12 @@ public:
     /** Shows the download window and runs the download of all active channels
      *  (CICLO_TELEVISIONI); a second call while one runs only brings the window to the front. */
     virtual void downloadSchedules() = 0;
-    /** The highlight and channel-file synchronisation (SCARICA_HIGH). */
+    /** Shows the download window and fetches the highlight pages it lacks (SCARICA_HIGH); the
+     *  window closes when they are all there. */
     virtual void downloadHighlights() = 0;
+    /** Shows the download window and fetches the channel files it lacks with their logos
+     *  (SCARICA_PALINSESTI); the window stays open. */
+    virtual void downloadChannelFiles() = 0;
     virtual bool isRunning() const = 0;
 
     /** The download command of every window: the schedules, then the highlights. While a

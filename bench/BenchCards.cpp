@@ -8,24 +8,21 @@
 #include "SampleListings.h"
 #include "app/Database.h"
 #include "app/Global.h"
-#include "app/Schema.h"
 #include "app/ui/ProgressWindows.h"
 #include "cards/DayCard.h"
 #include "cards/PageWriter.h"
-#include "platform/AppPaths.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include "BenchCollector.h"
+#include "BenchProgramFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -38,18 +35,6 @@ class BenchFolder
 public:
     BenchFolder()
     {
-        AppPaths::createProgramFolders(m_dir.path());
-        for (DbFile file : {DbFile::Programmi, DbFile::Palinsesti, DbFile::Preferiti,
-                            DbFile::Monitor, DbFile::Config, DbFile::Config2}) {
-            DbError error;
-            Schema::create(file,
-                           m_dir.filePath(QStringLiteral("database/") + Database::fileName(file)),
-                           true, &error);
-        }
-        Global::setPaths(m_dir.path());
-        for (const char *file : {"htmlcards/Moderna.htm", "htmlricerche/Moderna.htm"})
-            QFile::copy(QStringLiteral(ORVANEL_DATA_DIR "/") + QString::fromLatin1(file),
-                        m_dir.filePath(QString::fromLatin1(file)));
         DbError error;
         const auto db = Database::open(DbFile::Programmi, &error);
         SampleListings::insert(*db, QStringLiteral("Rai 1"), kDay, SampleListings::busyDay(40),
@@ -61,7 +46,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    BenchProgramFolder m_folder{"htmlcards/Moderna.htm", "htmlricerche/Moderna.htm"};
 };
 
 void BM_DayCard40(benchmark::State &state)
@@ -122,11 +107,7 @@ BENCHMARK(BM_SearchPage500WithWaitWindow)->Unit(benchmark::kMillisecond)->MinTim
 
 int main(int argc, char *argv[])
 {
-    // The offscreen platform's notes about raising windows would bury the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    BenchProgramFolder::quietNotes();
     QApplication app(argc, argv);
     BenchFolder folder;
     benchmark::Initialize(&argc, argv);

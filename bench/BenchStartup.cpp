@@ -73,13 +73,12 @@ bool makeFolder(const QString &folder)
         shipped = count.value(0).toInt();
     }
     for (int c = shipped + 1; c <= kChannels; ++c) {
-        if (!Database::exec(*channels,
-                            QStringLiteral("INSERT INTO Televisioni ([IDTV], [NomeTV], [Attivo], "
-                                           "[Visualizzare], [Posizione], [ANTENNA], [Canale], "
-                                           "[Colore], [Digitale]) VALUES (?,?,1,1,?,2,?,1,1)"),
-                            {1000 + c, QStringLiteral("Rete Locale %1").arg(c), c,
-                             QString::number(c)},
-                            &error))
+        if (!Database::exec(
+                *channels,
+                QStringLiteral("INSERT INTO Televisioni ([IDTV], [NomeTV], [Attivo], "
+                               "[Visualizzare], [Posizione], [ANTENNA], [Canale], "
+                               "[Colore], [Digitale]) VALUES (?,?,1,1,?,2,?,1,1)"),
+                {1000 + c, QStringLiteral("Rete Locale %1").arg(c), c, QString::number(c)}, &error))
             return fail(error.text());
     }
     if (!Database::exec(*channels, QStringLiteral("UPDATE Televisioni SET [Attivo] = 1"), {},

@@ -56,6 +56,20 @@ QImage emptyPicture()
     return image;
 }
 
+/** The bytes of a picture written into a page ("data:image/png;base64,..."); empty for any
+ *  other data address. */
+QByteArray pictureOfDataAddress(const QString &address)
+{
+    const qsizetype comma = address.indexOf(u',');
+    if (comma < 0)
+        return {};
+    const QString head = address.left(comma).toLower();
+    if (!head.startsWith(u"data:image/") || !head.endsWith(u";base64"))
+        return {};
+    return QByteArray::fromBase64(
+        QByteArray::fromPercentEncoding(address.mid(comma + 1).toLatin1()));
+}
+
 bool opensOutside(const QString &scheme)
 {
     return scheme == u"http" || scheme == u"https" || scheme == u"mailto";
@@ -129,11 +143,15 @@ QVariant CardBrowser::loadResource(int type, const QUrl &name)
         return HtmlPage::decodePage(file.readAll());
     }
     if (type == QTextDocument::ImageResource) {
-        const QString path = localFileFor(name);
-        QFile file(path);
         QImage image;
-        if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
-            image = QImage::fromData(file.readAll());
+        if (name.scheme().compare(u"data", Qt::CaseInsensitive) == 0) {
+            image = QImage::fromData(pictureOfDataAddress(name.toString(QUrl::FullyEncoded)));
+        } else {
+            const QString path = localFileFor(name);
+            QFile file(path);
+            if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+                image = QImage::fromData(file.readAll());
+        }
         return image.isNull() ? emptyPicture() : image;
     }
     return QTextBrowser::loadResource(type, name);

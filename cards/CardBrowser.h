@@ -13,8 +13,9 @@ class QPrinter;
  * A click on a link (or Enter on a focused link) is reported with the link's raw address and the
  * id of the element clicked; the window decides whether it is followed (followLink()). Pages are
  * read as Windows-1252 unless they declare UTF-8; pictures are found under the page's folder
- * whatever the case of their names and whichever slash the page writes, and a picture that cannot
- * be had is drawn as nothing rather than as a broken image. Nothing is ever fetched from the
+ * whatever the case of their names and whichever slash the page writes, pictures written into the
+ * page as base64 data addresses are shown too, and a picture that cannot be had is drawn as
+ * nothing rather than as a broken image. Nothing is ever fetched from the
  * network: addresses from the pages open in the user's browser, and only for http, https and
  * mailto.
  */

@@ -191,5 +191,17 @@ QString CardPage::text() const
 
 QByteArray CardPage::bytes() const
 {
-    return Win1252::encode(text());
+    // Piece by piece: a page of hundreds of programmes is a megabyte as text, and building that
+    // text only to encode it costs more than the encoding.
+    const QString *pieces[] = {&m_headText, &m_rows, &m_middle, &m_descriptions, &m_foot};
+    qsizetype size = 0;
+    for (const QString *piece : pieces)
+        size += piece->size() + 2;
+    QByteArray out;
+    out.reserve(size);
+    for (const QString *piece : pieces) {
+        out += Win1252::encode(*piece);
+        out += "\r\n";
+    }
+    return out;
 }

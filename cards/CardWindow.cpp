@@ -16,9 +16,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -26,11 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-int px(int twips)
-{
-    return Twips::toPixels(twips);
-}
 
 using P = LanguageTexts::Property;
 
@@ -74,6 +71,16 @@ QSize CardWindow::sizeHint() const
 
 CardWindow::~CardWindow() = default;
 
+QList<CardToolbarButton> CardWindowSetup::browserButtons()
+{
+    return {{QStringLiteral("back"), QStringLiteral("Indietro"), {}},
+            {QStringLiteral("forward"), QStringLiteral("Avanti  "), {}},
+            {},
+            {QStringLiteral("save"), QStringLiteral("Salva"), {}},
+            {QStringLiteral("print"), QStringLiteral("Stampa"), {}},
+            {QStringLiteral("help"), QStringLiteral("Help     "), {}}};
+}
+
 void CardWindow::buildControls()
 {
     auto *column = new QVBoxLayout(this);
@@ -103,19 +110,26 @@ void CardWindow::buildControls()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto addButton = [this](const QString &key, const QString &caption,
-                                  void (CardWindow::*command)()) {
-        QAction *a = Toolbar1->addAction(ToolbarIcons::icon(key), caption);
-        a->setObjectName(key);
-        if (command)
-            connect(a, &QAction::triggered, this, command);
+    const std::pair<const char16_t *, void (CardWindow::*)()> commands[] = {
+        {u"back", &CardWindow::goBack},
+        {u"forward", &CardWindow::goForward},
+        {u"print", &CardWindow::printPage},
+        {u"help", &CardWindow::showHelp},
     };
-    addButton(QStringLiteral("back"), QStringLiteral("Indietro"), &CardWindow::goBack);
-    addButton(QStringLiteral("forward"), QStringLiteral("Avanti  "), &CardWindow::goForward);
-    Toolbar1->addSeparator();
-    addButton(QStringLiteral("save"), QStringLiteral("Salva"), nullptr);
-    addButton(QStringLiteral("print"), QStringLiteral("Stampa"), &CardWindow::printPage);
-    addButton(QStringLiteral("help"), QStringLiteral("Help     "), &CardWindow::showHelp);
+    for (const CardToolbarButton &button : std::as_const(m_setup.buttons)) {
+        if (button.key.isEmpty()) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        QAction *a = Toolbar1->addAction(ToolbarIcons::icon(button.key), button.caption);
+        a->setObjectName(button.key);
+        if (!button.toolTip.isEmpty())
+            a->setToolTip(button.toolTip);
+        for (const auto &[key, command] : commands) {
+            if (button.key == QStringView(key))
+                connect(a, &QAction::triggered, this, command);
+        }
+    }
     m_body->addWidget(Toolbar1);
 
     // A plain list: a template is chosen by picking it, never by typing a name.
@@ -132,10 +146,12 @@ void CardWindow::buildControls()
     Combo1->setPalette(dark);
     connect(Combo1, &QComboBox::activated, this, &CardWindow::onTemplateActivated);
     m_body->addWidget(Combo1, 0, Qt::AlignLeft);
+    Combo1->setVisible(m_setup.templateList);
 
-    if (m_setup.ownControls) {
+    if (m_setup.ownControlsHeight > 0) {
         Frame1 = new QWidget(this);
         Frame1->setObjectName(QStringLiteral("Frame1"));
+        Frame1->setFixedHeight(px(m_setup.ownControlsHeight));
         m_body->addWidget(Frame1);
     }
 
@@ -158,7 +174,8 @@ void CardWindow::formLoad()
         Global::VistaAttiva = m_setup.viewMode;
     if (m_setup.captions == CardWindowSetup::Captions::AtLoad)
         applyLanguage();
-    fillTemplateList();
+    if (m_setup.templateList)
+        fillTemplateList();
 }
 
 void CardWindow::formActivate()
@@ -239,6 +256,85 @@ void CardWindow::showHelp()
 {
     if (HelpView *help = Views::help(); help && m_setup.helpTopic)
         help->HelpContext(m_setup.helpTopic);
+}
+
+void CardWindow::showWrittenPage(bool written, const QString &path, const QString &html)
+{
+    if (written)
+        WebBrowser1->navigate(path);
+    else
+        WebBrowser1->showHtml(html, AppPaths::programFolder());
+    showMaximizedInFront();
+}
+
+void CardWindow::refreshWrittenPage(bool written, const QString &path, const QString &html)
+{
+    const QUrl shown = WebBrowser1->source();
+    if (shown.isLocalFile() && shown != QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))
+        return;
+    const int top = WebBrowser1->verticalScrollBar()->value();
+    if (written)
+        WebBrowser1->navigate(path);
+    else
+        WebBrowser1->showHtml(html, AppPaths::programFolder());
+    WebBrowser1->verticalScrollBar()->setValue(top);
+}
+
+QLabel *CardWindow::ownLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+int CardWindow::placeLabel(QLabel *label, int left, int top, int width)
+{
+    const QSize hint = label->sizeHint();
+    const int w = qMax(px(width), hint.width());
+    label->setGeometry(px(left), px(top), w, qMax(px(255), hint.height()));
+    return px(left) + w + px(60);
+}
+
+namespace {
+
+/** Enter released in a field, auto-repeat left out: the old KeyUp with key code 13. */
+class EnterReleaseFilter : public QObject
+{
+public:
+    EnterReleaseFilter(QWidget *field, std::function<void()> run)
+        : QObject(field)
+        , m_run(std::move(run))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && !key->isAutoRepeat()) {
+                m_run();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
+} // namespace
+
+void CardWindow::onEnterReleased(QWidget *field, std::function<void()> run)
+{
+    field->installEventFilter(new EnterReleaseFilter(field, std::move(run)));
+}
+
+void CardWindow::resizeEvent(QResizeEvent *event)
+{
+    FormWindow::resizeEvent(event);
+    layoutOwnControls();
 }
 
 void CardWindow::onLinkClicked(const QString &href, const QString &id)

@@ -3,9 +3,12 @@
 #include "app/ConfigRecord.h"
 #include "app/LangEntry.h"
 #include "app/ui/FormWindow.h"
+#include "platform/Twips.h"
 
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class CardBrowser;
@@ -16,10 +19,21 @@ class QPushButton;
 class QToolBar;
 class QVBoxLayout;
 
+/** A button of a card window's toolbar, named by its key. */
+struct CardToolbarButton
+{
+    QString key; ///< empty: a separator
+    QString caption;
+    QString toolTip;
+};
+
 /** What differs between the card windows. */
 struct CardWindowSetup
 {
     enum class Captions { AtActivation, AtLoad, Never };
+
+    /** back, forward, a separator, save, print, help: the toolbar of the card windows. */
+    static QList<CardToolbarButton> browserButtons();
 
     QString templateFolder; ///< "\\htmlcards\\" ...
     QString ConfigRecord::*configField = nullptr;
@@ -30,10 +44,17 @@ struct CardWindowSetup
     QString designTitle; ///< the band's title before any language text
     Captions captions = Captions::AtActivation;
     int helpTopic = 0; ///< 0: the help button does nothing
-    bool ownControls = false; ///< the window has a frame of its own controls (Frame1)
+    /** The height in twips of the window's own controls (Frame1) between the template list
+     *  and the browser; 0: none. */
+    int ownControlsHeight = 0;
     bool hourglassWhileFilling = false;
     /** The missing-folder message from LANG 162 and 163 (day card), else the fixed one. */
     bool languageFolderMessage = false;
+    /** The toolbar. back, forward, print and help run the browser's commands; a window connects
+     *  the others it adds (action(key)). */
+    QList<CardToolbarButton> buttons = browserButtons();
+    /** The window offers templates (Combo1); the highlights window has none. */
+    bool templateList = true;
 };
 
 /**
@@ -62,6 +83,17 @@ public:
     /** Fills the template list from the template folder and shows the stored name. */
     void fillTemplateList();
 
+    /** A page a writer made: its file, or its text when the file could not be written; then
+     *  the window maximised and in front. */
+    void showWrittenPage(bool written, const QString &path, const QString &html);
+    /** The same page written again because the listings changed: it takes the place of the one
+     *  shown, at the same scroll position, when the browser shows that page; a page the user
+     *  went on to stays, and going back shows the new one. */
+    void refreshWrittenPage(bool written, const QString &path, const QString &html);
+
+    /** Runs `run` when Enter is released in `field`; a held key runs it once. */
+    static void onEnterReleased(QWidget *field, std::function<void()> run);
+
     const CardWindowSetup &setup() const { return m_setup; }
 
     /** The design size, or more when the controls need it. */
@@ -87,8 +119,19 @@ protected:
     /** The caption, the band's title and the toolbar's language texts. */
     virtual void applyLanguage();
 
+    /** Places the window's own controls inside Frame1 when its size changed. */
+    virtual void layoutOwnControls() {}
+    void resizeEvent(QResizeEvent *event) override;
+
     /** A toolbar button by its key. */
     QAction *action(const QString &key) const;
+
+    static int px(int twips) { return Twips::toPixels(twips); }
+    /** A label of the window's own controls, in the card windows' font. */
+    static QLabel *ownLabel(QWidget *parent, const char *name, const QString &text);
+    /** Places a label at its design place (twips) in Frame1, wider when its text needs it;
+     *  returns the pixel position where the field after it starts. */
+    static int placeLabel(QLabel *label, int left, int top, int width);
     /** The column under the title band: toolbar, template list, Frame1, browser. A window puts
      *  what stands in the browser's place (stretched like it) here. */
     QVBoxLayout *body() const { return m_body; }

@@ -1,13 +1,33 @@
 #include "cards/CardsViewImpl.h"
 
 #include "cards/DayCard.h"
+#include "cards/FrmHigh.h"
+#include "cards/FrmMyTV.h"
+#include "cards/FrmReport.h"
+#include "cards/FrmRicerche.h"
 #include "cards/FrmSchedaHtml.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/Yield.h"
+
+#include <QComboBox>
+#include <QPointer>
+
+namespace {
+
+/** Loads the window when needed and brings it in front; null when it cannot be made. */
+template<class T> T *showInFront()
+{
+    T *window = WindowRegistry::get<T>();
+    if (window)
+        window->showInFront();
+    return window;
+}
+
+} // namespace
 
 void CardsViewImpl::showDayCardWindow()
 {
-    if (FrmSchedaHtml *window = WindowRegistry::get<FrmSchedaHtml>())
-        window->showInFront();
+    showInFront<FrmSchedaHtml>();
 }
 
 bool CardsViewImpl::dayCardWindowLoaded() const
@@ -20,7 +40,50 @@ void CardsViewImpl::showDayCard(const QString &channel, const QDate &day)
     DayCard::VISUALIZZA_PALINSESTO_HTML(channel, day);
 }
 
-void CardsViewImpl::showReport() {}
+void CardsViewImpl::showReport()
+{
+    if (FrmReport *window = WindowRegistry::get<FrmReport>())
+        window->VISUALIZZA_RICERCA_HTML_REPORT();
+}
+
+void CardsViewImpl::showReportWindow()
+{
+    QPointer<FrmReport> window = showInFront<FrmReport>();
+    yieldToUi();
+    if (window)
+        window->CmbRicerca->setFocus();
+}
+
+void CardsViewImpl::showSearch()
+{
+    QPointer<FrmRicerche> window = showInFront<FrmRicerche>();
+    yieldToUi();
+    if (window)
+        window->focusSearchField();
+}
+
+void CardsViewImpl::showMyTv()
+{
+    showInFront<FrmMyTV>();
+    yieldToUi();
+}
+
+void CardsViewImpl::showHighlights()
+{
+    showInFront<FrmHigh>();
+}
+
+void CardsViewImpl::showHighlightNews()
+{
+    if (FrmHigh *window = WindowRegistry::get<FrmHigh>())
+        window->showProductPage();
+}
+
+void CardsViewImpl::CARICA_HIGHLIGHTS()
+{
+    if (FrmHigh *window = WindowRegistry::get<FrmHigh>())
+        window->CARICA_HIGHLIGHTS();
+}
 
 namespace Cards {
 

@@ -2,10 +2,7 @@
 
 #include "app/Views.h"
 
-/**
- * The card windows as the other subsystems reach them. The report window comes with the search
- * and report windows: until then showReport() does nothing.
- */
+/** The card windows as the other subsystems reach them. */
 class CardsViewImpl : public CardsView
 {
 public:
@@ -13,6 +10,12 @@ public:
     bool dayCardWindowLoaded() const override;
     void showDayCard(const QString &channel, const QDate &day) override;
     void showReport() override;
+    void showReportWindow() override;
+    void showSearch() override;
+    void showMyTv() override;
+    void showHighlights() override;
+    void showHighlightNews() override;
+    void CARICA_HIGHLIGHTS() override;
 };
 
 namespace Cards {

@@ -215,24 +215,38 @@ bool FrmMain::showDayGrid()
     return grid != nullptr;
 }
 
+namespace {
+
+/** Runs `open` on the card windows; false when there are none. */
+bool withCards(void (CardsView::*open)())
+{
+    CardsView *cards = Views::cards();
+    if (!cards)
+        return false;
+    (cards->*open)();
+    return true;
+}
+
+} // namespace
+
 bool FrmMain::showSearch()
 {
-    return false;
+    return withCards(&CardsView::showSearch);
 }
 
 bool FrmMain::showReportWindow()
 {
-    return false;
+    return withCards(&CardsView::showReportWindow);
 }
 
 bool FrmMain::showMyTv()
 {
-    return false;
+    return withCards(&CardsView::showMyTv);
 }
 
 bool FrmMain::showHighlights()
 {
-    return false;
+    return withCards(&CardsView::showHighlights);
 }
 
 bool FrmMain::showWatchList()
@@ -301,7 +315,11 @@ bool FrmMain::toolbarDownload()
 
 bool FrmMain::downloadChannelFiles()
 {
-    return false;
+    DownloadView *downloads = Views::download();
+    if (!downloads)
+        return false;
+    downloads->downloadChannelFiles();
+    return true;
 }
 
 bool FrmMain::reprocessListings()

@@ -78,13 +78,34 @@ QIcon icon(const QString &key)
         p.drawLine(QPointF(8, 8), QPointF(8, 4.5));
         p.setPen(QPen(QColor(200, 0, 0), 1.6, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
-    } else if (key == u"ricostruisci") {
+    } else if (key == u"ricostruisci" || key == u"refresh") {
         p.setPen(QPen(QColor(0, 128, 64), 2, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(3, 3, 10, 10), 60 * 16, 270 * 16);
         p.setBrush(QColor(0, 128, 64));
         p.setPen(Qt::NoPen);
         p.drawPolygon(QPolygonF{{9.5, 1}, {14, 4}, {9, 6.5}});
+    } else if (key == u"elimina") {
+        p.setPen(QPen(QColor(90, 90, 90), 1));
+        p.setBrush(QColor(235, 235, 240));
+        p.drawRect(QRectF(3.5, 4.5, 9, 10));
+        p.drawRect(QRectF(2.5, 2.5, 11, 2));
+        p.setPen(QPen(QColor(200, 0, 0), 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5.5, 7), QPointF(10.5, 12.5));
+        p.drawLine(QPointF(10.5, 7), QPointF(5.5, 12.5));
+    } else if (key == u"scarica") {
+        p.setPen(QPen(ink, 1));
+        p.setBrush(QColor(255, 200, 0));
+        p.drawPolygon(
+            QPolygonF{{5.5, 1.5}, {10.5, 1.5}, {10.5, 7}, {14, 7}, {8, 13}, {2, 7}, {5.5, 7}});
+        p.setPen(QPen(ink, 1.5));
+        p.drawLine(QPointF(2, 14.5), QPointF(14, 14.5));
+    } else if (key == u"cerca") {
+        p.setPen(QPen(ink, 1.6));
+        p.setBrush(QColor(200, 225, 255));
+        p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        p.setPen(QPen(QColor(120, 70, 20), 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
     } else if (key == u"legenda") {
         const QColor swatches[]
             = {{192, 255, 192}, {255, 128, 128}, {128, 128, 255}, {255, 255, 192}};

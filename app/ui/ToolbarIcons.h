@@ -6,7 +6,8 @@
 /**
  * The pictures of the windows' own toolbars (the card windows and the day grid), drawn in code so
  * that every window shows the same ones: "back", "forward", "save", "print", "help", "adesso",
- * "ricostruisci" and "legenda", and the help window's "home". An unknown key gives an empty picture.
+ * "ricostruisci" (also "refresh"), "legenda", "elimina", "scarica", "cerca" (the search
+ * buttons) and the help window's "home". An unknown key gives an empty picture.
  */
 namespace ToolbarIcons {
 

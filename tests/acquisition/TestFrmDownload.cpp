@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "ViewFakes.h"
 #include "acquisition/AcquisitionState.h"
+#include "acquisition/DownloadCycle.h"
 #include "acquisition/DownloadViewImpl.h"
 #include "acquisition/FrmDownload.h"
 #include "acquisition/FrmElaboraD.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,8 @@ using namespace ListingsFixture;
 namespace {
 
 const QDate kToday(2026, 12, 12);
+
+const QByteArray kHighlights = "/orvanel/database2/highlights/";
 
 bool neverBusy(const QProgressBar *bar)
 {
@@ -52,6 +56,11 @@ private slots:
     void hoverTimerLeftAloneInTheUnattendedMode_data();
     void hoverTimerLeftAloneInTheUnattendedMode();
     void postImportWindow();
+    void highlightsAfterADownload();
+    void highlightFailureKeepsTheWindow();
+    void stoppingOrClosingDuringHighlights_data();
+    void stoppingOrClosingDuringHighlights();
+    void channelFilesKeepTheWindow();
 
 private:
     FrmDownload *window() { return WindowRegistry::get<FrmDownload>(); }
@@ -353,6 +362,113 @@ void TestFrmDownload::postImportWindow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!shown);
     QVERIFY(!WindowRegistry::ifLoaded<FrmElaboraD>());
+}
+
+void TestFrmDownload::highlightsAfterADownload()
+{
+    // The download of the listings and then the highlights, as the main window runs them.
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    m_env->server.setRoute(kHighlights + "lista.txt", "uno.htm\r\ndue.htm\r\n");
+    m_env->server.setRoute(kHighlights + "uno.htm", "<p>uno</p>");
+    m_env->server.setRoute(kHighlights + "due.htm", "<p>due</p>");
+    FakeCards cards;
+    QString caption;
+    QObject context;
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path == kHighlights + "uno.htm")
+            caption = window()->windowTitle();
+    });
+    m_downloads.downloadSchedules();
+    QPointer<FrmDownload> w = window();
+    m_downloads.downloadHighlights();
+    m_env->server.setRequestHook(nullptr, {});
+
+    QCOMPARE(caption, QString("Scaricamento Nuovi HighLights"));
+    QCOMPARE(cards.calls, (QStringList{"cards.news", "cards.news", "cards.reloadHighlights"}));
+    QVERIFY(QFile::exists(m_env->folder.filePath("highlights/due.htm")));
+    // The download window goes once the highlights are there.
+    QVERIFY(!WindowRegistry::ifLoaded<FrmDownload>());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w.isNull());
+    QVERIFY(m_env->messages.requests().isEmpty());
+}
+
+void TestFrmDownload::highlightFailureKeepsTheWindow()
+{
+    m_env->server.setRoute(kHighlights + "lista.txt", "uno.htm\r\n");
+    m_env->server.setFault(kHighlights + "lista.txt", TestHttpServer::Fault::TruncatedBody);
+    FakeCards cards;
+    m_downloads.downloadHighlights();
+    FrmDownload *w = WindowRegistry::ifLoaded<FrmDownload>();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->Label1->text(), QString("Download Nuovi HIGHLIGHTS Interrotto."));
+    QVERIFY(!w->Command1->isVisible());
+    QCOMPARE(m_env->messages.texts(), QStringList{DownloadCycle::connectionMessage("(H1)")});
+    QVERIFY(cards.calls.isEmpty());
+
+    // The next listings download has the window's own caption again.
+    setChannels({});
+    m_downloads.downloadSchedules();
+    QCOMPARE(w->windowTitle(), QString("Scaricamento Nuovi Programmi Televisivi"));
+}
+
+void TestFrmDownload::stoppingOrClosingDuringHighlights_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::addRow("stop button") << false;
+    QTest::addRow("closing the window") << true;
+}
+
+void TestFrmDownload::stoppingOrClosingDuringHighlights()
+{
+    QFETCH(bool, close);
+    m_env->server.setRoute(kHighlights + "lista.txt", "uno.htm\r\ndue.htm\r\ntre.htm\r\n");
+    for (const char *page : {"uno.htm", "due.htm", "tre.htm"})
+        m_env->server.setRoute(kHighlights + page, page);
+    FakeCards cards;
+    bool stopShown = false;
+    bool runningMeanwhile = false;
+    QObject context;
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path != kHighlights + "due.htm")
+            return;
+        FrmDownload *w = window();
+        stopShown = w->Command1->isVisible();
+        runningMeanwhile = m_downloads.isRunning();
+        // Another synchronisation asked for meanwhile starts nothing.
+        m_downloads.downloadHighlights();
+        if (close)
+            w->close();
+        else
+            QTest::mouseClick(w->Command1, Qt::LeftButton);
+    });
+    m_downloads.downloadHighlights();
+    m_env->server.setRequestHook(nullptr, {});
+
+    QVERIFY(stopShown);
+    QVERIFY(runningMeanwhile);
+    QCOMPARE(m_env->server.requestCount(kHighlights + "lista.txt"), 1);
+    QCOMPARE(m_env->server.requestCount(kHighlights + "tre.htm"), 0);
+    QVERIFY(QFile::exists(m_env->folder.filePath("highlights/due.htm")));
+    QCOMPARE(cards.calls, (QStringList{"cards.news", "cards.news", "cards.reloadHighlights"}));
+    QVERIFY(!WindowRegistry::ifLoaded<FrmDownload>());
+}
+
+void TestFrmDownload::channelFilesKeepTheWindow()
+{
+    const QByteArray folder = "/orvanel/database2/palinsesti/";
+    m_env->server.setRoute(folder + "lista.txt", "Rai 1.orv\r\n");
+    m_env->server.setRoute(folder + "Rai%201.orv", "[Palinsesto]");
+    m_env->server.setRoute(folder + "1.gif", "logo");
+    FakeChannelPanel tree;
+    m_downloads.downloadChannelFiles();
+    FrmDownload *w = WindowRegistry::ifLoaded<FrmDownload>();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QString("Scaricamento Nuovi Palinsesti"));
+    QCOMPARE(w->Label1->text(), QString("Download Nuovi Palinsesti completato con successo."));
+    QCOMPARE(tree.calls, QStringList{"panel.load"});
+    QVERIFY(QFile::exists(m_env->folder.filePath("loghitv/1.gif")));
 }
 
 QTEST_MAIN(TestFrmDownload)

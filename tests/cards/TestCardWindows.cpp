@@ -3,15 +3,25 @@
 #include "TestProgramFolder.h"
 #include "ViewFakes.h"
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "cards/CardBrowser.h"
 #include "cards/CardsViewImpl.h"
+#include "cards/FrmHigh.h"
+#include "cards/FrmMyTV.h"
+#include "cards/FrmReport.h"
+#include "cards/FrmRicerche.h"
 #include "cards/FrmSchedaHtml.h"
 #include "platform/ui/ActivationFilter.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -71,9 +81,17 @@ private slots:
     void importAndClose();
     void childOfMainWindow();
     void pagesAndPictures();
+    void reportWindow();
+    void reportFollowsTheDate();
+    void searchWindow();
+    void myTvWindow();
+    void openPagesFollowTheListings();
+    void highlightsWindow();
+    void settingAside();
 
 private:
     FrmSchedaHtml *showCard(const QString &channel = QStringLiteral("Rai 1"));
+    void copyDataFiles(const QStringList &files);
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<RecordingMessageSink> m_messages;
@@ -500,6 +518,413 @@ void TestCardWindows::pagesAndPictures()
     QCOMPARE(picture(QStringLiteral("covers\\assente.jpg")).size(), QSize(1, 1));
     QCOMPARE(picture(QStringLiteral("https://example.com/x.png")).size(), QSize(1, 1));
     QCOMPARE(picture(QStringLiteral("loghitv\\")).pixelColor(0, 0).alpha(), 0);
+
+    // A picture written into the page.
+    QImage dot(3, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    dot.save(&buffer, "PNG");
+    QCOMPARE(picture(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()))
+                 .size(),
+             QSize(3, 2));
+    QCOMPARE(picture(QStringLiteral("data:text/html;base64,PGI+")).size(), QSize(1, 1));
+}
+
+void TestCardWindows::copyDataFiles(const QStringList &files)
+{
+    for (const QString &file : files) {
+        const QByteArray bytes = dataFile(file);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(file));
+        QVERIFY(m_folder->writeFile(file, bytes));
+    }
+}
+
+void TestCardWindows::reportWindow()
+{
+    copyDataFiles({"report.htm", "htmlreport/Moderna.htm"});
+    Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
+    for (int entry : {54, 144, 145, 146})
+        Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
+    FakeDate date(kDay);
+    Global::VistaAttiva = 3;
+    m_cards.showReportWindow();
+    auto *window = WindowRegistry::ifLoaded<FrmReport>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(Global::VistaAttiva, 2);
+    QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/report.htm")));
+    QStringList kinds;
+    for (int i = 0; i < window->CmbRicerca->count(); ++i)
+        kinds << window->CmbRicerca->itemText(i);
+    QCOMPARE(kinds, (QStringList{"Film", "Telefilm", "Serie TV", "Notiziario", "Magazine",
+                                 "Informazione", "Animazione"}));
+    QCOMPARE(window->CmbRicerca->currentText(), QStringLiteral("Film"));
+    QCOMPARE(window->TxtInizio->text(), QStringLiteral("12:00"));
+    QCOMPARE(window->TxtFine->text(), QStringLiteral("23:59"));
+    QCOMPARE(window->Combo1->currentText(), QStringLiteral("Moderna.htm"));
+    Global::VistaAttiva = 3;
+    window->formActivate();
+    QCOMPARE(Global::VistaAttiva, 2);
+    QCOMPARE(window->windowTitle(), QStringLiteral("testo 54"));
+    QCOMPARE(window->Label1->text(), QStringLiteral("testo 144"));
+    QCOMPARE(window->Label3->text(), QStringLiteral("testo 146"));
+    QVERIFY(window->Label1->geometry().right() < window->CmbRicerca->geometry().left());
+
+    // Enter in the kind writes the report; any other key does not.
+    const QString page = m_folder->filePath(QStringLiteral("tempreport.htm"));
+    QTest::keyClick(window->CmbRicerca->lineEdit(), Qt::Key_A);
+    QVERIFY(!QFile::exists(page));
+    window->CmbRicerca->setEditText(QStringLiteral("Notiziario"));
+    window->TxtInizio->setText(QStringLiteral("13:30"));
+    window->TxtFine->setText(QStringLiteral("20:00"));
+    QTest::keyClick(window->CmbRicerca->lineEdit(), Qt::Key_Return);
+    QVERIFY(QFile::exists(page));
+    QCOMPARE(window->WebBrowser1->source(), QUrl::fromLocalFile(page));
+    QVERIFY(window->isMaximized());
+    QString text = window->WebBrowser1->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Report del 14/03/2026")));
+    for (const char *title : {"TG Giorno", "TG Giorno - Flash", "TG Sera"})
+        QVERIFY2(text.contains(QString::fromLatin1(title)), title);
+    QVERIFY(!text.contains(QStringLiteral("TG Mattina")));
+    QVERIFY(m_messages->requests().isEmpty());
+
+    // The button, and a click on a programme opens its card.
+    window->CmbRicerca->setEditText(QStringLiteral("Film"));
+    window->TxtFine->setText(QStringLiteral("23:59"));
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QTest::qWaitForWindowExposed(window->frameWindow());
+    QCoreApplication::processEvents();
+    text = window->WebBrowser1->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("La ragazza del faro")));
+    QVERIFY(!text.contains(QStringLiteral("TG Sera")));
+    QTest::mouseClick(window->WebBrowser1->viewport(), Qt::LeftButton, {},
+                      pointOf(window->WebBrowser1, QStringLiteral("La ragazza del faro")));
+    QCOMPARE(m_card->cards, (QList<ProgrammeKey>{{"20260314", "Rai 1", "16"}}));
+
+    // No template chosen: the message and nothing else.
+    window->Combo1->setCurrentIndex(-1);
+    QVERIFY(QFile::remove(page));
+    window->VISUALIZZA_RICERCA_HTML_REPORT();
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("Non e' stata selezionata nessuna Scheda HTML!")});
+    QVERIFY(!QFile::exists(page));
+}
+
+void TestCardWindows::reportFollowsTheDate()
+{
+    // The view dispatch in mode 2: the report of the main window's date, the window loaded anew
+    // with "Film" from 12:00 to 23:59 when it was closed.
+    copyDataFiles({"report.htm", "htmlreport/Moderna.htm"});
+    Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
+    DbError error;
+    QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi), QStringLiteral("Rai 2"),
+                                   kDay.addDays(1), SampleListings::busyDay(3), &error));
+    FakeDate date(kDay);
+    m_cards.showReport();
+    auto *window = WindowRegistry::ifLoaded<FrmReport>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(Global::VistaAttiva, 2);
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("La ragazza del faro")));
+
+    window->CmbRicerca->setEditText(QStringLiteral("Serie TV"));
+    window->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    date.date = kDay.addDays(1);
+    m_cards.showReport();
+    window = WindowRegistry::ifLoaded<FrmReport>();
+    QVERIFY(window);
+    QCOMPARE(window->CmbRicerca->currentText(), QStringLiteral("Film"));
+    const QString text = window->WebBrowser1->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Report del 15/03/2026")));
+    QVERIFY(!text.contains(QStringLiteral("La ragazza del faro")));
+}
+
+void TestCardWindows::searchWindow()
+{
+    copyDataFiles({"ricerche.htm", "htmlricerche/Moderna.htm"});
+    Global::Config.HTMLRicerche = QStringLiteral("Moderna.htm");
+    for (int entry = 147; entry <= 153; ++entry)
+        Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
+    FakeClock clock(QDateTime(kDay, QTime(9, 0)));
+    DbError error;
+    QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi), QStringLiteral("Rai 2"),
+                                   kDay.addDays(-1), SampleListings::generalDay(), &error));
+    Global::VistaAttiva = 3;
+    m_cards.showSearch();
+    auto *window = WindowRegistry::ifLoaded<FrmRicerche>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(Global::VistaAttiva, 3); // the search is no view of the dispatch
+    QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/ricerche.htm")));
+    QCOMPARE(window->Check2->text(), QStringLiteral("testo 147"));
+    QCOMPARE(window->Check6->text(), QStringLiteral("testo 151"));
+    QCOMPARE(window->Label1->text(), QStringLiteral("testo 153"));
+    for (QCheckBox *box :
+         {window->Check2, window->Check3, window->Check4, window->Check5, window->Check6})
+        QVERIFY(!box->isChecked());
+
+    // Enter in the field; today's programmes only, until old ones are asked for.
+    const QString page = m_folder->filePath(QStringLiteral("tempricerche.htm"));
+    QTest::keyClicks(window->TxtRicerca, QStringLiteral("tg s"));
+    QTest::keyClick(window->Check3, Qt::Key_Return);
+    QVERIFY(!QFile::exists(page));
+    QTest::keyClick(window->TxtRicerca, Qt::Key_Return);
+    QVERIFY(QFile::exists(page));
+    QString text = window->WebBrowser1->toPlainText();
+    QCOMPARE(text.count(QStringLiteral("TG Sera")), 2); // its row and its description
+    QVERIFY(!text.contains(QStringLiteral("Rai 2")));
+    window->Check2->setChecked(true);
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    text = window->WebBrowser1->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Rai 2")));
+    QVERIFY(text.indexOf(QStringLiteral("Rai 2")) < text.indexOf(QStringLiteral("Rai 1")));
+
+    // Only programmes to record, among all.
+    window->TxtRicerca->clear();
+    window->Check2->setChecked(false);
+    window->Check6->setChecked(true);
+    QTest::keyClick(window->TxtRicerca, Qt::Key_Return);
+    text = window->WebBrowser1->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("La ragazza del faro")));
+    QVERIFY(!text.contains(QStringLiteral("TG Sera")));
+    QVERIFY(m_messages->requests().isEmpty());
+    QCOMPARE(Global::Config.HTMLRicerche, QStringLiteral("Moderna.htm"));
+}
+
+void TestCardWindows::myTvWindow()
+{
+    copyDataFiles({"mytv.htm", "mytv/Moderna.htm", "mytv/Capiente.htm"});
+    Global::Config.HTMLmytv = QStringLiteral("Moderna.htm");
+    Global::Config.language = QStringLiteral("Italiano.ini");
+    FakeDate date(kDay);
+    FakeHelp help;
+    m_cards.showMyTv();
+    auto *window = WindowRegistry::ifLoaded<FrmMyTV>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(Global::VistaAttiva, 4);
+    QCOMPARE(window->DTPicker1->date(), kDay);
+    QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/mytv.htm")));
+    window->Toolbar1->findChild<QAction *>(QStringLiteral("help"))->trigger();
+    QVERIFY(help.topics.isEmpty());
+
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    const QString page = m_folder->filePath(QStringLiteral("tempmytv.htm"));
+    QCOMPARE(window->WebBrowser1->source(), QUrl::fromLocalFile(page));
+    QString text = window->WebBrowser1->toPlainText();
+    for (const char *title :
+         {"Linea di Costa", "Il paradiso delle sarte", "TG Sera", "La ragazza del faro"})
+        QVERIFY2(text.contains(QString::fromLatin1(title)), title);
+    QVERIFY(text.contains(QStringLiteral("sabato")));
+    QVERIFY(text.contains(QStringLiteral("13/04/2026"))); // the 31st day
+    QVERIFY(!text.contains(QStringLiteral("_PR_TITLE_DAY_")));
+    QTest::qWaitForWindowExposed(window->frameWindow());
+    QCoreApplication::processEvents();
+    QTest::mouseClick(window->WebBrowser1->viewport(), Qt::LeftButton, {},
+                      pointOf(window->WebBrowser1, QStringLiteral("TG Sera")));
+    QCOMPARE(m_card->cards, (QList<ProgrammeKey>{{"20260314", "Rai 1", "14"}}));
+
+    // Picking a template builds the page with it at once.
+    const int roomy = window->Combo1->findText(QStringLiteral("Capiente.htm"));
+    window->Combo1->setCurrentIndex(roomy);
+    emit window->Combo1->activated(roomy);
+    QCOMPARE(Global::Config.HTMLmytv, QStringLiteral("Capiente.htm"));
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("<!--LINES:12-->"));
+    QVERIFY(m_messages->requests().isEmpty());
+}
+
+void TestCardWindows::openPagesFollowTheListings()
+{
+    // The report, search and MyTV pages that are open are written again, quietly and in place,
+    // when a mark changes or the listings are replaced.
+    copyDataFiles({"report.htm", "htmlreport/Moderna.htm", "ricerche.htm",
+                   "htmlricerche/Moderna.htm", "mytv.htm", "mytv/Moderna.htm"});
+    Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
+    Global::Config.HTMLRicerche = QStringLiteral("Moderna.htm");
+    Global::Config.HTMLmytv = QStringLiteral("Moderna.htm");
+    FakeClock clock(QDateTime(kDay, QTime(9, 0)));
+    FakeDate date(kDay);
+    const QString quiz = QStringLiteral("Il tesoro dei campioni");
+
+    m_cards.showReportWindow();
+    auto *report = WindowRegistry::ifLoaded<FrmReport>();
+    QVERIFY(report);
+    report->CmbRicerca->setEditText(QStringLiteral("Quiz"));
+    report->VISUALIZZA_RICERCA_HTML_REPORT();
+    m_cards.showSearch();
+    auto *search = WindowRegistry::ifLoaded<FrmRicerche>();
+    QVERIFY(search);
+    search->TxtRicerca->setText(QStringLiteral("campioni"));
+    search->VISUALIZZA_RICERCA_HTML();
+    m_cards.showMyTv();
+    auto *myTv = WindowRegistry::ifLoaded<FrmMyTV>();
+    QVERIFY(myTv);
+    myTv->VISUALIZZA_MYTV_HTML_REPORT();
+    QVERIFY(report->WebBrowser1->toPlainText().contains(quiz));
+    QVERIFY(search->WebBrowser1->toPlainText().contains(quiz));
+    QVERIFY(!myTv->WebBrowser1->toPlainText().contains(quiz));
+
+    RecordingProgress progress;
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           QStringLiteral("UPDATE Programmi SET [Marked] = '1' WHERE Titolo = ?"),
+                           {quiz}, &error));
+    ListingsChanges::announceMarks({QStringLiteral("20260314"), QStringLiteral("Rai 1"),
+                                    QStringLiteral("17")});
+    QTRY_VERIFY(myTv->WebBrowser1->toPlainText().contains(quiz));
+    QCOMPARE(myTv->WebBrowser1->source(),
+             QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("tempmytv.htm"))));
+
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           QStringLiteral("DELETE FROM Programmi WHERE Titolo = ?"), {quiz},
+                           &error));
+    ListingsChanges::announceListingsReplaced();
+    QTRY_VERIFY(!report->WebBrowser1->toPlainText().contains(quiz));
+    QTRY_VERIFY(!search->WebBrowser1->toPlainText().contains(quiz));
+    QTRY_VERIFY(!myTv->WebBrowser1->toPlainText().contains(quiz));
+    QVERIFY(report->WebBrowser1->toPlainText().contains(QStringLiteral("Chi sara'?")));
+    // Quietly: no wait window, no message (the report now finds the other quiz only).
+    QCOMPARE(progress.calls, QStringList());
+    QVERIFY(m_messages->requests().isEmpty());
+
+    // A page the user went on to stays.
+    search->WebBrowser1->navigate(m_folder->filePath(QStringLiteral("begin.htm")));
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           QStringLiteral("UPDATE Programmi SET Titolo = 'Chi vince?' "
+                                          "WHERE Titolo = 'Chi sara''?'"),
+                           {}, &error));
+    ListingsChanges::announceListingsReplaced();
+    QTRY_VERIFY(report->WebBrowser1->toPlainText().contains(QStringLiteral("Chi vince?")));
+    QVERIFY(search->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
+}
+
+void TestCardWindows::highlightsWindow()
+{
+    for (int entry : {26, 27, 53, 90, 91, 92})
+        Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
+    QVERIFY(m_folder->writeFile(QStringLiteral("highlights/b.htm"), "<p>Seconda pagina</p>"));
+    QVERIFY(m_folder->writeFile(QStringLiteral("highlights/A.htm"), "<p>Prima pagina</p>"));
+    QVERIFY(m_folder->writeFile(QStringLiteral("highlights/foto.png"), "x"));
+    QVERIFY(QDir(m_folder->filePath(QStringLiteral("highlights"))).mkdir(QStringLiteral("sotto")));
+    FakeDownload download;
+    FakeHelp help;
+    Global::VistaAttiva = 3;
+    m_cards.showHighlights();
+    auto *window = WindowRegistry::ifLoaded<FrmHigh>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(Global::VistaAttiva, 3);
+    QCOMPARE(window->windowTitle(), QStringLiteral("testo 53"));
+    QVERIFY(!window->Combo1->isVisible());
+    QStringList captions;
+    for (QAction *action : window->Toolbar1->actions()) {
+        if (!action->isSeparator())
+            captions << action->objectName() + u'=' + action->text();
+    }
+    QCOMPARE(captions, (QStringList{"back=Indietro", "forward=Avanti  ", "save=Salva",
+                                    "elimina=testo 90", "print=testo 91", "refresh=testo 92",
+                                    "scarica=testo 26", "help=testo 27"}));
+    QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
+    const auto listed = [window] {
+        QStringList names;
+        for (int i = 0; i < window->File1->count(); ++i)
+            names << window->File1->item(i)->text();
+        return names;
+    };
+    QCOMPARE(listed(), (QStringList{"A.htm", "b.htm", "foto.png"}));
+
+    // A click shows the page; the first three buttons do nothing.
+    QTest::mouseClick(window->File1->viewport(), Qt::LeftButton, {},
+                      window->File1->visualItemRect(window->File1->item(1)).center());
+    QCOMPARE(window->WebBrowser1->toPlainText(), QStringLiteral("Seconda pagina"));
+    const auto press = [window](const char *key) {
+        window->Toolbar1->findChild<QAction *>(QString::fromLatin1(key))->trigger();
+    };
+    for (const char *key : {"back", "forward", "save"})
+        press(key);
+    QCOMPARE(window->WebBrowser1->toPlainText(), QStringLiteral("Seconda pagina"));
+    QCOMPARE(Status::panel(1), QString());
+    press("help");
+    QCOMPARE(help.topics, QList<int>{1001});
+    press("scarica");
+    QCOMPARE(download.calls, QStringList{"download.highlights"});
+
+    // New pages arriving: the window in front with our page about the maker's catalogue.
+    m_cards.showHighlightNews();
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Reelkeeper")));
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("/reelkeeper/")));
+
+    // A missing folder: the message in panel 3, "+" in panel 1, the list as it was.
+    QVERIFY(QDir(m_folder->filePath(QStringLiteral("highlights"))).removeRecursively());
+    press("refresh");
+    QCOMPARE(Status::panel(3), QStringLiteral("The Directory ") + m_folder->path()
+                                   + QStringLiteral("/highlights/ NON ESISTE !!  -> "
+                                                    "Installazione non riuscita ??"));
+    QCOMPARE(Status::panel(1), QStringLiteral("+"));
+    QCOMPARE(listed().size(), 3);
+}
+
+void TestCardWindows::settingAside()
+{
+    Global::LANG[93] = QStringLiteral("Vuoi togliere dalla lista l'HighLight");
+    Global::LANG[94] = QStringLiteral("Elimina HighLight");
+    QVERIFY(m_folder->writeFile(QStringLiteral("highlights/a.htm"), "nuova"));
+    QVERIFY(m_folder->writeFile(QStringLiteral("highlights/b.htm"), "b"));
+    QVERIFY(m_folder->writeFile(QStringLiteral("highlights/restanti/A.HTM"), "vecchia"));
+    m_cards.showHighlights();
+    auto *window = WindowRegistry::ifLoaded<FrmHigh>();
+    QVERIFY(window);
+    QAction *setAside = window->Toolbar1->findChild<QAction *>(QStringLiteral("elimina"));
+    const QString high = m_folder->filePath(QStringLiteral("highlights"));
+
+    // Cancel keeps everything.
+    window->File1->setCurrentRow(0);
+    m_messages->queueAnswer(MsgAnswer::Cancel);
+    setAside->trigger();
+    QCOMPARE(m_messages->requests().size(), 1);
+    const MessageRequest question = m_messages->requests().first();
+    QCOMPARE(question.text, QStringLiteral("Vuoi togliere dalla lista l'HighLight a.htm ?"));
+    QCOMPARE(question.title, QStringLiteral("Elimina HighLight"));
+    QCOMPARE(question.buttons, MsgButtons::OkCancel);
+    QCOMPARE(question.icon, MsgIcon::Question);
+    QVERIFY(QFile::exists(high + QStringLiteral("/a.htm")));
+
+    // OK: the copy set aside before (in other letter case) is replaced, the page leaves the list.
+    m_messages->queueAnswer(MsgAnswer::Ok);
+    setAside->trigger();
+    QVERIFY(!QFile::exists(high + QStringLiteral("/a.htm")));
+    QFile kept(high + QStringLiteral("/restanti/a.htm"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("nuova"));
+    QVERIFY(!QFile::exists(high + QStringLiteral("/restanti/A.HTM")));
+    QCOMPARE(window->File1->count(), 1);
+
+    // Without "restanti/" it is made; when it cannot be, the page stays and the user is told.
+    QVERIFY(QDir(high + QStringLiteral("/restanti")).removeRecursively());
+    QVERIFY(
+        m_folder->writeFile(QStringLiteral("highlights/restanti"), "un file, non una cartella"));
+    window->File1->setCurrentRow(0);
+    m_messages->clear();
+    m_messages->queueAnswer(MsgAnswer::Ok);
+    setAside->trigger();
+    QCOMPARE(m_messages->requests().size(), 2);
+    QVERIFY(
+        m_messages->texts().last().startsWith(QStringLiteral("L'HighLight b.htm non e' stato")));
+    QVERIFY(QFile::exists(high + QStringLiteral("/b.htm")));
+    QVERIFY(QFile::remove(high + QStringLiteral("/restanti")));
+    window->File1->setCurrentRow(0);
+    m_messages->queueAnswer(MsgAnswer::Ok);
+    setAside->trigger();
+    QVERIFY(QFile::exists(high + QStringLiteral("/restanti/b.htm")));
+    QVERIFY(!QFile::exists(high + QStringLiteral("/b.htm")));
+    QCOMPARE(window->File1->count(), 0);
+
+    // Nothing selected: the question names no file, and nothing is moved.
+    m_messages->clear();
+    m_messages->queueAnswer(MsgAnswer::Ok);
+    setAside->trigger();
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("Vuoi togliere dalla lista l'HighLight  ?")});
 }
 
 QTEST_MAIN(TestCardWindows)

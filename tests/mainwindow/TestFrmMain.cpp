@@ -162,6 +162,7 @@ private slots:
     void downloadCommands();
     void commandTable_data();
     void commandTable();
+    void missingWindows();
     void exitSavesOnce();
     void hoverButtonKeepsItsChoice();
     void raisedIconIsKeptPerIcon();
@@ -1201,18 +1202,17 @@ void TestFrmMain::commandTable_data()
         {"ImgIcone(3)", {"watchList.show"}},
         {"ImgIcone(8)", {"favourites.show"}},
         {"m_elaboradati", {"reprocess"}},
-        // Windows that are not there: the handler's own panel is marked, or nothing at all.
-        {"m_menu1(2)", {"panel1 *"}},
-        {"ImgIcone(6)", {"panel1 *"}},
-        {"ImgIcone(7)", {"panel1 *"}},
-        {"cerca", {"panel3 *"}},
-        {"report", {"panel3 *"}},
-        {"high", {"panel3 *"}},
-        {"mytv", {"panel3 *"}},
-        {"m_report", {}},
-        {"m_mytv", {}},
-        {"m_schedahighlights", {}},
-        {"m_config2(2)", {}},
+        {"m_menu1(2)", {"cards.search"}},
+        {"cerca", {"cards.search"}},
+        {"ImgIcone(6)", {"cards.search"}},
+        {"m_report", {"cards.reportWindow"}},
+        {"report", {"cards.reportWindow"}},
+        {"m_mytv", {"cards.mytv"}},
+        {"mytv", {"cards.mytv"}},
+        {"ImgIcone(7)", {"cards.mytv"}},
+        {"m_schedahighlights", {"cards.highlights"}},
+        {"high", {"cards.highlights"}},
+        {"m_config2(2)", {"download.channelFiles"}},
         // Buttons without a command.
         {"stampa", {}},
     };
@@ -1271,6 +1271,37 @@ void TestFrmMain::commandTable()
     WindowRegistry::unload<FrmPreferenze>();
     WindowRegistry::unload<frmTip>();
     WindowRegistry::unload<FrmAbout>();
+}
+
+void TestFrmMain::missingWindows()
+{
+    // Without the windows a command opens, the handler's own status panel is marked (or nothing
+    // at all, as the menu items of the cards have it), and nothing breaks.
+    m_cards.reset();
+    m_grid.reset();
+    m_download.reset();
+    FrmMain *w = startWindow();
+    const struct
+    {
+        const char *control;
+        int panel; ///< 0: no mark
+    } rows[] = {
+        {"m_menu1(2)", 1}, {"m_menu1(1)", 1}, {"cerca", 3},          {"lista", 3},
+        {"scarica", 3},    {"monitor", 3},    {"m_report", 0},       {"m_mytv", 0},
+        {"m_config2(2)", 0}, {"ImgIcone(2)", 1}, {"ImgIcone(8)", 1},
+    };
+    for (const auto &row : rows) {
+        w->StatusBar1->setPanelText(1, QString());
+        w->StatusBar1->setPanelText(3, QString());
+        if (QByteArray(row.control).startsWith("ImgIcone"))
+            QTest::mouseClick(w->ImgIcone[size_t(row.control[9] - '0')], Qt::LeftButton);
+        else
+            w->findChild<QAction *>(row.control)->trigger();
+        for (int panel : {1, 3})
+            QCOMPARE(w->StatusBar1->panelText(panel),
+                     panel == row.panel ? QStringLiteral("*") : QString());
+    }
+    QVERIFY(g_calls.isEmpty());
 }
 
 void TestFrmMain::exitSavesOnce()

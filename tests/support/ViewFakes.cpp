@@ -149,6 +149,36 @@ void FakeCards::showReport()
     record(QStringLiteral("cards.report"));
 }
 
+void FakeCards::showReportWindow()
+{
+    record(QStringLiteral("cards.reportWindow"));
+}
+
+void FakeCards::showSearch()
+{
+    record(QStringLiteral("cards.search"));
+}
+
+void FakeCards::showMyTv()
+{
+    record(QStringLiteral("cards.mytv"));
+}
+
+void FakeCards::showHighlights()
+{
+    record(QStringLiteral("cards.highlights"));
+}
+
+void FakeCards::showHighlightNews()
+{
+    record(QStringLiteral("cards.news"));
+}
+
+void FakeCards::CARICA_HIGHLIGHTS()
+{
+    record(QStringLiteral("cards.reloadHighlights"));
+}
+
 void FakeHelp::HelpContext(int topic)
 {
     topics << topic;
@@ -180,6 +210,11 @@ void FakeWatchLists::showWatchList()
 void FakeWatchLists::showFavourites()
 {
     record(QStringLiteral("favourites.show"));
+}
+
+void FakeDownload::downloadChannelFiles()
+{
+    record(QStringLiteral("download.channelFiles"));
 }
 
 void RecordingProgress::report(const QString &call)

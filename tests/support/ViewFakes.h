@@ -165,8 +165,10 @@ public:
     int unloads = 0;
 };
 
-/** The card windows: "cards.window", "cards.day <channel> <yyyymmdd>", "cards.report".
- *  `duringDayCard` runs inside the day card's writing, as a job that yields would. */
+/** The card windows: "cards.window", "cards.day <channel> <yyyymmdd>", "cards.report",
+ *  "cards.reportWindow", "cards.search", "cards.mytv", "cards.highlights", "cards.news",
+ *  "cards.reloadHighlights". `duringDayCard` runs inside the day card's writing, as a job that
+ *  yields would. */
 class FakeCards : public Registered<CardsView, &Views::setCards>, public CallLog
 {
 public:
@@ -178,6 +180,12 @@ public:
     bool dayCardWindowLoaded() const override { return windowLoaded; }
     void showDayCard(const QString &channel, const QDate &day) override;
     void showReport() override;
+    void showReportWindow() override;
+    void showSearch() override;
+    void showMyTv() override;
+    void showHighlights() override;
+    void showHighlightNews() override;
+    void CARICA_HIGHLIGHTS() override;
 
     bool windowLoaded = false;
     std::function<void()> duringDayCard;
@@ -197,7 +205,7 @@ public:
 };
 
 /** The download window: "download.schedules" (" (running)" while one runs),
- *  "download.highlights". */
+ *  "download.highlights", "download.channelFiles". */
 class FakeDownload : public Registered<DownloadView, &Views::setDownload>, public CallLog
 {
 public:
@@ -207,6 +215,7 @@ public:
 
     void downloadSchedules() override;
     void downloadHighlights() override;
+    void downloadChannelFiles() override;
     bool isRunning() const override { return running; }
 
     bool running = false;

@@ -4,6 +4,8 @@
 #include "TestProgramFolder.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
+#include "acquisition/FileListSync.h"
+#include "acquisition/UrlFetch.h"
 #include "app/Global.h"
 #include "app/Server.h"
 #include "app/Tables.h"
@@ -11,6 +13,9 @@
 #include "platform/VbTextReader.h"
 #include "platform/Win1252.h"
 
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -23,6 +28,7 @@ private slots:
     void routes_data();
     void routes();
     void theDownloadImportsEverything();
+    void highlightsAndChannelFiles();
 };
 
 void TestSampleServer::dayFilesAreWellFormedAndRepeatable()
@@ -61,7 +67,21 @@ void TestSampleServer::routes_data()
     QTest::addRow("yesterday") << "/orvanel/database2/5/20261211.txt" << 404 << QByteArray("<html>");
     QTest::addRow("release") << "/orvanel/codes/release.txt" << 200 << QByteArray("81");
     QTest::addRow("trash") << "/trash.txt" << 200 << QByteArray("trash");
-    QTest::addRow("empty highlight list") << "/orvanel/database2/highlights/lista.txt" << 200 << QByteArray();
+    QTest::addRow("highlight list") << "/orvanel/database2/highlights/lista.txt" << 200
+                                    << QByteArray("film-della-settimana.htm\r\n");
+    QTest::addRow("highlight page")
+        << "/orvanel/database2/highlights/grande-sport.htm" << 200 << QByteArray("<html>");
+    QTest::addRow("no such page") << "/orvanel/database2/highlights/altro.htm" << 404
+                                  << QByteArray("<html>");
+    QTest::addRow("channel-file list")
+        << "/orvanel/database2/palinsesti/lista.txt" << 200 << QByteArray("Rai 5.orv\r\n");
+    QTest::addRow("channel file") << "/orvanel/database2/palinsesti/Focus.orv" << 200
+                                  << QByteArray("[Palinsesto]\r\nNome=Focus\r\n");
+    QTest::addRow("its logo") << "/orvanel/database2/palinsesti/18.gif" << 200
+                              << QByteArray("\x89PNG");
+    QTest::addRow("logo of a channel without a file")
+        << "/orvanel/database2/palinsesti/1.gif" << 404 << QByteArray("<html>");
+    QTest::addRow("product page") << "/reelkeeper/" << 200 << QByteArray("<html>");
     QTest::addRow("script channel") << "/orvanel/checks/7.txt" << 200 << QByteArray("S");
     QTest::addRow("its script") << "/orvanel/scripts/7.txt" << 200 << QByteArray("#WEBQUERY#");
 }
@@ -137,5 +157,52 @@ void TestSampleServer::theDownloadImportsEverything()
     QVERIFY(active >= 10);
 }
 
-QTEST_GUILESS_MAIN(TestSampleServer)
+void TestSampleServer::highlightsAndChannelFiles()
+{
+    TestHttpServer::clearProxyEnvironment();
+    TestProgramFolder folder;
+    QVERIFY(folder.isValid());
+    SampleServer server(ScheduleGenerator::shippedChannels());
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    qputenv(Server::EnvironmentVariable,
+            QByteArray("http://127.0.0.1:") + QByteArray::number(server.serverPort()));
+    Acquisition::reset();
+    RecordingMessageSink messages;
+    UrlFetch fetch;
+    bool stop = false;
+    const auto highlights
+        = FileListSync(FileListSync::Kind::Highlights, fetch, stop, nullptr).run();
+    const auto channelFiles
+        = FileListSync(FileListSync::Kind::ChannelFiles, fetch, stop, nullptr).run();
+    qunsetenv(Server::EnvironmentVariable);
+    QCOMPARE(highlights, FileListSync::Outcome::Completed);
+    QCOMPARE(channelFiles, FileListSync::Outcome::Completed);
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+
+    // Italian pages in Windows-1252, each with its picture written into it.
+    const QStringList pages = QDir(folder.filePath("highlights")).entryList(QDir::Files);
+    QCOMPARE(pages.size(), 3);
+    for (const QString &name : pages) {
+        QFile file(folder.filePath("highlights/" + name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains("charset=windows-1252"));
+        QVERIFY(!bytes.contains("\xc3")); // no UTF-8 sequence for an accented letter
+        const QString text = Win1252::decode(bytes);
+        QVERIFY2(text.contains(QRegularExpression("[àèéìòù]")), qPrintable(name));
+        const qsizetype at = bytes.indexOf("data:image/png;base64,");
+        QVERIFY(at > 0);
+        const QByteArray data = bytes.mid(at + 22, bytes.indexOf('"', at) - at - 22);
+        QVERIFY(!QImage::fromData(QByteArray::fromBase64(data)).isNull());
+    }
+    // Three channel files, each with its logo under its code.
+    for (const auto &[name, code] :
+         {std::pair{"Rai 5", 12}, std::pair{"Focus", 18}, std::pair{"Real Time", 21}}) {
+        QVERIFY2(QFile::exists(folder.filePath(QStringLiteral("tv/%1.orv").arg(name))), name);
+        const QImage logo(folder.filePath(QStringLiteral("loghitv/%1.gif").arg(code)));
+        QCOMPARE(logo.size(), QSize(77, 37));
+    }
+}
+
+QTEST_MAIN(TestSampleServer)
 #include "TestSampleServer.moc"

@@ -3,6 +3,7 @@
 // The program folder (the staged one of a build) is copied first, so its listings stay as they
 // are; beside the picture of the window goes one of the whole page ("-pagina"). Runs offscreen
 // (QT_QPA_PLATFORM=offscreen) or on Xvfb.
+#include "FolderCopy.h"
 #include "SampleListings.h"
 #include "app/Database.h"
 #include "app/Global.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
@@ -26,27 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-bool copyFolder(const QString &fromFolder, const QString &to)
-{
-    const QString from = QFileInfo(fromFolder).absoluteFilePath();
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    const QDir source(from);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(source.relativeFilePath(path));
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!it.fileInfo().isExecutable() || path.endsWith(u".htm")) {
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            if (!QFile::copy(path, target))
-                return false;
-        }
-    }
-    return true;
-}
 
 /** A programme picture as the page scripts would save it: a poster with the title. */
 void drawCover(const QString &path, const QString &title, const QColor &colour)
@@ -102,7 +81,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTemporaryDir folder;
-    if (!folder.isValid() || !copyFolder(args.at(1), folder.path())) {
+    if (!folder.isValid() || !FolderCopy::copyProgramFolder(args.at(1), folder.path())) {
         std::fprintf(stderr, "orvanel-cardshot: cannot copy %s\n", qPrintable(args.at(1)));
         return 1;
     }

@@ -1,6 +1,8 @@
 #include "SampleServer.h"
 
 #include "BroadcasterPage.h"
+#include "ChannelLogo.h"
+#include "HighlightPages.h"
 
 #include <QTcpSocket>
 #include <QUrl>
@@ -32,9 +34,31 @@ SampleServer::Reply SampleServer::reply(const QString &path) const
         return {200, "trash"};
     if (path == u"/orvanel/codes/release.txt")
         return {200, "81\r\n"};
-    if (path == u"/orvanel/database2/highlights/lista.txt"
-        || path == u"/orvanel/database2/palinsesti/lista.txt")
-        return {200, QByteArray()};
+    if (path == u"/orvanel/database2/highlights/lista.txt")
+        return {200, HighlightPages::list()};
+    if (path.startsWith(u"/orvanel/database2/highlights/")) {
+        const QByteArray page = HighlightPages::page(path.section(u'/', -1));
+        if (!page.isEmpty())
+            return {200, page, "text/html; charset=windows-1252"};
+    }
+    if (path == u"/orvanel/database2/palinsesti/lista.txt")
+        return {200, HighlightPages::channelList(m_channels)};
+    if (path.startsWith(u"/orvanel/database2/palinsesti/")) {
+        const QString name = path.section(u'/', -1);
+        for (const SampleChannel &c : HighlightPages::channelFileChannels(m_channels)) {
+            if (name == c.name + QStringLiteral(".orv"))
+                return {200, HighlightPages::channelFile(c)};
+            if (name == QString::number(c.code) + QStringLiteral(".gif")) {
+                ChannelRow row;
+                row.IDTV = c.code;
+                row.NomeTV = c.name;
+                row.ANTENNA = c.category;
+                return {200, ChannelLogo::png(row), "image/png"};
+            }
+        }
+    }
+    if (path == u"/reelkeeper/")
+        return {200, HighlightPages::productPage(), "text/html; charset=windows-1252"};
     if (path == u"/orvanel/" || path == u"/orvanel/index.htm" || path == u"/forum/")
         return {200,
                 "<html><head><meta charset=\"windows-1252\"><title>Orvanel</title></head><body>"

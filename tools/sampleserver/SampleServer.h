@@ -11,8 +11,10 @@ class QTcpSocket;
 /**
  * A stand-in for the maker's web server on this machine, so that a new user can run the whole
  * program: checks files, day files for today and the next 20 days generated for every channel,
- * the release file, "/trash.txt", the highlight and channel-file lists and the product page.
- * Plain HTTP/1.1 GET (also in the absolute form a proxy client sends), keep-alive.
+ * the release file, "/trash.txt", a few highlight pages and the channel files of a few channels
+ * with their lists and logos, and the product pages. Plain HTTP/1.1 GET (also in the absolute
+ * form a proxy client sends), keep-alive. The logos are drawn with their channel's name, which
+ * needs a QGuiApplication.
  */
 class SampleServer : public QTcpServer
 {

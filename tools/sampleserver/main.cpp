@@ -2,13 +2,17 @@
 #include "SampleServer.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The channel logos it serves are drawn with their names: fonts need a GUI application,
+    // which needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvanel-sampleserver"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Serves generated listings for Orvanel on this machine."));

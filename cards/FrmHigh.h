@@ -1,0 +1,36 @@
+#pragma once
+
+#include "cards/CardWindow.h"
+
+class QListWidget;
+
+/**
+ * The highlights window "Scheda HighLights": lists the highlight pages that downloads bring into
+ * "highlights/" and shows the chosen one. Its toolbar sets the selected page aside (later
+ * downloads do not fetch it again), prints the shown page, reloads the list, downloads new
+ * highlights and opens the help.
+ */
+class FrmHigh : public CardWindow
+{
+    Q_OBJECT
+
+public:
+    FrmHigh();
+
+    void formLoad() override;
+
+    /** Reloads the list of pages; a missing folder is reported in the status bar. */
+    void CARICA_HIGHLIGHTS();
+    /** Shows our page about the maker's movie catalogue, while new highlights arrive. */
+    void showProductPage();
+
+    QListWidget *File1 = nullptr; ///< the pages of "highlights/"
+
+protected:
+    void applyLanguage() override;
+
+private:
+    void File1_Click();
+    void setAside();
+    void fillList();
+};

@@ -1,0 +1,98 @@
+#include "cards/FrmMyTV.h"
+
+#include "app/Global.h"
+#include "app/Language.h"
+#include "app/ListingsChanges.h"
+#include "app/Progress.h"
+#include "app/ui/ToolbarIcons.h"
+#include "app/Views.h"
+#include "cards/MyTvPage.h"
+#include "platform/Clock.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+
+namespace {
+
+CardWindowSetup myTvSetup()
+{
+    CardWindowSetup setup;
+    setup.templateFolder = QStringLiteral("\\mytv\\");
+    setup.configField = &ConfigRecord::HTMLmytv;
+    setup.startPage = QStringLiteral("\\mytv.htm");
+    setup.viewMode = 4;
+    setup.designTitle = QStringLiteral("Scheda MyTV : Tutti i miei programmi preferiti");
+    setup.captions = CardWindowSetup::Captions::Never;
+    setup.ownControlsHeight = 750;
+    return setup;
+}
+
+} // namespace
+
+FrmMyTV::FrmMyTV()
+    : CardWindow(myTvSetup())
+{
+    setObjectName(QStringLiteral("FrmMyTV"));
+    setWindowTitle(QStringLiteral("MyTV : La mia programmazione preferita"));
+    DTPicker1 = new QDateEdit(Frame1);
+    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DTPicker1->setLocale(Language::interfaceLocale());
+    Command1 = new QPushButton(ToolbarIcons::icon(QStringLiteral("cerca")),
+                               QStringLiteral("Crea la scheda MyTV !"), Frame1);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    connect(Command1, &QPushButton::clicked, this, &FrmMyTV::VISUALIZZA_MYTV_HTML_REPORT);
+    layoutOwnControls();
+    new ListingsFollower(this, [this](ListingsFollower::Changes) { return refreshShownPage(); });
+}
+
+void FrmMyTV::formLoad()
+{
+    CardWindow::formLoad();
+    const DateView *date = Views::date();
+    DTPicker1->setDate(date ? date->currentDate() : Clock::today());
+}
+
+void FrmMyTV::layoutOwnControls()
+{
+    if (!Command1)
+        return;
+    // The template list sits above the frame; the date and the button beside each other.
+    DTPicker1->setGeometry(0, px(120), px(1800), px(315));
+    Command1->setGeometry(DTPicker1->geometry().right() + px(120), px(90),
+                          qMax(px(3000), Command1->sizeHint().width()), px(375));
+}
+
+void FrmMyTV::templateChosen()
+{
+    VISUALIZZA_MYTV_HTML_REPORT();
+}
+
+void FrmMyTV::VISUALIZZA_MYTV_HTML_REPORT()
+{
+    buildPage(Combo1->currentText(), DTPicker1->date(), false);
+}
+
+bool FrmMyTV::refreshShownPage()
+{
+    return !m_shownStart.isValid() || buildPage(Global::Config.HTMLmytv, m_shownStart, true);
+}
+
+bool FrmMyTV::buildPage(const QString &templateName, const QDate &start, bool quiet)
+{
+    MyTvWriter writer(quiet ? nullptr : Progress::report());
+    writer.setMessagesShown(!quiet);
+    if (!writer.start(templateName))
+        return true;
+    const MyTvWriter::Result result = writer.write(start, Language::interfaceLocale());
+    if (result.skipped)
+        return false;
+    m_shownStart = start;
+    if (quiet)
+        refreshWrittenPage(result.written, result.pagePath, result.html);
+    else
+        showWrittenPage(result.written, result.pagePath, result.html);
+    return true;
+}
