@@ -27,7 +27,7 @@ CardWindowSetup searchSetup()
     setup.designTitle = QStringLiteral("Scheda Ricerche");
     setup.captions = CardWindowSetup::Captions::AtLoad;
     setup.helpTopic = 1002;
-    setup.ownControlsHeight = 1900;
+    setup.ownControlsHeight = 2000;
     return setup;
 }
 
@@ -98,8 +98,16 @@ void FrmRicerche::layoutOwnControls()
         boxes[i]->setGeometry(px(kOptions[i].left), px(kOptions[i].top), width, px(255));
     }
     const int rightColumn = qMax(px(5370), Check2->geometry().right() + px(240));
-    for (QCheckBox *box : {Check5, Check6})
-        box->move(rightColumn, box->y());
+    // A window too narrow for two columns of options puts the second under the first, so that
+    // no option is cut.
+    const bool twoColumns = rightColumn + qMax(Check5->width(), Check6->width()) <= Frame1->width();
+    int row = 0;
+    for (QCheckBox *box : {Check5, Check6}) {
+        if (twoColumns)
+            box->move(rightColumn, box->y());
+        else
+            box->move(px(480), px(1110 + 270 * ++row));
+    }
 }
 
 void FrmRicerche::focusSearchField()

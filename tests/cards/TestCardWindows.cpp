@@ -663,6 +663,15 @@ void TestCardWindows::searchWindow()
          {window->Check2, window->Check3, window->Check4, window->Check5, window->Check6})
         QVERIFY(!box->isChecked());
 
+    // Wide, the options stand in two columns; narrow, in one, and none is cut.
+    window->showNormal();
+    window->resize(1400, 700);
+    QVERIFY(window->Check5->x() > window->Check2->geometry().right());
+    window->resize(500, 700);
+    QCOMPARE(window->Check5->x(), window->Check2->x());
+    QCOMPARE(window->Check6->x(), window->Check2->x());
+    QVERIFY(window->Check6->geometry().bottom() < window->Frame1->height());
+
     // Enter in the field; today's programmes only, until old ones are asked for.
     const QString page = m_folder->filePath(QStringLiteral("tempricerche.htm"));
     QTest::keyClicks(window->TxtRicerca, QStringLiteral("tg s"));
