@@ -5,10 +5,8 @@
 #include "app/ui/SplashWindows.h"
 #include "platform/Twips.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 
 namespace FormParts {
 
@@ -35,17 +33,6 @@ QProgressBar *progressBar(QWidget *parent, const char *name, const QRect &where)
     setProgressRange(bar, 0, 1);
     bar->setValue(0);
     return bar;
-}
-
-void showInFront(QWidget *window)
-{
-    if (!window->isVisible()) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 void stopHoverCards()

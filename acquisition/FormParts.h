@@ -19,9 +19,6 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, const Q
 /** A progress bar without a text, empty, never a busy indicator. */
 QProgressBar *progressBar(QWidget *parent, const char *name, const QRect &where);
 
-/** Shows a window centred on the screen the first time, then in front. */
-void showInFront(QWidget *window);
-
 /** No hover card may open while a download window is up: the main window's hover-card delay
  *  stops. In the unattended download there is no main window, and nothing is touched. */
 void stopHoverCards();

@@ -8,7 +8,6 @@
 #include "platform/Yield.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +43,7 @@ using FormParts::progressBar;
 using FormParts::twipsRect;
 
 FrmDownload::FrmDownload()
-    : QWidget(nullptr, Qt::Window)
+    : FormWindow(Placement::Own)
     , m_cycle(this, DownloadCycle::Hooks{{}, [] { FrmElaboraD::run(); }, {}})
 {
     setObjectName(QStringLiteral("FrmDownload"));
@@ -155,11 +154,6 @@ void FrmDownload::formActivate()
     FormParts::stopHoverCards();
 }
 
-void FrmDownload::showInFront()
-{
-    FormParts::showInFront(this);
-}
-
 void FrmDownload::CICLO_TELEVISIONI()
 {
     if (isRunning())
@@ -224,16 +218,14 @@ void FrmDownload::Command1_Click()
     m_cycle.stop();
 }
 
-void FrmDownload::closeEvent(QCloseEvent *event)
+bool FrmDownload::queryClose()
 {
-    if (isRunning()) {
-        // The running download holds on to the window: stop it, and close once it has ended.
-        m_cycle.stop();
-        m_closeWhenDone = true;
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    if (!isRunning())
+        return true;
+    // The running download holds on to the window: stop it, and close once it has ended.
+    m_cycle.stop();
+    m_closeWhenDone = true;
+    return false;
 }
 
 void FrmDownload::setStatusLine(const QString &text)

@@ -2,10 +2,8 @@
 
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/FileListSync.h"
+#include "app/ui/FormWindow.h"
 #include "platform/StatusSink.h"
-#include "platform/ui/WindowRegistry.h"
-
-#include <QWidget>
 
 #include <array>
 
@@ -31,7 +29,7 @@ class QStatusBar;
  * A top-level window, so it works without the main window (the unattended download). Closing it
  * while a download runs stops the download, and the window closes when the download has ended.
  */
-class FrmDownload : public QWidget, public Form, public DownloadCycleView, public StatusSink
+class FrmDownload : public FormWindow, public DownloadCycleView, public StatusSink
 {
     Q_OBJECT
 
@@ -41,9 +39,6 @@ public:
 
     void formLoad() override;
     void formActivate() override;
-
-    /** Shows the window and brings it to the front. */
-    void showInFront();
 
     /** The download of all active channels; returns when it and the post-import processing are
      *  over. Does nothing while a download runs. */
@@ -108,7 +103,9 @@ public:
     std::array<QCheckBox *, 14> Check1{};
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    /** A running download holds on to the window: it is stopped, and the window closes once it
+     *  has ended. */
+    bool queryClose() override;
 
 private:
     void buildRecordFields();

@@ -12,8 +12,19 @@
 using FormParts::progressBar;
 using FormParts::twipsRect;
 
+namespace {
+
+using P = LanguageTexts::Property;
+
+constexpr LanguageTexts::Row kTexts[] = {
+    {nullptr, P::Caption, LangEntry::ProcessingTitle},
+    {"Label1", P::Caption, LangEntry::ProcessingDurations},
+};
+
+} // namespace
+
 FrmElaboraD::FrmElaboraD()
-    : QWidget(nullptr, Qt::Window)
+    : FormWindow(Placement::Own)
 {
     setObjectName(QStringLiteral("FrmElaboraD"));
     setWindowTitle(QStringLiteral("Elaborazione Dati Importati"));
@@ -36,7 +47,7 @@ void FrmElaboraD::run()
     QPointer<FrmElaboraD> window = WindowRegistry::get<FrmElaboraD>();
     if (!window)
         return;
-    FormParts::showInFront(window);
+    window->showInFront();
     window->formActivate();
     window->ELABORA_DURATA();
 }
@@ -49,8 +60,7 @@ void FrmElaboraD::formLoad()
 void FrmElaboraD::formActivate()
 {
     FormParts::stopHoverCards();
-    setWindowTitle(Global::LANG[83]);
-    Label1->setText(Global::LANG[84]);
+    applyLanguageTexts(kTexts);
 }
 
 void FrmElaboraD::ELABORA_DURATA()

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "acquisition/PostImport.h"
-#include "platform/ui/WindowRegistry.h"
-
-#include <QWidget>
+#include "app/ui/FormWindow.h"
 
 class QLabel;
 class QProgressBar;
@@ -12,7 +10,7 @@ class QProgressBar;
  * The post-import window "Elaborazione Dati Importati": shows the two phases of the processing
  * after a download (durations, favourite marks) and unloads itself when they are done.
  */
-class FrmElaboraD : public QWidget, public Form, public PostImportView
+class FrmElaboraD : public FormWindow, public PostImportView
 {
     Q_OBJECT
 

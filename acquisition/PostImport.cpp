@@ -4,6 +4,7 @@
 #include "acquisition/Listings.h"
 #include "app/Database.h"
 #include "app/DayKey.h"
+#include "app/LangEntry.h"
 #include "app/Global.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
@@ -97,7 +98,7 @@ void PostImport::ELABORA_DURATA()
 void PostImport::CICLO_DURATA()
 {
     if (m_view)
-        m_view->setPhaseText(Global::LANG[84]);
+        m_view->setPhaseText(Global::lang(LangEntry::ProcessingDurations));
     yield();
 
     QStringList channels;
@@ -122,7 +123,7 @@ void PostImport::CICLO_DURATA()
     }
 
     if (m_view) {
-        m_view->setPhaseText(Global::LANG[85]);
+        m_view->setPhaseText(Global::lang(LangEntry::ProcessingFavourites));
         m_view->fillBars();
     }
     yield();

@@ -2,6 +2,7 @@
 
 #include "acquisition/UrlFetch.h"
 #include "app/Global.h"
+#include "app/LangEntry.h"
 #include "app/Progress.h"
 #include "app/Server.h"
 #include "platform/Launcher.h"
@@ -38,7 +39,8 @@ void VERIFICA_AGGIORNAMENTI(UrlFetch &fetch)
     fetch.SCARICA_TESTO_WEB(Server::url(ReleasePath));
     const double release = leadingNumber(fetch.TestoWeb);
     if (double(Global::Versione) < release) {
-        msgBox(Global::LANG[175], MsgButtons::Ok, Global::LANG[176], MsgIcon::Critical);
+        msgBox(Global::lang(LangEntry::NewVersion), MsgButtons::Ok,
+               Global::lang(LangEntry::NewVersionTitle), MsgIcon::Critical);
         Launcher::openUrl(QUrl(Server::url(ProductPath)));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "app/Global.h"
+#include "app/LangEntry.h"
 #include "platform/MessageSink.h"
 #include "platform/Vb.h"
 
@@ -194,8 +195,8 @@ bool ConfigStore::save(const ConfigRecord &record, QString *error)
     // A database failure stops the save; a table without a row does not stop the other.
     QStringList problems;
     QString message;
-    const TableSave first = saveTable(DbFile::Config, configFields(), record, Global::LANG[169],
-                                      &message);
+    const TableSave first = saveTable(DbFile::Config, configFields(), record,
+                                      Global::lang(LangEntry::ConfigurationNotSaved), &message);
     if (first != TableSave::Written)
         problems << message;
     if (first != TableSave::Failed

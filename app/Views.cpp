@@ -1,5 +1,15 @@
 #include "app/Views.h"
 
+bool DownloadView::download()
+{
+    const bool running = isRunning();
+    downloadSchedules();
+    if (running)
+        return false;
+    downloadHighlights();
+    return true;
+}
+
 namespace Views {
 
 namespace {

@@ -174,6 +174,11 @@ public:
      *  (SCARICA_PALINSESTI); the window stays open. */
     virtual void downloadChannelFiles() = 0;
     virtual bool isRunning() const = 0;
+
+    /** The download command of every window: the schedules, then the highlights. While a
+     *  download runs it starts nothing and only brings the download window to the front; false
+     *  then. */
+    bool download();
 };
 
 /** The watch-list window FrmMonitor and the favourites window FrmPreferiti. */

@@ -15,19 +15,28 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+
+using P = LanguageTexts::Property;
+
+constexpr LanguageTexts::Row kToolbarTexts[] = {
+    {"back", P::Caption, LangEntry::Back},
+    {"forward", P::Caption, LangEntry::Forward},
+    {"print", P::Caption, LangEntry::Print},
+    {"help", P::Caption, LangEntry::Help},
+};
 
 QStringList templateFiles(const QString &folder)
 {
@@ -46,11 +55,10 @@ QStringList templateFiles(const QString &folder)
 
 } // namespace
 
-CardWindow::CardWindow(CardWindowSetup setup, QWidget *parent)
-    : QWidget(parent)
+CardWindow::CardWindow(CardWindowSetup setup)
+    : FormWindow(Placement::Child)
     , m_setup(std::move(setup))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     setWindowTitle(m_setup.designTitle);
     resize(sizeHint());
@@ -58,7 +66,7 @@ CardWindow::CardWindow(CardWindowSetup setup, QWidget *parent)
 
 QSize CardWindow::sizeHint() const
 {
-    return {px(11000), px(8000)};
+    return QSize(px(11000), px(8000)).expandedTo(minimumSizeHint());
 }
 
 CardWindow::~CardWindow() = default;
@@ -75,16 +83,39 @@ QList<CardToolbarButton> CardWindowSetup::browserButtons()
 
 void CardWindow::buildControls()
 {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
     const TitleBand titleBand = TitleBand::create(this, m_setup.designTitle);
     LabInizio = titleBand.LabInizio;
     LabTitoloBar = titleBand.LabTitoloBar;
     CmdClose = titleBand.CmdClose;
-    connect(CmdClose, &QPushButton::clicked, this, &CardWindow::unloadWindow);
+    LabInizio->setFixedHeight(px(285));
+    auto *band = new QHBoxLayout(LabInizio);
+    band->setContentsMargins(px(90), px(30), px(45), 0);
+    band->addWidget(LabTitoloBar, 1);
+    CmdClose->setFixedSize(px(195), px(225));
+    band->addWidget(CmdClose, 0, Qt::AlignTop);
+    column->addWidget(LabInizio);
+    connect(CmdClose, &QPushButton::clicked, this, &FormWindow::closeWindow);
+
+    // Everything under the band keeps 80 twips from the sides and 110 from the bottom.
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(px(80), px(15), px(80), px(110));
+    m_body->setSpacing(px(30));
+    column->addLayout(m_body, 1);
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const std::pair<const char16_t *, void (CardWindow::*)()> commands[] = {
+        {u"back", &CardWindow::goBack},
+        {u"forward", &CardWindow::goForward},
+        {u"print", &CardWindow::printPage},
+        {u"help", &CardWindow::showHelp},
+    };
     for (const CardToolbarButton &button : std::as_const(m_setup.buttons)) {
         if (button.key.isEmpty()) {
             Toolbar1->addSeparator();
@@ -94,13 +125,18 @@ void CardWindow::buildControls()
         a->setObjectName(button.key);
         if (!button.toolTip.isEmpty())
             a->setToolTip(button.toolTip);
-        connect(a, &QAction::triggered, this, [this, key = button.key] { toolbarButton(key); });
+        for (const auto &[key, command] : commands) {
+            if (button.key == QStringView(key))
+                connect(a, &QAction::triggered, this, command);
+        }
     }
+    m_body->addWidget(Toolbar1);
 
     // A plain list: a template is chosen by picking it, never by typing a name.
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setToolTip(QStringLiteral("Modello della scheda"));
+    Combo1->setFixedWidth(px(4875));
     QPalette dark = Combo1->palette();
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
         dark.setColor(role, QColor(64, 64, 64));
@@ -109,16 +145,20 @@ void CardWindow::buildControls()
         dark.setColor(role, Qt::white);
     Combo1->setPalette(dark);
     connect(Combo1, &QComboBox::activated, this, &CardWindow::onTemplateActivated);
+    m_body->addWidget(Combo1, 0, Qt::AlignLeft);
     Combo1->setVisible(m_setup.templateList);
 
-    if (m_setup.frameTop > 0) {
+    if (m_setup.ownControlsHeight > 0) {
         Frame1 = new QWidget(this);
         Frame1->setObjectName(QStringLiteral("Frame1"));
+        Frame1->setFixedHeight(px(m_setup.ownControlsHeight));
+        m_body->addWidget(Frame1);
     }
 
     WebBrowser1 = new CardBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     connect(WebBrowser1, &CardBrowser::linkClicked, this, &CardWindow::onLinkClicked);
+    m_body->addWidget(WebBrowser1, 1);
 }
 
 QAction *CardWindow::action(const QString &key) const
@@ -126,19 +166,8 @@ QAction *CardWindow::action(const QString &key) const
     return Toolbar1->findChild<QAction *>(key);
 }
 
-QWidget *CardWindow::frameWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
 void CardWindow::formLoad()
 {
-    if (WindowAreaView *main = Views::windowArea(); main && main->mdiArea() && !parentWidget()) {
-        QMdiSubWindow *sub = main->mdiArea()->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-    }
     if (!m_setup.startPage.isEmpty())
         WebBrowser1->navigate(AppPaths::path(m_setup.startPage));
     if (m_setup.viewMode)
@@ -160,15 +189,11 @@ void CardWindow::formActivate()
 void CardWindow::applyLanguage()
 {
     if (m_setup.titleEntry) {
-        setWindowTitle(Global::LANG[m_setup.titleEntry]);
-        LabTitoloBar->setText(Global::LANG[m_setup.titleEntry]);
+        const LanguageTexts::Row title[] = {{nullptr, P::Caption, *m_setup.titleEntry},
+                                            {"LabTitoloBar", P::Caption, *m_setup.titleEntry}};
+        applyLanguageTexts(title);
     }
-    const std::pair<const char16_t *, int> texts[]
-        = {{u"back", 142}, {u"forward", 143}, {u"print", 91}, {u"help", 27}};
-    for (const auto &[key, entry] : texts) {
-        if (QAction *a = action(QString::fromUtf16(key)))
-            a->setText(Global::LANG[entry]);
-    }
+    applyLanguageTexts(kToolbarTexts);
 }
 
 void CardWindow::fillTemplateList()
@@ -181,7 +206,8 @@ void CardWindow::fillTemplateList()
     if (!QFileInfo(folder).isDir()) {
         const QString message
             = m_setup.languageFolderMessage
-                  ? Global::LANG[162] + folder + Global::LANG[163]
+                  ? Global::lang(LangEntry::FolderMissingBefore) + folder
+                        + Global::lang(LangEntry::FolderMissingAfter)
                   : QStringLiteral("The Directory ") + folder
                         + QStringLiteral(" NON ESISTE !!  -> Installazione non riuscita ??");
         Status::error(3, message, QStringLiteral("elenco delle schede"));
@@ -205,29 +231,31 @@ void CardWindow::onTemplateActivated()
     templateChosen();
 }
 
-void CardWindow::showInFront()
+void CardWindow::goBack()
 {
-    QWidget *frame = frameWindow();
-    frame->show();
-    frame->raise();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && sub->mdiArea())
-        sub->mdiArea()->setActiveSubWindow(sub);
+    if (WebBrowser1->isBackwardAvailable())
+        WebBrowser1->backward();
     else
-        frame->activateWindow();
+        Status::error(1, QStringLiteral("*"), QStringLiteral("Indietro"));
 }
 
-void CardWindow::showMaximizedInFront()
+void CardWindow::goForward()
 {
-    frameWindow()->showMaximized();
-    showInFront();
+    if (WebBrowser1->isForwardAvailable())
+        WebBrowser1->forward();
+    else
+        Status::error(1, QStringLiteral("*"), QStringLiteral("Avanti"));
 }
 
-void CardWindow::unloadWindow()
+void CardWindow::printPage()
 {
-    WindowRegistry::forget(this);
-    QWidget *frame = frameWindow();
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->close();
+    WebBrowser1->printPage();
+}
+
+void CardWindow::showHelp()
+{
+    if (HelpView *help = Views::help(); help && m_setup.helpTopic)
+        help->HelpContext(m_setup.helpTopic);
 }
 
 void CardWindow::showWrittenPage(bool written, const QString &path, const QString &html)
@@ -305,50 +333,8 @@ void CardWindow::onEnterReleased(QWidget *field, std::function<void()> run)
 
 void CardWindow::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
-    layoutControls();
-}
-
-void CardWindow::layoutControls()
-{
-    // The old window measured its outer frame; these are the same places for the inner area:
-    // 80 twips of margin at each side and 110 below the browser.
-    const int w = width();
-    const int h = height();
-    LabInizio->setGeometry(0, 0, w, px(285));
-    LabTitoloBar->setGeometry(px(90), px(30), qMax(0, w - px(700)), px(255));
-    CmdClose->setGeometry(w - px(195) - px(45), px(30), px(195), px(225));
-    Toolbar1->setGeometry(px(80), px(300), qMax(0, w - px(160)), px(330));
-    Combo1->setGeometry(px(80), px(660), px(4875), px(315));
-    if (Frame1)
-        Frame1->setGeometry(px(80), px(m_setup.frameTop), qMax(0, w - px(160)),
-                            qMax(0, px(m_setup.browserTop) - px(m_setup.frameTop)));
-    const int browserHeight = h - px(m_setup.browserTop) - px(110);
-    if (browserHeight < 0 && isVisible())
-        Status::error(1, QStringLiteral("*"), QStringLiteral("Form_Resize"));
-    WebBrowser1->setGeometry(px(80), px(m_setup.browserTop), qMax(0, w - px(160)),
-                             qMax(0, browserHeight));
+    FormWindow::resizeEvent(event);
     layoutOwnControls();
-}
-
-void CardWindow::toolbarButton(const QString &key)
-{
-    if (key == u"back") {
-        if (WebBrowser1->isBackwardAvailable())
-            WebBrowser1->backward();
-        else
-            Status::error(1, QStringLiteral("*"), QStringLiteral("Indietro"));
-    } else if (key == u"forward") {
-        if (WebBrowser1->isForwardAvailable())
-            WebBrowser1->forward();
-        else
-            Status::error(1, QStringLiteral("*"), QStringLiteral("Avanti"));
-    } else if (key == u"print") {
-        WebBrowser1->printPage();
-    } else if (key == u"help") {
-        if (HelpView *help = Views::help(); help && m_setup.helpTopic)
-            help->HelpContext(m_setup.helpTopic);
-    }
 }
 
 void CardWindow::onLinkClicked(const QString &href, const QString &id)

@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/Views.h"
+#include "app/ui/LanguageTexts.h"
 #include "cards/CardBrowser.h"
 #include "cards/Highlights.h"
 #include "cards/HtmlText.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -21,11 +23,10 @@ CardWindowSetup highlightsSetup()
 {
     CardWindowSetup setup;
     setup.startPage = QStringLiteral("\\begin.htm");
-    setup.titleEntry = 53;
+    setup.titleEntry = LangEntry::HighlightsTitle;
     setup.designTitle = QStringLiteral("Scheda HighLights");
     setup.captions = CardWindowSetup::Captions::AtLoad;
     setup.helpTopic = 1001;
-    setup.browserTop = 2500;
     setup.templateList = false;
     setup.buttons = {
         {QStringLiteral("back"), QStringLiteral("Indietro"), {}},
@@ -56,7 +57,16 @@ FrmHigh::FrmHigh()
     File1->setObjectName(QStringLiteral("File1"));
     connect(File1, &QListWidget::itemClicked, this, &FrmHigh::File1_Click);
     connect(File1, &QListWidget::itemActivated, this, &FrmHigh::File1_Click);
-    layoutOwnControls();
+    // The list of pages stands where the other card windows have their template list.
+    File1->setFixedHeight(px(1650));
+    body()->insertWidget(body()->indexOf(WebBrowser1), File1);
+    connect(action(QStringLiteral("elimina")), &QAction::triggered, this, &FrmHigh::setAside);
+    connect(action(QStringLiteral("refresh")), &QAction::triggered, this,
+            &FrmHigh::CARICA_HIGHLIGHTS);
+    connect(action(QStringLiteral("scarica")), &QAction::triggered, this, [] {
+        if (DownloadView *download = Views::download())
+            download->downloadHighlights();
+    });
 }
 
 void FrmHigh::formLoad()
@@ -71,20 +81,17 @@ void FrmHigh::formLoad()
 
 void FrmHigh::applyLanguage()
 {
-    setWindowTitle(Global::LANG[53]);
-    LabTitoloBar->setText(Global::LANG[53]);
-    const std::pair<const char16_t *, int> texts[]
-        = {{u"elimina", 90}, {u"print", 91}, {u"refresh", 92}, {u"scarica", 26}, {u"help", 27}};
-    for (const auto &[key, entry] : texts) {
-        if (QAction *a = action(QString::fromUtf16(key)))
-            a->setText(Global::LANG[entry]);
-    }
-}
-
-void FrmHigh::layoutOwnControls()
-{
-    if (File1)
-        File1->setGeometry(px(80), px(660), qMax(0, width() - px(160)), px(1650));
+    using P = LanguageTexts::Property;
+    static constexpr LanguageTexts::Row texts[] = {
+        {nullptr, P::Caption, LangEntry::HighlightsTitle},
+        {"LabTitoloBar", P::Caption, LangEntry::HighlightsTitle},
+        {"elimina", P::Caption, LangEntry::Remove},
+        {"print", P::Caption, LangEntry::Print},
+        {"refresh", P::Caption, LangEntry::Refresh},
+        {"scarica", P::Caption, LangEntry::ToolDownload},
+        {"help", P::Caption, LangEntry::Help},
+    };
+    applyLanguageTexts(texts);
 }
 
 void FrmHigh::fillList()
@@ -129,35 +136,20 @@ void FrmHigh::File1_Click()
         WebBrowser1->navigate(path);
 }
 
-void FrmHigh::toolbarButton(const QString &key)
-{
-    if (key == u"scarica") {
-        if (DownloadView *download = Views::download())
-            download->downloadHighlights();
-    } else if (key == u"elimina") {
-        setAside();
-    } else if (key == u"print") {
-        WebBrowser1->printPage();
-    } else if (key == u"refresh") {
-        CARICA_HIGHLIGHTS();
-    } else if (key == u"help") {
-        if (HelpView *help = Views::help())
-            help->HelpContext(1001);
-    }
-}
-
 void FrmHigh::setAside()
 {
     const QListWidgetItem *item = File1->currentItem();
     const QString name = item && item->isSelected() ? item->text() : QString();
-    const int answer = msgBox(Global::LANG[93] + u' ' + name + QStringLiteral(" ?"),
-                              MsgButtons::OkCancel, Global::LANG[94], MsgIcon::Question);
+    const int answer = msgBox(Global::lang(LangEntry::RemoveHighlightQuestion) + u' ' + name
+                                  + QStringLiteral(" ?"),
+                              MsgButtons::OkCancel, Global::lang(LangEntry::RemoveHighlightTitle),
+                              MsgIcon::Question);
     if (answer != MsgAnswer::Ok)
         return;
     QString error;
     if (!name.isEmpty() && !Highlights::setAside(name, &error))
         msgBox(QStringLiteral("L'HighLight ") + name
                    + QStringLiteral(" non e' stato tolto dalla lista: ") + error,
-               MsgButtons::Ok, Global::LANG[94], MsgIcon::Exclamation);
+               MsgButtons::Ok, Global::lang(LangEntry::RemoveHighlightTitle), MsgIcon::Exclamation);
     CARICA_HIGHLIGHTS();
 }

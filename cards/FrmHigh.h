@@ -28,8 +28,6 @@ public:
 
 protected:
     void applyLanguage() override;
-    void layoutOwnControls() override;
-    void toolbarButton(const QString &key) override;
 
 private:
     void File1_Click();

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -24,8 +25,7 @@ CardWindowSetup myTvSetup()
     setup.viewMode = 4;
     setup.designTitle = QStringLiteral("Scheda MyTV : Tutti i miei programmi preferiti");
     setup.captions = CardWindowSetup::Captions::Never;
-    setup.frameTop = 1000;
-    setup.browserTop = 1750;
+    setup.ownControlsHeight = 750;
     return setup;
 }
 
@@ -45,7 +45,15 @@ FrmMyTV::FrmMyTV()
                                QStringLiteral("Crea la scheda MyTV !"), Frame1);
     Command1->setObjectName(QStringLiteral("Command1"));
     connect(Command1, &QPushButton::clicked, this, &FrmMyTV::VISUALIZZA_MYTV_HTML_REPORT);
-    layoutOwnControls();
+    // The template list sits above the frame; the date and the button beside each other.
+    auto *row = new QHBoxLayout(Frame1);
+    row->setContentsMargins(0, px(90), 0, 0);
+    row->setSpacing(px(120));
+    DTPicker1->setFixedWidth(px(1800));
+    Command1->setMinimumSize(px(3000), px(375));
+    row->addWidget(DTPicker1, 0, Qt::AlignTop);
+    row->addWidget(Command1, 0, Qt::AlignTop);
+    row->addStretch(1);
     new ListingsFollower(this, [this](ListingsFollower::Changes) { return refreshShownPage(); });
 }
 
@@ -54,16 +62,6 @@ void FrmMyTV::formLoad()
     CardWindow::formLoad();
     const DateView *date = Views::date();
     DTPicker1->setDate(date ? date->currentDate() : Clock::today());
-}
-
-void FrmMyTV::layoutOwnControls()
-{
-    if (!Command1)
-        return;
-    // The template list sits above the frame; the date and the button beside each other.
-    DTPicker1->setGeometry(0, px(120), px(1800), px(315));
-    Command1->setGeometry(DTPicker1->geometry().right() + px(120), px(90),
-                          qMax(px(3000), Command1->sizeHint().width()), px(375));
 }
 
 void FrmMyTV::templateChosen()

@@ -33,7 +33,6 @@ public:
 
 protected:
     void templateChosen() override;
-    void layoutOwnControls() override;
 
 private:
     /** False when a page was being built already. */

@@ -10,6 +10,8 @@
 #include "platform/Clock.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,12 +25,11 @@ CardWindowSetup reportSetup()
     setup.configField = &ConfigRecord::HTMLReport;
     setup.startPage = QStringLiteral("\\report.htm");
     setup.viewMode = 2;
-    setup.titleEntry = 54;
+    setup.titleEntry = LangEntry::ReportTitle;
     setup.designTitle = QStringLiteral("Scheda Report Giornaliero");
     setup.captions = CardWindowSetup::Captions::AtActivation;
     setup.helpTopic = 1002;
-    setup.frameTop = 1100;
-    setup.browserTop = 2550;
+    setup.ownControlsHeight = 1450;
     return setup;
 }
 
@@ -57,7 +58,35 @@ FrmReport::FrmReport()
     Command1->setToolTip(QStringLiteral("Crea il report"));
     connect(Command1, &QPushButton::clicked, this, &FrmReport::VISUALIZZA_RICERCA_HTML_REPORT);
     onEnterReleased(CmbRicerca->lineEdit(), [this] { VISUALIZZA_RICERCA_HTML_REPORT(); });
-    layoutOwnControls();
+
+    // The kind with its button above, the hours below; a label longer than its column pushes its
+    // field on.
+    auto *grid = new QGridLayout(Frame1);
+    grid->setContentsMargins(px(120), px(150), 0, 0);
+    grid->setHorizontalSpacing(px(60));
+    grid->setVerticalSpacing(px(165));
+    grid->setColumnMinimumWidth(0, px(1800));
+    CmbRicerca->setFixedWidth(px(3000));
+    Command1->setFixedSize(px(375), px(375));
+    TxtInizio->setFixedWidth(px(900));
+    TxtFine->setFixedWidth(px(900));
+    auto *kind = new QHBoxLayout;
+    kind->setSpacing(px(90));
+    kind->addWidget(CmbRicerca);
+    kind->addWidget(Command1);
+    kind->addStretch(1);
+    auto *hours = new QHBoxLayout;
+    hours->setSpacing(px(60));
+    hours->addWidget(TxtInizio);
+    hours->addSpacing(px(240));
+    hours->addWidget(Label3);
+    hours->addWidget(TxtFine);
+    hours->addStretch(1);
+    grid->addWidget(Label1, 0, 0);
+    grid->addLayout(kind, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addLayout(hours, 1, 1);
+    grid->setRowStretch(2, 1);
     new ListingsFollower(this, [this](ListingsFollower::Changes) { return refreshShownReport(); });
 }
 
@@ -72,24 +101,9 @@ void FrmReport::formLoad()
 void FrmReport::applyLanguage()
 {
     CardWindow::applyLanguage();
-    Label1->setText(Global::LANG[144]);
-    Label2->setText(Global::LANG[145]);
-    Label3->setText(Global::LANG[146]);
-    layoutOwnControls();
-}
-
-void FrmReport::layoutOwnControls()
-{
-    if (!Command1)
-        return;
-    // Design places in twips inside Frame1; a label longer than its place pushes its field on.
-    int x = placeLabel(Label1, 120, 180, 1800);
-    CmbRicerca->setGeometry(x, px(150), px(3000), px(315));
-    Command1->setGeometry(CmbRicerca->geometry().right() + px(90), px(120), px(375), px(375));
-    x = placeLabel(Label2, 120, 660, 1800);
-    TxtInizio->setGeometry(x, px(630), px(900), px(315));
-    x = placeLabel(Label3, Twips::fromPixels(TxtInizio->geometry().right()) + 300, 660, 1200);
-    TxtFine->setGeometry(x, px(630), px(900), px(315));
+    Label1->setText(Global::lang(LangEntry::ReportKind));
+    Label2->setText(Global::lang(LangEntry::ReportFrom));
+    Label3->setText(Global::lang(LangEntry::ReportTo));
 }
 
 void FrmReport::VISUALIZZA_RICERCA_HTML_REPORT()

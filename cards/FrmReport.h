@@ -39,7 +39,6 @@ public:
 
 protected:
     void applyLanguage() override;
-    void layoutOwnControls() override;
 
 private:
     /** What a report is written for, besides the main window's current date. */

@@ -23,12 +23,11 @@ CardWindowSetup searchSetup()
     setup.templateFolder = QStringLiteral("\\htmlricerche\\");
     setup.configField = &ConfigRecord::HTMLRicerche;
     setup.startPage = QStringLiteral("\\ricerche.htm");
-    setup.titleEntry = 52;
+    setup.titleEntry = LangEntry::SearchTitle;
     setup.designTitle = QStringLiteral("Scheda Ricerche");
     setup.captions = CardWindowSetup::Captions::AtLoad;
     setup.helpTopic = 1002;
-    setup.frameTop = 1100;
-    setup.browserTop = 3000;
+    setup.ownControlsHeight = 2000;
     return setup;
 }
 
@@ -36,16 +35,18 @@ struct OptionDesign
 {
     const char *name;
     const char16_t *text;
-    int entry;
+    LangEntry entry;
     int left, top; ///< twips inside Frame1
 };
 
 const OptionDesign kOptions[] = {
-    {"Check2", u"Ricerca anche nei programmi vecchi", 147, 480, 570},
-    {"Check3", u"Ricerca la parola esatta", 148, 480, 840},
-    {"Check4", u"Ricerca solo fra i programmi Preferiti", 149, 480, 1110},
-    {"Check5", u"Ricerca solo fra i programmi con Promemoria", 150, 5370, 570},
-    {"Check6", u"Ricerca solo fra i programmi da Registrare", 151, 5370, 840},
+    {"Check2", u"Ricerca anche nei programmi vecchi", LangEntry::SearchOld, 480, 570},
+    {"Check3", u"Ricerca la parola esatta", LangEntry::SearchExact, 480, 840},
+    {"Check4", u"Ricerca solo fra i programmi Preferiti", LangEntry::SearchFavourites, 480, 1110},
+    {"Check5", u"Ricerca solo fra i programmi con Promemoria", LangEntry::SearchReminders, 5370,
+     570},
+    {"Check6", u"Ricerca solo fra i programmi da Registrare", LangEntry::SearchRecordings, 5370,
+     840},
 };
 
 } // namespace
@@ -78,8 +79,8 @@ void FrmRicerche::applyLanguage()
     CardWindow::applyLanguage();
     QCheckBox *boxes[] = {Check2, Check3, Check4, Check5, Check6};
     for (size_t i = 0; i < std::size(kOptions); ++i)
-        boxes[i]->setText(Global::LANG[kOptions[i].entry]);
-    Label1->setText(Global::LANG[153]);
+        boxes[i]->setText(Global::lang(kOptions[i].entry));
+    Label1->setText(Global::lang(LangEntry::SearchWords));
     layoutOwnControls();
 }
 
@@ -97,8 +98,16 @@ void FrmRicerche::layoutOwnControls()
         boxes[i]->setGeometry(px(kOptions[i].left), px(kOptions[i].top), width, px(255));
     }
     const int rightColumn = qMax(px(5370), Check2->geometry().right() + px(240));
-    for (QCheckBox *box : {Check5, Check6})
-        box->move(rightColumn, box->y());
+    // A window too narrow for two columns of options puts the second under the first, so that
+    // no option is cut.
+    const bool twoColumns = rightColumn + qMax(Check5->width(), Check6->width()) <= Frame1->width();
+    int row = 0;
+    for (QCheckBox *box : {Check5, Check6}) {
+        if (twoColumns)
+            box->move(rightColumn, box->y());
+        else
+            box->move(px(480), px(1110 + 270 * ++row));
+    }
 }
 
 void FrmRicerche::focusSearchField()

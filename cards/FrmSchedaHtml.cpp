@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -20,11 +21,10 @@ CardWindowSetup dayCardSpec()
     setup.configField = &ConfigRecord::CARD;
     setup.startPage = QStringLiteral("\\begin.htm");
     setup.viewMode = 1;
-    setup.titleEntry = 50;
+    setup.titleEntry = LangEntry::DayCardTitle;
     setup.designTitle = QStringLiteral("Scheda Palinsesto");
     setup.captions = CardWindowSetup::Captions::AtActivation;
     setup.helpTopic = 1004;
-    setup.browserTop = 1000;
     setup.hourglassWhileFilling = true;
     setup.languageFolderMessage = true;
     return setup;
@@ -35,21 +35,30 @@ struct LabelDesign
     const char16_t *text;
     QColor colour;
     int pointSize;
-    int left, top, width, height; ///< twips
+    int spaceBefore; ///< twips above the label
 };
 
+// The explanation, top to bottom; the import button stands after the second label.
 const LabelDesign kLabels[] = {
-    {u"Non ci sono programmi televisivi nel database", QColor(0, 0, 128), 12, 90, 1320, 9585, 465},
+    {u"Non ci sono programmi televisivi nel database", QColor(0, 0, 128), 12, 320},
     {u"Per scaricare la nuova programmazione dei palinsesti, premi il pulsante qui sotto",
-     QColor(0, 0, 255), 9, 90, 1800, 9585, 345},
-    {u"Normalmente puoi andare anche nel menu' \"SCARICA\" programmi", QColor(0, 0, 255), 9, 90,
-     3180, 9585, 345},
+     QColor(0, 0, 255), 9, 0},
+    {u"Normalmente puoi andare anche nel menu' \"SCARICA\" programmi", QColor(0, 0, 255), 9, 100},
     {u"SELEZIONA I TUOI PALINSESTI !! : Vai nella configurazione e scegli quelli che preferisci!",
-     QColor(255, 0, 0), 12, 120, 3660, 7575, 795},
+     QColor(255, 0, 0), 12, 120},
     {u"NOTA BENE : Se hai problemi nel collegamento, vai nella configurazione e seleziona "
      u"\"Utilizza Server Proxy\", anche senza inserire i dati come Username, Password ecc...",
-     QColor(0, 0, 255), 9, 90, 5850, 7545, 675},
+     QColor(0, 0, 255), 9, 1200},
 };
+
+using P = LanguageTexts::Property;
+
+constexpr LanguageTexts::Row kTexts[] = {
+    {"Command1", P::Caption, LangEntry::DayCardImport},
+};
+
+constexpr LangEntry kExplanationTexts[]
+    = {LangEntry::DayCardNoProgrammes, LangEntry::DayCardDownloadHint, LangEntry::DayCardMenuHint};
 
 /** The import button's picture: a screen with a downward arrow. */
 QIcon importIcon()
@@ -79,8 +88,14 @@ FrmSchedaHtml::FrmSchedaHtml()
     : CardWindow(dayCardSpec())
 {
     setObjectName(QStringLiteral("FrmSchedaHtml"));
+    // When the day has no programmes the explanation stands in the browser's place.
+    m_explanation = new QWidget(this);
+    m_explanation->setObjectName(QStringLiteral("Spiegazione"));
+    auto *lines = new QVBoxLayout(m_explanation);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(Twips::toPixels(60));
     for (const LabelDesign &design : kLabels) {
-        auto *label = new QLabel(QString::fromUtf16(design.text), this);
+        auto *label = new QLabel(QString::fromUtf16(design.text), m_explanation);
         label->setObjectName(QStringLiteral("LabSpiega"));
         label->setWordWrap(true);
         QFont font(QStringLiteral("Tahoma"));
@@ -90,16 +105,23 @@ FrmSchedaHtml::FrmSchedaHtml()
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, design.colour);
         label->setPalette(palette);
-        label->hide();
+        lines->addSpacing(Twips::toPixels(design.spaceBefore));
+        lines->addWidget(label);
         LabSpiega.append(label);
+        if (LabSpiega.size() == 2) {
+            Command1 = new QPushButton(importIcon(),
+                                       QStringLiteral("Importa I Nuovi Programmi Televisivi"),
+                                       m_explanation);
+            Command1->setObjectName(QStringLiteral("Command1"));
+            Command1->setIconSize(QSize(32, 32));
+            Command1->setMinimumSize(Twips::toPixels(4095), Twips::toPixels(795));
+            lines->addWidget(Command1, 0, Qt::AlignLeft);
+        }
     }
-    Command1 = new QPushButton(importIcon(), QStringLiteral("Importa I Nuovi Programmi Televisivi"),
-                               this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setIconSize(QSize(32, 32));
-    Command1->hide();
+    lines->addStretch(1);
+    m_explanation->hide();
+    body()->addWidget(m_explanation, 1);
     connect(Command1, &QPushButton::clicked, this, &FrmSchedaHtml::importListings);
-    layoutOwnControls();
 
     new ListingsFollower(this, [](ListingsFollower::Changes) {
         DayCard::rewriteShownCard();
@@ -107,34 +129,20 @@ FrmSchedaHtml::FrmSchedaHtml()
     });
 }
 
-void FrmSchedaHtml::layoutOwnControls()
-{
-    // Design places, under the area that the browser covers.
-    if (LabSpiega.size() != int(std::size(kLabels)) || !Command1)
-        return;
-    for (int i = 0; i < LabSpiega.size(); ++i) {
-        const LabelDesign &d = kLabels[i];
-        LabSpiega[i]->setGeometry(Twips::rect(d.left, d.top, d.width, d.height));
-    }
-    Command1->setGeometry(Twips::rect(120, 2280, 4095, 795));
-}
-
 void FrmSchedaHtml::applyLanguage()
 {
     CardWindow::applyLanguage();
-    LabSpiega[0]->setText(Global::LANG[157]);
-    LabSpiega[1]->setText(Global::LANG[158]);
-    LabSpiega[2]->setText(Global::LANG[159]);
-    Command1->setText(Global::LANG[160]);
+    // The explanation's labels share one object name: they take their texts by position.
+    for (size_t i = 0; i < std::size(kExplanationTexts); ++i)
+        LabSpiega[int(i)]->setText(Global::lang(kExplanationTexts[i]));
+    applyLanguageTexts(kTexts);
 }
 
 void FrmSchedaHtml::setBrowserVisible(bool visible)
 {
     m_browserVisible = visible;
     WebBrowser1->setVisible(visible);
-    for (QLabel *label : std::as_const(LabSpiega))
-        label->setVisible(!visible);
-    Command1->setVisible(!visible);
+    m_explanation->setVisible(!visible);
 }
 
 bool FrmSchedaHtml::browserVisible() const
@@ -161,8 +169,6 @@ void FrmSchedaHtml::templateChosen()
 void FrmSchedaHtml::importListings()
 {
     // The card shows the new listings when the download announces them.
-    if (DownloadView *download = Views::download()) {
-        download->downloadSchedules();
-        download->downloadHighlights();
-    }
+    if (DownloadView *downloads = Views::download())
+        downloads->download();
 }

@@ -37,11 +37,11 @@ public:
 protected:
     void templateChosen() override;
     void applyLanguage() override;
-    void layoutOwnControls() override;
 
 private:
     void importListings();
 
+    QWidget *m_explanation = nullptr; ///< the labels and the import button
     bool m_browserVisible = true;
     QString m_shownChannel;
     QDate m_shownDay;

@@ -3,8 +3,6 @@
 #include "daygrid/FrmSchedaGiorno.h"
 #include "platform/ui/WindowRegistry.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -27,12 +25,8 @@ FrmSchedaGiorno *DayGridService::loadAndShow(bool *built)
     FrmSchedaGiorno *g = WindowRegistry::get<FrmSchedaGiorno>();
     if (!g)
         return nullptr;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(g->parentWidget())) {
-        sub->showMaximized();
-        g->show();
-    } else {
-        g->show();
-    }
+    // In the main window's area the grid fills it.
+    g->showWindow(g->childFrame() != nullptr);
     return g;
 }
 
@@ -49,17 +43,8 @@ bool DayGridService::isLoaded() const
 
 void DayGridService::bringToFront()
 {
-    FrmSchedaGiorno *g = grid();
-    if (!g)
-        return;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(g->parentWidget())) {
-        if (QMdiArea *area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
-        sub->raise();
-    } else {
-        g->raise();
-        g->activateWindow();
-    }
+    if (FrmSchedaGiorno *g = grid())
+        g->bringToFront();
 }
 
 void DayGridService::RICARICA_GRIGLIA()
@@ -100,12 +85,10 @@ void DayGridService::locate(const QDate &day, const QString &time)
 
 void registerDayGrid()
 {
-    WindowRegistry::setFactory<FrmSchedaGiorno>([] { return FrmSchedaGiorno::create(); });
     Views::setDayGrid(&service());
 }
 
 void unregisterDayGrid()
 {
-    WindowRegistry::setFactory<FrmSchedaGiorno>(nullptr);
     Views::release(&service());
 }

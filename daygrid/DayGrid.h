@@ -27,8 +27,7 @@ private:
     FrmSchedaGiorno *loadAndShow(bool *built);
 };
 
-/** Creates the grid window through FrmSchedaGiorno::create() and registers the service as
- *  Views::dayGrid(). The executable calls it once at start. */
+/** Registers the service as Views::dayGrid(). The executable calls it once at start. */
 void registerDayGrid();
 /** Undoes registerDayGrid() (tests). */
 void unregisterDayGrid();

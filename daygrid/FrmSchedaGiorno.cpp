@@ -1,6 +1,7 @@
 #include "daygrid/FrmSchedaGiorno.h"
 
 #include "app/Global.h"
+#include "app/LangEntry.h"
 #include "app/ListingsChanges.h"
 #include "app/Progress.h"
 #include "app/Views.h"
@@ -15,12 +16,10 @@
 #include "platform/Yield.h"
 
 #include <QAction>
-#include <QCloseEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -70,34 +69,49 @@ private:
     bool m_wasEnabled;
 };
 
+/** A toolbar button: its key (empty: no name), what it shows, and its command (none for the
+ *  buttons that only stand there). A button without a caption is a separator. */
 struct ToolbarButton
 {
-    const char16_t *key; ///< empty: the button has no action
+    const char16_t *key;
     const char16_t *caption;
     const char16_t *toolTip;
     const char16_t *icon;
+    void (FrmSchedaGiorno::*command)();
 };
 
 constexpr ToolbarButton kButtons[] = {
-    {u"back", u"Indietro", u"", u"back"},
-    {u"forward", u"Avanti", u"", u"forward"},
-    {nullptr, nullptr, nullptr, nullptr}, // separator: the day display stands here
-    {u"save", u"Salva", u"", u"save"},
-    {u"print", u"Stampa     ", u"", u"print"},
-    {u"adesso", u"Adesso   ", u"Salta all' Ora Corrente", u"adesso"},
-    {u"ricostruisci", u"Ricostruisci  ", u"Ricostruisci la griglia", u"ricostruisci"},
-    {u"", u"Legenda      ", u"", u"legenda"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {u"help", u"Help           ", u"", u"help"},
+    {u"back", u"Indietro", u"", u"back", nullptr},
+    {u"forward", u"Avanti", u"", u"forward", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr}, // separator: the day display stands here
+    {u"save", u"Salva", u"", u"save", nullptr},
+    {u"print", u"Stampa     ", u"", u"print", &FrmSchedaGiorno::printGrid},
+    {u"adesso", u"Adesso   ", u"Salta all' Ora Corrente", u"adesso",
+     &FrmSchedaGiorno::METTI_SEGNALIBRO},
+    {u"ricostruisci", u"Ricostruisci  ", u"Ricostruisci la griglia", u"ricostruisci",
+     &FrmSchedaGiorno::RICARICA_GRIGLIA},
+    {u"", u"Legenda      ", u"", u"legenda", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+    {u"help", u"Help           ", u"", u"help", &FrmSchedaGiorno::showHelp},
+};
+
+using P = LanguageTexts::Property;
+
+constexpr LanguageTexts::Row kTexts[] = {
+    {nullptr, P::Caption, LangEntry::DayGridTitle},
+    {"LabTitoloBar", P::Caption, LangEntry::DayGridTitle},
+    {"print", P::Caption, LangEntry::PrintItem},
+    {"ricostruisci", P::Caption, LangEntry::GridRebuild},
+    {"help", P::Caption, LangEntry::Help},
 };
 
 } // namespace
 
 FrmSchedaGiorno::FrmSchedaGiorno()
-    : m_model(std::make_unique<GridModel>())
+    : FormWindow(Placement::BandedChild)
+    , m_model(std::make_unique<GridModel>())
 {
     setObjectName(QStringLiteral("FrmSchedaGiorno"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Scheda Giornaliera"));
     resize(1000, 660);
 
@@ -117,7 +131,7 @@ FrmSchedaGiorno::FrmSchedaGiorno()
     CmdClose->setFixedSize(Twips::toPixels(255), Twips::toPixels(225));
     bandLayout->addWidget(CmdClose);
     layout->addWidget(LabInizio);
-    connect(CmdClose, &QPushButton::clicked, this, [this] { topWindow()->close(); });
+    connect(CmdClose, &QPushButton::clicked, this, &FormWindow::closeWindow);
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -150,12 +164,12 @@ FrmSchedaGiorno::FrmSchedaGiorno()
             }
             continue;
         }
-        const QString key = QString::fromUtf16(b.key);
         QAction *action = Toolbar1->addAction(ToolbarIcons::icon(QString::fromUtf16(b.icon)),
                                               QString::fromUtf16(b.caption));
-        action->setObjectName(key);
+        action->setObjectName(QString::fromUtf16(b.key));
         action->setToolTip(QString::fromUtf16(b.toolTip));
-        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        if (b.command)
+            connect(action, &QAction::triggered, this, b.command);
     }
     layout->addWidget(Toolbar1);
 
@@ -201,24 +215,7 @@ FrmSchedaGiorno::FrmSchedaGiorno()
         this, [this](ListingsFollower::Changes changes) { return followListings(changes); });
 }
 
-FrmSchedaGiorno::~FrmSchedaGiorno()
-{
-    WindowRegistry::forget(this);
-}
-
-FrmSchedaGiorno *FrmSchedaGiorno::create()
-{
-    auto *grid = new FrmSchedaGiorno();
-    WindowAreaView *main = Views::windowArea();
-    if (QMdiArea *area = main ? main->mdiArea() : nullptr) {
-        // The child window carries the grid's own title band, so it has no frame of its own.
-        grid->setAttribute(Qt::WA_DeleteOnClose, false);
-        QMdiSubWindow *sub = area->addSubWindow(grid, Qt::FramelessWindowHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->hide();
-    }
-    return grid;
-}
+FrmSchedaGiorno::~FrmSchedaGiorno() = default;
 
 bool FrmSchedaGiorno::isBuilding()
 {
@@ -229,13 +226,6 @@ void FrmSchedaGiorno::logRefusedBuild()
 {
     qCInfo(lcDayGrid).noquote() << QStringLiteral(
         "griglia: ricostruzione rifiutata, una e' gia' in corso");
-}
-
-QWidget *FrmSchedaGiorno::topWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
 }
 
 void FrmSchedaGiorno::formLoad()
@@ -261,24 +251,14 @@ void FrmSchedaGiorno::formLoad()
 void FrmSchedaGiorno::formActivate()
 {
     Global::VistaAttiva = 3;
-    const QString title = Global::LANG[51];
-    setWindowTitle(title);
-    LabTitoloBar->setText(title);
-    const std::pair<const char *, int> captions[]
-        = {{"print", 69}, {"ricostruisci", 154}, {"help", 27}};
-    for (const auto &[key, entry] : captions) {
-        if (auto *action = Toolbar1->findChild<QAction *>(QLatin1String(key)))
-            action->setText(Global::LANG[entry]);
-    }
+    applyLanguageTexts(kTexts);
 }
 
-void FrmSchedaGiorno::closeEvent(QCloseEvent *event)
+void FrmSchedaGiorno::formUnload()
 {
     Timer1->stop();
     // A preview of one of its cells goes with the grid.
     stopHoverDelay(true);
-    WindowRegistry::forget(this);
-    event->accept();
 }
 
 void FrmSchedaGiorno::CARICA_TV()
@@ -295,7 +275,7 @@ void FrmSchedaGiorno::build()
 {
     QPointer<FrmSchedaGiorno> self(this);
     const Progress::EndOnExit progress;
-    Progress::step(Global::LANG[155]);
+    Progress::step(Global::lang(LangEntry::GridLoadingChannels));
     yieldToUi();
     if (!self)
         return;
@@ -306,7 +286,7 @@ void FrmSchedaGiorno::build()
                                              dayCount(Global::Config.GiorniGriglia));
     GridLoader::loadChannels(model.get());
     Progress::setRange(model->rowCount());
-    Progress::step(Global::LANG[156]);
+    Progress::step(Global::lang(LangEntry::GridBuilding));
     yieldToUi();
     if (!self)
         return;
@@ -341,7 +321,7 @@ void FrmSchedaGiorno::jumpToNow()
 {
     QPointer<FrmSchedaGiorno> self(this);
     const Progress::EndOnExit progress;
-    Progress::step(Global::LANG[186]);
+    Progress::step(Global::lang(LangEntry::GridMovingToNow));
     yieldToUi();
     if (!self)
         return;
@@ -497,31 +477,28 @@ void FrmSchedaGiorno::ImgTV_Click(int row)
     date->SMISTAMENTO_VISUALIZZAZIONI();
 }
 
-void FrmSchedaGiorno::Toolbar1_ButtonClick(const QString &key)
+void FrmSchedaGiorno::printGrid()
 {
-    if (key == u"adesso") {
-        METTI_SEGNALIBRO();
-    } else if (key == u"print") {
-        const QPrinterInfo target = QPrinterInfo::defaultPrinter();
-        if (target.isNull()) {
-            msgBox(QStringLiteral("Nessuna stampante predefinita: per stampare la griglia imposta "
-                                  "una stampante predefinita nelle impostazioni di stampa del "
-                                  "sistema."),
-                   MsgButtons::Ok, {}, MsgIcon::Exclamation);
-            return;
-        }
-        QPrinter printer(target, QPrinter::HighResolution);
-        if (!printWindowImage(topWindow(), &printer))
-            msgBox(QStringLiteral("La stampante \"%1\" non ha accettato la stampa della griglia.")
-                       .arg(target.description().isEmpty() ? target.printerName()
-                                                           : target.description()),
-                   MsgButtons::Ok, {}, MsgIcon::Exclamation);
-    } else if (key == u"ricostruisci") {
-        RICARICA_GRIGLIA();
-    } else if (key == u"help") {
-        if (HelpView *help = Views::help())
-            help->HelpContext(1003);
+    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull()) {
+        msgBox(QStringLiteral("Nessuna stampante predefinita: per stampare la griglia imposta "
+                              "una stampante predefinita nelle impostazioni di stampa del "
+                              "sistema."),
+               MsgButtons::Ok, {}, MsgIcon::Exclamation);
+        return;
     }
+    QPrinter printer(target, QPrinter::HighResolution);
+    if (!printWindowImage(frameWindow(), &printer))
+        msgBox(QStringLiteral("La stampante \"%1\" non ha accettato la stampa della griglia.")
+                   .arg(target.description().isEmpty() ? target.printerName()
+                                                       : target.description()),
+               MsgButtons::Ok, {}, MsgIcon::Exclamation);
+}
+
+void FrmSchedaGiorno::showHelp()
+{
+    if (HelpView *help = Views::help())
+        help->HelpContext(1003);
 }
 
 bool FrmSchedaGiorno::printWindowImage(QWidget *window, QPrinter *printer)

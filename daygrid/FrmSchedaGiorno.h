@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/ListingsChanges.h"
+#include "app/ui/FormWindow.h"
 #include "daygrid/GridModel.h"
-#include "platform/ui/WindowRegistry.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
@@ -24,7 +23,7 @@ class QToolBar;
  * date is today). It follows the listings: its stars are the programmes' own marks, and new or
  * deleted programmes build it anew.
  */
-class FrmSchedaGiorno : public QWidget, public Form
+class FrmSchedaGiorno : public FormWindow
 {
     Q_OBJECT
 
@@ -32,8 +31,6 @@ public:
     FrmSchedaGiorno();
     ~FrmSchedaGiorno() override;
 
-    /** A new grid window, placed in the main window's area when there is one. */
-    static FrmSchedaGiorno *create();
     /** Whether a build is running (a second one is refused meanwhile). */
     static bool isBuilding();
     /** Logs that a build was asked for while one runs, and so was refused. */
@@ -66,7 +63,10 @@ public:
     void LabPROG_Click_2(int index);
     /** A click on a channel logo: that channel's day card for the day in view. */
     void ImgTV_Click(int row);
-    void Toolbar1_ButtonClick(const QString &key);
+    /** The toolbar's print button: an image of the window to the default printer. */
+    void printGrid();
+    /** The toolbar's help button: the grid's help topic. */
+    void showHelp();
 
     const GridModel &model() const { return *m_model; }
     DayGridArea *grid() const { return m_area; }
@@ -88,7 +88,7 @@ public:
     QTimer *Timer1 = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void formUnload() override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -100,7 +100,6 @@ private:
     void HScroll1_Change();
     void stopHoverDelay(bool closeHoverCard);
     void updateDayText();
-    QWidget *topWindow();
 
     std::unique_ptr<GridModel> m_model;
     DayGridArea *m_area = nullptr;

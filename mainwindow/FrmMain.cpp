@@ -4,10 +4,10 @@
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "app/Progress.h"
+#include "app/ui/LanguageTexts.h"
 #include "app/ui/SplashWindows.h"
 #include "mainwindow/ChannelTree.h"
 #include "mainwindow/FrmMainParts.h"
-#include "mainwindow/LanguageTexts.h"
 #include "mainwindow/ListingsCleanup.h"
 #include "mainwindow/MainIcons.h"
 #include "mainwindow/MainStatusBar.h"
@@ -21,6 +21,7 @@
 #include "platform/Twips.h"
 #include "platform/Yield.h"
 #include "platform/ui/ActivationFilter.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QCalendarWidget>
@@ -43,7 +44,9 @@
 #include <algorithm>
 #include <exception>
 
+using FrmMainParts::guarded;
 using FrmMainParts::indexed;
+using FrmMainParts::quietly;
 
 namespace {
 
@@ -56,28 +59,6 @@ constexpr int kNoIcon = 99;
 
 const QString kMarkerLoad = QStringLiteral("-");
 const QString kMarkerStar = QStringLiteral("*");
-
-/** Runs one step; a failure is only logged, and the caller goes on. Returns the failure's text,
- *  empty when the step worked. */
-template<typename F> QString quietly(const QString &where, F &&step)
-{
-    try {
-        step();
-        return {};
-    } catch (const std::exception &e) {
-        return where + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return where;
-    }
-}
-
-/** Runs one step; a failure leaves `marker` in `panel` and the caller goes on. */
-template<typename F> void guarded(int panel, const QString &marker, const QString &where, F &&step)
-{
-    const QString failure = quietly(where, std::forward<F>(step));
-    if (!failure.isEmpty())
-        Status::error(panel, marker, failure);
-}
 
 /** The weekday's name in the interface's language, with a capital as a label starts. */
 QString weekdayName(const QDate &date)
@@ -94,6 +75,81 @@ int weekdayNumber(const QDate &date)
     return date.dayOfWeek() % 7 + 1;
 }
 
+using LP = LanguageTexts::Property;
+
+/** The main window's texts from the language table. */
+constexpr LanguageTexts::Row kMainWindowTexts[] = {
+    {"m_menuv(0)", LP::Caption, LangEntry::CategoryAll},
+    {"m_menuv(1)", LP::Caption, LangEntry::CategorySatellite},
+    {"m_menuv(2)", LP::Caption, LangEntry::CategoryTelevision},
+    {"m_menuv(3)", LP::Caption, LangEntry::CategoryCinema},
+    {"m_menuv(4)", LP::Caption, LangEntry::CategorySport},
+    {"m_menuv(5)", LP::Caption, LangEntry::CategoryKids},
+    {"m_menuv(6)", LP::Caption, LangEntry::CategoryLocal},
+    {"m_menuv(7)", LP::Caption, LangEntry::CategoryRadio},
+    {"ImgIcone(0)", LP::ToolTip, LangEntry::IconDayCardTip},
+    {"ImgIcone(2)", LP::ToolTip, LangEntry::IconDownloadTip},
+    {"ImgIcone(3)", LP::ToolTip, LangEntry::IconMonitorTip},
+    {"ImgIcone(1)", LP::ToolTip, LangEntry::IconConfigureTip},
+    {"ImgIcone(4)", LP::ToolTip, LangEntry::IconHelpTip},
+    {"LabIcone(0)", LP::ToolTip, LangEntry::IconDayCardTip},
+    {"LabIcone(2)", LP::ToolTip, LangEntry::IconDownloadTip},
+    {"LabIcone(3)", LP::ToolTip, LangEntry::IconMonitorTip},
+    {"LabIcone(1)", LP::ToolTip, LangEntry::IconConfigureTip},
+    {"LabIcone(4)", LP::ToolTip, LangEntry::IconHelpTip},
+    {"LabTitoloBar(3)", LP::Caption, LangEntry::CategoryAll},
+    {"LabTitoloBar(1)", LP::Caption, LangEntry::TreeTitle},
+    {"LabTitoloBar(2)", LP::Caption, LangEntry::ChannelList},
+    {"Toolbar1", LP::Caption, LangEntry::FavouriteChannels, 1},
+    {"Toolbar2", LP::Caption, LangEntry::ToolList, 3},
+    {"Toolbar2", LP::Caption, LangEntry::ToolGrid, 4},
+    {"Toolbar2", LP::Caption, LangEntry::ToolHighlights, 5},
+    {"Toolbar2", LP::Caption, LangEntry::ToolDownload, 7},
+    {"Toolbar2", LP::Caption, LangEntry::Help, 11},
+    {"Toolbar2", LP::ToolTip, LangEntry::ToolListTip, 3},
+    {"Toolbar2", LP::ToolTip, LangEntry::ToolGridTip, 4},
+    {"Toolbar2", LP::ToolTip, LangEntry::ToolHighlightsTip, 5},
+    {"Toolbar2", LP::ToolTip, LangEntry::ToolDownloadTip, 7},
+    {"Toolbar2", LP::ToolTip, LangEntry::ToolHelpTip, 11},
+    {"Toolbar3", LP::Caption, LangEntry::ToolPopUp, 4},
+    {"Toolbar3", LP::Caption, LangEntry::ToolSearch, 6},
+    {"Toolbar3", LP::Caption, LangEntry::ToolMonitor, 7},
+    {"Toolbar3", LP::Caption, LangEntry::ToolReport, 9},
+    {"Toolbar3", LP::ToolTip, LangEntry::ToolPopUpTip, 4},
+    {"Toolbar3", LP::ToolTip, LangEntry::ToolSearchTip, 6},
+    {"Toolbar3", LP::ToolTip, LangEntry::ToolMonitorTip, 7},
+    {"Toolbar3", LP::ToolTip, LangEntry::ToolReportTip, 9},
+    {"m_File", LP::Caption, LangEntry::MenuDatabase},
+    {"m_Visualizza", LP::Caption, LangEntry::MenuView},
+    {"m_Schede", LP::Caption, LangEntry::MenuCards},
+    {"m_config1", LP::Caption, LangEntry::MenuConfigure},
+    {"m_help", LP::Caption, LangEntry::MenuHelp},
+    {"m_vecchi", LP::Caption, LangEntry::MenuDeleteOld},
+    {"m_puliscidb", LP::Caption, LangEntry::MenuDeleteAll},
+    {"m_elaboradati", LP::Caption, LangEntry::MenuReprocess},
+    {"m_exit", LP::Caption, LangEntry::MenuExit},
+    {"m_menu_visu(0)", LP::Caption, LangEntry::NavBar},
+    {"m_menu_visu(1)", LP::Caption, LangEntry::ChannelList},
+    {"m_menu1(0)", LP::Caption, LangEntry::DayCardTitle},
+    {"m_menu1(1)", LP::Caption, LangEntry::DayGridTitle},
+    {"m_menu1(2)", LP::Caption, LangEntry::SearchTitle},
+    {"m_schedahighlights", LP::Caption, LangEntry::HighlightsTitle},
+    {"m_report", LP::Caption, LangEntry::ReportTitle},
+    {"m_config2(0)", LP::Caption, LangEntry::MenuChooseChannels},
+    {"m_config2(1)", LP::Caption, LangEntry::Preferences},
+    {"m_config2(2)", LP::Caption, LangEntry::MenuDownloadChannels},
+    {"m_help1(1)", LP::Caption, LangEntry::MenuFaq},
+    {"m_help1(2)", LP::Caption, LangEntry::MenuTip},
+    {"m_help1(4)", LP::Caption, LangEntry::MenuWebPage},
+    {"m_help1(5)", LP::Caption, LangEntry::MenuForum},
+    {"m_help1(7)", LP::Caption, LangEntry::MenuContact},
+    {"m_help1(13)", LP::Caption, LangEntry::MenuAbout},
+    {"m_contact(0)", LP::Caption, LangEntry::MailSupport},
+    {"m_contact(1)", LP::Caption, LangEntry::MailInformation},
+    {"m_contact(2)", LP::Caption, LangEntry::MailBugReport},
+    {"m_contact(3)", LP::Caption, LangEntry::MailChannelRequest},
+    {"m_contact(4)", LP::Caption, LangEntry::PrintItem},
+};
 } // namespace
 
 FrmMain::FrmMain(Hooks hooks)
@@ -171,7 +227,7 @@ FrmMain::FrmMain(Hooks hooks)
 
     for (int i = 0; i < int(CmdClose.size()); ++i)
         connect(CmdClose[size_t(i)], &QToolButton::clicked, this, [this, i] { CmdClose_Click(i); });
-    connect(Toolbar2, &QToolBar::actionTriggered, this, &FrmMain::Toolbar2_ButtonClick);
+    connectCommands();
     for (QToolButton *button : {CmdGiornoSx[0], CmdGiornoSx[3]})
         connect(button, &QToolButton::clicked, this, &FrmMain::CmdGiornoSx_Click);
     for (QToolButton *button : {CmdGiornoDx[1], CmdGiornoDx[2]})
@@ -363,7 +419,7 @@ void FrmMain::closeEvent(QCloseEvent *event)
 
 void FrmMain::APPLICA_LINGUA()
 {
-    LanguageTexts::apply(this, LanguageTexts::mainWindowRows());
+    LanguageTexts::apply(this, kMainWindowTexts);
 }
 
 QDate FrmMain::currentDate() const
@@ -537,8 +593,9 @@ void FrmMain::m_menuv_Click(int index)
     guarded(1, kMarkerStar, where, [this] { HighLabel1->hide(); });
     Global::FiltroTV = qint16(index);
     guarded(1, kMarkerStar, where, [this, index] {
-        const int entry = index == 0 ? 10 : 15 + index;
-        LabTitoloBar[3]->setText(Global::LANG.at(size_t(entry)));
+        const LangEntry entry = index == 0 ? LangEntry::CategoryAll
+                                           : LangEntry(int(LangEntry::CategorySatellite) + index - 1);
+        LabTitoloBar[3]->setText(Global::lang(entry));
     });
     guarded(1, kMarkerStar, where, [this] { LOAD_TV(); });
 }
@@ -552,7 +609,8 @@ namespace {
 void cleanUpOnRequest(const QString &where, bool (*remove)(DbError *))
 {
     Global::Risposta = qint16(
-        msgBox(Global::LANG[177], MsgButtons::OkCancel, Global::LANG[178], MsgIcon::Question));
+        msgBox(Global::lang(LangEntry::CleanUpQuestion), MsgButtons::OkCancel,
+               Global::lang(LangEntry::CleanUpTitle), MsgIcon::Question));
     if (Global::Risposta != MsgAnswer::Ok)
         return;
     DbError error;
@@ -574,44 +632,6 @@ void FrmMain::m_vecchi_Click()
 {
     cleanUpOnRequest(QStringLiteral("m_vecchi_Click"), [](DbError *error) {
         return ListingsCleanup::deleteOld(Clock::today(), error);
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
-// Commands
-
-bool FrmMain::download()
-{
-    DownloadView *downloads = Views::download();
-    if (!downloads)
-        return false;
-    // A second download while one runs starts nothing: the window only comes to the front.
-    const bool running = downloads->isRunning();
-    downloads->downloadSchedules();
-    if (running)
-        return false;
-    downloads->downloadHighlights();
-    return true;
-}
-
-void FrmMain::Toolbar2_ButtonClick(QAction *button)
-{
-    const QString key = button ? button->property("key").toString() : QString();
-    if (key == u"scarica") {
-        guarded(3, kMarkerStar, QStringLiteral("Toolbar2_ButtonClick"), [this] {
-            // An open grid builds itself anew from the new listings; as the active view it takes
-            // the room of the channel panel.
-            if (download() && Global::VistaAttiva == 3)
-                Picture3->hide();
-        });
-    }
-}
-
-void FrmMain::ImgIcone_Click(int index)
-{
-    guarded(1, kMarkerStar, QStringLiteral("ImgIcone_Click"), [this, index] {
-        if (index == 2)
-            download();
     });
 }
 
@@ -786,8 +806,12 @@ void FrmMain::pointerLeftGrid(bool hideCategoryBox)
 
 void FrmMain::Picture2_MouseMove()
 {
-    const QString where = QStringLiteral("Picture2_MouseMove");
     Timer_POP2->stop();
+    lowerRaisedIcon(QStringLiteral("Picture2_MouseMove"));
+}
+
+void FrmMain::lowerRaisedIcon(const QString &where)
+{
     guarded(1, kMarkerStar, where, [this] { lblHighlight->hide(); });
     guarded(1, kMarkerStar, where, [this] {
         if (m_iconaEvidenziata >= 0 && m_iconaEvidenziata < int(ImgIcone.size()))
@@ -799,8 +823,11 @@ void FrmMain::Picture2_MouseMove()
 
 void FrmMain::ImgIcone_MouseMove(int index)
 {
-    if (m_highlightOn && m_iconaEvidenziata == index)
+    if (m_iconaEvidenziata == index)
         return;
+    // Moving straight from one icon to another puts the first back before the second rises.
+    if (m_iconaEvidenziata != kNoIcon)
+        lowerRaisedIcon(QStringLiteral("ImgIcone_MouseMove"));
     guarded(1, kMarkerStar, QStringLiteral("ImgIcone_MouseMove"), [this, index] {
         QLabel *icon = ImgIcone[size_t(index)];
         lblHighlight->move(icon->x() - Twips::toPixels(220), icon->y() - Twips::toPixels(40));
@@ -810,7 +837,11 @@ void FrmMain::ImgIcone_MouseMove(int index)
         icon->move(icon->pos() - QPoint(1, 1));
     });
     m_iconaEvidenziata = index;
-    m_highlightOn = true;
+}
+
+void FrmMain::ImgFrecce_MouseMove()
+{
+    guarded(1, kMarkerStar, QStringLiteral("ImgFrecce_MouseMove"), [this] { HighLabel1->show(); });
 }
 
 void FrmMain::fillWindowList()
@@ -841,19 +872,9 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
             Picture4_Resize();
         break;
     case QEvent::MouseMove: {
-        for (int i = 0; i < int(ImgIcone.size()); ++i) {
-            if (watched == ImgIcone[size_t(i)]) {
-                ImgIcone_MouseMove(i);
-                return true;
-            }
-            if (watched == LabIcone[size_t(i)])
-                return true;
-        }
-        if (watched == ImgFrecce) {
-            guarded(1, kMarkerStar, QStringLiteral("ImgFrecce_MouseMove"),
-                    [this] { HighLabel1->show(); });
+        // The captions under the icons take the pointer's moves: they neither raise nor lower.
+        if (std::find(LabIcone.begin(), LabIcone.end(), watched) != LabIcone.end())
             return true;
-        }
         if (watched == Picture2) {
             Picture2_MouseMove();
         } else if (watched == Picture1 || watched == StatusBar1 || watched == Toolbar2
@@ -871,18 +892,6 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::MouseButtonRelease:
-        if (watched == ImgFrecce) {
-            ImgFrecce_Click();
-            return true;
-        }
-        for (int i = 0; i < int(ImgIcone.size()); ++i) {
-            if (watched == ImgIcone[size_t(i)]) {
-                ImgIcone_Click(i);
-                return true;
-            }
-        }
-        break;
     default:
         break;
     }

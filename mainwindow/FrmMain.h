@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class ClickableLabel;
 class MainStatusBar;
 class QAction;
 class QCalendarWidget;
@@ -58,6 +59,8 @@ public:
         /** Shows the watch-list window (FrmMonitor) with what the start-up search found, after
          *  a click on the blinking notice. */
         std::function<void()> showWatchList;
+        /** Shows the post-import processing window and runs it on the stored listings. */
+        std::function<void()> reprocessListings;
     };
 
     explicit FrmMain(Hooks hooks = {});
@@ -119,11 +122,48 @@ public:
     /** The reminder check, every 59 s: the programmes marked to watch, to record or as
      *  favourite that start 15 minutes from now get their card and a message. */
     void VERIFICA_PROMEMORIA();
-    /** A button of the second toolbar, by its key: "scarica" downloads, then hides the channel
-     *  panel when the grid is the active view. */
+    /** A toolbar button's command, by the button's key; a button without one does nothing. */
     void Toolbar2_ButtonClick(QAction *button);
-    /** An icon of the icon bar: 2 downloads. */
+    void Toolbar3_ButtonClick(QAction *button);
+    /** The command of an icon of the icon bar. */
     void ImgIcone_Click(int index);
+
+    // The commands of the menus, toolbars and icon bar. Each returns false when the window it
+    // brings up is not there (its caller marks the status bar).
+    bool showDayCardWindow();
+    bool showDayGrid();
+    bool showSearch();
+    bool showReportWindow();
+    bool showMyTv();
+    bool showHighlights();
+    bool showWatchList();
+    bool showFavourites();
+    bool showChannelSelection();
+    bool showPreferences();
+    /** Downloads; a download already running only comes to the front. */
+    bool download();
+    /** The second toolbar's download: the channel panel makes room when the grid is active. */
+    bool toolbarDownload();
+    bool downloadChannelFiles();
+    bool reprocessListings();
+    bool showHelpContents();
+    bool showQuestions();
+    bool showTipOfTheDay();
+    bool openProductPage();
+    bool openForumPage();
+    bool showAbout();
+    /** A new mail to the support mailbox about `topic`. */
+    bool mailSupport(const QString &topic);
+    /** Ends the program as the title bar's close does: geometry and configuration saved once. */
+    bool exitProgram();
+    /** Starts one more tray program. */
+    bool startTrayProgram();
+    /** The "Configura" menu as a pop-up at the pointer. */
+    bool popUpConfigureMenu();
+    /** The hover-card button's state into Config.PopUp. */
+    bool keepHoverChoice();
+    bool toggleNavigationBar();
+    bool toggleChannelPanel();
 
     /** The help object, made by the load: the help menu and the help buttons of the toolbars
      *  open the contents with Aiuto->DisplayTOC(), the questions with Aiuto->HelpContext(1000,
@@ -146,12 +186,12 @@ public:
     std::array<QLabel *, 3> LabDATA{};
     std::array<QLabel *, 6> LabInizio{};
     std::array<QLabel *, 7> LabTitoloBar{};
-    std::array<QLabel *, 9> ImgIcone{};
+    std::array<ClickableLabel *, 9> ImgIcone{};
     std::array<QLabel *, 9> LabIcone{};
     std::array<QToolButton *, 3> CmdClose{};
     std::array<QToolButton *, 4> CmdGiornoSx{}; ///< members 0 and 3 exist
     std::array<QToolButton *, 3> CmdGiornoDx{}; ///< members 1 and 2 exist
-    QLabel *ImgFrecce = nullptr;
+    ClickableLabel *ImgFrecce = nullptr;
     QLabel *HighLabel1 = nullptr;   ///< HighLabel1(0): hover box of the category arrow
     QLabel *lblHighlight = nullptr; ///< hover box of the icon bar
     QLabel *LabSfondo = nullptr;
@@ -172,6 +212,10 @@ protected:
 private:
     void buildMenus();
     void buildToolbars();
+    /** Connects every menu item, toolbar button and icon to its command. */
+    void connectCommands();
+    /** Runs the command of the control named `control`; false when it has none. */
+    bool runCommand(const QString &control);
     QWidget *buildNavigationBar();
     QWidget *buildTreePanel();
     QWidget *buildLogoPanel();
@@ -189,14 +233,14 @@ private:
     void applyStoredGeometry();
     void storeGeometry();
     void fillWindowList();
-    /** Shows the download window and downloads; false when a download was already running (the
-     *  window only came to the front). */
-    bool download();
 
     void Picture3_Resize();
     void Picture4_Resize();
     void Picture2_MouseMove();
     void ImgIcone_MouseMove(int index);
+    void ImgFrecce_MouseMove();
+    /** Puts the raised icon (if any) back and hides its highlight. */
+    void lowerRaisedIcon(const QString &where);
     /** The mouse-move family: stops the hover-card delay, and hides the category hover box. */
     void pointerLeftGrid(bool hideCategoryBox);
 
@@ -206,7 +250,6 @@ private:
     bool m_noticeShown = false; ///< the blink's current half: picture and text shown
     QPixmap m_noticePicture;
     bool m_closing = false;
-    bool m_highlightOn = false;
     int m_iconaEvidenziata = 99; ///< raised icon of the icon bar, 99 = none
     std::array<QAction *, 8> m_menuv{};
 };

@@ -1,9 +1,9 @@
 #include "mainwindow/FrmMain.h"
 
-#include "app/ui/SettingsWindows.h"
 #include "mainwindow/FrmMainParts.h"
 #include "mainwindow/MainIcons.h"
 #include "mainwindow/MainStatusBar.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/Twips.h"
 
 #include <QCalendarWidget>
@@ -108,15 +108,11 @@ void FrmMain::buildMenus()
     bar->setObjectName(QStringLiteral("MenuBar"));
 
     QMenu *file = subMenu(this, QStringLiteral("m_File"), QStringLiteral("&Database"));
-    QAction *vecchi
-        = menuItem(file, QStringLiteral("m_vecchi"), QStringLiteral("Cancella Programmi Vecchi"));
-    QAction *pulisci = menuItem(file, QStringLiteral("m_puliscidb"),
-                                QStringLiteral("Pulisci Database Completamente"));
+    menuItem(file, QStringLiteral("m_vecchi"), QStringLiteral("Cancella Programmi Vecchi"));
+    menuItem(file, QStringLiteral("m_puliscidb"), QStringLiteral("Pulisci Database Completamente"));
     menuItem(file, QStringLiteral("m_elaboradati"), QStringLiteral("Rielabora Dati"), false);
     file->addSeparator()->setObjectName(QStringLiteral("barra20"));
     menuItem(file, QStringLiteral("m_exit"), QStringLiteral("Esci"));
-    connect(vecchi, &QAction::triggered, this, &FrmMain::m_vecchi_Click);
-    connect(pulisci, &QAction::triggered, this, &FrmMain::m_puliscidb_Click);
     bar->addMenu(file);
 
     QMenu *view = subMenu(this, QStringLiteral("m_Visualizza"), QStringLiteral("&Visualizza"));
@@ -134,12 +130,8 @@ void FrmMain::buildMenus()
     bar->addMenu(cards);
 
     QMenu *configure = subMenu(this, QStringLiteral("m_config1"), QStringLiteral("&Configura"));
-    QAction *channels
-        = menuItem(configure, indexed("m_config2", 0), QStringLiteral("Scegli Palinsesti"));
-    QAction *preferences
-        = menuItem(configure, indexed("m_config2", 1), QStringLiteral("Preferenze"));
-    connect(channels, &QAction::triggered, this, &SettingsWindows::showChannelSelection);
-    connect(preferences, &QAction::triggered, this, &SettingsWindows::showPreferences);
+    menuItem(configure, indexed("m_config2", 0), QStringLiteral("Scegli Palinsesti"));
+    menuItem(configure, indexed("m_config2", 1), QStringLiteral("Preferenze"));
     menuItem(configure, indexed("m_config2", 2), QStringLiteral("Scarica Nuovi Palinsesti"), false);
     bar->addMenu(configure);
 
@@ -321,15 +313,14 @@ QWidget *FrmMain::buildNavigationBar()
     const int iconSize = Twips::toPixels(480);
     auto placeIcon = [&](int index, int column, int top) {
         const int centre = column == 0 ? width / 4 + 2 : width * 3 / 4 - 2;
-        auto *icon = new QLabel(Picture2);
+        auto *icon = new ClickableLabel(Picture2);
         icon->setObjectName(indexed("ImgIcone", index));
         icon->setPixmap(MainIcons::forKey(QStringLiteral("icona%1").arg(index)).pixmap(iconSize));
         icon->setAlignment(Qt::AlignCenter);
         icon->setGeometry(centre - iconSize / 2, top + 3, iconSize, iconSize);
         icon->setToolTip(QString::fromLatin1(toolTips[index]));
-        icon->setCursor(Qt::PointingHandCursor);
-        icon->setMouseTracking(true);
-        icon->installEventFilter(this);
+        icon->setPointerTracking(true);
+        connect(icon, &ClickableLabel::pointerMoved, this, [this, index] { ImgIcone_MouseMove(index); });
         ImgIcone[size_t(index)] = icon;
         auto *caption = new QLabel(QString::fromLatin1(captions[index]), Picture2);
         caption->setObjectName(indexed("LabIcone", index));
@@ -391,9 +382,7 @@ QWidget *FrmMain::buildTreePanel()
     CmdGiornoDx[2]->hide();
 
     Toolbar1 = makeToolBar(QStringLiteral("Toolbar1"), Picture3);
-    QAction *manager
-        = toolButton(Toolbar1, QStringLiteral("Palinsesti Preferiti"), QStringLiteral("manager"));
-    connect(manager, &QAction::triggered, this, &SettingsWindows::showChannelSelection);
+    toolButton(Toolbar1, QStringLiteral("Palinsesti Preferiti"), QStringLiteral("manager"));
     Toolbar1->setGeometry(0, y, width, rowHeight);
     Toolbar1->setAutoFillBackground(true);
     Toolbar1->setMouseTracking(true);
@@ -409,13 +398,13 @@ QWidget *FrmMain::buildTreePanel()
     HighLabel1->setStyleSheet(QStringLiteral("background: #9fd0ff; border-radius: 3px;"));
     HighLabel1->setGeometry(width - arrow - 4 - 2, 0, Twips::toPixels(300), Twips::toPixels(285));
     HighLabel1->hide();
-    ImgFrecce = new QLabel(category);
+    ImgFrecce = new ClickableLabel(category);
     ImgFrecce->setObjectName(QStringLiteral("ImgFrecce"));
     ImgFrecce->setPixmap(MainIcons::categoryArrow(arrow));
     ImgFrecce->setGeometry(width - arrow - 4, (kHeaderHeight - arrow) / 2, arrow, arrow);
-    ImgFrecce->setCursor(Qt::PointingHandCursor);
-    ImgFrecce->setMouseTracking(true);
-    ImgFrecce->installEventFilter(this);
+    ImgFrecce->setPointerTracking(true);
+    connect(ImgFrecce, &ClickableLabel::clicked, this, &FrmMain::ImgFrecce_Click);
+    connect(ImgFrecce, &ClickableLabel::pointerMoved, this, &FrmMain::ImgFrecce_MouseMove);
     y += kHeaderHeight;
 
     TreeView1 = new QTreeWidget(Picture3);

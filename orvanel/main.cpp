@@ -1,4 +1,5 @@
 #include "acquisition/DownloadViewImpl.h"
+#include "acquisition/FrmElaboraD.h"
 #include "app/Database.h"
 #include "app/Language.h"
 #include "app/StartProcedure.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
         Views::watchLists()->showWatchList();
     };
     hooks.showTipAtStartup = [] { frmTip::showTip(); };
+    hooks.reprocessListings = [] { FrmElaboraD::run(); };
     roads.showMainWindow = [hooks] { FrmMain::showMainWindow(hooks); };
 
     StartProcedure start(std::move(roads));

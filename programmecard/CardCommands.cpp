@@ -2,6 +2,7 @@
 
 #include "app/DayKey.h"
 #include "app/Global.h"
+#include "app/LangEntry.h"
 
 namespace CardCommands {
 
@@ -16,8 +17,9 @@ bool canLocate(const QString &dayKey, const QDate &today, int giorniGriglia)
 
 QString locateRefusal(int giorniGriglia)
 {
-    return Global::LANG[119] + QString::number(giorniGriglia) + u' ' + Global::LANG[120]
-           + QStringLiteral("\r\n\r\n") + Global::LANG[121];
+    return Global::lang(LangEntry::LocateDaysBefore) + QString::number(giorniGriglia) + u' '
+           + Global::lang(LangEntry::LocateDaysAfter) + QStringLiteral("\r\n\r\n")
+           + Global::lang(LangEntry::LocateHint);
 }
 
 QString explanation(int index)
@@ -58,7 +60,8 @@ QString explanationTitle(int index)
 
 QString catalogueNotSet()
 {
-    return Global::LANG[122] + QStringLiteral("\r\n\r\n") + Global::LANG[123];
+    return Global::lang(LangEntry::CatalogueNotSet) + QStringLiteral("\r\n\r\n")
+           + Global::lang(LangEntry::CatalogueHint);
 }
 
 } // namespace CardCommands

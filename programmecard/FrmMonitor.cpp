@@ -3,6 +3,7 @@
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "app/Views.h"
+#include "app/ui/LanguageTexts.h"
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
@@ -17,6 +18,16 @@
 #include <QTreeWidget>
 
 namespace {
+
+using P = LanguageTexts::Property;
+
+constexpr LanguageTexts::Row kTexts[] = {
+    {"Label1", P::Caption, LangEntry::WatchListTitle},
+    {"Command1", P::Caption, LangEntry::WatchListNew},
+    {"Command4", P::Caption, LangEntry::WatchListSave},
+    {"Command2", P::Caption, LangEntry::WatchListDelete},
+    {"Command3", P::Caption, LangEntry::WatchListSearch},
+};
 
 constexpr int kKeyRole = Qt::UserRole;
 
@@ -80,12 +91,7 @@ void FrmMonitor::formLoad()
 
 void FrmMonitor::formActivate()
 {
-    const auto &lang = Global::LANG;
-    Label1->setText(lang[95]);
-    Command1->setText(lang[96]);
-    Command4->setText(lang[97]);
-    Command2->setText(lang[98]);
-    Command3->setText(lang[99]);
+    LanguageTexts::apply(this, kTexts);
     TitleListWindow::formActivate();
 }
 
@@ -126,7 +132,7 @@ void FrmMonitor::Command4_Click()
 QTreeWidgetItem *FrmMonitor::resetTree()
 {
     TreeView1->clear();
-    auto *root = new QTreeWidgetItem(TreeView1, {Global::LANG[101]});
+    auto *root = new QTreeWidgetItem(TreeView1, {Global::lang(LangEntry::WatchListFound)});
     root->setIcon(0, CardArt::tree(QStringLiteral("root2")));
     root->setExpanded(true);
     return root;

@@ -14,6 +14,7 @@
 #include "platform/Twips.h"
 #include "platform/Yield.h"
 #include "platform/ui/ActivationFilter.h"
+#include "platform/ui/ClickableLabel.h"
 #include "programmecard/CardArt.h"
 #include "programmecard/CardCommands.h"
 #include "programmecard/CardContent.h"
@@ -23,12 +24,10 @@
 #include "programmecard/FrmPopUpGhost.h"
 #include "programmecard/MarkToggles.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -67,22 +66,41 @@ Label *label(QWidget *parent, const char *name, const QString &text, QRect twips
     return l;
 }
 
-QLabel *image(QWidget *parent, const char *name, const QPixmap &picture, QRect twips)
+template<class Label = QLabel>
+Label *image(QWidget *parent, const char *name, const QPixmap &picture, QRect twips)
 {
-    QLabel *l = label(parent, name, QString(), twips);
+    Label *l = label<Label>(parent, name, QString(), twips);
     l->setPixmap(picture);
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
 
+using P = LanguageTexts::Property;
+
+constexpr LanguageTexts::Row kTexts[] = {
+    {nullptr, P::Caption, LangEntry::CardTitle},
+    {"Label12", P::Caption, LangEntry::CardGenre},
+    {"Label3", P::Caption, LangEntry::CardStart},
+    {"Label14", P::Caption, LangEntry::CardDate},
+    {"Label5", P::Caption, LangEntry::CardDuration},
+    {"Label7", P::Caption, LangEntry::CardMarkFavourite},
+    {"Label8", P::Caption, LangEntry::CardRemindMe},
+    {"Label18", P::Caption, LangEntry::CardRemindRecord},
+    {"Label10", P::Caption, LangEntry::CardWebSearch},
+    {"Label11", P::Caption, LangEntry::CardExportFilm},
+    {"Image2", P::ToolTip, LangEntry::CardMarkedTip},
+    {"Image1", P::ToolTip, LangEntry::CardRemindMeTip},
+    {"Image11", P::ToolTip, LangEntry::CardRemindRecordTip},
+    {"Image8", P::ToolTip, LangEntry::CardLocateTip},
+};
+
 } // namespace
 
 FrmPopUp::FrmPopUp()
-    : QWidget(nullptr,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : FormWindow(Placement::Own, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                     | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmPopUp"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Informazioni Programma..."));
     setFixedSize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
     setFont(cardFont());
@@ -143,20 +161,22 @@ FrmPopUp::FrmPopUp()
         QPixmap picture;
         const char *text;
         QString caption;
-        QLabel **target;
+        ClickableLabel **target;
+        void (FrmPopUp::*click)();
     };
     const Row rows[] = {
         {"Image4", SharedPictures::favouriteStar(), "Label7",
-         QStringLiteral("Segna come Preferito"), &Label7},
+         QStringLiteral("Segna come Preferito"), &Label7, &FrmPopUp::Label7_Click},
         {"Image5", SharedPictures::watchClockSmall(), "Label8",
-         QStringLiteral("Ricordami quando verra' trasmesso"), &Label8},
+         QStringLiteral("Ricordami quando verra' trasmesso"), &Label8, &FrmPopUp::Label8_Click},
         {"Image6", SharedPictures::recordDot(), "Label18",
-         QStringLiteral("Ricordami di registrarlo!"), &Label18},
+         QStringLiteral("Ricordami di registrarlo!"), &Label18, &FrmPopUp::Label18_Click},
         {"Image7", CardArt::globe(), "Label10",
          QStringLiteral("Ricerca ulteriori informazioni in internet (utile se e' un film!)"),
-         &Label10},
+         &Label10, &FrmPopUp::Label10_Click},
         {"Image10", CardArt::film(), "Label11",
-         QStringLiteral("Aggiungi il Film nel Reelkeeper (deve essere installato!)"), &Label11},
+         QStringLiteral("Aggiungi il Film nel Reelkeeper (deve essere installato!)"), &Label11,
+         &FrmPopUp::Label11_Click},
     };
     // The texts wrap where a language needs more than a line, and the rows below move down: a
     // grid beside the locate picture, as wide as the texts' design width.
@@ -179,12 +199,12 @@ FrmPopUp::FrmPopUp()
         Command[size_t(i)] = button;
         QLabel *picture = image(commands, rows[i].decoration, rows[i].picture, {});
         picture->setFixedSize(Twips::toPixels(240), Twips::toPixels(255));
-        QLabel *text = label(commands, rows[i].text, rows[i].caption, {}, QColor(0, 0, 160));
+        auto *text = label<ClickableLabel>(commands, rows[i].text, rows[i].caption, {},
+                                           QColor(0, 0, 160));
         text->setFixedWidth(Twips::toPixels(4140));
         text->setMinimumHeight(Twips::toPixels(255));
         text->setWordWrap(true);
-        text->setCursor(Qt::PointingHandCursor);
-        text->installEventFilter(this);
+        connect(text, &ClickableLabel::clicked, this, rows[i].click);
         *rows[i].target = text;
         grid->addWidget(button, i, 0, Qt::AlignTop);
         grid->addWidget(picture, i, 1, Qt::AlignTop);
@@ -193,10 +213,9 @@ FrmPopUp::FrmPopUp()
     commands->move(Twips::toPixels(120), Twips::toPixels(4500));
     fitCommands();
 
-    Image8 = image(this, "Image8", CardArt::locate(), QRect(5190, 4500, 480, 480));
+    Image8 = image<ClickableLabel>(this, "Image8", CardArt::locate(), QRect(5190, 4500, 480, 480));
     Image8->setToolTip(QStringLiteral("Localizza il Programma nella GRIGLIA !"));
-    Image8->setCursor(Qt::PointingHandCursor);
-    Image8->installEventFilter(this);
+    connect(Image8, &ClickableLabel::clicked, this, &FrmPopUp::Image8_Click);
     Label17 = label(this, "Label17", QString(), QRect(5190, 6120, 540, 255));
 
     // Moving over the title, the kind, the logo, the cover, the genre or the description keeps
@@ -217,24 +236,9 @@ FrmPopUp::FrmPopUp()
     }
 }
 
-FrmPopUp::~FrmPopUp()
-{
-    WindowRegistry::forget(this);
-}
-
 void FrmPopUp::formLoad()
 {
-    const auto &lang = Global::LANG;
-    setWindowTitle(lang[102]);
-    const std::pair<QLabel *, int> captions[]
-        = {{Label12, 103}, {Label3, 104},  {Label14, 105}, {Label5, 106}, {Label7, 107},
-           {Label8, 108},  {Label18, 109}, {Label10, 110}, {Label11, 111}};
-    for (const auto &[target, entry] : captions)
-        target->setText(lang[size_t(entry)]);
-    const std::pair<QLabel *, int> tooltips[]
-        = {{Image2, 112}, {Image1, 113}, {Image11, 114}, {Image8, 115}};
-    for (const auto &[target, entry] : tooltips)
-        target->setToolTip(lang[size_t(entry)]);
+    applyLanguageTexts(kTexts);
     fitCommands();
 }
 
@@ -308,10 +312,12 @@ void FrmPopUp::fill()
     reportChannelCodeInWindow(code);
     f.fill(content, code, failed);
 
-    const auto &lang = Global::LANG;
-    Label7->setText(lang[content.marked ? 116 : 107]);
-    Label8->setText(lang[content.promemoria ? 117 : 113]);
-    Label18->setText(lang[content.registra ? 118 : 114]);
+    Label7->setText(Global::lang(content.marked ? LangEntry::CardUnmarkFavourite
+                                                : LangEntry::CardMarkFavourite));
+    Label8->setText(Global::lang(content.promemoria ? LangEntry::CardStopReminding
+                                                    : LangEntry::CardRemindMeTip));
+    Label18->setText(Global::lang(content.registra ? LangEntry::CardStopRecordReminder
+                                                   : LangEntry::CardRemindRecordTip));
     fitCommands();
 }
 
@@ -419,40 +425,9 @@ void FrmPopUp::Label11_Click()
     }
 }
 
-void FrmPopUp::closeEvent(QCloseEvent *event)
-{
-    // The next opener makes a new card, also before this one is deleted.
-    WindowRegistry::forget(this);
-    QWidget::closeEvent(event);
-}
-
 bool FrmPopUp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseMove) {
-        if (watched != Label7 && watched != Label8 && watched != Label18 && watched != Label10
-            && watched != Label11 && watched != Image8)
-            stopHoverCard();
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (mouse->button() == Qt::LeftButton && widget
-            && widget->rect().contains(mouse->position().toPoint())) {
-            if (watched == Label7)
-                Label7_Click();
-            else if (watched == Label8)
-                Label8_Click();
-            else if (watched == Label18)
-                Label18_Click();
-            else if (watched == Label10)
-                Label10_Click();
-            else if (watched == Label11)
-                Label11_Click();
-            else if (watched == Image8)
-                Image8_Click();
-            else
-                return QWidget::eventFilter(watched, event);
-            return true;
-        }
-    }
+    if (event->type() == QEvent::MouseMove)
+        stopHoverCard();
     return QWidget::eventFilter(watched, event);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/ui/WindowRegistry.h"
+#include "app/ui/FormWindow.h"
 #include "programmecard/CardFields.h"
-
-#include <QWidget>
 
 #include <array>
 
+class ClickableLabel;
 class QAction;
 class QFrame;
 class QLabel;
@@ -20,13 +19,12 @@ class QToolButton;
  * the day grid, the film web searches and the export to the Reelkeeper catalogue. A small tool
  * window of its own, never a child of the main window; closing it unloads it.
  */
-class FrmPopUp : public QWidget, public Form
+class FrmPopUp : public FormWindow
 {
     Q_OBJECT
 
 public:
     FrmPopUp();
-    ~FrmPopUp() override;
 
     /** Window caption, captions and tooltips from the language table. */
     void formLoad() override;
@@ -57,30 +55,29 @@ public:
     QLabel *Label4 = nullptr;  ///< start time
     QLabel *Label5 = nullptr;  ///< "Durata :"
     QLabel *Label6 = nullptr;  ///< duration
-    QLabel *Label7 = nullptr;  ///< favourite toggle
-    QLabel *Label8 = nullptr;  ///< to-watch toggle
+    ClickableLabel *Label7 = nullptr; ///< favourite toggle
+    ClickableLabel *Label8 = nullptr; ///< to-watch toggle
     QLabel *Label9 = nullptr;  ///< genre
-    QLabel *Label10 = nullptr; ///< web search
-    QLabel *Label11 = nullptr; ///< film export
+    ClickableLabel *Label10 = nullptr; ///< web search
+    ClickableLabel *Label11 = nullptr; ///< film export
     QLabel *Label12 = nullptr; ///< "Genere :"
     QLabel *Label13 = nullptr; ///< day dd/mm/yyyy
     QLabel *Label14 = nullptr; ///< "Data :"
     QLabel *Label15 = nullptr; ///< broadcast status
     QLabel *Label17 = nullptr;
-    QLabel *Label18 = nullptr;              ///< to-record toggle
+    ClickableLabel *Label18 = nullptr; ///< to-record toggle
     QPlainTextEdit *Text1 = nullptr;        ///< description
     QLabel *ImgTV = nullptr;                ///< channel logo
     QLabel *Image1 = nullptr;               ///< to-watch icon
     QLabel *Image2 = nullptr;               ///< favourite icon
     QLabel *Image3 = nullptr;               ///< cover
-    QLabel *Image8 = nullptr;               ///< locate
+    ClickableLabel *Image8 = nullptr;       ///< locate
     QLabel *Image11 = nullptr;              ///< to-record icon
     std::array<QToolButton *, 5> Command{}; ///< Command1 .. Command5
     QMenu *a = nullptr;                     ///< the film searches, a pop-up only
     std::array<QAction *, 5> searchItems{}; ///< m_ricercafilmdb .. m_ricercaarchivio
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -68,7 +68,7 @@ QLabel *picture(QWidget *parent, const char *name, const QPixmap &pixmap, int le
 } // namespace
 
 FrmPopUpGhost::FrmPopUpGhost()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+    : FormWindow(Placement::Own, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmPopUpGhost"));
     // A preview: it never takes the focus, and its icons explain themselves although the card
@@ -137,11 +137,6 @@ FrmPopUpGhost::FrmPopUpGhost()
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
-}
-
-FrmPopUpGhost::~FrmPopUpGhost()
-{
-    WindowRegistry::forget(this);
 }
 
 QSize FrmPopUpGhost::designSize()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/ui/FormWindow.h"
+
 #include <QSize>
-#include <QWidget>
 
 class QFrame;
 class QLabel;
@@ -13,13 +14,12 @@ class QPlainTextEdit;
  * takes the focus from the window the user works in, and closes as soon as the pointer moves
  * onto its frame or its texts; resting on a mark icon leaves it open with the icon's tooltip.
  */
-class FrmPopUpGhost : public QWidget
+class FrmPopUpGhost : public FormWindow
 {
     Q_OBJECT
 
 public:
     FrmPopUpGhost();
-    ~FrmPopUpGhost() override;
 
     /** The card's size: 5775 by 2820 twips. */
     static QSize designSize();

@@ -1,6 +1,7 @@
 #include "programmecard/TitleListWindow.h"
 
 #include "app/Global.h"
+#include "app/LangEntry.h"
 #include "app/Views.h"
 #include "app/ui/SmallWindow.h"
 #include "platform/Clock.h"
@@ -10,7 +11,7 @@
 #include "platform/ui/ActivationFilter.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,11 +27,10 @@ constexpr int kRowRole = Qt::UserRole;
 
 TitleListWindow::TitleListWindow(DbFile file, const QString &name, const QString &caption,
                                  const QString &heading, const QPixmap &decoration)
-    : QWidget(nullptr, Qt::Window)
+    : FormWindow(Placement::Own)
     , m_list(file)
 {
     setObjectName(name);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
 
     auto *outer = new QVBoxLayout(this);
@@ -91,10 +91,7 @@ TitleListWindow::TitleListWindow(DbFile file, const QString &name, const QString
     stopsHoverDelay(ListView1->viewport());
 }
 
-TitleListWindow::~TitleListWindow()
-{
-    WindowRegistry::forget(this);
-}
+TitleListWindow::~TitleListWindow() = default;
 
 QPushButton *TitleListWindow::button(const QString &name, const QString &caption)
 {
@@ -218,7 +215,7 @@ void TitleListWindow::Command2_Click()
     if (!m_selected)
         return;
     const qint64 rowid = *m_selected;
-    if (msgBox(Global::LANG[100], MsgButtons::OkCancel, Text1->text(), MsgIcon::Question)
+    if (msgBox(Global::lang(LangEntry::DeleteEntryQuestion), MsgButtons::OkCancel, Text1->text(), MsgIcon::Question)
         != MsgAnswer::Ok)
         return;
     DbError error;
@@ -226,13 +223,6 @@ void TitleListWindow::Command2_Click()
         Status::error(3, QStringLiteral("*"),
                       objectName() + QStringLiteral(".Command2_Click: ") + error.text());
     CARICA_LISTA();
-}
-
-void TitleListWindow::closeEvent(QCloseEvent *event)
-{
-    // The next opening makes a new window, also before this one is deleted.
-    WindowRegistry::forget(this);
-    QWidget::closeEvent(event);
 }
 
 bool TitleListWindow::eventFilter(QObject *watched, QEvent *event)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/ui/WindowRegistry.h"
+#include "app/ui/FormWindow.h"
 #include "programmecard/TitleList.h"
 
-#include <QWidget>
 
 #include <optional>
 #include <vector>
@@ -24,7 +23,7 @@ class QStatusBar;
  * the pointer over the window stops the day grid's hover-card delay. Closing the window unloads
  * it: the next opening loads it afresh.
  */
-class TitleListWindow : public QWidget, public Form
+class TitleListWindow : public FormWindow
 {
     Q_OBJECT
 
@@ -88,7 +87,6 @@ protected:
     const std::vector<TitleEntry> &entries() const { return m_entries; }
     void select(qint64 rowid, const QString &text);
 
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -2,16 +2,15 @@
 
 #include "platform/Logging.h"
 #include "platform/Twips.h"
+#include "platform/ui/WindowPlacement.h"
 #include "traymonitor/Autostart.h"
 #include "traymonitor/MonitorIcon.h"
 #include "traymonitor/MonitorSettings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -125,15 +124,6 @@ void Display2::Check3_Click()
 
 void Display2::showAndActivate()
 {
-    if (!isVisible()) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = geometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
-    show();
-    raise();
-    activateWindow();
+    WindowPlacement::showInFront(this);
     Command1->setFocus();
 }

@@ -4,18 +4,16 @@
 #include "app/ui/SmallWindow.h"
 #include "app/ui/SharedPictures.h"
 #include "platform/Launcher.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/Twips.h"
 
-#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QtMath>
 
@@ -139,18 +137,20 @@ QPixmap homePicture(int size)
     });
 }
 
-QLabel *picture(QWidget *parent, const char *name, const QPixmap &pixmap, const QRect &where)
+template<class Label = QLabel>
+Label *picture(QWidget *parent, const char *name, const QPixmap &pixmap, const QRect &where)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setPixmap(pixmap);
     label->setGeometry(where);
     return label;
 }
 
-QLabel *text(QWidget *parent, const char *name, const QString &caption, const QRect &where)
+template<class Label = QLabel>
+Label *text(QWidget *parent, const char *name, const QString &caption, const QRect &where)
 {
-    auto *label = new QLabel(caption, parent);
+    auto *label = new Label(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -158,21 +158,14 @@ QLabel *text(QWidget *parent, const char *name, const QString &caption, const QR
     return label;
 }
 
-void makeLink(QLabel *label, QObject *filter, const QString &toolTip)
-{
-    label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(toolTip);
-    label->installEventFilter(filter);
-}
 
 } // namespace
 
 FrmAbout::FrmAbout()
-    : QWidget(SmallWindow::mainWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint
-                                             | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : FormWindow(Placement::OverMain, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint
+                                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmAbout"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Informazioni su Orvanel 8.1 Build 1"));
     setFixedSize(Twips::toPixels(8400), Twips::toPixels(5400));
 
@@ -225,25 +218,29 @@ FrmAbout::FrmAbout()
                                  "loro proprietari."),
                   Twips::rect(120, 1050, 5610, 720));
 
-    Image2 = picture(this, "Image2", reelPicture(Twips::toPixels(480)), Twips::rect(2430, 3270, 480, 480));
+    Image2 = picture<ClickableLabel>(this, "Image2", reelPicture(Twips::toPixels(480)), Twips::rect(2430, 3270, 480, 480));
     Label6 = text(this, "Label6",
                   QStringLiteral("Orvanel lavora insieme a Reelkeeper, il catalogo dei tuoi film: "
                                  "dalla scheda di un film lo aggiungi al catalogo."),
                   Twips::rect(3030, 3240, 5220, 540));
 
     text(this, "LabPagina", QStringLiteral("Pagina del programma:"), Twips::rect(2430, 3930, 2280, 255));
-    Label1 = text(this, "Label1", MakerLinks::productPage().toString(), Twips::rect(4740, 3930, 3510, 255));
+    Label1 = text<ClickableLabel>(this, "Label1", MakerLinks::productPage().toString(), Twips::rect(4740, 3930, 3510, 255));
     text(this, "LabSupporto", QStringLiteral("Supporto:"), Twips::rect(2430, 4230, 2280, 255));
-    Label3 = text(this, "Label3", MakerLinks::supportAddress(), Twips::rect(4740, 4230, 3510, 255));
+    Label3 = text<ClickableLabel>(this, "Label3", MakerLinks::supportAddress(), Twips::rect(4740, 4230, 3510, 255));
     for (QLabel *link : {Label1, Label3}) {
         link->setWordWrap(false);
         link->setStyleSheet(QStringLiteral("color: #1a4f8c; text-decoration: underline;"));
     }
-    Image8 = picture(this, "Image8", homePicture(Twips::toPixels(480)), Twips::rect(2430, 4710, 480, 480));
-    makeLink(Label1, this, QStringLiteral("Apri la pagina di Orvanel"));
-    makeLink(Label3, this, QStringLiteral("Scrivi al supporto"));
-    makeLink(Image2, this, QStringLiteral("La pagina di Reelkeeper"));
-    makeLink(Image8, this, QStringLiteral("Il sito del produttore"));
+    Image8 = picture<ClickableLabel>(this, "Image8", homePicture(Twips::toPixels(480)), Twips::rect(2430, 4710, 480, 480));
+    Label1->setToolTip(QStringLiteral("Apri la pagina di Orvanel"));
+    Label3->setToolTip(QStringLiteral("Scrivi al supporto"));
+    Image2->setToolTip(QStringLiteral("La pagina di Reelkeeper"));
+    Image8->setToolTip(QStringLiteral("Il sito del produttore"));
+    connect(Label1, &ClickableLabel::clicked, this, &FrmAbout::Label1_Click);
+    connect(Label3, &ClickableLabel::clicked, this, &FrmAbout::Label3_Click);
+    connect(Image2, &ClickableLabel::clicked, this, &FrmAbout::Image2_Click);
+    connect(Image8, &ClickableLabel::clicked, this, &FrmAbout::Image8_Click);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -262,14 +259,6 @@ FrmAbout::FrmAbout()
     Timer2->setInterval(Twinkle::IntervalMs);
     connect(Timer2, &QTimer::timeout, this, &FrmAbout::Timer2_Timer);
     Timer2->start();
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-}
-
-FrmAbout::~FrmAbout()
-{
-    WindowRegistry::forget(this);
 }
 
 FrmAbout *FrmAbout::showAbout()
@@ -315,26 +304,9 @@ void FrmAbout::Timer2_Timer()
         Image12->move(Twips::toPixels(tick.leader.x()), Twips::toPixels(tick.leader.y()));
 }
 
-void FrmAbout::closeEvent(QCloseEvent *event)
-{
-    // The next opening makes a new window, also before this one is deleted.
-    WindowRegistry::forget(this);
-    QWidget::closeEvent(event);
-}
-
 bool FrmAbout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseMove) {
+    if (event->type() == QEvent::MouseMove)
         SmallWindow::stopHoverDelay();
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == Label1)
-            Label1_Click();
-        else if (watched == Image8)
-            Image8_Click();
-        else if (watched == Image2)
-            Image2_Click();
-        else if (watched == Label3)
-            Label3_Click();
-    }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/Twinkle.h"
-#include "platform/ui/WindowRegistry.h"
+#include "app/ui/FormWindow.h"
 
-#include <QWidget>
-
+class ClickableLabel;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -15,13 +14,12 @@ class QTimer;
  * the product's page, the maker's home page, the Reelkeeper page and the support mailbox, and a
  * small twinkle in its picture band. Opened modeless from the help menu; closing it unloads it.
  */
-class FrmAbout : public QWidget, public Form
+class FrmAbout : public FormWindow
 {
     Q_OBJECT
 
 public:
     FrmAbout();
-    ~FrmAbout() override;
 
     void formActivate() override;
 
@@ -45,15 +43,14 @@ public:
     QLabel *Label4 = nullptr;  ///< rights notice
     QLabel *Label5 = nullptr;  ///< data-use notice
     QLabel *Label6 = nullptr;  ///< works together with Reelkeeper
-    QLabel *Image2 = nullptr;  ///< link: the Reelkeeper page
-    QLabel *Image8 = nullptr;  ///< link: the maker's home page
-    QLabel *Label1 = nullptr;  ///< link: the product page, showing its address
-    QLabel *Label3 = nullptr;  ///< link: the support mailbox, showing its address
+    ClickableLabel *Image2 = nullptr; ///< link: the Reelkeeper page
+    ClickableLabel *Image8 = nullptr; ///< link: the maker's home page
+    ClickableLabel *Label1 = nullptr; ///< link: the product page, showing its address
+    ClickableLabel *Label3 = nullptr; ///< link: the support mailbox, showing its address
     QPushButton *cmdOK = nullptr;
     QTimer *Timer2 = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -22,10 +22,9 @@ constexpr int kPathRole = Qt::UserRole;
 } // namespace
 
 FrmBrowserCons::FrmBrowserCons()
-    : QWidget(SmallWindow::mainWindow(), Qt::Window)
+    : FormWindow(Placement::OverMain, Qt::Window)
 {
     setObjectName(QStringLiteral("FrmBrowserCons"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Browser"));
 
     Drive1 = new QComboBox(this);
@@ -55,10 +54,7 @@ FrmBrowserCons::FrmBrowserCons()
             [this](QListWidgetItem *item) { File1_DblClick(item->text()); });
 }
 
-FrmBrowserCons::~FrmBrowserCons()
-{
-    WindowRegistry::forget(this);
-}
+FrmBrowserCons::~FrmBrowserCons() = default;
 
 void FrmBrowserCons::formLoad()
 {

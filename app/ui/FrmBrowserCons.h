@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/ui/WindowRegistry.h"
+#include "app/ui/FormWindow.h"
 
-#include <QWidget>
 
 class QComboBox;
 class QLabel;
@@ -16,7 +15,7 @@ class QTreeWidgetItem;
  * click on a file makes it the catalogue at once, through the preferences' path box when that
  * window is open and straight into the configuration when it is not, and closes the picker.
  */
-class FrmBrowserCons : public QWidget, public Form
+class FrmBrowserCons : public FormWindow
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "app/Views.h"
+#include "app/ui/LanguageTexts.h"
 #include "app/ui/SmallWindow.h"
 #include "app/ui/ThemeIcons.h"
 #include "app/ui/TitleBand.h"
@@ -10,7 +11,6 @@
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +21,23 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using P = LanguageTexts::Property;
+
+constexpr LanguageTexts::Row kTexts[] = {
+    {nullptr, P::Caption, LangEntry::Preferences},
+    {"LabTitoloBar(0)", P::Caption, LangEntry::ChannelsTitle},
+    {"Frame1", P::Caption, LangEntry::ChannelsHeading},
+    {"Label1", P::Caption, LangEntry::ChannelsAvailable},
+    {"Label2", P::Caption, LangEntry::ChannelsMoveHint},
+    {"Label7", P::Caption, LangEntry::ChannelsAllOrNoneHint},
+    {"Label5", P::Caption, LangEntry::ChannelsCount},
+    {"Command3", P::Caption, LangEntry::ChannelsApply},
+    {"Command7", P::ToolTip, LangEntry::ChannelsUp},
+    {"Command8", P::ToolTip, LangEntry::ChannelsDown},
+    {"Command4", P::ToolTip, LangEntry::ChannelsNone},
+    {"Command5", P::ToolTip, LangEntry::ChannelsAll},
+};
 
 using SmallWindow::control;
 
@@ -39,10 +56,9 @@ QToolButton *pictureButton(QWidget *parent, const char *name, const char *pictur
 } // namespace
 
 FrmConfig::FrmConfig()
-    : QWidget(SmallWindow::mainWindow(), Qt::Window)
+    : FormWindow(Placement::OverMain, Qt::Window)
 {
     setObjectName(QStringLiteral("FrmConfig"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));
 
     const TitleBand band
@@ -168,10 +184,7 @@ FrmConfig::FrmConfig()
     });
 }
 
-FrmConfig::~FrmConfig()
-{
-    WindowRegistry::forget(this);
-}
+FrmConfig::~FrmConfig() = default;
 
 void FrmConfig::formLoad()
 {
@@ -180,19 +193,7 @@ void FrmConfig::formLoad()
 
 void FrmConfig::formActivate()
 {
-    const auto &lang = Global::LANG;
-    LabTitoloBar->setText(lang[72]);
-    setWindowTitle(lang[56]);
-    Frame1->setTitle(lang[73]);
-    const std::pair<QLabel *, int> captions[]
-        = {{Label1, 74}, {Label2, 75}, {Label7, 76}, {Label5, 77}};
-    for (const auto &[target, entry] : captions)
-        target->setText(lang[size_t(entry)]);
-    Command3->setText(lang[78]);
-    const std::pair<QToolButton *, int> tooltips[]
-        = {{Command7, 79}, {Command8, 80}, {Command4, 81}, {Command5, 82}};
-    for (const auto &[target, entry] : tooltips)
-        target->setToolTip(lang[size_t(entry)]);
+    LanguageTexts::apply(this, kTexts);
     SmallWindow::stopHoverDelay();
 }
 
@@ -277,10 +278,10 @@ void FrmConfig::moved(ChannelSelection::Move result)
         showChoice();
         break;
     case ChannelSelection::Move::AlreadyFirst:
-        msgBox(Global::LANG[86]);
+        msgBox(Global::lang(LangEntry::ChannelsAlreadyFirst));
         break;
     case ChannelSelection::Move::AlreadyLast:
-        msgBox(Global::LANG[87]);
+        msgBox(Global::lang(LangEntry::ChannelsAlreadyLast));
         break;
     case ChannelSelection::Move::NoSelection:
         break;
@@ -311,15 +312,15 @@ void FrmConfig::CmdClose_Click()
     close();
 }
 
-void FrmConfig::closeEvent(QCloseEvent *event)
+void FrmConfig::formUnload()
 {
     if (m_selection.isModified()) {
         Global::Risposta = qint16(
-            msgBox(Global::LANG[88], MsgButtons::OkCancel, Global::LANG[89], MsgIcon::Question));
+            msgBox(Global::lang(LangEntry::ChannelsApplyQuestion), MsgButtons::OkCancel,
+                   Global::lang(LangEntry::ChannelsNotApplied), MsgIcon::Question));
         if (Global::Risposta == MsgAnswer::Ok)
             Command3_Click();
     }
     if (ChannelPanelView *panel = Views::channelPanel())
         panel->LOAD_TV();
-    event->accept();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/ChannelSelection.h"
-#include "platform/ui/WindowRegistry.h"
+#include "app/ui/FormWindow.h"
 
-#include <QWidget>
 
 class QGroupBox;
 class QLabel;
@@ -19,7 +18,7 @@ class QTreeWidgetItem;
  * Closing with changes asks whether to apply them. After an apply the channel tree, and the day
  * grid when it is the active view, show the new choice.
  */
-class FrmConfig : public QWidget, public Form
+class FrmConfig : public FormWindow
 {
     Q_OBJECT
 
@@ -66,7 +65,8 @@ public:
     QToolButton *Command8 = nullptr; ///< move down
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    /** Offers to apply a choice not applied yet; the tree shows the channels as they are. */
+    void formUnload() override;
 
 private:
     /** The tree from the choice: items, boxes, pictures, the selection, the count. */

@@ -6,6 +6,7 @@
 #include "app/Tables.h"
 #include "app/Views.h"
 #include "app/ui/FrmBrowserCons.h"
+#include "app/ui/LanguageTexts.h"
 #include "app/ui/SmallWindow.h"
 #include "app/ui/ThemeIcons.h"
 #include "app/ui/ToolbarIcons.h"
@@ -29,6 +30,21 @@
 
 namespace {
 
+using P = LanguageTexts::Property;
+
+constexpr LanguageTexts::Row kTexts[] = {
+    {nullptr, P::Caption, LangEntry::PreferencesTitle},
+    {"Label2", P::Caption, LangEntry::PreferencesHeading},
+    {"Label1(0)", P::Caption, LangEntry::PreferencesGridDays},
+    {"Label4", P::Caption, LangEntry::PreferencesLanguage},
+    {"Label3", P::Caption, LangEntry::PreferencesCatalogue},
+    {"Label1(4)", P::Caption, LangEntry::PreferencesProxyAddress},
+    {"Label1(1)", P::Caption, LangEntry::PreferencesProxyPort},
+    {"Label1(2)", P::Caption, LangEntry::PreferencesUserName},
+    {"Label1(3)", P::Caption, LangEntry::PreferencesPassword},
+    {"Command2", P::Caption, LangEntry::PreferencesClose},
+};
+
 using SmallWindow::control;
 
 QString indexed(const char *name, int index)
@@ -39,10 +55,9 @@ QString indexed(const char *name, int index)
 } // namespace
 
 FrmPreferenze::FrmPreferenze()
-    : QWidget(SmallWindow::mainWindow(), Qt::Window)
+    : FormWindow(Placement::OverMain, Qt::Window)
 {
     setObjectName(QStringLiteral("FrmPreferenze"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));
 
     Image1 = control<QLabel>(this, "Image1", QString());
@@ -198,10 +213,7 @@ FrmPreferenze::FrmPreferenze()
     SmallWindow::stopHoverDelayOnMoves(this, {Frame1, Image1});
 }
 
-FrmPreferenze::~FrmPreferenze()
-{
-    WindowRegistry::forget(this);
-}
+FrmPreferenze::~FrmPreferenze() = default;
 
 void FrmPreferenze::formLoad()
 {
@@ -253,19 +265,10 @@ void FrmPreferenze::CARICA_VALORI_OPZIONI()
 void FrmPreferenze::formActivate()
 {
     SmallWindow::stopHoverDelay();
-    const auto &lang = Global::LANG;
-    setWindowTitle(lang[124]);
-    Label2->setText(lang[125]);
+    LanguageTexts::apply(this, kTexts);
     const auto &table = Preferences::switches();
     for (size_t i = 0; i < table.size(); ++i)
-        switches[i]->setText(lang[size_t(table[i].langEntry)]);
-    Label1[0]->setText(lang[130]);
-    Label4->setText(lang[131]);
-    Label3->setText(lang[132]);
-    const std::pair<int, int> proxyLabels[] = {{4, 134}, {1, 135}, {2, 136}, {3, 137}};
-    for (const auto &[index, entry] : proxyLabels)
-        Label1[size_t(index)]->setText(lang[size_t(entry)]);
-    Command2->setText(lang[138]);
+        switches[i]->setText(Global::lang(LangEntry(table[i].langEntry)));
 }
 
 void FrmPreferenze::gridDaysChanged(const QString &text)

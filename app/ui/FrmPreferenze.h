@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/ui/WindowRegistry.h"
+#include "app/ui/FormWindow.h"
 
-#include <QWidget>
 
 #include <array>
 
@@ -23,7 +22,7 @@ class QToolButton;
  * saves the whole configuration and closes. Closed any other way, the changed settings stay for
  * this run (and are saved at exit) and the proxy text typed is dropped.
  */
-class FrmPreferenze : public QWidget, public Form
+class FrmPreferenze : public FormWindow
 {
     Q_OBJECT
 

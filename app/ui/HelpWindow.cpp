@@ -43,27 +43,17 @@ QString missingPage(const QString &text)
         .arg(text.toHtmlEscaped());
 }
 
-/** The window the help belongs to, or nothing for a help without an owner. */
-QWidget *ownerWidget(QObject *owner)
-{
-    QWidget *widget = qobject_cast<QWidget *>(owner);
-    return widget ? widget->window() : nullptr;
-}
-
 /** The one help window and the pop-up, as the help object's viewer. */
 class HelpWindowViewer : public HelpViewer
 {
 public:
-    bool show(QObject *owner, const HelpShow &request) override
+    bool show(QObject *, const HelpShow &request) override
     {
-        if (!m_window) {
-            m_window = new HelpWindow(ownerWidget(owner));
-            m_window->setAttribute(Qt::WA_DeleteOnClose);
-        }
+        // One help window, over the main window, for every owner.
+        if (!m_window)
+            m_window = new HelpWindow();
         m_window->showRequest(request);
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
+        m_window->showInFront();
         return true;
     }
 
@@ -184,8 +174,8 @@ void HelpBrowser::followLink(const QUrl &link)
 // ---------------------------------------------------------------------------------------------
 // HelpWindow
 
-HelpWindow::HelpWindow(QWidget *owner)
-    : QWidget(owner, Qt::Window)
+HelpWindow::HelpWindow()
+    : FormWindow(Placement::OverMain, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Guida di Orvanel"));
@@ -317,13 +307,6 @@ HelpWindow::HelpWindow(QWidget *owner)
         }
     });
     connect(lstResults, &QListWidget::itemClicked, lstResults, &QListWidget::itemActivated);
-
-    // Centred over the owner, or on the screen.
-    const QRect area = owner ? owner->window()->frameGeometry()
-                             : (QGuiApplication::primaryScreen()
-                                    ? QGuiApplication::primaryScreen()->availableGeometry()
-                                    : QRect(0, 0, 1024, 768));
-    move(area.center() - rect().center());
 }
 
 void HelpWindow::showRequest(const HelpShow &request)

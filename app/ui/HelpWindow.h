@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cHtmlHelp.h"
+#include "app/ui/FormWindow.h"
 
 #include <QLabel>
 #include <QTextBrowser>
@@ -49,12 +50,12 @@ private:
  * topic on the right, and back, forward, home and print above. One window serves every call of
  * the help object; it stays open beside the program's windows.
  */
-class HelpWindow : public QWidget
+class HelpWindow : public FormWindow
 {
     Q_OBJECT
 
 public:
-    explicit HelpWindow(QWidget *owner = nullptr);
+    HelpWindow();
 
     /** Shows what the help object asks for: a book, a page or a missing topic, and a tab. */
     void showRequest(const HelpShow &request);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Views.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAnyStringView>
@@ -48,11 +49,8 @@ template<class T>
 T *showInFront()
 {
     T *window = WindowRegistry::get<T>();
-    if (window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
+    if (window)
+        WindowPlacement::showInFront(window);
     return window;
 }
 

@@ -116,7 +116,8 @@ bool setProgressValue(QProgressBar *bar, int value)
 }
 
 FrmInizio::FrmInizio()
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : FormWindow(Placement::Own,
+                 Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FrmInizio"));
     setAttribute(Qt::WA_StyledBackground);
@@ -195,7 +196,7 @@ void FrmInizio::hideBar()
 }
 
 FrmWait::FrmWait()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : FormWindow(Placement::Own, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FrmWait"));
     setAttribute(Qt::WA_StyledBackground);
@@ -233,7 +234,9 @@ FrmWait::FrmWait()
 
 void FrmWait::formLoad()
 {
-    Label7->setText(Global::LANG[168]);
+    static constexpr LanguageTexts::Row texts[]
+        = {{"Label7", LanguageTexts::Property::Caption, LangEntry::PleaseWait}};
+    applyLanguageTexts(texts);
 }
 
 void FrmWait::showCentred()

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/ui/WindowRegistry.h"
-
-#include <QWidget>
+#include "app/ui/FormWindow.h"
 
 class QLabel;
 class QProgressBar;
@@ -12,7 +10,7 @@ class QProgressBar;
  * the progress service) while Global::AvvioInCorso is set, closed by the main window's load (or
  * before the unattended download). Borderless, centred, 7455 x 2580 twips.
  */
-class FrmInizio : public QWidget, public Form
+class FrmInizio : public FormWindow
 {
     Q_OBJECT
 
@@ -45,7 +43,7 @@ private:
  * new instance after every close.
  * Borderless, centred, 5505 x 1365 twips.
  */
-class FrmWait : public QWidget, public Form
+class FrmWait : public FormWindow
 {
     Q_OBJECT
 

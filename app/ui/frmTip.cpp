@@ -7,14 +7,11 @@
 #include "platform/Twips.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QtMath>
 
 #include <cmath>
@@ -48,14 +45,23 @@ QPixmap bulbPicture(int size)
     });
 }
 
+using P = LanguageTexts::Property;
+
+constexpr LanguageTexts::Row kTexts[] = {
+    {nullptr, P::Caption, LangEntry::TipTitle},
+    {"Label1", P::Caption, LangEntry::TipHeading},
+    {"chkLoadTipsAtStartup", P::Caption, LangEntry::TipShowAtStartup},
+    {"cmdOK", P::Caption, LangEntry::TipOk},
+    {"cmdNextTip", P::Caption, LangEntry::TipNext},
+};
+
 } // namespace
 
 frmTip::frmTip()
-    : QWidget(SmallWindow::mainWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint
-                                             | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : FormWindow(Placement::OverMain, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint
+                                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmTip"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Suggerimento del giorno"));
     setFixedSize(Twips::toPixels(5655), Twips::toPixels(3750));
 
@@ -106,14 +112,6 @@ frmTip::frmTip()
         watched->setMouseTracking(true);
         watched->installEventFilter(this);
     }
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-}
-
-frmTip::~frmTip()
-{
-    WindowRegistry::forget(this);
 }
 
 void frmTip::formLoad()
@@ -139,11 +137,7 @@ void frmTip::formLoad()
 void frmTip::formActivate()
 {
     setFocus();
-    setWindowTitle(Global::LANG[161]);
-    Label1->setText(Global::LANG[164]);
-    chkLoadTipsAtStartup->setText(Global::LANG[165]);
-    cmdOK->setText(Global::LANG[166]);
-    cmdNextTip->setText(Global::LANG[167]);
+    applyLanguageTexts(kTexts);
     SmallWindow::stopHoverDelay();
 }
 
@@ -167,13 +161,6 @@ void frmTip::cmdNextTip_Click()
 void frmTip::chkLoadTipsAtStartup_Click()
 {
     TipOfTheDay::setShowAtStartup(chkLoadTipsAtStartup->isChecked());
-}
-
-void frmTip::closeEvent(QCloseEvent *event)
-{
-    // The next opening makes a new window, also before this one is deleted.
-    WindowRegistry::forget(this);
-    QWidget::closeEvent(event);
 }
 
 bool frmTip::eventFilter(QObject *watched, QEvent *event)

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "app/TipOfTheDay.h"
-#include "platform/ui/WindowRegistry.h"
-
-#include <QWidget>
+#include "app/ui/FormWindow.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,13 +14,12 @@ class QPushButton;
  * opened from the help menu it always shows. A new window, which reads the file again, at every
  * opening.
  */
-class frmTip : public QWidget, public Form
+class frmTip : public FormWindow
 {
     Q_OBJECT
 
 public:
     frmTip();
-    ~frmTip() override;
 
     void formLoad() override;
     void formActivate() override;
@@ -45,7 +42,6 @@ public:
     QLabel *Image1 = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

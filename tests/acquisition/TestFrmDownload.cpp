@@ -295,7 +295,8 @@ void TestFrmDownload::closingDuringADownloadStopsIt()
     QVERIFY(!w->isVisible());
     QCOMPARE(m_env->server.requestCount(checksPath(2)), 0);
     QCOMPARE(programmes("Uno", kToday).size(), 2);
-    QCOMPARE(WindowRegistry::ifLoaded<FrmDownload>(), w);
+    // Closed once the download ended: the next download makes a new window.
+    QCOMPARE(WindowRegistry::ifLoaded<FrmDownload>(), nullptr);
 }
 
 void TestFrmDownload::programEndDuringADownloadClosesTheListings()

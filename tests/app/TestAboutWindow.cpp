@@ -1,6 +1,7 @@
 #include "app/MakerLinks.h"
 #include "app/Server.h"
 #include "app/ui/FrmAbout.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/Twips.h"
 #include "Fakes.h"
 #include "SeededRandom.h"

@@ -420,12 +420,11 @@ void TestCardWindows::toolbar()
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/temp.htm")));
     QCOMPARE(Status::panel(1), QString());
 
-    // Lower than the browser's margin: the height cannot be given.
+    // The layout keeps the window tall enough for its controls and some browser.
     window->showNormal();
     window->resize(600, 40);
-    QTRY_COMPARE(Status::panel(1), QStringLiteral("*"));
-    QCOMPARE(window->WebBrowser1->height(), 0);
-    QCOMPARE(window->WebBrowser1->width(), 600 - 11);
+    QVERIFY(window->height() >= window->minimumSizeHint().height());
+    QVERIFY(window->WebBrowser1->height() > 0);
 }
 
 void TestCardWindows::templateChoiceRewritesCard()
@@ -493,7 +492,7 @@ void TestCardWindows::childOfMainWindow()
     QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
 
     QPointer<QMdiSubWindow> gone(sub);
-    window->unloadWindow();
+    window->closeWindow();
     QTRY_VERIFY(gone.isNull());
     QVERIFY(!m_cards.dayCardWindowLoaded());
 }
@@ -629,7 +628,7 @@ void TestCardWindows::reportFollowsTheDate()
     QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("La ragazza del faro")));
 
     window->CmbRicerca->setEditText(QStringLiteral("Serie TV"));
-    window->unloadWindow();
+    window->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     date.date = kDay.addDays(1);
     m_cards.showReport();
@@ -663,6 +662,15 @@ void TestCardWindows::searchWindow()
     for (QCheckBox *box :
          {window->Check2, window->Check3, window->Check4, window->Check5, window->Check6})
         QVERIFY(!box->isChecked());
+
+    // Wide, the options stand in two columns; narrow, in one, and none is cut.
+    window->showNormal();
+    window->resize(1400, 700);
+    QVERIFY(window->Check5->x() > window->Check2->geometry().right());
+    window->resize(500, 700);
+    QCOMPARE(window->Check5->x(), window->Check2->x());
+    QCOMPARE(window->Check6->x(), window->Check2->x());
+    QVERIFY(window->Check6->geometry().bottom() < window->Frame1->height());
 
     // Enter in the field; today's programmes only, until old ones are asked for.
     const QString page = m_folder->filePath(QStringLiteral("tempricerche.htm"));

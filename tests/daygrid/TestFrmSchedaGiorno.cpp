@@ -603,7 +603,7 @@ void TestFrmSchedaGiorno::standaloneWithoutMainWindow()
     grid->ImgTV_Click(2);
     QCOMPARE(Global::VistaAttiva, 1);
     QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Italia 1"));
-    grid->Toolbar1_ButtonClick("help");
+    button(grid, "help")->trigger();
 }
 
 void TestFrmSchedaGiorno::progressOnTheSplashOrTheWaitWindow_data()

@@ -2,14 +2,19 @@
 
 #include "app/ConfigStore.h"
 #include "app/Global.h"
+#include "app/MakerLinks.h"
+#include "app/cHtmlHelp.h"
+#include "app/ui/FrmAbout.h"
 #include "app/InterfaceLanguage.h"
 #include "app/ui/FrmConfig.h"
 #include "app/ui/FrmPreferenze.h"
 #include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashWindows.h"
-#include "mainwindow/LanguageTexts.h"
+#include "app/ui/frmTip.h"
+#include "app/ui/LanguageTexts.h"
 #include "mainwindow/MainStatusBar.h"
 #include "mainwindow/Notice.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/Clock.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Twips.h"
@@ -24,6 +29,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -43,6 +49,24 @@ namespace {
 
 /** Every call the main window makes into other windows, in order. */
 QStringList g_calls;
+
+/** The help window as the commands open it: which tab, which page. */
+class RecordingHelpViewer : public HelpViewer
+{
+public:
+    RecordingHelpViewer() { cHtmlHelp::setViewer(this); }
+    ~RecordingHelpViewer() override { cHtmlHelp::setViewer(nullptr); }
+
+    bool show(QObject *, const HelpShow &request) override
+    {
+        g_calls << (request.pane == HelpShow::Pane::Contents ? QStringLiteral("help.contents")
+                                                             : QStringLiteral("help.page ")
+                                                                   + request.page);
+        return true;
+    }
+    bool popUp(const QString &, const QPoint &) override { return true; }
+    bool popUpAt(QObject *, const QString &) override { return true; }
+};
 
 QAction *toolbarButton(QToolBar *bar, int position)
 {
@@ -136,6 +160,14 @@ private slots:
     void menusAndToolbars();
     void downloadCommands_data();
     void downloadCommands();
+    void commandTable_data();
+    void commandTable();
+    void missingWindows();
+    void exitSavesOnce();
+    void hoverButtonKeepsItsChoice();
+    void raisedIconIsKeptPerIcon();
+    void panelMenuToggles();
+    void configureIconPopsUpItsMenu();
 
 private:
     FrmMain *startWindow();
@@ -466,7 +498,6 @@ void TestFrmMain::languageTexts()
     QCOMPARE(label("LabTitoloBar(0)")->text(), QStringLiteral("Calendario"));
     // Every row found its control.
     QCOMPARE(m_window->StatusBar1->panelText(1), QString());
-    QCOMPARE(LanguageTexts::mainWindowRows().size(), size_t(70));
 }
 
 void TestFrmMain::emptyLanguageTable()
@@ -1126,6 +1157,256 @@ void TestFrmMain::downloadCommands()
     for (int i : {0, 3, 5})
         w->ImgIcone_Click(i);
     QVERIFY(!g_calls.join(' ').contains("download"));
+}
+
+void TestFrmMain::commandTable_data()
+{
+    // A control (an action's object name, or "ImgIcone(i)" for an icon) and everything its
+    // command did: calls into the views and hooks, windows opened, pages and programs started,
+    // status-bar marks.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("effects");
+    const QStringList download = {"download.schedules", "download.highlights"};
+    const QString mail = QStringLiteral("url ");
+    const struct
+    {
+        const char *control;
+        QStringList effects;
+    } rows[] = {
+        {"m_menu1(0)", {"cards.window", "panel shown"}},
+        {"lista", {"cards.window", "panel shown"}},
+        {"ImgIcone(0)", {"cards.window", "panel shown"}},
+        {"m_menu1(1)", {"grid.show", "grid.front", "panel hidden"}},
+        {"griglia", {"grid.show", "grid.front", "panel hidden"}},
+        {"ImgIcone(5)", {"grid.show", "grid.front", "panel hidden"}},
+        {"ImgIcone(2)", download},
+        {"m_config2(0)", {"window FrmConfig"}},
+        {"m_config2(1)", {"window FrmPreferenze"}},
+        {"manager", {"window FrmConfig"}},
+        {"m_help1(0)", {"help.contents"}},
+        {"help", {"help.contents"}},
+        {"ImgIcone(4)", {"help.contents"}},
+        {"m_help1(1)", {"help.page faq.htm"}},
+        {"m_help1(2)", {"window frmTip"}},
+        {"m_help1(13)", {"window FrmAbout"}},
+        {"m_help1(4)", {"url " + MakerLinks::productPage().toString()}},
+        {"m_help1(12)", {"url " + MakerLinks::productPage().toString()}},
+        {"m_help1(5)", {"url " + MakerLinks::forumPage().toString()}},
+        {"m_contact(0)", {mail + MakerLinks::supportMail("Supporto Tecnico").toString()}},
+        {"m_contact(1)", {mail + MakerLinks::supportMail("Informazioni").toString()}},
+        {"m_contact(2)", {mail + MakerLinks::supportMail("Bug Report").toString()}},
+        {"m_contact(3)", {mail + MakerLinks::supportMail("Richiesta Palinsesti").toString()}},
+        {"m_contact(4)", {mail + MakerLinks::supportMail("Stampa").toString()}},
+        {"traytv", {"start OrvanelMonitor"}},
+        {"monitor", {"watchList.show"}},
+        {"ImgIcone(3)", {"watchList.show"}},
+        {"ImgIcone(8)", {"favourites.show"}},
+        {"m_elaboradati", {"reprocess"}},
+        {"m_menu1(2)", {"cards.search"}},
+        {"cerca", {"cards.search"}},
+        {"ImgIcone(6)", {"cards.search"}},
+        {"m_report", {"cards.reportWindow"}},
+        {"report", {"cards.reportWindow"}},
+        {"m_mytv", {"cards.mytv"}},
+        {"mytv", {"cards.mytv"}},
+        {"ImgIcone(7)", {"cards.mytv"}},
+        {"m_schedahighlights", {"cards.highlights"}},
+        {"high", {"cards.highlights"}},
+        {"m_config2(2)", {"download.channelFiles"}},
+        // Buttons without a command.
+        {"stampa", {}},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.control) << QString::fromLatin1(row.control) << row.effects;
+}
+
+void TestFrmMain::commandTable()
+{
+    QFETCH(QString, control);
+    QFETCH(QStringList, effects);
+    Global::Config.griglia = false;
+    FakeWatchLists watchLists(&g_calls);
+    m_hooks.reprocessListings = [] { g_calls << "reprocess"; };
+    RecordingHelpViewer help;
+    RecordingLauncher launcher;
+    FrmMain *w = startWindow();
+    w->Aiuto->HelpFile = QStringLiteral(ORVANEL_HELP_DIR);
+    w->Picture3->setVisible(control.contains("griglia") || control.contains("m_menu1(1)")
+                            || control == "ImgIcone(5)");
+    const bool panelShown = w->Picture3->isVisible();
+    Status::setPanel(1, QString());
+    Status::setPanel(3, QString());
+
+    if (control.startsWith("ImgIcone")) {
+        const int index = control.mid(9, 1).toInt();
+        QTest::mouseClick(w->ImgIcone[size_t(index)], Qt::LeftButton);
+    } else {
+        QAction *action = w->findChild<QAction *>(control);
+        QVERIFY(action);
+        action->trigger();
+    }
+
+    QStringList seen = g_calls;
+    if (w->Picture3->isVisible() != panelShown)
+        seen << (w->Picture3->isVisible() ? "panel shown" : "panel hidden");
+    if (WindowRegistry::ifLoaded<FrmConfig>())
+        seen << "window FrmConfig";
+    if (WindowRegistry::ifLoaded<FrmPreferenze>())
+        seen << "window FrmPreferenze";
+    if (WindowRegistry::ifLoaded<frmTip>())
+        seen << "window frmTip";
+    if (WindowRegistry::ifLoaded<FrmAbout>())
+        seen << "window FrmAbout";
+    for (const QUrl &url : launcher.urls)
+        seen << "url " + url.toString();
+    for (const RecordingLauncher::Start &start : launcher.starts)
+        seen << "start " + QFileInfo(start.program).fileName() + start.arguments.join(' ');
+    for (int panel : {1, 3}) {
+        if (!w->StatusBar1->panelText(panel).isEmpty())
+            seen << QStringLiteral("panel%1 ").arg(panel) + w->StatusBar1->panelText(panel);
+    }
+    QCOMPARE(seen, effects);
+    QCOMPARE(m_terminations, 0);
+    WindowRegistry::unload<FrmConfig>();
+    WindowRegistry::unload<FrmPreferenze>();
+    WindowRegistry::unload<frmTip>();
+    WindowRegistry::unload<FrmAbout>();
+}
+
+void TestFrmMain::missingWindows()
+{
+    // Without the windows a command opens, the handler's own status panel is marked (or nothing
+    // at all, as the menu items of the cards have it), and nothing breaks.
+    m_cards.reset();
+    m_grid.reset();
+    m_download.reset();
+    FrmMain *w = startWindow();
+    const struct
+    {
+        const char *control;
+        int panel; ///< 0: no mark
+    } rows[] = {
+        {"m_menu1(2)", 1}, {"m_menu1(1)", 1}, {"cerca", 3},          {"lista", 3},
+        {"scarica", 3},    {"monitor", 3},    {"m_report", 0},       {"m_mytv", 0},
+        {"m_config2(2)", 0}, {"ImgIcone(2)", 1}, {"ImgIcone(8)", 1},
+    };
+    for (const auto &row : rows) {
+        w->StatusBar1->setPanelText(1, QString());
+        w->StatusBar1->setPanelText(3, QString());
+        if (QByteArray(row.control).startsWith("ImgIcone"))
+            QTest::mouseClick(w->ImgIcone[size_t(row.control[9] - '0')], Qt::LeftButton);
+        else
+            w->findChild<QAction *>(row.control)->trigger();
+        for (int panel : {1, 3})
+            QCOMPARE(w->StatusBar1->panelText(panel),
+                     panel == row.panel ? QStringLiteral("*") : QString());
+    }
+    QVERIFY(g_calls.isEmpty());
+}
+
+void TestFrmMain::exitSavesOnce()
+{
+    // "Esci" and the toolbar's "exit" end the program as the title bar does, once.
+    for (const char *control : {"m_exit", "exit"}) {
+        ProcessEnd::reset();
+        FrmMain *w = startWindow();
+        w->findChild<QAction *>(control)->trigger();
+        w->findChild<QAction *>("exit")->trigger();
+        w->close();
+        QCOMPARE(m_saves, 1);
+        QCOMPARE(m_terminations, 1);
+        delete m_window;
+        m_saves = 0;
+        m_terminations = 0;
+    }
+}
+
+void TestFrmMain::hoverButtonKeepsItsChoice()
+{
+    // Released, the choice is the configuration's, saved at the end and applied at the start.
+    FrmMain *w = startWindow();
+    QAction *popup = w->findChild<QAction *>("popup");
+    QVERIFY(popup->isChecked());
+    popup->trigger();
+    QVERIFY(!popup->isChecked());
+    QCOMPARE(Global::Config.PopUp, false);
+    QVERIFY(ConfigStore::save(Global::Config));
+    delete m_window;
+
+    Global::Config = ConfigRecord();
+    ConfigStore::load(Global::Config);
+    QCOMPARE(Global::Config.PopUp, false);
+    w = startWindow();
+    QVERIFY(!w->findChild<QAction *>("popup")->isChecked());
+    QVERIFY(!w->hoverButtonDown());
+    w->findChild<QAction *>("popup")->trigger();
+    QCOMPARE(Global::Config.PopUp, true);
+}
+
+void TestFrmMain::raisedIconIsKeptPerIcon()
+{
+    FrmMain *w = startWindow();
+    const auto move = [](QWidget *widget) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    std::array<QPoint, 9> home;
+    for (size_t i = 0; i < home.size(); ++i)
+        home[i] = w->ImgIcone[i]->pos();
+    // Straight from icon to icon: only the last one stands raised.
+    for (int i : {0, 5, 1, 0, 8})
+        move(w->ImgIcone[size_t(i)]);
+    for (size_t i = 0; i < home.size(); ++i)
+        QCOMPARE(w->ImgIcone[i]->pos(), i == 8 ? home[i] - QPoint(1, 1) : home[i]);
+    // The caption under an icon neither raises nor lowers.
+    move(w->LabIcone[8]);
+    QCOMPARE(w->ImgIcone[8]->pos(), home[8] - QPoint(1, 1));
+    move(w->Picture2);
+    for (size_t i = 0; i < home.size(); ++i)
+        QCOMPARE(w->ImgIcone[i]->pos(), home[i]);
+}
+
+void TestFrmMain::panelMenuToggles()
+{
+    // "Lista TV" follows the panel as it is, however it got there.
+    Global::Config.griglia = true;
+    FrmMain *w = startWindow();
+    QAction *lista = w->findChild<QAction *>("m_menu_visu(1)");
+    QVERIFY(w->Picture3->isHidden()); // the grid took its room
+    lista->trigger();
+    QVERIFY(!w->Picture3->isHidden());
+    QVERIFY(lista->isChecked());
+    lista->trigger();
+    QVERIFY(w->Picture3->isHidden());
+    QVERIFY(!lista->isChecked());
+    w->findChild<QAction *>("lista")->trigger(); // the day card shows the panel, not the mark
+    QVERIFY(!w->Picture3->isHidden());
+    QVERIFY(!lista->isChecked());
+    lista->trigger();
+    QVERIFY(w->Picture3->isHidden());
+    QVERIFY(!lista->isChecked());
+
+    // The hidden "NavBar" item takes the navigation bar and its setting along.
+    QAction *navBar = w->findChild<QAction *>("m_menu_visu(0)");
+    navBar->trigger();
+    QVERIFY(w->Picture2->isHidden());
+    QCOMPARE(Global::Config.NavBar, false);
+    navBar->trigger();
+    QVERIFY(!w->Picture2->isHidden());
+    QVERIFY(navBar->isChecked());
+    QCOMPARE(Global::Config.NavBar, true);
+}
+
+void TestFrmMain::configureIconPopsUpItsMenu()
+{
+    // The pop-up does not hold the caller: the click returns with the menu open.
+    FrmMain *w = startWindow();
+    QTest::mouseClick(w->ImgIcone[1], Qt::LeftButton);
+    auto *configure = w->findChild<QMenu *>("m_config1");
+    QTRY_VERIFY(configure->isVisible());
+    configure->close();
+    QVERIFY(g_calls.isEmpty());
 }
 
 QTEST_MAIN(TestFrmMain)

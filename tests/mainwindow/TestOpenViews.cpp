@@ -12,6 +12,7 @@
 #include "daygrid/DayGrid.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "mainwindow/ListingsCleanup.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/ProgrammeCard.h"

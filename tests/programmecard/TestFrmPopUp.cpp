@@ -11,6 +11,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/Favourites.h"
 #include "programmecard/FrmPopUp.h"
+#include "platform/ui/ClickableLabel.h"
 #include "programmecard/FrmPopUpGhost.h"
 #include "programmecard/ProgrammeCard.h"
 

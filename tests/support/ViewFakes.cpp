@@ -196,6 +196,22 @@ void FakeDownload::downloadHighlights()
     record(QStringLiteral("download.highlights"));
 }
 
+bool FakeWatchLists::searchWatchList()
+{
+    record(QStringLiteral("watchList.search"));
+    return finds;
+}
+
+void FakeWatchLists::showWatchList()
+{
+    record(QStringLiteral("watchList.show"));
+}
+
+void FakeWatchLists::showFavourites()
+{
+    record(QStringLiteral("favourites.show"));
+}
+
 void FakeDownload::downloadChannelFiles()
 {
     record(QStringLiteral("download.channelFiles"));

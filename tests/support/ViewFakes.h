@@ -221,6 +221,22 @@ public:
     bool running = false;
 };
 
+/** The watch list and the favourites: "watchList.search", "watchList.show",
+ *  "favourites.show". */
+class FakeWatchLists : public Registered<WatchListsView, &Views::setWatchLists>, public CallLog
+{
+public:
+    explicit FakeWatchLists(QStringList *journal = nullptr)
+        : CallLog(journal)
+    {}
+
+    bool searchWatchList() override;
+    void showWatchList() override;
+    void showFavourites() override;
+
+    bool finds = false; ///< what the search answers
+};
+
 /** The progress service: "progress.begin <caption>", "progress.step <text>",
  *  "progress.count <text>", "progress.range <maximum>", "progress.value <value>", "progress.end".
  *  `duringReport` runs once inside the next step or count, as a job that runs in its yield. */
