@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QPixmap>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -117,6 +119,21 @@ void TestShippedTemplates::cardTemplates()
         }
     }
     QVERIFY(!browser.toPlainText().contains(u'_'));
+
+    // In the card area of an 800x600 main window (about 430 pixels) a title's word stays whole:
+    // the columns beside it leave it room.
+    browser.resize(440, 600);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    const QTextCursor word = browser.document()->find(QStringLiteral("Secondo"));
+    QVERIFY(!word.isNull());
+    const QTextBlock block = word.block();
+    QTextLayout *layout = block.layout();
+    QVERIFY(layout);
+    const int first = word.selectionStart() - block.position();
+    const int last = word.selectionEnd() - 1 - block.position();
+    QCOMPARE(layout->lineForTextPosition(first).lineNumber(),
+             layout->lineForTextPosition(last).lineNumber());
 }
 
 void TestShippedTemplates::startPages_data()
