@@ -182,6 +182,23 @@ void TestShippedTemplates::myTvTemplates()
         }
         QVERIFY(!text.contains(QStringLiteral("_TV_ID_%1_%2_").arg(d).arg(lines + 1)));
     }
+
+    // A full day in the card area of an 800x600 main window: the weekday stays whole.
+    QString page = text;
+    page.replace(QStringLiteral("_NDAY_1_"), QStringLiteral("mercoled\u00EC"));
+    for (int n = 1; n <= lines; ++n)
+        page.replace(QStringLiteral("_PR_TITLE_DAY_1_%1_").arg(n), QStringLiteral("Grandi civilt\u00E0"));
+    CardBrowser browser;
+    browser.showHtml(page, QDir::tempPath());
+    browser.resize(440, 600);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    const QTextCursor day = browser.document()->find(QStringLiteral("mercoled\u00EC"));
+    QVERIFY(!day.isNull());
+    QTextLayout *layout = day.block().layout();
+    const int start = day.selectionStart() - day.block().position();
+    QCOMPARE(layout->lineForTextPosition(start).lineNumber(),
+             layout->lineForTextPosition(start + 8).lineNumber());
 }
 
 void TestShippedTemplates::markPicturesAreTheCards_data()
