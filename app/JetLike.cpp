@@ -126,6 +126,21 @@ bool jetLike(QStringView text, QStringView pattern)
     return JetPattern(pattern).matches(text);
 }
 
+QString jetContainsPattern(QStringView text, QChar anyRun)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 8);
+    pattern += u'*';
+    for (const QChar c : text) {
+        if (c == anyRun)
+            pattern += u'*';
+        else
+            appendJetLiteral(pattern, c);
+    }
+    pattern += u'*';
+    return pattern;
+}
+
 void appendJetLiteral(QString &pattern, QChar c)
 {
     switch (c.unicode()) {

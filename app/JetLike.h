@@ -56,6 +56,10 @@ bool jetLike(QStringView text, QStringView pattern);
  *  brackets. */
 void appendJetLiteral(QString &pattern, QChar c);
 
+/** A pattern that finds `text` anywhere in a value: every character stands for itself except
+ *  `anyRun`, which stands for any run of characters. */
+QString jetContainsPattern(QStringView text, QChar anyRun);
+
 struct sqlite3;
 /** Registers JETLIKE(text, pattern) on a connection; false when SQLite refuses it. */
 bool registerJetLike(sqlite3 *db);

@@ -68,17 +68,7 @@ void rowValues(qint64 movieId, const QString &title, const QString &genre, const
 
 QString duplicatePattern(const QString &title)
 {
-    QString pattern;
-    pattern.reserve(title.size() + 8);
-    pattern += u'*';
-    for (const QChar c : title) {
-        if (c == u' ')
-            pattern += u'*';
-        else
-            appendJetLiteral(pattern, c);
-    }
-    pattern += u'*';
-    return pattern;
+    return jetContainsPattern(title, u' ');
 }
 
 Outcome exportFilm(const QString &catalogue, const QString &title, const QString &genre,

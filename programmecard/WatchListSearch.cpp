@@ -25,17 +25,7 @@ bool Result::found() const
 
 QString titlePattern(const QString &watched)
 {
-    QString pattern;
-    pattern.reserve(watched.size() + 8);
-    pattern += u'*';
-    for (const QChar c : watched) {
-        if (c == u'*')
-            pattern += u'*';
-        else
-            appendJetLiteral(pattern, c);
-    }
-    pattern += u'*';
-    return pattern;
+    return jetContainsPattern(watched, u'*');
 }
 
 namespace {
