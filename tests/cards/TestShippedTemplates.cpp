@@ -120,20 +120,33 @@ void TestShippedTemplates::cardTemplates()
     }
     QVERIFY(!browser.toPlainText().contains(u'_'));
 
-    // In the card area of an 800x600 main window (about 430 pixels) a title's word stays whole:
-    // the columns beside it leave it room.
-    browser.resize(440, 600);
-    browser.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&browser));
-    const QTextCursor word = browser.document()->find(QStringLiteral("Secondo"));
-    QVERIFY(!word.isNull());
-    const QTextBlock block = word.block();
-    QTextLayout *layout = block.layout();
-    QVERIFY(layout);
-    const int first = word.selectionStart() - block.position();
-    const int last = word.selectionEnd() - 1 - block.position();
-    QCOMPARE(layout->lineForTextPosition(first).lineNumber(),
-             layout->lineForTextPosition(last).lineNumber());
+    // In the card area of an 800x600 main window (about 440 pixels) the words of a title and of
+    // a column heading stay whole: the columns beside them leave them room, also beside a short
+    // title.
+    for (const QString &title : {QStringLiteral("Secondo e ultimo"), QStringLiteral("TG")}) {
+        CardPage narrow(parts, {true, report});
+        narrow.fillHead(QStringLiteral("Canale d'Italia"), QStringLiteral("14/03/2026"),
+                        QStringLiteral("1.gif"));
+        CardRecord r = programme(title, QStringLiteral("4"));
+        r.type = QStringLiteral("Intrattenimento");
+        narrow.appendRow(r);
+        CardBrowser shown;
+        shown.showHtml(narrow.text(), QDir::tempPath());
+        shown.resize(440, 600);
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        for (const QString &word : {title.section(u' ', 0, 0), QStringLiteral("PROGRAMMA")}) {
+            const QTextCursor found = shown.document()->find(word);
+            if (found.isNull() && word == u"PROGRAMMA")
+                continue;
+            QVERIFY2(!found.isNull(), qPrintable(word));
+            QTextLayout *layout = found.block().layout();
+            const int first = found.selectionStart() - found.block().position();
+            QVERIFY2(layout->lineForTextPosition(first).lineNumber()
+                         == layout->lineForTextPosition(first + int(word.size()) - 1).lineNumber(),
+                     qPrintable(title + u'/' + word));
+        }
+    }
 }
 
 void TestShippedTemplates::startPages_data()
