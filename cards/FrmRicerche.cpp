@@ -89,7 +89,10 @@ void FrmRicerche::layoutOwnControls()
     if (!Check6)
         return;
     const int x = placeLabel(Label1, 120, 210, 1875);
-    TxtRicerca->setGeometry(qMax(x, px(2070)), px(180), px(4725), px(285));
+    // The field gives way to the search button in a narrow window, so the button stays in sight.
+    const int fieldX = qMax(x, px(2070));
+    const int room = Frame1->width() - fieldX - px(45) - px(315) - px(60);
+    TxtRicerca->setGeometry(fieldX, px(180), qBound(px(1500), room, px(4725)), px(285));
     Command1->setGeometry(TxtRicerca->geometry().right() + px(45), px(165), px(315), px(315));
     QCheckBox *boxes[] = {Check2, Check3, Check4, Check5, Check6};
     for (size_t i = 0; i < std::size(kOptions); ++i) {

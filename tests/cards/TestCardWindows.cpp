@@ -671,6 +671,13 @@ void TestCardWindows::searchWindow()
     QCOMPARE(window->Check5->x(), window->Check2->x());
     QCOMPARE(window->Check6->x(), window->Check2->x());
     QVERIFY(window->Check6->geometry().bottom() < window->Frame1->height());
+    // However narrow, the search button stays beside the field, inside the window.
+    for (const int width : {1400, 500, 440}) {
+        window->resize(width, 700);
+        QVERIFY2(window->Command1->geometry().right() < window->Frame1->width(),
+                 qPrintable(QString::number(width)));
+        QVERIFY(window->Command1->x() > window->TxtRicerca->geometry().right());
+    }
 
     // Enter in the field; today's programmes only, until old ones are asked for.
     const QString page = m_folder->filePath(QStringLiteral("tempricerche.htm"));

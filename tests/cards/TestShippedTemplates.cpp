@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QPixmap>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -117,6 +119,34 @@ void TestShippedTemplates::cardTemplates()
         }
     }
     QVERIFY(!browser.toPlainText().contains(u'_'));
+
+    // In the card area of an 800x600 main window (about 440 pixels) the words of a title and of
+    // a column heading stay whole: the columns beside them leave them room, also beside a short
+    // title.
+    for (const QString &title : {QStringLiteral("Secondo e ultimo"), QStringLiteral("TG")}) {
+        CardPage narrow(parts, {true, report});
+        narrow.fillHead(QStringLiteral("Canale d'Italia"), QStringLiteral("14/03/2026"),
+                        QStringLiteral("1.gif"));
+        CardRecord r = programme(title, QStringLiteral("4"));
+        r.type = QStringLiteral("Intrattenimento");
+        narrow.appendRow(r);
+        CardBrowser shown;
+        shown.showHtml(narrow.text(), QDir::tempPath());
+        shown.resize(440, 600);
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        for (const QString &word : {title.section(u' ', 0, 0), QStringLiteral("PROGRAMMA")}) {
+            const QTextCursor found = shown.document()->find(word);
+            if (found.isNull() && word == u"PROGRAMMA")
+                continue;
+            QVERIFY2(!found.isNull(), qPrintable(word));
+            QTextLayout *layout = found.block().layout();
+            const int first = found.selectionStart() - found.block().position();
+            QVERIFY2(layout->lineForTextPosition(first).lineNumber()
+                         == layout->lineForTextPosition(first + int(word.size()) - 1).lineNumber(),
+                     qPrintable(title + u'/' + word));
+        }
+    }
 }
 
 void TestShippedTemplates::startPages_data()
@@ -165,6 +195,23 @@ void TestShippedTemplates::myTvTemplates()
         }
         QVERIFY(!text.contains(QStringLiteral("_TV_ID_%1_%2_").arg(d).arg(lines + 1)));
     }
+
+    // A full day in the card area of an 800x600 main window: the weekday stays whole.
+    QString page = text;
+    page.replace(QStringLiteral("_NDAY_1_"), QStringLiteral("mercoled\u00EC"));
+    for (int n = 1; n <= lines; ++n)
+        page.replace(QStringLiteral("_PR_TITLE_DAY_1_%1_").arg(n), QStringLiteral("Grandi civilt\u00E0"));
+    CardBrowser browser;
+    browser.showHtml(page, QDir::tempPath());
+    browser.resize(440, 600);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    const QTextCursor day = browser.document()->find(QStringLiteral("mercoled\u00EC"));
+    QVERIFY(!day.isNull());
+    QTextLayout *layout = day.block().layout();
+    const int start = day.selectionStart() - day.block().position();
+    QCOMPARE(layout->lineForTextPosition(start).lineNumber(),
+             layout->lineForTextPosition(start + 8).lineNumber());
 }
 
 void TestShippedTemplates::markPicturesAreTheCards_data()

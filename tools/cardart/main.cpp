@@ -98,7 +98,7 @@ QString myTvTemplate(const QString &name, int slotCount, int perRow)
              "a { color: #102a43; text-decoration: none; font-weight: bold; }\n"
              ".titolo-pagina { color: #ffffff; font-size: 16pt; font-weight: bold; }\n"
              ".data { color: #c7d7f0; font-size: 9pt; }\n"
-             ".giorno { color: #0b3d91; font-weight: bold; }\n"
+             ".giorno { color: #0b3d91; font-weight: bold; white-space: nowrap; }\n"
              ".ora { color: #0b3d91; font-size: 8pt; font-weight: bold; }\n"
              ".canale { color: #616e7c; font-size: 8pt; }\n"
              "</style>\n</head>\n<body>\n"
