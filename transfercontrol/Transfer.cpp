@@ -319,6 +319,11 @@ void Transfer::onReplyFinished()
                QStringLiteral("nothing received for %1 ms").arg(m_stallTimer->interval()));
     } else if (m_cancelled) {
         finish(Outcome::Cancelled, QStringLiteral("cancelled"));
+    } else if (answered && isFileStatus(m_httpStatus) && bodyCutShort()) {
+        // Qt can report a connection closed mid-body as a normal end; the part is not the file.
+        finish(Outcome::Failed, QStringLiteral("body cut short: %1 of %2 bytes")
+                                    .arg(m_received)
+                                    .arg(m_total));
     } else if (answered && isFileStatus(m_httpStatus)) {
         finish(Outcome::Completed, {});
     } else if (answered) {
@@ -330,6 +335,13 @@ void Transfer::onReplyFinished()
     } else {
         finish(Outcome::Failed, m_reply->errorString());
     }
+}
+
+bool Transfer::bodyCutShort() const
+{
+    // With a content coding the announced length counts the coded bytes, not the ones read.
+    const QByteArray coding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+    return m_total > 0 && m_received < m_total && (coding.isEmpty() || coding == "identity");
 }
 
 bool Transfer::withinLimit(qint64 bytes)

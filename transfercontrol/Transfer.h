@@ -175,6 +175,7 @@ private:
     void onStall();
     void onDeadline();
     void timeOut(const QString &why);
+    bool bodyCutShort() const;
     bool withinLimit(qint64 bytes);
     bool consume(const QByteArray &data);
     void finish(Outcome outcome, const QString &why);
