@@ -7,7 +7,8 @@ class TestServer : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { qunsetenv(Server::EnvironmentVariable); }
+    // The first case wants the variable unset, also when the shell that runs the test has it.
+    void init() { qunsetenv(Server::EnvironmentVariable); }
     void url_data();
     void url();
 };
