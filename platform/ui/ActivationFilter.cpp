@@ -1,13 +1,12 @@
 #include "platform/ui/ActivationFilter.h"
 
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
 
 namespace {
 
@@ -57,13 +56,7 @@ void ActivationFilter::activate(QWidget *window)
 
 bool ActivationFilter::showInFront(QWidget *window)
 {
-    if (!window->isVisible()) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
-        window->show();
-    }
-    window->raise();
-    window->activateWindow();
+    WindowPlacement::showInFront(window);
     ActivationFilter *filter = instance();
     if (!filter || filter->lastActivated() == window)
         return false;

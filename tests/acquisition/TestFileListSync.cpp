@@ -233,9 +233,8 @@ void TestFileListSync::failures()
     for (const QByteArray &path :
          {kHigh + "a.htm", kHigh + "b.htm", kHigh + "c.htm", kTv + "Rai%201.orv",
           kTv + "Rai%202.orv", kTv + "Rai%203.orv", kTv + "1.gif", kTv + "2.gif", kTv + "3.gif"})
-        // Long enough that a cut answer still carries part of its body: a reply cut before its
-        // first byte may be sent again by Qt on a new connection, which would make the fault
-        // depend on timing.
+        // Long enough that a cut answer still carries part of its body: an answer cut before its
+        // first body byte once made the outcome depend on timing.
         server.setRoute(path, "contenuto della pagina");
     if (status)
         server.setRoute(failing, {status, TestHttpServer::htmlPage(status), "text/html"});
