@@ -323,7 +323,8 @@ void Transfer::onReplyFinished()
         // Qt can report a connection closed mid-body as a normal end; the part is not the file.
         finish(Outcome::Failed, QStringLiteral("body cut short: %1 of %2 bytes")
                                     .arg(m_received)
-                                    .arg(m_total));
+                                    .arg(m_reply->header(QNetworkRequest::ContentLengthHeader)
+                                             .toLongLong()));
     } else if (answered && isFileStatus(m_httpStatus)) {
         finish(Outcome::Completed, {});
     } else if (answered) {
@@ -339,9 +340,15 @@ void Transfer::onReplyFinished()
 
 bool Transfer::bodyCutShort() const
 {
-    // With a content coding the announced length counts the coded bytes, not the ones read.
+    // The length is read again from the answer that ended: after a redirect the length seen
+    // first may be the redirect page's. With a content coding the announced length counts the
+    // coded bytes, not the ones read.
+    bool known = false;
+    const qint64 announced
+        = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     const QByteArray coding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
-    return m_total > 0 && m_received < m_total && (coding.isEmpty() || coding == "identity");
+    return known && announced > 0 && m_received < announced
+        && (coding.isEmpty() || coding == "identity");
 }
 
 bool Transfer::withinLimit(qint64 bytes)
