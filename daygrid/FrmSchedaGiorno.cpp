@@ -26,9 +26,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace GridGeometry;
 
@@ -95,6 +98,9 @@ constexpr ToolbarButton kButtons[] = {
     {u"help", u"Help           ", u"", u"help", &FrmSchedaGiorno::showHelp},
 };
 
+/** The day display's design width; it gives way in a narrow window. */
+const int kDayTextWidth = Twips::toPixels(5025);
+
 using P = LanguageTexts::Property;
 
 constexpr LanguageTexts::Row kTexts[] = {
@@ -143,7 +149,7 @@ FrmSchedaGiorno::FrmSchedaGiorno()
     Text1->setReadOnly(true);
     Text1->setFocusPolicy(Qt::NoFocus);
     Text1->setToolTip(QStringLiteral("Giorno Della Visualizzazione"));
-    Text1->setFixedWidth(Twips::toPixels(5025));
+    Text1->setFixedWidth(kDayTextWidth);
     Text1->setAlignment(Qt::AlignCenter);
     QFont dayFont = Text1->font();
     dayFont.setBold(true);
@@ -206,6 +212,7 @@ FrmSchedaGiorno::FrmSchedaGiorno()
     }
     Text1->setMouseTracking(true);
     Toolbar1->installEventFilter(this);
+    fitToolbar();
     Text1->installEventFilter(this);
     Toolbar1->setAttribute(Qt::WA_NoMousePropagation);
     m_area->setAttribute(Qt::WA_NoMousePropagation);
@@ -252,6 +259,7 @@ void FrmSchedaGiorno::formActivate()
 {
     Global::VistaAttiva = 3;
     applyLanguageTexts(kTexts);
+    fitToolbar(); // the captions may have changed
 }
 
 void FrmSchedaGiorno::formUnload()
@@ -337,16 +345,34 @@ void FrmSchedaGiorno::METTI_SEGNALIBRO_POPUP(const QDate &day, const QString &or
 
 void FrmSchedaGiorno::RICARICA_GRIGLIA()
 {
+    rebuild(AfterBuild::JumpToNow);
+}
+
+void FrmSchedaGiorno::rebuild(AfterBuild after)
+{
     ReentryGuard guard(s_building);
     if (!guard.entered()) {
         logRefusedBuild();
         return;
     }
+    const QDate firstDay = m_model->firstDay();
+    const int timeScroll = m_area->timeScroll();
+    const int rowScroll = m_area->rowScroll();
     QPointer<FrmSchedaGiorno> self(this);
     FramesHidden hidden(m_area);
     build();
-    if (self)
+    if (!self)
+        return;
+    const std::optional<int> kept
+        = after == AfterBuild::KeepView
+              ? sameViewScroll(firstDay, timeScroll, m_model->firstDay(), m_model->dayCount())
+              : std::nullopt;
+    if (!kept) {
         jumpToNow();
+        return;
+    }
+    m_area->horizontalScrollBar()->setValue(*kept);
+    m_area->verticalScrollBar()->setValue(rowScroll);
 }
 
 bool FrmSchedaGiorno::followListings(ListingsFollower::Changes changes)
@@ -357,8 +383,9 @@ bool FrmSchedaGiorno::followListings(ListingsFollower::Changes changes)
     if (s_building)
         return false;
     // New or deleted programmes need the cells built anew; marks only need the stars read again.
+    // The user stays where they were looking, as long as that day is still built.
     if (changes & ListingsFollower::Change::Listings)
-        RICARICA_GRIGLIA();
+        rebuild(AfterBuild::KeepView);
     else if (GridLoader::loadStars(m_model.get()))
         m_area->refresh();
     return true;
@@ -402,10 +429,38 @@ void FrmSchedaGiorno::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
+void FrmSchedaGiorno::fitToolbar()
+{
+    const auto fits = [this] {
+        Toolbar1->layout()->invalidate();
+        return Toolbar1->sizeHint().width() <= Toolbar1->width();
+    };
+    Text1->setFixedWidth(kDayTextWidth);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (fits())
+        return;
+    // Icons alone, the caption as tooltip: every command stays in sight rather than behind the
+    // overflow button.
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    if (fits())
+        return;
+    // Still too wide: the day display gives way, down to what its longest text needs.
+    const QFontMetrics metrics(Text1->font());
+    int widest = 0;
+    for (int day = 0; day < 7; ++day) // 2026-12-21 is a Monday: one of each weekday, two digits
+        widest = std::max(widest,
+                          metrics.horizontalAdvance(dayText(QDate(2026, 12, 21 + day), QLocale())));
+    const int frame = 2 * Text1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Text1);
+    const int over = Toolbar1->sizeHint().width() - Toolbar1->width();
+    Text1->setFixedWidth(std::max(widest + frame + 8, kDayTextWidth - over));
+}
+
 bool FrmSchedaGiorno::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove && (watched == Toolbar1 || watched == Text1))
         stopHoverDelay(false);
+    else if (event->type() == QEvent::Resize && watched == Toolbar1)
+        fitToolbar();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -93,13 +93,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class AfterBuild {
+        JumpToNow,
+        KeepView, ///< the same day, half hour and first row as before, else the jump to now
+    };
+
     void build();
+    /** Builds anew, the old picture staying on screen meanwhile. */
+    void rebuild(AfterBuild after);
     void jumpToNow();
     /** Catches up with the listings; false while a build runs. */
     bool followListings(ListingsFollower::Changes changes);
     void HScroll1_Change();
     void stopHoverDelay(bool closeHoverCard);
     void updateDayText();
+    /** Captions beside the icons where the whole toolbar fits with them, else icons alone, and
+     *  at the narrowest a smaller day display. */
+    void fitToolbar();
 
     std::unique_ptr<GridModel> m_model;
     DayGridArea *m_area = nullptr;

@@ -229,6 +229,17 @@ std::optional<int> nowLineX(const QDate &firstDay, int dayCount, const QDateTime
     return NowLineOffset + DayWidth * int(day) + HourWidth * t.hour() + TwipsPerMinute * t.minute();
 }
 
+std::optional<int> sameViewScroll(const QDate &oldFirstDay, int scroll, const QDate &newFirstDay,
+                                  int newDayCount)
+{
+    if (!oldFirstDay.isValid() || !newFirstDay.isValid())
+        return std::nullopt;
+    const qint64 target = SlotsPerDay * newFirstDay.daysTo(oldFirstDay) + std::max(0, scroll);
+    if (target < 0 || target >= slotCount(newDayCount))
+        return std::nullopt;
+    return int(target);
+}
+
 QDate leftEdgeDay(const QDate &firstDay, int scroll)
 {
     return firstDay.addDays(std::max(0, scroll) / SlotsPerDay);

@@ -127,6 +127,12 @@ int jumpToNowTarget(QTime clock, int lastSlot);
  *  (00:00 for hour 0), grid day 0 for days before it, kept inside 0..lastSlot. */
 int scrollToProgrammeTarget(const QDate &firstDay, const QDate &day, QStringView ora, int lastSlot);
 
+/** Scroll value that shows, in a grid built anew from `newFirstDay` over `newDayCount` days, the
+ *  same day and half hour that `scroll` showed in a grid from `oldFirstDay`; nullopt when that
+ *  day is not one of the new grid's days. */
+std::optional<int> sameViewScroll(const QDate &oldFirstDay, int scroll, const QDate &newFirstDay,
+                                  int newDayCount);
+
 /** X of the current-time line: the clock time on today's column; nullopt when today is not one
  *  of the built days. */
 std::optional<int> nowLineX(const QDate &firstDay, int dayCount, const QDateTime &now);

@@ -174,8 +174,11 @@ FrmConfig::FrmConfig()
         TreeView1_NodeClick(TreeView1->indexOfTopLevelItem(item));
     });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-        if (!m_showing)
-            m_selection.select(TreeView1->indexOfTopLevelItem(item));
+        if (m_showing)
+            return;
+        // The arrow keys move the selection as a click does, without counting as one.
+        m_selection.select(TreeView1->indexOfTopLevelItem(item));
+        showDetails(m_selection.selected());
     });
     connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) {
         if (!m_showing)
@@ -224,6 +227,7 @@ void FrmConfig::showChoice()
     }
     Label6->setText(QString::number(m_selection.count()));
     m_showing = false;
+    showDetails(m_selection.selected());
 }
 
 void FrmConfig::TreeView1_NodeClick(int index)
@@ -232,15 +236,23 @@ void FrmConfig::TreeView1_NodeClick(int index)
     if (!item)
         return;
     m_selection.click(index);
-    Label3->setText(item->text(0));
+    showDetails(index);
+}
+
+void FrmConfig::showDetails(int index)
+{
+    const QTreeWidgetItem *item = TreeView1->topLevelItem(index);
+    Label3->setText(item ? item->text(0) : QString());
+    Image1->clear();
+    Label8->clear();
+    if (!item)
+        return;
     DbError error;
     const std::optional<ChannelDetails> details = ChannelSelection::details(item->text(0), &error);
     if (error.isError())
-        qCWarning(lcApp).noquote() << "FrmConfig.TreeView1_NodeClick:" << error.text();
+        qCWarning(lcApp).noquote() << "FrmConfig.showDetails:" << error.text();
     if (!details)
         return;
-    Image1->clear();
-    Label8->clear();
     // A missing logo leaves the picture empty.
     const QPixmap logo(details->logoPath);
     if (!logo.isNull())

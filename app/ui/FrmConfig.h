@@ -15,8 +15,9 @@ class QTreeWidgetItem;
  * The channel selection: which of the offered channels are downloaded and shown, and in which
  * order. The list is filled when the window is created; ticks and moves stay in it until "Applica
  * le modifiche fatte" writes them, so coming back from another window or program keeps them.
- * Closing with changes asks whether to apply them. After an apply the channel tree, and the day
- * grid when it is the active view, show the new choice.
+ * The selected channel's name, logo and description stand beside the list. Closing with changes
+ * asks whether to apply them. After an apply the channel tree, and the day grid when it is the
+ * active view, show the new choice.
  */
 class FrmConfig : public FormWindow
 {
@@ -71,6 +72,8 @@ protected:
 private:
     /** The tree from the choice: items, boxes, pictures, the selection, the count. */
     void showChoice();
+    /** Name, logo and description of channel `index` beside the list; empty for none. */
+    void showDetails(int index);
     void moved(ChannelSelection::Move result);
 
     ChannelSelection m_selection;

@@ -138,7 +138,10 @@ void TestFrmConfig::listAndTexts()
     QCOMPARE(shownBoxes(), "101");
     QCOMPARE(m_window->Label6->text(), "3");
     QCOMPARE(m_window->TreeView1->currentItem()->text(0), "Rete 4");
-    QVERIFY(m_window->Label3->text().isEmpty()); // selecting the first channel is no click
+    // The first channel's details show at once; selecting it is no click.
+    QCOMPARE(m_window->Label3->text(), "Rete 4");
+    QCOMPARE(m_window->Label8->text(), "La quarta rete");
+    QVERIFY(!m_window->selection().isModified());
 
     m_hover->calls.clear();
     m_window->formActivate();
@@ -204,6 +207,14 @@ void TestFrmConfig::clickShowsTheChannelNamedExactly()
 {
     QVERIFY(open());
     QTreeWidget *tree = m_window->TreeView1;
+    // The arrow keys show the channel they move to, without counting as a click.
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(m_window->selection().selected(), 1);
+    QCOMPARE(m_window->Label3->text(), "Rete*");
+    QCOMPARE(m_window->Label8->text(), "Lo sport con la stella");
+    QVERIFY(!m_window->Image1->pixmap().isNull());
+    QVERIFY(!m_window->selection().isModified());
+
     const QRect second = tree->visualItemRect(tree->topLevelItem(1));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(m_window->Label3->text(), "Rete*");
@@ -280,6 +291,7 @@ void TestFrmConfig::unreadableChannelFile()
     QVERIFY(open());
     QCOMPARE(m_window->TreeView1->topLevelItemCount(), 0);
     QCOMPARE(m_window->Label6->text(), "0");
+    QVERIFY(m_window->Label3->text().isEmpty());
     QCOMPARE(m_status.panelText(3), "*");
     QVERIFY(m_status.writes.first().startsWith("3:3024 "));
 

@@ -67,7 +67,10 @@ private slots:
     void pointerElsewhereStopsTheDelay();
     void starsFollowTheListingsMarks();
     void replacedListingsBuildTheGridAnew();
+    void rebuildForAChangeKeepsTheView();
     void toolbar();
+    void everyToolbarButtonInSight_data();
+    void everyToolbarButtonInSight();
     void locateScrollsToTheProgramme();
     void rebuildWhileBuildingIsRefused();
     void closedGridIsBuiltOnceWhenAskedAgain();
@@ -480,6 +483,54 @@ void TestFrmSchedaGiorno::replacedListingsBuildTheGridAnew()
     QVERIFY(!Views::dayGrid()->isLoaded());
 }
 
+void TestFrmSchedaGiorno::rebuildForAChangeKeepsTheView()
+{
+    // Enough rows to scroll down.
+    QList<GridFixture::Channel> more;
+    for (int code = 4; code <= 11; ++code)
+        more.append({code, QStringLiteral("Rete %1").arg(code), true, true, code});
+    GridFixture::addChannels(*m_folder, more);
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    grid->resize(1200, 400);
+    DayGridArea *area = grid->grid();
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() >= 2);
+    area->horizontalScrollBar()->setValue(20); // 10:00 of the day before the current date
+    area->verticalScrollBar()->setValue(2);
+    const int builds = grid->builds();
+
+    // A channel taken out of the choice: the rows follow, the day and time shown stay.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Palinsesti),
+                           "UPDATE Televisioni SET Attivo = 0 WHERE NomeTV = 'Canale 5'", {},
+                           &error));
+    ListingsChanges::announceChannelsChanged();
+    QTRY_COMPARE(grid->builds(), builds + 1);
+    QCOMPARE(grid->model().rowCount(), 10);
+    QCOMPARE(area->timeScroll(), 20);
+    QCOMPARE(area->rowScroll(), 2);
+    QCOMPARE(grid->dayInView(), kToday.addDays(-1));
+    QCOMPARE(grid->Text1->text(), dayText(kToday.addDays(-1), QLocale()));
+
+    // A download or clean-up the same; once the main window moved on, the first grid day with
+    // it, the same moment lies a day further left.
+    m_date->date = kToday.addDays(1);
+    area->horizontalScrollBar()->setValue(48 + 20);
+    ListingsChanges::announceListingsReplaced();
+    QTRY_COMPARE(grid->builds(), builds + 2);
+    QCOMPARE(grid->model().firstDay(), kToday);
+    QCOMPARE(area->timeScroll(), 20);
+    QCOMPARE(grid->dayInView(), kToday);
+
+    // The day shown is no longer built: the jump to now.
+    area->horizontalScrollBar()->setValue(0);
+    m_date->date = kToday.addDays(2);
+    ListingsChanges::announceListingsReplaced();
+    QTRY_COMPARE(grid->builds(), builds + 3);
+    QCOMPARE(area->timeScroll(), 75);
+    QCOMPARE(area->rowScroll(), 0);
+}
+
 void TestFrmSchedaGiorno::toolbar()
 {
     FrmSchedaGiorno *grid = openGrid();
@@ -517,6 +568,44 @@ void TestFrmSchedaGiorno::toolbar()
     QCOMPARE(grid->dayInView(), kToday.addDays(3));
     QCOMPARE(grid->model().cellCount(), 0);
     QCOMPARE(area->nowLine(), std::nullopt); // today is not in this grid
+}
+
+void TestFrmSchedaGiorno::everyToolbarButtonInSight_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("captions");
+    QTest::addRow("wide: captions beside the icons") << 1200 << true;
+    QTest::addRow("in an 800 x 600 main window") << 633 << false;
+    QTest::addRow("in the narrowest main window") << 590 << false;
+}
+
+void TestFrmSchedaGiorno::everyToolbarButtonInSight()
+{
+    QFETCH(int, width);
+    QFETCH(bool, captions);
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    grid->resize(width, 500);
+    QToolBar *bar = grid->Toolbar1;
+    const auto inSight = [bar](QWidget *w) {
+        return w && w->isVisible() && bar->rect().contains(w->geometry());
+    };
+    const auto allInSight = [&] {
+        for (QAction *action : bar->actions()) {
+            if (!action->isSeparator() && !inSight(bar->widgetForAction(action)))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(bar->width() == width && allInSight());
+    QCOMPARE(bar->toolButtonStyle(),
+             captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    QVERIFY(inSight(grid->Text1));
+    const QFontMetrics metrics(grid->Text1->font());
+    QVERIFY(grid->Text1->width() > metrics.horizontalAdvance(grid->Text1->text()));
+    // Without a caption beside it a button still names itself.
+    QCOMPARE(button(grid, "print")->toolTip(), "Stampa");
+    QCOMPARE(button(grid, "adesso")->toolTip(), "Salta all' Ora Corrente");
 }
 
 void TestFrmSchedaGiorno::locateScrollsToTheProgramme()

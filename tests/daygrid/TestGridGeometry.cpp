@@ -32,6 +32,8 @@ private slots:
     void jumpToNow();
     void scrollToProgramme_data();
     void scrollToProgramme();
+    void sameViewAfterARebuild_data();
+    void sameViewAfterARebuild();
     void nowLine_data();
     void nowLine();
     void hoverPlacement_data();
@@ -341,6 +343,33 @@ void TestGridGeometry::scrollToProgramme()
     QCOMPARE(scrollToProgrammeTarget(current.addDays(-1), current.addDays(dayFromCurrent), ora,
                                      lastSlot),
              target);
+}
+
+void TestGridGeometry::sameViewAfterARebuild_data()
+{
+    QTest::addColumn<int>("firstDayMoved");
+    QTest::addColumn<int>("scroll");
+    QTest::addColumn<int>("newDayCount");
+    QTest::addColumn<std::optional<int>>("target");
+    QTest::addRow("same days") << 0 << 131 << 4 << std::optional<int>(131);
+    QTest::addRow("first slot") << 0 << 0 << 4 << std::optional<int>(0);
+    QTest::addRow("a day later: one day less to the left")
+        << 1 << 131 << 4 << std::optional<int>(83);
+    QTest::addRow("a day earlier: one day more") << -1 << 131 << 4 << std::optional<int>(179);
+    QTest::addRow("the day shown went before the grid") << 3 << 131 << 4 << std::optional<int>();
+    QTest::addRow("fewer days: the day shown is gone") << 0 << 150 << 3 << std::optional<int>();
+    QTest::addRow("last slot of the last day") << 0 << 143 << 3 << std::optional<int>(143);
+}
+
+void TestGridGeometry::sameViewAfterARebuild()
+{
+    QFETCH(int, firstDayMoved);
+    QFETCH(int, scroll);
+    QFETCH(int, newDayCount);
+    QFETCH(std::optional<int>, target);
+    const QDate first(2026, 11, 30);
+    QCOMPARE(sameViewScroll(first, scroll, first.addDays(firstDayMoved), newDayCount), target);
+    QCOMPARE(sameViewScroll(QDate(), scroll, first, newDayCount), std::optional<int>());
 }
 
 void TestGridGeometry::nowLine_data()
