@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 
 namespace {
 
@@ -54,6 +55,10 @@ QStringList cutTexts(const QWidget *window)
     }
     for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
         if (!seen(button, window) || button->text().isEmpty())
+            continue;
+        // A tool button showing its icon alone shows no text to cut.
+        const auto *tool = qobject_cast<const QToolButton *>(button);
+        if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
             continue;
         // The text and the icon beside it; a push button's size hint also asks for the style's
         // minimum width, which a small button ("X") does without.
