@@ -574,15 +574,18 @@ void TestFrmSchedaGiorno::everyToolbarButtonInSight_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("captions");
-    QTest::addRow("wide: captions beside the icons") << 1200 << true;
-    QTest::addRow("in an 800 x 600 main window") << 633 << false;
-    QTest::addRow("in the narrowest main window") << 590 << false;
+    QTest::addColumn<bool>("dayNarrower");
+    QTest::addRow("wide: captions beside the icons") << 1200 << true << false;
+    QTest::addRow("in an 800 x 600 main window") << 633 << false << false;
+    QTest::addRow("in the narrowest main window") << 590 << false << false;
+    QTest::addRow("narrower still: the day display gives way") << 480 << false << true;
 }
 
 void TestFrmSchedaGiorno::everyToolbarButtonInSight()
 {
     QFETCH(int, width);
     QFETCH(bool, captions);
+    QFETCH(bool, dayNarrower);
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
     grid->resize(width, 500);
@@ -601,6 +604,7 @@ void TestFrmSchedaGiorno::everyToolbarButtonInSight()
     QCOMPARE(bar->toolButtonStyle(),
              captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     QVERIFY(inSight(grid->Text1));
+    QCOMPARE(grid->Text1->width() < Twips::toPixels(5025), dayNarrower);
     const QFontMetrics metrics(grid->Text1->font());
     QVERIFY(grid->Text1->width() > metrics.horizontalAdvance(grid->Text1->text()));
     // Without a caption beside it a button still names itself.
