@@ -9,10 +9,10 @@
 #include "daygrid/FrmSchedaGiorno.h"
 #include "mainwindow/ListingsCleanup.h"
 #include "platform/ui/ActivationFilter.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/Favourites.h"
 #include "programmecard/FrmPopUp.h"
-#include "platform/ui/ClickableLabel.h"
 #include "programmecard/FrmPopUpGhost.h"
 #include "programmecard/MarkToggles.h"
 #include "programmecard/ProgrammeCard.h"
@@ -397,8 +397,7 @@ void TestFrmPopUp::cleanUpLeavesTheCardGone()
 
     // Every command on the programme refuses, and the locate picture looks it.
     for (QWidget *command : std::initializer_list<QWidget *>{
-             card->Label7, card->Label8, card->Label18, card->Label10, card->Label11,
-             card->Image8})
+             card->Label7, card->Label8, card->Label18, card->Label10, card->Label11, card->Image8})
         QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
     card->Label7_Click();
     card->Label8_Click();
