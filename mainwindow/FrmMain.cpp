@@ -6,6 +6,7 @@
 #include "app/Progress.h"
 #include "app/ui/LanguageTexts.h"
 #include "app/ui/SplashWindows.h"
+#include "app/Version.h"
 #include "mainwindow/ChannelTree.h"
 #include "mainwindow/FrmMainParts.h"
 #include "mainwindow/ListingsCleanup.h"
@@ -19,10 +20,10 @@
 #include "platform/ProcessEnd.h"
 #include "platform/StatusSink.h"
 #include "platform/Twips.h"
-#include "platform/Yield.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/Yield.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -157,7 +158,7 @@ FrmMain::FrmMain(Hooks hooks)
     , m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("FrmMain"));
-    setWindowTitle(QStringLiteral("Orvanel 8.1 Build 1"));
+    setWindowTitle(Version::productText());
     setWindowIcon(MainIcons::windowIcon());
     setMinimumSize(Twips::toPixels(kMinWidthTwips), Twips::toPixels(kMinHeightTwips));
     resize(Twips::toPixels(11655), Twips::toPixels(10140));

@@ -3,11 +3,12 @@
 #include "app/Database.h"
 #include "app/Language.h"
 #include "app/StartProcedure.h"
+#include "app/ui/frmTip.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashMessage.h"
 #include "app/ui/SplashWindows.h"
-#include "app/ui/frmTip.h"
+#include "app/Version.h"
 #include "cards/CardsViewImpl.h"
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
@@ -27,7 +28,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
-    QApplication::setApplicationVersion(QStringLiteral("8.1 Build 1"));
+    QApplication::setApplicationVersion(Version::text());
     Dialogs::install();
     ActivationFilter::install();
     ProgressWindows::installForRun();

@@ -1,11 +1,12 @@
 #include "app/ui/FrmAbout.h"
 
 #include "app/MakerLinks.h"
-#include "app/ui/SmallWindow.h"
 #include "app/ui/SharedPictures.h"
+#include "app/ui/SmallWindow.h"
+#include "app/Version.h"
 #include "platform/Launcher.h"
-#include "platform/ui/ClickableLabel.h"
 #include "platform/Twips.h"
+#include "platform/ui/ClickableLabel.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -20,8 +21,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr char kSubject[] = "Orvanel 8.1 Build 1";
 
 /** A four-pointed sparkle of the twinkle. */
 QPixmap sparkle(int size, const QColor &colour, qreal waist)
@@ -166,7 +165,7 @@ FrmAbout::FrmAbout()
                                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmAbout"));
-    setWindowTitle(QStringLiteral("Informazioni su Orvanel 8.1 Build 1"));
+    setWindowTitle(QStringLiteral("Informazioni su ") + Version::productText());
     setFixedSize(Twips::toPixels(8400), Twips::toPixels(5400));
 
     // The picture band on the left, with the product's picture and the twinkle.
@@ -195,7 +194,7 @@ FrmAbout::FrmAbout()
     title->setStyleSheet(QStringLiteral("color: #1a4f8c;"));
     auto *version = text(this, "LabVersione", QStringLiteral("Versione"), Twips::rect(5100, 345, 840, 285));
     version->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Label2 = text(this, "Label2", QStringLiteral("8.1 Build 1"), Twips::rect(6000, 345, 2250, 285));
+    Label2 = text(this, "Label2", Version::text(), Twips::rect(6000, 345, 2250, 285));
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
@@ -288,7 +287,7 @@ void FrmAbout::Image2_Click()
 
 void FrmAbout::Label3_Click()
 {
-    Launcher::openUrl(MakerLinks::supportMail(QString::fromLatin1(kSubject)));
+    Launcher::openUrl(MakerLinks::supportMail(Version::productText()));
 }
 
 void FrmAbout::Timer2_Timer()

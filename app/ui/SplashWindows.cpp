@@ -1,6 +1,7 @@
 #include "app/ui/SplashWindows.h"
 
 #include "app/Global.h"
+#include "app/Version.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
@@ -145,7 +146,7 @@ FrmInizio::FrmInizio()
     subtitle->setStyleSheet(QStringLiteral("color: #cfe2ff; font-size: 13px;"));
     subtitle->setGeometry(Twips::rect(1760, 900, 4800, 330));
 
-    Label7 = new QLabel(QStringLiteral("Orvanel 8.1 Build 1   "), this);
+    Label7 = new QLabel(Version::productText() + QStringLiteral("   "), this);
     Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setStyleSheet(QStringLiteral("color: #9fc3f0; font-size: 11px;"));
     Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -29,6 +29,12 @@ bool save(const QImage &image, const QString &path, const char *format, int qual
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, format, quality))
         return false;
+    if (qstrcmp(format, "ICO") == 0) {
+        // Qt leaves the transparency mask after the pixels unwritten, so the file would differ
+        // from run to run; the pixels' own alpha carries the transparency, the mask stays clear.
+        const qsizetype mask = (image.width() + 31) / 32 * 4 * image.height();
+        bytes.replace(bytes.size() - mask, mask, QByteArray(mask, '\0'));
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return false;

@@ -7,6 +7,7 @@
 #include "SampleListings.h"
 #include "app/Database.h"
 #include "app/Global.h"
+#include "app/Language.h"
 #include "cards/CardBrowser.h"
 #include "cards/DayCard.h"
 #include "cards/FrmSchedaHtml.h"
@@ -89,11 +90,9 @@ int main(int argc, char *argv[])
     Global::Config.CARD = args.size() > 3 ? args.at(3) : QStringLiteral("Moderna.htm");
     const int width = args.size() > 5 ? args.at(4).toInt() : 1100;
     const int height = args.size() > 5 ? args.at(5).toInt() : 900;
-    Global::LANG[50] = QStringLiteral("Scheda Palinsesto");
-    Global::LANG[142] = QStringLiteral("Indietro");
-    Global::LANG[143] = QStringLiteral("Avanti");
-    Global::LANG[91] = QStringLiteral("Stampa");
-    Global::LANG[27] = QStringLiteral("Aiuto");
+    Global::Config.language = QStringLiteral("Italiano.ini");
+    // The texts, dates and weekday names of the interface, as the program shows them.
+    Language::loadAtStart(true);
 
     const QString channel = QStringLiteral("Rai 1");
     const QDate day(2026, 3, 14);

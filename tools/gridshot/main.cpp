@@ -6,17 +6,17 @@
 #include "app/ConfigStore.h"
 #include "app/Database.h"
 #include "app/Global.h"
+#include "app/Language.h"
 #include "app/Tables.h"
 #include "daygrid/DayGrid.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "platform/Clock.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include "FolderCopy.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -135,27 +135,6 @@ bool addSampleListings(const QDate &first, int days, DbError *error)
     });
 }
 
-bool copyFolder(const QString &folder, const QString &to)
-{
-    const QString from = QDir(folder).absolutePath();
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileInfo().isDir())
-            continue;
-        const QString source = it.fileInfo().absoluteFilePath();
-        const QString relative = QDir(from).relativeFilePath(source);
-        if (relative.endsWith(QStringLiteral("-wal")) || relative.endsWith(QStringLiteral("-shm")))
-            continue;
-        const QString target = QDir(to).filePath(relative);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -174,24 +153,16 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir scratch;
-    if (!scratch.isValid() || !copyFolder(args.at(1), scratch.path())) {
+    if (!scratch.isValid() || !FolderCopy::copyProgramFolder(args.at(1), scratch.path())) {
         std::fprintf(stderr, "orvanel-gridshot: cannot copy %s\n", qPrintable(args.at(1)));
         return 1;
     }
     Global::setPaths(scratch.path());
     ConfigStore::load(Global::Config);
-    // The grid's texts, until the language files are in the program folder.
-    const std::pair<int, const char *> texts[] = {{27, "Aiuto"},
-                                                  {51, "Scheda Giornaliera"},
-                                                  {69, "Stampa"},
-                                                  {154, "Ricostruisci"},
-                                                  {155, "Caricamento canali..."},
-                                                  {156, "Costruzione griglia..."},
-                                                  {186, "Posizionamento sull'ora corrente..."}};
-    for (const auto &[entry, text] : texts) {
-        if (Global::LANG[entry].isEmpty())
-            Global::LANG[entry] = QString::fromUtf8(text);
-    }
+    if (Global::Config.language.isEmpty())
+        Global::Config.language = QStringLiteral("Italiano.ini");
+    // The texts, dates and weekday names of the interface, as the program shows them.
+    Language::loadAtStart(true);
 
     DbError error;
     const QDate first = Clock::today().addDays(-1);

@@ -65,7 +65,8 @@ int main(int argc, char *argv[])
     }
     Global::setPaths(folder.path());
     Global::Config.language = QStringLiteral("Italiano.ini");
-    Language::load(Language::filePath(Global::Config.language), Global::LANG);
+    // The texts, dates and weekday names of the interface, as the program shows them.
+    Language::loadAtStart(true);
     Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
     Global::Config.HTMLRicerche = QStringLiteral("Moderna.htm");
     Global::Config.HTMLmytv = QStringLiteral("Moderna.htm");

@@ -19,6 +19,9 @@ bool copyProgramFolder(const QString &fromFolder, const QString &to)
         if (it.fileInfo().isDir()) {
             if (!QDir().mkpath(target))
                 return false;
+        } else if (path.endsWith(u"-shm")) {
+            // The shared-memory index of an open database is rebuilt by whoever opens the copy.
+            continue;
         } else if (!it.fileInfo().isExecutable() || path.endsWith(u".htm")) {
             QDir().mkpath(QFileInfo(target).absolutePath());
             if (!QFile::copy(path, target))
