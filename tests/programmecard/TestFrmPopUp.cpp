@@ -356,7 +356,7 @@ void TestFrmPopUp::marksWrittenElsewhereShow()
     FrmPopUpGhost *ghost = WindowRegistry::ifLoaded<FrmPopUpGhost>();
     QCOMPARE(card->Label8->text(), QStringLiteral("L113"));
 
-    // The grid's or the day card's toggles: the open card and the hover card show them at once.
+    // Marks written by another window: the open card and the hover card show them at once.
     MarkToggles::toggle(shown, MarkFlag::Promemoria);
     MarkToggles::toggle(shown, MarkFlag::Registra);
     QTRY_COMPARE(card->Label8->text(), QStringLiteral("L117"));
@@ -364,7 +364,7 @@ void TestFrmPopUp::marksWrittenElsewhereShow()
     QVERIFY(card->Image1->isVisibleTo(card) && card->Image11->isVisibleTo(card));
     QTRY_VERIFY(ghost->Image1->isVisibleTo(ghost) && ghost->Image11->isVisibleTo(ghost));
 
-    // A favourite added and removed in the favourites window that matches the title.
+    // A favourite title marked over the listings and cleared again, matching the card's title.
     DbError error;
     QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
                            "INSERT INTO Preferiti (ID, Titolo) VALUES (1, 'dopo*')", {}, &error));
