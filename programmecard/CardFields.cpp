@@ -44,9 +44,7 @@ void CardFields::fill(const CardContent &c, const ChannelCode &code, const Failu
     ImgTV->setPixmap(logo);
     ImgTV->show();
 
-    Image2->setVisible(c.marked);
-    Image1->setVisible(c.promemoria);
-    Image11->setVisible(c.registra);
+    showMarks(c);
 
     // Likewise a cover that cannot be shown leaves none.
     Image3->clear();
@@ -66,4 +64,11 @@ void CardFields::fill(const CardContent &c, const ChannelCode &code, const Failu
     }
 
     Text1->setPlainText(c.descrizione);
+}
+
+void CardFields::showMarks(const CardContent &c) const
+{
+    Image2->setVisible(c.marked);
+    Image1->setVisible(c.promemoria);
+    Image11->setVisible(c.registra);
 }

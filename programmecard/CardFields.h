@@ -40,4 +40,6 @@ struct CardFields
     /** Fills every control from the programme and its channel's code lookup; each part that
      *  cannot be shown goes to `failed` and the fill goes on. */
     void fill(const CardContent &content, const ChannelCode &code, const Failure &failed) const;
+    /** The three mark icons alone, for a mark written while the card is up. */
+    void showMarks(const CardContent &content) const;
 };

@@ -234,6 +234,9 @@ FrmPopUp::FrmPopUp()
         connect(item, &QAction::triggered, this, [this, site] { searchItem_Click(site); });
         searchItems[size_t(site)] = item;
     }
+
+    new ListingsFollower(
+        this, [this](ListingsFollower::Changes changes) { return followListings(changes); });
 }
 
 void FrmPopUp::formLoad()
@@ -271,7 +274,24 @@ void FrmPopUp::Form_Activate()
     ReentryGuard guard(m_filling);
     if (!guard.entered())
         return;
-    fill();
+    stopHoverCard();
+    fill(Fill::Opened);
+}
+
+bool FrmPopUp::followListings(ListingsFollower::Changes changes)
+{
+    // A card put away fills itself when it is shown again. A fill that waits on its message box
+    // finishes first; the change is caught up with after it.
+    if (!isVisible())
+        return true;
+    ReentryGuard guard(m_filling);
+    if (!guard.entered())
+        return false;
+    if (changes & ListingsFollower::Change::Listings)
+        fill(Fill::Listings);
+    else if (m_hasProgramme)
+        fill(Fill::Marks);
+    return true;
 }
 
 CardFields FrmPopUp::fields() const
@@ -280,12 +300,11 @@ CardFields FrmPopUp::fields() const
             Text1,  ImgTV,  Image1, Image2, Image11, Image3};
 }
 
-void FrmPopUp::fill()
+void FrmPopUp::fill(Fill part)
 {
     const auto failed = [](const QString &what) {
         Status::error(1, kFillMarker, QStringLiteral("FrmPopUp.Form_Activate: ") + what);
     };
-    stopHoverCard();
 
     const ProgrammeKey key{Global::PopData, Global::PopPalinsesto, Global::PopNumerazione};
     bool unreadable = false;
@@ -304,14 +323,26 @@ void FrmPopUp::fill()
         return;
     }
 
+    const CardContent content = CardContent::from(*row, Clock::today());
+    if (part == Fill::Marks) {
+        showMarks(content);
+        return;
+    }
     const CardFields f = fields();
     f.clear();
     setProgrammeCommandsEnabled(true);
-    const CardContent content = CardContent::from(*row, Clock::today());
     const ChannelCode code = LEGGI_CODICE_TV(content.palinsesto);
-    reportChannelCodeInWindow(code);
+    // The unknown channel's message belongs to the user's own opening, not to a download that
+    // ends while the card is up; its status marker stays.
+    if (part == Fill::Opened)
+        reportChannelCodeInWindow(code);
     f.fill(content, code, failed);
+    showMarks(content);
+}
 
+void FrmPopUp::showMarks(const CardContent &content)
+{
+    fields().showMarks(content);
     Label7->setText(Global::lang(content.marked ? LangEntry::CardUnmarkFavourite
                                                 : LangEntry::CardMarkFavourite));
     Label8->setText(Global::lang(content.promemoria ? LangEntry::CardStopReminding

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ListingsChanges.h"
 #include "app/ui/FormWindow.h"
 #include "programmecard/CardFields.h"
 
@@ -36,7 +37,8 @@ public:
 
     /** The fill from the programme key. A key that names no programme empties the card, says
      *  that the programme is no longer in the listings and turns its commands off; a fill asked
-     *  for while one runs is refused. */
+     *  for while one runs is refused. While the card is up it follows the listings the same way:
+     *  marks written elsewhere show at once, replaced listings fill it again. */
     void Form_Activate();
 
     // Handlers, public so that other windows and tests can run them as the user would.
@@ -81,8 +83,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Fill {
+        Opened,   ///< the user opened or came back to the card
+        Listings, ///< the listings were replaced under the open card
+        Marks,    ///< marks were written elsewhere: only the card's marks are read again
+    };
+
     CardFields fields() const;
-    void fill();
+    void fill(Fill part);
+    /** The mark icons and the captions of the three toggles. */
+    void showMarks(const CardContent &content);
+    bool followListings(ListingsFollower::Changes changes);
     /** Lays the command texts out again after they changed, growing the window as needed. */
     void fitCommands();
     /** The marks, the locate, the web search and the export, which act on the card's

@@ -2,6 +2,7 @@
 
 #include "app/ChannelCode.h"
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "app/Views.h"
 #include "app/ui/ElidingLabel.h"
 #include "app/ui/SharedPictures.h"
@@ -137,6 +138,14 @@ FrmPopUpGhost::FrmPopUpGhost()
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
+
+    // Replaced listings rebuild the grid under the card: the programme it previews may be gone or
+    // no longer under the pointer. A mark written meanwhile shows at once.
+    new ListingsFollower(this, [this](ListingsFollower::Changes changes) {
+        if ((changes & ListingsFollower::Change::Listings) || !fill())
+            WindowRegistry::unload<FrmPopUpGhost>();
+        return true;
+    });
 }
 
 QSize FrmPopUpGhost::designSize()
@@ -150,7 +159,7 @@ void FrmPopUpGhost::Form_Activate()
     show();
 }
 
-void FrmPopUpGhost::fill()
+bool FrmPopUpGhost::fill()
 {
     const auto failed = [](const QString &what) {
         Status::error(1, QStringLiteral("/"),
@@ -159,13 +168,14 @@ void FrmPopUpGhost::fill()
     const auto row = CardFields::lookUp(
         {Global::GhostData, Global::GhostPalinsesto, Global::GhostNumerazione}, failed);
     if (!row)
-        return;
+        return false;
     const CardFields f{Label1, Label2, Label4, Label6, Label9,  Label13, Label15,
                        Text1,  ImgTV,  Image1, Image2, Image11, Image3};
     f.clear();
     // A hover never stops on a message box: an unknown channel only leaves its marker.
     const CardContent content = CardContent::from(*row, Clock::today());
     f.fill(content, LEGGI_CODICE_TV(content.palinsesto), failed);
+    return true;
 }
 
 bool FrmPopUpGhost::eventFilter(QObject *watched, QEvent *event)

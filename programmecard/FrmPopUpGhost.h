@@ -13,6 +13,7 @@ class QPlainTextEdit;
  * filled from the hover key (Global::GhostData, GhostPalinsesto, GhostNumerazione). It never
  * takes the focus from the window the user works in, and closes as soon as the pointer moves
  * onto its frame or its texts; resting on a mark icon leaves it open with the icon's tooltip.
+ * A mark written while it is up shows on it; replaced listings close it.
  */
 class FrmPopUpGhost : public FormWindow
 {
@@ -47,5 +48,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fill();
+    /** False when the hover key names no programme. */
+    bool fill();
 };

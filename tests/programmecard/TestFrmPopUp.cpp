@@ -7,12 +7,14 @@
 #include "app/Schema.h"
 #include "daygrid/DayGrid.h"
 #include "daygrid/FrmSchedaGiorno.h"
+#include "mainwindow/ListingsCleanup.h"
 #include "platform/ui/ActivationFilter.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/Favourites.h"
 #include "programmecard/FrmPopUp.h"
-#include "platform/ui/ClickableLabel.h"
 #include "programmecard/FrmPopUpGhost.h"
+#include "programmecard/MarkToggles.h"
 #include "programmecard/ProgrammeCard.h"
 
 #include <QAction>
@@ -79,6 +81,9 @@ private slots:
     void fill_data();
     void fill();
     void goneProgrammeCard();
+    void marksWrittenElsewhereShow();
+    void cleanUpLeavesTheCardGone();
+    void replacedListingsRefillTheCard();
     void logoAndCover();
     void unknownChannel();
     void errorBoxCannotRefillTheCard();
@@ -341,6 +346,111 @@ void TestFrmPopUp::goneProgrammeCard()
     QVERIFY(marks.exec("SELECT COUNT(*) FROM Programmi WHERE Marked = '1' OR Promemoria = '1'"));
     QVERIFY(marks.next());
     QCOMPARE(marks.value(0).toInt(), marked);
+}
+
+void TestFrmPopUp::marksWrittenElsewhereShow()
+{
+    const ProgrammeKey shown = programme(kToday.addDays(2), "Rai 1", 1);
+    FrmPopUp *card = openCard(kToday.addDays(2), "Rai 1", 1);
+    Views::programmeCard()->showHoverCard(shown, {10, 10});
+    FrmPopUpGhost *ghost = WindowRegistry::ifLoaded<FrmPopUpGhost>();
+    QCOMPARE(card->Label8->text(), QStringLiteral("L113"));
+
+    // Marks written by another window: the open card and the hover card show them at once.
+    MarkToggles::toggle(shown, MarkFlag::Promemoria);
+    MarkToggles::toggle(shown, MarkFlag::Registra);
+    QTRY_COMPARE(card->Label8->text(), QStringLiteral("L117"));
+    QCOMPARE(card->Label18->text(), QStringLiteral("L118"));
+    QVERIFY(card->Image1->isVisibleTo(card) && card->Image11->isVisibleTo(card));
+    QTRY_VERIFY(ghost->Image1->isVisibleTo(ghost) && ghost->Image11->isVisibleTo(ghost));
+
+    // A favourite title marked over the listings and cleared again, matching the card's title.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
+                           "INSERT INTO Preferiti (ID, Titolo) VALUES (1, 'dopo*')", {}, &error));
+    Favourites::TitoloPreferito = "dopo*";
+    Favourites::METTI_UN_PREFERITO();
+    QTRY_COMPARE(card->Label7->text(), QStringLiteral("L116"));
+    QVERIFY(card->Image2->isVisibleTo(card));
+    Favourites::TOGLI_UN_PREFERITO();
+    QTRY_COMPARE(card->Label7->text(), QStringLiteral("L107"));
+    QVERIFY(!card->Image2->isVisibleTo(card));
+    QCOMPARE(card->Label2->text(), QStringLiteral("Dopodomani"));
+    QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestFrmPopUp::cleanUpLeavesTheCardGone()
+{
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    Views::programmeCard()->showHoverCard(programme(kToday, "Rai 1", 1), {10, 10});
+    const QImage locate = card->Image8->grab().toImage();
+    QCOMPARE(card->Label2->text(), QStringLiteral("Stasera"));
+
+    DbError error;
+    QVERIFY2(ListingsCleanup::deleteAll(&error), qPrintable(error.text()));
+    QTRY_COMPARE(card->Label2->text(), QStringLiteral("Il programma non e' piu' nei palinsesti"));
+    QVERIFY(card->Text1->toPlainText().isEmpty());
+    for (QLabel *icon : {card->Image1, card->Image11, card->ImgTV})
+        QVERIFY(!icon->isVisibleTo(card));
+    // The hover card previewed a cell of the grid that was rebuilt.
+    QVERIFY(!WindowRegistry::ifLoaded<FrmPopUpGhost>());
+
+    // Every command on the programme refuses, and the locate picture looks it.
+    for (QWidget *command : std::initializer_list<QWidget *>{
+             card->Label7, card->Label8, card->Label18, card->Label10, card->Label11, card->Image8})
+        QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+    card->Label7_Click();
+    card->Label8_Click();
+    card->Label18_Click();
+    card->Label10_Click();
+    card->Label11_Click();
+    card->Image8_Click();
+    QVERIFY(!card->a->isVisible());
+    QVERIFY(m_input->requests().isEmpty());
+    QVERIFY(m_messages->requests().isEmpty());
+    QVERIFY(m_grid->calls.isEmpty());
+    const QImage greyed = card->Image8->grab().toImage();
+    QCOMPARE(greyed.size(), locate.size());
+    int coloured = 0;
+    for (int y = 0; y < greyed.height(); ++y) {
+        for (int x = 0; x < greyed.width(); ++x) {
+            const QColor before = locate.pixelColor(x, y);
+            const QColor after = greyed.pixelColor(x, y);
+            QVERIFY2(after.hsvSaturation() < 40, qPrintable(after.name()));
+            coloured += before.hsvSaturation() >= 40;
+        }
+    }
+    QVERIFY(coloured > 0);
+}
+
+void TestFrmPopUp::replacedListingsRefillTheCard()
+{
+    // A download replaces the day: the programme at the card's key is still there, with news.
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    QCOMPARE(card->Label8->text(), QStringLiteral("L117"));
+    const auto replace = [this](const QString &channel, const QString &titolo) {
+        DbError error;
+        QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                               "DELETE FROM Programmi WHERE Data = ? AND Palinsesto = ?",
+                               {key(kToday).toInt(), channel}, &error));
+        addProgramme(kToday, channel, 1, "21:00", titolo);
+        addProgramme(kToday, channel, 2, "23:15", titolo + QStringLiteral(" (replica)"));
+        ListingsChanges::announceListingsReplaced();
+    };
+    replace("Rai 1", "Nuovo");
+    QTRY_COMPARE(card->Label2->text(), QStringLiteral("Nuovo (replica)"));
+    QCOMPARE(card->Label4->text(), QStringLiteral("23:15"));
+    QCOMPARE(card->Text1->toPlainText(), QStringLiteral("La trama di Nuovo (replica)"));
+    QCOMPARE(card->Label8->text(), QStringLiteral("L113"));
+    QVERIFY(!card->Image1->isVisibleTo(card));
+    QVERIFY(card->Label7->isEnabled() && card->Image8->isEnabled());
+
+    // The unknown channel's message came with the user's opening; the refill only marks it.
+    openCard(kToday, "Rai 9", 1);
+    QCOMPARE(m_messages->texts(), QStringList{"ERRORE LETTURA CODICE TV"});
+    replace("Rai 9", "Altro");
+    QTRY_COMPARE(card->Label2->text(), QStringLiteral("Altro"));
+    QCOMPARE(m_messages->texts().size(), 1);
 }
 
 void TestFrmPopUp::logoAndCover()
