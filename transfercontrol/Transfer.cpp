@@ -446,8 +446,13 @@ void Session::setProxy(const QString &proxyText)
 
 void Session::setCredentials(const QString &userName, const QString &password)
 {
+    if (userName == m_userName && password == m_password)
+        return;
     m_userName = userName;
     m_password = password;
+    // The manager keeps the credentials a proxy accepted or refused, and its open connections
+    // send them again unasked; after a correction they would be the old, wrong ones.
+    m_manager->clearAccessCache();
 }
 
 std::optional<ProxyAddress> Session::proxyFor(const QUrl &url) const

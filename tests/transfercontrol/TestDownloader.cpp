@@ -96,6 +96,7 @@ private slots:
 
     void proxyCredentials_data();
     void proxyCredentials();
+    void correctedProxyPassword();
     void environmentProxy();
 
     void nonByteArrayReadWritesNothing();
@@ -492,6 +493,37 @@ void TestDownloader::proxyCredentials()
     } else {
         QVERIFY(!QFile::exists(target()));
     }
+}
+
+void TestDownloader::correctedProxyPassword()
+{
+    // The user mistypes the proxy password, sees the download fail, corrects it: the same
+    // control then gets through, and the wrong password never goes out again.
+    TestHttpServer origin;
+    TestHttpServer proxy;
+    proxy.setProxyMode(true);
+    proxy.setProxyCredentials(QStringLiteral("mario"), QStringLiteral("s3gret0"));
+    proxy.setRoute("/orvanel/checks/1.txt", "D\r\n");
+    const QString url = origin.url(QStringLiteral("/orvanel/checks/1.txt"));
+
+    Downloader control;
+    Recorder recorder(&control);
+    control.setProxy(proxy.hostAndPort());
+    control.setUserName(QStringLiteral("mario"));
+    control.setPassword(QStringLiteral("wrong"));
+    QVERIFY(download(control, recorder, url, target()));
+    QCOMPARE(recorder.events, QStringList{QStringLiteral("error:Not Connected")});
+
+    const qsizetype before = proxy.requests().size();
+    recorder.events.clear();
+    control.setPassword(QStringLiteral("s3gret0"));
+    QVERIFY(download(control, recorder, url, target()));
+    QCOMPARE(recorder.events, QStringList{QStringLiteral("complete")});
+    QCOMPARE(readAll(target()), QByteArray("D\r\n"));
+    const QByteArray wrong = "Basic " + QByteArray("mario:wrong").toBase64();
+    const auto log = proxy.requests();
+    for (qsizetype i = before; i < log.size(); ++i)
+        QVERIFY2(log.at(i).header("Proxy-Authorization") != wrong, "the old password went out");
 }
 
 void TestDownloader::environmentProxy()
