@@ -57,7 +57,9 @@ FrmReport::FrmReport()
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("Crea il report"));
     connect(Command1, &QPushButton::clicked, this, &FrmReport::VISUALIZZA_RICERCA_HTML_REPORT);
-    onEnterReleased(CmbRicerca->lineEdit(), [this] { VISUALIZZA_RICERCA_HTML_REPORT(); });
+    // The box holds the keyboard focus for its text field and hands keys to it directly, past
+    // any filter on the field: Enter is caught on the box.
+    onEnterReleased(CmbRicerca, [this] { VISUALIZZA_RICERCA_HTML_REPORT(); });
 
     // The kind with its button above, the hours below; a label longer than its column pushes its
     // field on.

@@ -571,14 +571,17 @@ void TestCardWindows::reportWindow()
     QCOMPARE(window->Label3->text(), QStringLiteral("testo 146"));
     QVERIFY(window->Label1->geometry().right() < window->CmbRicerca->geometry().left());
 
-    // Enter in the kind writes the report; any other key does not.
+    // Enter in the kind writes the report; any other key does not. The keys go where the
+    // keyboard sends them: to the box, which holds the focus for its text field.
     const QString page = m_folder->filePath(QStringLiteral("tempreport.htm"));
-    QTest::keyClick(window->CmbRicerca->lineEdit(), Qt::Key_A);
+    window->CmbRicerca->lineEdit()->setFocus();
+    QCOMPARE(window->CmbRicerca->lineEdit()->focusProxy(), window->CmbRicerca);
+    QTest::keyClick(window->CmbRicerca, Qt::Key_A);
     QVERIFY(!QFile::exists(page));
     window->CmbRicerca->setEditText(QStringLiteral("Notiziario"));
     window->TxtInizio->setText(QStringLiteral("13:30"));
     window->TxtFine->setText(QStringLiteral("20:00"));
-    QTest::keyClick(window->CmbRicerca->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(window->CmbRicerca, Qt::Key_Return);
     QVERIFY(QFile::exists(page));
     QCOMPARE(window->WebBrowser1->source(), QUrl::fromLocalFile(page));
     QVERIFY(window->isMaximized());
