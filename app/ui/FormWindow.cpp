@@ -4,8 +4,10 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 namespace {
 
@@ -129,4 +131,20 @@ void FormWindow::closeEvent(QCloseEvent *event)
     // Closed from inside, the window takes its child frame with it.
     if (QMdiSubWindow *frame = childFrame())
         frame->close();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Only a QDialog gives Enter to its default button; these windows are plain widgets.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const auto buttons = findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
 }

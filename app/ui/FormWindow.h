@@ -62,6 +62,8 @@ protected:
     void applyLanguageTexts(std::span<const LanguageTexts::Row> rows);
 
     void closeEvent(QCloseEvent *event) final;
+    /** Enter presses the window's default button, as it does in a dialog. */
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Placement m_placement;

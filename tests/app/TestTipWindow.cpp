@@ -33,6 +33,7 @@ private slots:
     void missingOrEmptyFile();
     void captionsAndLayout();
     void okUnloadsAndTheNextOpeningReadsAgain();
+    void enterPressesOk();
 
 private:
     void writeTips(const QByteArray &bytes);
@@ -236,6 +237,20 @@ void TestTipWindow::okUnloadsAndTheNextOpeningReadsAgain()
     writeTips("Un suggerimento nuovo\r\n");
     tip = frmTip::showTip();
     QCOMPARE(tip->lblTipText->text(), QStringLiteral("Un suggerimento nuovo"));
+}
+
+void TestTipWindow::enterPressesOk()
+{
+    // OK is the window's default button: Enter in the window presses it, as a user reading the
+    // tip expects; another key leaves the window open.
+    QPointer<frmTip> tip = frmTip::showTip();
+    QVERIFY(QTest::qWaitForWindowExposed(tip));
+    QTest::keyClick(tip, Qt::Key_A);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(tip && tip->isVisible());
+    QTest::keyClick(tip, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!tip);
 }
 
 QTEST_MAIN(TestTipWindow)
