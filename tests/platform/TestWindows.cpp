@@ -2,6 +2,7 @@
 #include "platform/MessageSink.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QTimer>
 
 #include <functional>
@@ -78,6 +81,8 @@ private slots:
     void activationOnlyBetweenOwnWindows();
     void mdiChildActivation();
     void dialogs();
+    void shownInFrontCentred_data();
+    void shownInFrontCentred();
 };
 
 void TestWindows::cleanup()
@@ -258,4 +263,42 @@ void TestWindows::dialogs()
 }
 
 QTEST_MAIN(TestWindows)
+void TestWindows::shownInFrontCentred_data()
+{
+    QTest::addColumn<bool>("owned");
+    QTest::addColumn<QSize>("content");
+    QTest::addRow("window of its own") << false << QSize(300, 200);
+    QTest::addRow("window kept over another") << true << QSize(300, 200);
+    QTest::addRow("taller than the screen") << true << QSize(200, 5000);
+}
+
+void TestWindows::shownInFrontCentred()
+{
+    // A window whose layout decides its size: it is centred at the size it shows with, and a
+    // window larger than the screen shows its top left corner, where its title and first
+    // controls are, not the middle of its content.
+    QFETCH(bool, owned);
+    QFETCH(QSize, content);
+    QWidget owner;
+    QWidget window(owned ? &owner : nullptr, owned ? Qt::Dialog : Qt::Window);
+    auto *layout = new QVBoxLayout(&window);
+    auto *inside = new QWidget;
+    inside->setFixedSize(content);
+    layout->addWidget(inside);
+    WindowPlacement::showInFront(&window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect available = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    QVERIFY(frame.width() >= content.width());
+    if (frame.height() <= available.height()) {
+        QVERIFY2((frame.center() - available.center()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                .arg(frame.height())));
+    } else {
+        QCOMPARE(frame.top(), available.top());
+    }
+    QVERIFY(available.contains(frame.topLeft()));
+}
+
 #include "TestWindows.moc"
