@@ -22,6 +22,7 @@
 #include "platform/Twips.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/Yield.h"
 
@@ -361,8 +362,10 @@ void FrmMain::applyStoredGeometry()
 {
     const ConfigRecord &config = Global::Config;
     move(Twips::toPixels(config.Left), Twips::toPixels(config.Top));
-    // The minimum size holds the window at 11355 x 8320 twips at least.
+    // The minimum size holds the window at 11355 x 8320 twips at least, unless the screen is
+    // smaller than that.
     resize(Twips::toPixels(config.Width), Twips::toPixels(config.Heigth));
+    WindowPlacement::keepOnScreen(this);
 }
 
 void FrmMain::storeGeometry()

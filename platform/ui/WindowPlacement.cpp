@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,6 +29,42 @@ void showInFront(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void keepOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (frame.isEmpty() && window->windowFlags().testFlag(Qt::FramelessWindowHint) == false) {
+        // Not framed yet: allow for the title bar and the borders it will get, generously,
+        // since only the window manager knows them.
+        constexpr int kBorder = 8;
+        frame = QSize(2 * kBorder,
+                      window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window)
+                          + 2 * kBorder);
+    }
+    const QSize room = available.size() - frame;
+    window->setMinimumSize(window->minimumSize().boundedTo(room));
+    const bool tooLarge = window->width() > room.width() || window->height() > room.height();
+    if (tooLarge)
+        window->resize(window->size().boundedTo(room));
+
+    // The title's band: the frame's top, a little of its width.
+    constexpr int kTitleInSight = 100;
+    const QPoint at = window->pos();
+    const bool titleOut = at.y() < available.top()
+        || at.y() > available.bottom() - kTitleInSight
+        || at.x() + window->width() + frame.width() < available.left() + kTitleInSight
+        || at.x() > available.right() - kTitleInSight;
+    if (!tooLarge && !titleOut)
+        return;
+    const QSize outer = window->size() + frame;
+    // Wider or taller than the screen still (its layout will not shrink): its top-left in sight.
+    window->move(std::max(available.left(), std::min(at.x(), available.right() + 1 - outer.width())),
+                 std::max(available.top(), std::min(at.y(), available.bottom() + 1 - outer.height())));
 }
 
 } // namespace WindowPlacement

@@ -352,7 +352,10 @@ void TestFrmMain::geometryRoundTrip_data()
 {
     QTest::addColumn<QRect>("stored"); // left, top, width, height in twips
     QTest::addColumn<QRect>("after");
-    QTest::addRow("normal") << QRect(600, 450, 12000, 9000) << QRect(600, 450, 12000, 9000);
+    // The test screen is 800 pixels (12000 twips) wide: a window that fits keeps its place.
+    QTest::addRow("normal") << QRect(600, 450, 11700, 9000) << QRect(600, 450, 11700, 9000);
+    QTest::addRow("wider than the screen")
+        << QRect(600, 450, 30000, 9000) << QRect(0, 450, 11760, 9000);
     QTest::addRow("zero size opens at the minimum")
         << QRect(300, 150, 0, 0) << QRect(300, 150, 11355, 8325);
     QTest::addRow("too narrow") << QRect(0, 0, 6000, 9000) << QRect(0, 0, 11355, 9000);
@@ -395,13 +398,13 @@ void TestFrmMain::failedSaveIsToldAtClose()
 void TestFrmMain::geometryIsSaved()
 {
     m_hooks.saveConfiguration = nullptr; // the real save
-    Global::Config.Width = 13500;
+    Global::Config.Width = 11700;
     startWindow();
     m_window->close();
     QCOMPARE(m_terminations, 1);
     ConfigRecord reread;
     ConfigStore::load(reread);
-    QCOMPARE(reread.Width, 13500);
+    QCOMPARE(reread.Width, 11700);
     QCOMPARE(reread.Heigth, 9000);
     QCOMPARE(reread.Left, 600);
     QCOMPARE(reread.Top, 600);

@@ -83,6 +83,8 @@ private slots:
     void dialogs();
     void shownInFrontCentred_data();
     void shownInFrontCentred();
+    void keptOnScreen_data();
+    void keptOnScreen();
 };
 
 void TestWindows::cleanup()
@@ -299,6 +301,63 @@ void TestWindows::shownInFrontCentred()
         QCOMPARE(frame.top(), available.top());
     }
     QVERIFY(available.contains(frame.topLeft()));
+}
+
+void TestWindows::keptOnScreen_data()
+{
+    // In pixels, against the screen's free area: position and size asked, and whether the
+    // window must stay exactly as asked.
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<bool>("untouched");
+    QTest::addRow("fits") << QPoint(40, 30) << QSize(400, 300) << QSize(100, 100) << true;
+    QTest::addRow("partly off the right, title in sight")
+        << QPoint(300, 30) << QSize(600, 300) << QSize(100, 100) << true;
+    QTest::addRow("minimum larger than the screen")
+        << QPoint(40, 30) << QSize(100, 100) << QSize(5000, 4000) << false;
+    QTest::addRow("larger than the screen") << QPoint(200, 200) << QSize(5000, 4000)
+                                            << QSize(100, 100) << false;
+    QTest::addRow("title below the screen")
+        << QPoint(40, 9000) << QSize(400, 300) << QSize(100, 100) << false;
+    QTest::addRow("title above the screen")
+        << QPoint(40, -500) << QSize(400, 300) << QSize(100, 100) << false;
+    QTest::addRow("off to the left") << QPoint(-2000, 40) << QSize(400, 300) << QSize(100, 100)
+                                     << false;
+}
+
+void TestWindows::keptOnScreen()
+{
+    // A stored place and size from a larger screen, or a design minimum larger than a small or
+    // scaled screen, must not leave the window's title or its bottom out of reach.
+    QFETCH(QPoint, at);
+    QFETCH(QSize, size);
+    QFETCH(QSize, minimum);
+    QFETCH(bool, untouched);
+    QWidget window;
+    const QRect available = window.screen()->availableGeometry();
+    const QPoint asked = available.topLeft() + at;
+    window.setMinimumSize(minimum);
+    window.move(asked);
+    window.resize(size);
+    WindowPlacement::keepOnScreen(&window);
+    if (untouched) {
+        QCOMPARE(window.pos(), asked);
+        QCOMPARE(window.size(), size);
+        return;
+    }
+    QVERIFY(window.width() <= available.width() && window.height() <= available.height());
+    QVERIFY(window.minimumWidth() <= available.width());
+    QVERIFY(window.minimumHeight() <= available.height());
+    // Wholly on the screen, its frame included.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(available.contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(window.frameGeometry().x())
+                            .arg(window.frameGeometry().y())
+                            .arg(window.frameGeometry().width())
+                            .arg(window.frameGeometry().height())));
 }
 
 #include "TestWindows.moc"
