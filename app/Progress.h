@@ -8,7 +8,8 @@
  * The windows library installs the real one; without one (the tray program, a test of logic, a
  * benchmark without windows) every report goes nowhere.
  *
- * Every report but the range and the end lets the windows repaint (one yield).
+ * Every report but the range and the end lets the windows repaint (one yield). A report made on
+ * another thread (the download's worker) reaches the windows from the window thread's event loop.
  */
 class ProgressReport
 {
