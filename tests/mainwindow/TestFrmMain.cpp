@@ -35,6 +35,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
@@ -142,6 +143,7 @@ private slots:
     void searchTree();
     void treeFailures();
     void settingsWindows();
+    void oneTreeLoadPerApply();
     void categoryMenu();
     void cleanUpMenus_data();
     void cleanUpMenus();
@@ -669,6 +671,43 @@ void TestFrmMain::settingsWindows()
     QVERIFY(m_messages->texts().isEmpty());
     WindowRegistry::unload<FrmConfig>();
     WindowRegistry::unload<FrmPreferenze>();
+}
+
+void TestFrmMain::oneTreeLoadPerApply()
+{
+    // The channel selection's apply announces the change; the tree loads once for it, and
+    // closing the selection loads it no more.
+    startWindow();
+    QSignalSpy loads(m_window->TreeView1->model(), &QAbstractItemModel::modelReset);
+    m_window->findChild<QAction *>("m_config2(0)")->trigger();
+    QPointer<FrmConfig> choice = WindowRegistry::ifLoaded<FrmConfig>();
+    QVERIFY(choice);
+    choice->TreeView1->topLevelItem(0)->setCheckState(0, Qt::Unchecked); // "Uno"
+    choice->Command3->click();
+    QCOMPARE(loads.count(), 1);
+    QCOMPARE(treeTexts(m_window->TreeView1),
+             (QStringList{"Palinsesti Disponibili", "Due", "Tre", "Quattro"}));
+
+    // A change applied by the close question: one more load.
+    choice->Command5->click(); // select all: the close asks
+    m_messages->queueAnswer(int(MsgAnswer::Ok));
+    choice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!choice);
+    QCOMPARE(loads.count(), 2);
+    QCOMPARE(treeTexts(m_window->TreeView1),
+             (QStringList{"Palinsesti Disponibili", "Uno", "Due", "Tre", "Quattro", "Cinque"}));
+
+    // Opened and closed without a change: the tree stays as it is, its selection too.
+    m_window->TreeView1->setCurrentItem(m_window->TreeView1->topLevelItem(0)->child(1));
+    m_window->findChild<QAction *>("m_config2(0)")->trigger();
+    choice = WindowRegistry::ifLoaded<FrmConfig>();
+    QVERIFY(choice);
+    choice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(loads.count(), 2);
+    QCOMPARE(m_window->selectedChannel(), QStringLiteral("Due"));
+    QCOMPARE(m_messages->requests().size(), 1); // only the close question with the change
 }
 
 void TestFrmMain::categoryMenu()
