@@ -47,14 +47,10 @@ void follow(QObject *context)
     QObject::connect(
         service, &DownloadService::listSynchronised, context,
         [](FileListSync::Kind kind, FileListSync::Outcome outcome) {
-            const bool completed = outcome == FileListSync::Outcome::Completed;
-            if (kind == FileListSync::Kind::ChannelFiles) {
-                if (completed) {
-                    if (ChannelPanelView *tree = Views::channelPanel())
-                        tree->LOAD_TV();
-                }
+            // New channel files are announced as a change of the channels by the walk itself.
+            if (kind == FileListSync::Kind::ChannelFiles)
                 return;
-            }
+            const bool completed = outcome == FileListSync::Outcome::Completed;
             if (CardsView *cards = Views::cards()) {
                 cards->highlightDownloadEnded(completed);
                 if (completed)

@@ -13,9 +13,9 @@
  * nothing: the window only comes to the front.
  *
  * It also carries what the other windows do when the service reports: the processing window
- * comes and goes, the highlights window shows the arrival and the end of new pages, the channel
- * tree follows new channel files, the main window's status bar tells how the walk ended, and
- * the download window goes once the highlights are there.
+ * comes and goes, the highlights window shows the arrival and the end of new pages, the main
+ * window's status bar tells how the walk ended, and the download window goes once the highlights
+ * are there.
  */
 class DownloadViewImpl : public DownloadView
 {
