@@ -2,8 +2,9 @@
 // (14,400 cells), logos for every channel, a 1900 x 1000 window on the offscreen platform.
 //
 // First the scenario a user sees, printed as figures: opening the grid (window, build of the
-// model from the databases, jump to now, first paint), then 100 time steps and 100 row steps
-// with a repaint each, and the peak memory growth over all of it. Then Google Benchmark's
+// model from the databases, jump to now, the event loop run until the cells are really painted;
+// the median and the worst of several opens), then 100 time steps and 100 row steps with a
+// repaint each, and the peak memory growth over all of it. Then Google Benchmark's
 // repeated measures of a rebuild with its paint and of single scroll steps.
 #include "app/Database.h"
 #include "app/Global.h"
@@ -16,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,12 +131,74 @@ double msSince(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+/** Counts the paint events of the grid's cells (the viewport of "Frame2"), whichever grid window
+ *  has them. */
+class ViewportPaints : public QObject
+{
+public:
+    ViewportPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ViewportPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *area = qobject_cast<QAbstractScrollArea *>(watched->parent());
+            if (area && area->viewport() == watched && area->objectName() == u"Frame2")
+                ++count;
+        }
+        return false;
+    }
+
+    int count = 0;
+};
+
+struct Open
+{
+    double painted = 0; ///< from the request to the end of the cells' first real paint
+    double complete = 0; ///< until every row of the grid is loaded
+};
+
+/**
+ * Opens the grid as a user does, in a window of the benchmark's size, and runs the event loop
+ * until the cells have really been painted: an offscreen window paints only once it is exposed,
+ * on a later turn of the loop than the one that shows it.
+ */
+Open openGrid()
+{
+    ViewportPaints paints;
+    Open open;
+    QElapsedTimer t;
+    t.start();
+    Views::dayGrid()->show();
+    FrmSchedaGiorno *g = grid();
+    g->resize(kWindow);
+    while (paints.count == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    open.painted = msSince(t);
+    g->model(); // loads whatever rows the fill has not loaded yet
+    open.complete = msSince(t);
+    return open;
+}
+
+void closeGrid()
+{
+    WindowRegistry::unload<FrmSchedaGiorno>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 struct Steps
 {
     double mean = 0;
     double median = 0;
     double worst = 0;
 };
+
+Steps summary(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {std::accumulate(times.begin(), times.end(), 0.0) / double(times.size()),
+            times[times.size() / 2], times.back()};
+}
 
 /** Scroll steps back and forth, each followed by its repaint: with `everything`, the whole grid
  *  (cells, header, channel column, both scroll bars); otherwise what the step marked for
@@ -155,29 +219,36 @@ Steps stepAndRepaint(QScrollBar *bar, int count, bool everything)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         times.push_back(msSince(t));
     }
-    std::sort(times.begin(), times.end());
-    return {std::accumulate(times.begin(), times.end(), 0.0) / double(times.size()),
-            times[times.size() / 2], times.back()};
+    return summary(times);
 }
+
+constexpr int kOpens = 15;
 
 void scenario()
 {
     const long before = procStatusKilobytes("VmRSS:");
     resetPeakMemory();
 
-    QElapsedTimer open;
-    open.start();
-    Views::dayGrid()->show();
+    // The first open of the process meets cold caches (fonts, pictures, the database pages);
+    // the others are the opens of a running program.
+    const Open first = openGrid();
+    const int cells = grid()->model().cellCount();
+    std::vector<double> painted, complete;
+    for (int i = 0; i < kOpens; ++i) {
+        closeGrid();
+        const Open open = openGrid();
+        painted.push_back(open.painted);
+        complete.push_back(open.complete);
+    }
+    const Steps paintedTimes = summary(painted);
+    const Steps completeTimes = summary(complete);
     FrmSchedaGiorno *g = grid();
-    g->resize(kWindow);
-    g->repaint();
-    const double openMs = msSince(open);
-    const int cells = g->model().cellCount();
 
     QElapsedTimer rebuild;
     rebuild.start();
     g->CARICA_TV();
     g->grid()->repaint();
+    g->model();
     const double rebuildMs = msSince(rebuild);
 
     g->METTI_SEGNALIBRO();
@@ -190,8 +261,16 @@ void scenario()
 
     std::printf("Day grid, %d channels x %d days x %d programmes = %d cells, window %dx%d\n",
                 kChannels, kDays, kPerDay, cells, kWindow.width(), kWindow.height());
-    printFigure("day grid open, 60 channels x 8 days (window, build, first paint)", openMs, "ms",
-                "under 100 ms");
+    printFigure("day grid open to its first real paint, 60 channels x 8 days (median of 15)",
+                paintedTimes.median, "ms", "under 16 ms");
+    printFigure("day grid open to its first real paint, worst of 15", paintedTimes.worst, "ms",
+                "under 16 ms on a quiet machine");
+    std::printf("  first open of the process, to the first paint:  %8.2f ms, every row loaded "
+                "%.2f ms\n",
+                first.painted, first.complete);
+    std::printf("  open until every row is loaded:                 median %.2f ms, worst %.2f "
+                "ms\n",
+                completeTimes.median, completeTimes.worst);
     std::printf("  rebuild (build from the databases + paint):     %8.2f ms\n", rebuildMs);
     const auto print = [](const char *what, const Steps &s) {
         std::printf("  %-44s mean %6.2f ms, median %6.2f ms, worst %6.2f ms\n", what, s.mean,
@@ -212,6 +291,7 @@ void BM_RebuildAndPaint(benchmark::State &state)
     for (auto _ : state) {
         g->CARICA_TV();
         g->grid()->repaint();
+        g->model(); // every row, as a rebuild ends once the fill has run
     }
 }
 BENCHMARK(BM_RebuildAndPaint)->Unit(benchmark::kMillisecond);
