@@ -25,6 +25,8 @@ constexpr int kRowPx = RowHeight / Twips::PerPixel;
 static_assert(SlotWidth % Twips::PerPixel == 0 && RowHeight % Twips::PerPixel == 0);
 
 constexpr int kTextInset = 3;
+/** Titles whose widths stay measured from build to build, at most. */
+constexpr qsizetype kTitlesKept = 20000;
 
 constexpr int px(int twips)
 {
@@ -123,8 +125,9 @@ QWidget *DayGridArea::header() const
 void DayGridArea::setModel(const GridModel *model)
 {
     m_model = model;
-    m_captions.clear();
-    m_titleWidths.clear();
+    // The captions go by title and width: a new build shows most of them again.
+    if (m_titleWidths.size() > kTitlesKept)
+        m_titleWidths.clear();
     m_fillPosted = false;
     if (m_model && !m_model->isComplete())
         m_fillTimer->start();

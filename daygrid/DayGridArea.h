@@ -23,9 +23,8 @@ class DayGridArea : public QAbstractScrollArea
 public:
     explicit DayGridArea(QWidget *parent = nullptr);
 
-    /** Shows another build (nullptr: an empty grid); the caption layout is made anew. A build
-     *  with rows still to load has them loaded right after its first paint, or after a short
-     *  while when nothing paints it. */
+    /** Shows another build (nullptr: an empty grid). A build with rows still to load has them
+     *  loaded right after its first paint, or after a short while when nothing paints it. */
     void setModel(const GridModel *model);
     const GridModel *model() const { return m_model; }
     /** Repaints after stars changed. */

@@ -123,6 +123,21 @@ bool prepareOnListings(std::optional<BulkStatement> *query, const QString &sql, 
     return (*query)->isValid();
 }
 
+/** A column as its text, NULL as a null text; a whole number without asking SQLite for its text,
+ *  which allocates. */
+QString numberText(const BulkStatement &query, int column)
+{
+    const QVariant value = query.value(column);
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double: // as SQLite writes it
+        return QString::fromUtf8(query.utf8(column));
+    default:
+        return value.toString();
+    }
+}
+
 /**
  * Reads the listings of one channel over the grid's days into its row: one statement for all
  * the days, prepared once for every row of the build.
@@ -158,13 +173,13 @@ public:
             m_query->bindInt(parameter++, day.key());
         m_query->bindText(parameter, channel);
         bool unusable = false;
-        QByteArray dayBytes;
+        qint64 dayKey = -1;
         DbError error;
         while (m_query->next(&error)) {
-            const QByteArrayView data = m_query->utf8(8);
-            if (data != QByteArrayView(dayBytes)) {
-                dayBytes = data.toByteArray();
-                placer.beginDay(m_dayIndex.value(data.toInt(), 0));
+            const qint64 data = m_query->value(8).toLongLong();
+            if (data != dayKey) {
+                dayKey = data;
+                placer.beginDay(m_dayIndex.value(int(data), 0));
             }
             m_programme.titoloNull = m_query->isNull(0);
             m_programme.titolo = QString::fromUtf8(m_query->utf8(0));
@@ -174,8 +189,7 @@ public:
             m_programme.durata = m_query->value(3);
             m_programme.marked = m_query->utf8(4) == "1";
             m_programme.link = !m_query->utf8(5).isEmpty();
-            m_programme.numerazione
-                = m_query->isNull(6) ? QString() : QString::fromUtf8(m_query->utf8(6));
+            m_programme.numerazione = numberText(*m_query, 6);
             m_programme.palinsesto = m_palinsesto.read(*m_query, 7);
             if (!placer.add(m_programme))
                 unusable = true;
