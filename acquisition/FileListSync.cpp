@@ -3,6 +3,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
 #include "app/ChannelCode.h"
+#include "app/ListingsChanges.h"
 #include "app/Server.h"
 #include "platform/AppPaths.h"
 #include "platform/Logging.h"
@@ -216,6 +217,9 @@ FileListSync::Outcome FileListSync::walk()
     yield();
     if (m_view)
         m_view->setStopButtonVisible(false);
+    // New channel files bring their logos: the views that show the channels follow.
+    if (m_kind == Kind::ChannelFiles)
+        ListingsChanges::announceChannelsChanged();
     if (m_hooks.finished)
         m_hooks.finished();
     return Outcome::Completed;

@@ -44,7 +44,8 @@ public:
         /** A highlight page arrived: the highlights window in front with our page about the
          *  maker's movie catalogue. */
         std::function<void()> pageFetched;
-        /** The walk ended: the highlights window's list reloaded, or the channel tree rebuilt. */
+        /** The walk ended: the highlights window's list reloaded. (The end of a walk of the
+         *  channel files is announced as the channels changed, ListingsChanges.) */
         std::function<void()> finished;
     };
 

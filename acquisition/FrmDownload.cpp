@@ -180,12 +180,7 @@ FileListSync::Outcome FrmDownload::SCARICA_HIGH()
 
 FileListSync::Outcome FrmDownload::SCARICA_PALINSESTI()
 {
-    FileListSync::Hooks hooks;
-    hooks.finished = [] {
-        if (ChannelPanelView *tree = Views::channelPanel())
-            tree->LOAD_TV();
-    };
-    return synchronise(FileListSync::Kind::ChannelFiles, std::move(hooks));
+    return synchronise(FileListSync::Kind::ChannelFiles, {});
 }
 
 FileListSync::Outcome FrmDownload::synchronise(FileListSync::Kind kind, FileListSync::Hooks hooks)

@@ -1,6 +1,7 @@
 #include "app/ChannelSelection.h"
 
 #include "app/ChannelCode.h"
+#include "app/ListingsChanges.h"
 #include "app/Tables.h"
 
 bool ChannelSelection::load(DbError *error)
@@ -99,9 +100,13 @@ bool ChannelSelection::apply(DbError *error)
               }
               return true;
           });
-    if (!written)
+    if (!written) {
         m_modified = true;
-    return written;
+        return false;
+    }
+    // The channel tree, the grid and the next download take the new choice from the table.
+    ListingsChanges::announceChannelsChanged();
+    return true;
 }
 
 std::optional<ChannelDetails> ChannelSelection::details(const QString &name, DbError *error)

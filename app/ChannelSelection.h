@@ -74,7 +74,8 @@ public:
     /**
      * Writes Attivo (the box) and Posizione (the place, 1..N) of every listed channel, found by
      * its exact name, in one transaction: all of them or none. The modified mark is cleared; a
-     * failed write sets it again, so that closing still asks.
+     * failed write sets it again, so that closing still asks. A write announces the channels
+     * changed (ListingsChanges), so that every view showing channels follows.
      */
     bool apply(DbError *error);
 

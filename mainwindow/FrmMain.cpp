@@ -332,10 +332,8 @@ void FrmMain::MDIForm_Load()
         Picture3->show();
     }
 
-    if (!Global::Config.PopUp) {
-        if (QAction *popup = Toolbar3->findChild<QAction *>(QStringLiteral("popup")))
-            popup->setChecked(false);
-    }
+    if (!Global::Config.PopUp)
+        m_tool.popup->setChecked(false);
 
     Global::AvvioInCorso = false;
     WindowRegistry::unload<FrmInizio>();
@@ -690,8 +688,7 @@ bool FrmMain::hoverTimerEnabled() const
 
 bool FrmMain::hoverButtonDown() const
 {
-    const QAction *popup = Toolbar3->findChild<QAction *>(QStringLiteral("popup"));
-    return popup && popup->isChecked();
+    return m_tool.popup->isChecked();
 }
 
 bool FrmMain::noticeTimerEnabled() const

@@ -122,14 +122,9 @@ public:
     /** The reminder check, every 59 s: the programmes marked to watch, to record or as
      *  favourite that start 15 minutes from now get their card and a message. */
     void VERIFICA_PROMEMORIA();
-    /** A toolbar button's command, by the button's key; a button without one does nothing. */
-    void Toolbar2_ButtonClick(QAction *button);
-    void Toolbar3_ButtonClick(QAction *button);
-    /** The command of an icon of the icon bar. */
-    void ImgIcone_Click(int index);
 
     // The commands of the menus, toolbars and icon bar. Each returns false when the window it
-    // brings up is not there (its caller marks the status bar).
+    // brings up is not there (the action that ran it marks the status bar).
     bool showDayCardWindow();
     bool showDayGrid();
     bool showSearch();
@@ -212,10 +207,8 @@ protected:
 private:
     void buildMenus();
     void buildToolbars();
-    /** Connects every menu item, toolbar button and icon to its command. */
+    /** Connects every command action to its command, once. */
     void connectCommands();
-    /** Runs the command of the control named `control`; false when it has none. */
-    bool runCommand(const QString &control);
     QWidget *buildNavigationBar();
     QWidget *buildTreePanel();
     QWidget *buildLogoPanel();
@@ -252,4 +245,42 @@ private:
     bool m_closing = false;
     int m_iconaEvidenziata = 99; ///< raised icon of the icon bar, 99 = none
     std::array<QAction *, 8> m_menuv{};
+
+    // The commands: an action for each menu item, toolbar button and icon, made with the layout
+    // and connected once to its command by connectCommands(). Menu items keep their control
+    // names; an array has a member for each index the menu uses.
+    QAction *m_vecchi = nullptr;
+    QAction *m_puliscidb = nullptr;
+    QAction *m_elaboradati = nullptr;
+    QAction *m_exit = nullptr;
+    std::array<QAction *, 2> m_menu_visu{}; ///< 0 navigation bar, 1 channel panel ("Lista TV")
+    std::array<QAction *, 3> m_menu1{};
+    QAction *m_schedahighlights = nullptr;
+    QAction *m_report = nullptr;
+    QAction *m_mytv = nullptr;
+    QMenu *m_config1 = nullptr; ///< "Configura", also the pop-up of icon 1
+    std::array<QAction *, 3> m_config2{};
+    std::array<QAction *, 14> m_help1{}; ///< 3 is a separator and 7 the "Contattaci" menu
+    std::array<QAction *, 5> m_contact{};
+    /** The toolbar buttons by key (the spacers and separators have none). */
+    struct ToolButtons
+    {
+        QAction *manager = nullptr; ///< Toolbar1
+        QAction *stampa = nullptr;  ///< Toolbar2 from here
+        QAction *lista = nullptr;
+        QAction *griglia = nullptr;
+        QAction *high = nullptr;
+        QAction *scarica = nullptr;
+        QAction *mytv = nullptr;
+        QAction *help = nullptr;
+        QAction *exit = nullptr;
+        QAction *popup = nullptr; ///< Toolbar3 from here; checkable
+        QAction *cerca = nullptr;
+        QAction *monitor = nullptr;
+        QAction *report = nullptr;
+        QAction *traytv = nullptr;
+    };
+    ToolButtons m_tool;
+    /** The command of each icon of the icon bar ("icona0" .. "icona8"), run by a click on it. */
+    std::array<QAction *, 9> m_icona{};
 };

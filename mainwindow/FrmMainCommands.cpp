@@ -9,119 +9,58 @@
 #include "platform/Launcher.h"
 #include "platform/Logging.h"
 #include "platform/Yield.h"
-#include "platform/ui/ClickableLabel.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QToolBar>
 
-// The main window's commands: which control runs which command, and the commands themselves.
+#include <functional>
 
-using FrmMainParts::indexed;
+// The main window's commands: which action runs which command, and the commands themselves.
+
 using FrmMainParts::quietly;
 
 namespace {
 
-/** What a command's caller does when the command fails or the window it needs is not there. */
+/** What an action does when its command fails or the window it needs is not there. */
 enum class Failure {
     Panel1, ///< "*" into panel 1 of the status bar
     Panel3, ///< "*" into panel 3
     Log,    ///< the log only
 };
 
-struct Command
+/** Runs a command; a failure, or a window that is not there, is reported as `failure` says. */
+template<typename Command> void runCommand(const QString &where, Failure failure, Command &&command)
 {
-    /** A menu item's or an icon's object name, or a toolbar button's key. */
-    const char *control;
-    Failure failure;
-    bool (*run)(FrmMain &);
-};
-
-template<bool (FrmMain::*command)()> bool call(FrmMain &window)
-{
-    return (window.*command)();
+    bool done = false;
+    QString text = quietly(where, [&] { done = command(); });
+    if (!done && text.isEmpty())
+        text = where + QStringLiteral(": la finestra del comando non c'è");
+    if (text.isEmpty())
+        return;
+    switch (failure) {
+    case Failure::Panel1:
+        Status::error(1, QStringLiteral("*"), text);
+        break;
+    case Failure::Panel3:
+        Status::error(3, QStringLiteral("*"), text);
+        break;
+    case Failure::Log:
+        qCWarning(lcMainWindow).noquote() << text;
+        break;
+    }
 }
 
-/** Every command of the menus, the three toolbars and the icon bar. A control that is not here
- *  (the second toolbar's "Stampa", separators, spacers, a key no command has) does nothing. */
-constexpr Command kCommands[] = {
-    // Menu "Database". The two clean-ups report their own failures.
-    {"m_vecchi", Failure::Log, [](FrmMain &w) { return w.m_vecchi_Click(), true; }},
-    {"m_puliscidb", Failure::Log, [](FrmMain &w) { return w.m_puliscidb_Click(), true; }},
-    {"m_elaboradati", Failure::Log, call<&FrmMain::reprocessListings>},
-    {"m_exit", Failure::Log, call<&FrmMain::exitProgram>},
-    // Menu "Visualizza".
-    {"m_menu_visu(0)", Failure::Log, call<&FrmMain::toggleNavigationBar>},
-    {"m_menu_visu(1)", Failure::Log, call<&FrmMain::toggleChannelPanel>},
-    // Menu "Schede".
-    {"m_menu1(0)", Failure::Panel1, call<&FrmMain::showDayCardWindow>},
-    {"m_menu1(1)", Failure::Panel1, call<&FrmMain::showDayGrid>},
-    {"m_menu1(2)", Failure::Panel1, call<&FrmMain::showSearch>},
-    {"m_schedahighlights", Failure::Log, call<&FrmMain::showHighlights>},
-    {"m_report", Failure::Log, call<&FrmMain::showReportWindow>},
-    {"m_mytv", Failure::Log, call<&FrmMain::showMyTv>},
-    // Menu "Configura".
-    {"m_config2(0)", Failure::Log, call<&FrmMain::showChannelSelection>},
-    {"m_config2(1)", Failure::Log, call<&FrmMain::showPreferences>},
-    {"m_config2(2)", Failure::Log, call<&FrmMain::downloadChannelFiles>},
-    // Menu "Help" and its "Contattaci".
-    {"m_help1(0)", Failure::Panel1, call<&FrmMain::showHelpContents>},
-    {"m_help1(1)", Failure::Panel1, call<&FrmMain::showQuestions>},
-    {"m_help1(2)", Failure::Panel1, call<&FrmMain::showTipOfTheDay>},
-    {"m_help1(4)", Failure::Panel1, call<&FrmMain::openProductPage>},
-    {"m_help1(5)", Failure::Panel1, call<&FrmMain::openForumPage>},
-    {"m_help1(12)", Failure::Panel1, call<&FrmMain::openProductPage>},
-    {"m_help1(13)", Failure::Panel1, call<&FrmMain::showAbout>},
-    {"m_contact(0)", Failure::Log,
-     [](FrmMain &w) { return w.mailSupport(QStringLiteral("Supporto Tecnico")); }},
-    {"m_contact(1)", Failure::Log,
-     [](FrmMain &w) { return w.mailSupport(QStringLiteral("Informazioni")); }},
-    {"m_contact(2)", Failure::Log,
-     [](FrmMain &w) { return w.mailSupport(QStringLiteral("Bug Report")); }},
-    {"m_contact(3)", Failure::Log,
-     [](FrmMain &w) { return w.mailSupport(QStringLiteral("Richiesta Palinsesti")); }},
-    {"m_contact(4)", Failure::Log, [](FrmMain &w) { return w.mailSupport(QStringLiteral("Stampa")); }},
-    // The channel panel's toolbar.
-    {"manager", Failure::Log, call<&FrmMain::showChannelSelection>},
-    // The second toolbar.
-    {"lista", Failure::Panel3, call<&FrmMain::showDayCardWindow>},
-    {"griglia", Failure::Panel3, call<&FrmMain::showDayGrid>},
-    {"high", Failure::Panel3, call<&FrmMain::showHighlights>},
-    {"scarica", Failure::Panel3, call<&FrmMain::toolbarDownload>},
-    {"mytv", Failure::Panel3, call<&FrmMain::showMyTv>},
-    {"help", Failure::Panel3, call<&FrmMain::showHelpContents>},
-    {"exit", Failure::Panel3, call<&FrmMain::exitProgram>},
-    // The third toolbar.
-    {"popup", Failure::Panel3, call<&FrmMain::keepHoverChoice>},
-    {"cerca", Failure::Panel3, call<&FrmMain::showSearch>},
-    {"monitor", Failure::Panel3,
-     [](FrmMain &w) {
-         const bool shown = w.showWatchList();
-         yieldToUi();
-         return shown;
-     }},
-    {"report", Failure::Panel3, call<&FrmMain::showReportWindow>},
-    {"traytv", Failure::Panel3, call<&FrmMain::startTrayProgram>},
-    // The icon bar.
-    {"ImgIcone(0)", Failure::Panel1, call<&FrmMain::showDayCardWindow>},
-    {"ImgIcone(1)", Failure::Panel1, call<&FrmMain::popUpConfigureMenu>},
-    {"ImgIcone(2)", Failure::Panel1, call<&FrmMain::download>},
-    {"ImgIcone(3)", Failure::Panel1, call<&FrmMain::showWatchList>},
-    {"ImgIcone(4)", Failure::Panel1, call<&FrmMain::showHelpContents>},
-    {"ImgIcone(5)", Failure::Panel1, call<&FrmMain::showDayGrid>},
-    {"ImgIcone(6)", Failure::Panel1, call<&FrmMain::showSearch>},
-    {"ImgIcone(7)", Failure::Panel1, call<&FrmMain::showMyTv>},
-    {"ImgIcone(8)", Failure::Panel1, call<&FrmMain::showFavourites>},
-};
-
-const Command *findCommand(const QString &control)
+/** Connects `action` to `command` (a member of FrmMain, or a callable taking it) with its
+ *  failure policy. */
+template<typename Command>
+void onTriggered(FrmMain *window, QAction *action, Failure failure, Command command)
 {
-    for (const Command &command : kCommands) {
-        if (control == QLatin1String(command.control))
-            return &command;
-    }
-    return nullptr;
+    QObject::connect(action, &QAction::triggered, window, [window, action, failure, command] {
+        runCommand(action->objectName(), failure,
+                   [window, &command] { return std::invoke(command, *window); });
+    });
 }
 
 /** Runs a hook of the window; false when it is not set (the window it shows is not there). */
@@ -133,62 +72,84 @@ bool runHook(const std::function<void()> &hook)
     return true;
 }
 
+/** The support mail about `topic`, as a command. */
+auto mail(const char *topic)
+{
+    return [topic](FrmMain &w) {
+        return w.mailSupport(QString::fromLatin1(topic));
+    };
+}
+
 } // namespace
 
 void FrmMain::connectCommands()
 {
-    for (const Command &command : kCommands) {
-        const QString control = QLatin1String(command.control);
-        if (auto *action = findChild<QAction *>(control)) {
-            connect(action, &QAction::triggered, this, [this, control] { runCommand(control); });
-        } else if (auto *icon = findChild<ClickableLabel *>(control)) {
-            connect(icon, &ClickableLabel::clicked, this, [this, control] { runCommand(control); });
-        } else {
-            qCWarning(lcMainWindow, "comando senza controllo: %s", command.control);
-        }
-    }
-}
-
-bool FrmMain::runCommand(const QString &control)
-{
-    const Command *command = findCommand(control);
-    if (!command)
-        return false;
-    bool done = false;
-    QString failure = quietly(control, [this, command, &done] { done = command->run(*this); });
-    if (!done && failure.isEmpty())
-        failure = control + QStringLiteral(": la finestra del comando non c'è");
-    if (failure.isEmpty())
-        return true;
-    switch (command->failure) {
-    case Failure::Panel1:
-        Status::error(1, QStringLiteral("*"), failure);
-        break;
-    case Failure::Panel3:
-        Status::error(3, QStringLiteral("*"), failure);
-        break;
-    case Failure::Log:
-        qCWarning(lcMainWindow).noquote() << failure;
-        break;
-    }
-    return true;
-}
-
-void FrmMain::Toolbar2_ButtonClick(QAction *button)
-{
-    if (button && !button->isSeparator())
-        runCommand(button->objectName());
-}
-
-void FrmMain::Toolbar3_ButtonClick(QAction *button)
-{
-    if (button && !button->isSeparator())
-        runCommand(button->objectName());
-}
-
-void FrmMain::ImgIcone_Click(int index)
-{
-    runCommand(indexed("ImgIcone", index));
+    using F = Failure;
+    const auto on = [this](QAction *action, Failure failure, auto command) {
+        onTriggered(this, action, failure, command);
+    };
+    // Menu "Database". The two clean-ups report their own failures.
+    connect(m_vecchi, &QAction::triggered, this, &FrmMain::m_vecchi_Click);
+    connect(m_puliscidb, &QAction::triggered, this, &FrmMain::m_puliscidb_Click);
+    on(m_elaboradati, F::Log, &FrmMain::reprocessListings);
+    on(m_exit, F::Log, &FrmMain::exitProgram);
+    // Menu "Visualizza".
+    on(m_menu_visu[0], F::Log, &FrmMain::toggleNavigationBar);
+    on(m_menu_visu[1], F::Log, &FrmMain::toggleChannelPanel);
+    // Menu "Schede".
+    on(m_menu1[0], F::Panel1, &FrmMain::showDayCardWindow);
+    on(m_menu1[1], F::Panel1, &FrmMain::showDayGrid);
+    on(m_menu1[2], F::Panel1, &FrmMain::showSearch);
+    on(m_schedahighlights, F::Log, &FrmMain::showHighlights);
+    on(m_report, F::Log, &FrmMain::showReportWindow);
+    on(m_mytv, F::Log, &FrmMain::showMyTv);
+    // Menu "Configura".
+    on(m_config2[0], F::Log, &FrmMain::showChannelSelection);
+    on(m_config2[1], F::Log, &FrmMain::showPreferences);
+    on(m_config2[2], F::Log, &FrmMain::downloadChannelFiles);
+    // Menu "Help" and its "Contattaci".
+    on(m_help1[0], F::Panel1, &FrmMain::showHelpContents);
+    on(m_help1[1], F::Panel1, &FrmMain::showQuestions);
+    on(m_help1[2], F::Panel1, &FrmMain::showTipOfTheDay);
+    on(m_help1[4], F::Panel1, &FrmMain::openProductPage);
+    on(m_help1[5], F::Panel1, &FrmMain::openForumPage);
+    on(m_help1[12], F::Panel1, &FrmMain::openProductPage);
+    on(m_help1[13], F::Panel1, &FrmMain::showAbout);
+    on(m_contact[0], F::Log, mail("Supporto Tecnico"));
+    on(m_contact[1], F::Log, mail("Informazioni"));
+    on(m_contact[2], F::Log, mail("Bug Report"));
+    on(m_contact[3], F::Log, mail("Richiesta Palinsesti"));
+    on(m_contact[4], F::Log, mail("Stampa"));
+    // The channel panel's toolbar.
+    on(m_tool.manager, F::Log, &FrmMain::showChannelSelection);
+    // The second toolbar; its "Stampa" has no command.
+    on(m_tool.lista, F::Panel3, &FrmMain::showDayCardWindow);
+    on(m_tool.griglia, F::Panel3, &FrmMain::showDayGrid);
+    on(m_tool.high, F::Panel3, &FrmMain::showHighlights);
+    on(m_tool.scarica, F::Panel3, &FrmMain::toolbarDownload);
+    on(m_tool.mytv, F::Panel3, &FrmMain::showMyTv);
+    on(m_tool.help, F::Panel3, &FrmMain::showHelpContents);
+    on(m_tool.exit, F::Panel3, &FrmMain::exitProgram);
+    // The third toolbar.
+    on(m_tool.popup, F::Panel3, &FrmMain::keepHoverChoice);
+    on(m_tool.cerca, F::Panel3, &FrmMain::showSearch);
+    on(m_tool.monitor, F::Panel3, [](FrmMain &w) {
+        const bool shown = w.showWatchList();
+        yieldToUi();
+        return shown;
+    });
+    on(m_tool.report, F::Panel3, &FrmMain::showReportWindow);
+    on(m_tool.traytv, F::Panel3, &FrmMain::startTrayProgram);
+    // The icon bar.
+    on(m_icona[0], F::Panel1, &FrmMain::showDayCardWindow);
+    on(m_icona[1], F::Panel1, &FrmMain::popUpConfigureMenu);
+    on(m_icona[2], F::Panel1, &FrmMain::download);
+    on(m_icona[3], F::Panel1, &FrmMain::showWatchList);
+    on(m_icona[4], F::Panel1, &FrmMain::showHelpContents);
+    on(m_icona[5], F::Panel1, &FrmMain::showDayGrid);
+    on(m_icona[6], F::Panel1, &FrmMain::showSearch);
+    on(m_icona[7], F::Panel1, &FrmMain::showMyTv);
+    on(m_icona[8], F::Panel1, &FrmMain::showFavourites);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,10 +338,7 @@ bool FrmMain::startTrayProgram()
 
 bool FrmMain::popUpConfigureMenu()
 {
-    auto *configure = findChild<QMenu *>(QStringLiteral("m_config1"));
-    if (!configure)
-        return false;
-    configure->popup(QCursor::pos());
+    m_config1->popup(QCursor::pos());
     return true;
 }
 
@@ -394,7 +352,7 @@ bool FrmMain::toggleNavigationBar()
 {
     const bool show = Picture2->isHidden();
     Picture2->setVisible(show);
-    findChild<QAction *>(indexed("m_menu_visu", 0))->setChecked(show);
+    m_menu_visu[0]->setChecked(show);
     Global::Config.NavBar = show;
     return true;
 }
@@ -403,6 +361,6 @@ bool FrmMain::toggleChannelPanel()
 {
     const bool show = Picture3->isHidden();
     Picture3->setVisible(show);
-    findChild<QAction *>(indexed("m_menu_visu", 1))->setChecked(show);
+    m_menu_visu[1]->setChecked(show);
     return true;
 }

@@ -108,53 +108,66 @@ void FrmMain::buildMenus()
     bar->setObjectName(QStringLiteral("MenuBar"));
 
     QMenu *file = subMenu(this, QStringLiteral("m_File"), QStringLiteral("&Database"));
-    menuItem(file, QStringLiteral("m_vecchi"), QStringLiteral("Cancella Programmi Vecchi"));
-    menuItem(file, QStringLiteral("m_puliscidb"), QStringLiteral("Pulisci Database Completamente"));
-    menuItem(file, QStringLiteral("m_elaboradati"), QStringLiteral("Rielabora Dati"), false);
+    m_vecchi
+        = menuItem(file, QStringLiteral("m_vecchi"), QStringLiteral("Cancella Programmi Vecchi"));
+    m_puliscidb = menuItem(file, QStringLiteral("m_puliscidb"),
+                           QStringLiteral("Pulisci Database Completamente"));
+    m_elaboradati
+        = menuItem(file, QStringLiteral("m_elaboradati"), QStringLiteral("Rielabora Dati"), false);
     file->addSeparator()->setObjectName(QStringLiteral("barra20"));
-    menuItem(file, QStringLiteral("m_exit"), QStringLiteral("Esci"));
+    m_exit = menuItem(file, QStringLiteral("m_exit"), QStringLiteral("Esci"));
     bar->addMenu(file);
 
     QMenu *view = subMenu(this, QStringLiteral("m_Visualizza"), QStringLiteral("&Visualizza"));
-    menuItem(view, indexed("m_menu_visu", 0), QStringLiteral("NavBar"), false)->setCheckable(true);
-    menuItem(view, indexed("m_menu_visu", 1), QStringLiteral("Lista TV"))->setCheckable(true);
+    m_menu_visu[0] = menuItem(view, indexed("m_menu_visu", 0), QStringLiteral("NavBar"), false);
+    m_menu_visu[1] = menuItem(view, indexed("m_menu_visu", 1), QStringLiteral("Lista TV"));
+    for (QAction *item : m_menu_visu)
+        item->setCheckable(true);
     bar->addMenu(view);
 
     QMenu *cards = subMenu(this, QStringLiteral("m_Schede"), QStringLiteral("&Schede"));
-    menuItem(cards, indexed("m_menu1", 0), QStringLiteral("Scheda Palinsesto"));
-    menuItem(cards, indexed("m_menu1", 1), QStringLiteral("Scheda Giornaliera"));
-    menuItem(cards, indexed("m_menu1", 2), QStringLiteral("Scheda Ricerche"));
-    menuItem(cards, QStringLiteral("m_schedahighlights"), QStringLiteral("Scheda HighLights"));
-    menuItem(cards, QStringLiteral("m_report"), QStringLiteral("Scheda Report Giornaliero"));
-    menuItem(cards, QStringLiteral("m_mytv"), QStringLiteral("Scheda MyTV"));
+    m_menu1[0] = menuItem(cards, indexed("m_menu1", 0), QStringLiteral("Scheda Palinsesto"));
+    m_menu1[1] = menuItem(cards, indexed("m_menu1", 1), QStringLiteral("Scheda Giornaliera"));
+    m_menu1[2] = menuItem(cards, indexed("m_menu1", 2), QStringLiteral("Scheda Ricerche"));
+    m_schedahighlights = menuItem(cards, QStringLiteral("m_schedahighlights"),
+                                  QStringLiteral("Scheda HighLights"));
+    m_report
+        = menuItem(cards, QStringLiteral("m_report"), QStringLiteral("Scheda Report Giornaliero"));
+    m_mytv = menuItem(cards, QStringLiteral("m_mytv"), QStringLiteral("Scheda MyTV"));
     bar->addMenu(cards);
 
-    QMenu *configure = subMenu(this, QStringLiteral("m_config1"), QStringLiteral("&Configura"));
-    menuItem(configure, indexed("m_config2", 0), QStringLiteral("Scegli Palinsesti"));
-    menuItem(configure, indexed("m_config2", 1), QStringLiteral("Preferenze"));
-    menuItem(configure, indexed("m_config2", 2), QStringLiteral("Scarica Nuovi Palinsesti"), false);
-    bar->addMenu(configure);
+    m_config1 = subMenu(this, QStringLiteral("m_config1"), QStringLiteral("&Configura"));
+    m_config2[0]
+        = menuItem(m_config1, indexed("m_config2", 0), QStringLiteral("Scegli Palinsesti"));
+    m_config2[1] = menuItem(m_config1, indexed("m_config2", 1), QStringLiteral("Preferenze"));
+    m_config2[2] = menuItem(m_config1, indexed("m_config2", 2),
+                            QStringLiteral("Scarica Nuovi Palinsesti"), false);
+    bar->addMenu(m_config1);
 
     m_Windows = subMenu(this, QStringLiteral("m_Windows"), QStringLiteral("&Windows"));
     connect(m_Windows, &QMenu::aboutToShow, this, &FrmMain::fillWindowList);
     bar->addMenu(m_Windows);
 
     QMenu *help = subMenu(this, QStringLiteral("m_help"), QStringLiteral("&Help"));
-    menuItem(help, indexed("m_help1", 0), QStringLiteral("Help"))->setShortcut(Qt::Key_F1);
-    menuItem(help, indexed("m_help1", 1), QStringLiteral("F.A.Q. (Domande Frequenti)"));
-    menuItem(help, indexed("m_help1", 2), QStringLiteral("Suggerimento del giorno"));
+    m_help1[0] = menuItem(help, indexed("m_help1", 0), QStringLiteral("Help"));
+    m_help1[0]->setShortcut(Qt::Key_F1);
+    m_help1[1]
+        = menuItem(help, indexed("m_help1", 1), QStringLiteral("F.A.Q. (Domande Frequenti)"));
+    m_help1[2] = menuItem(help, indexed("m_help1", 2), QStringLiteral("Suggerimento del giorno"));
     help->addSeparator()->setObjectName(indexed("m_help1", 3));
-    menuItem(help, indexed("m_help1", 4), QStringLiteral("Pagina Web Ufficiale"));
-    menuItem(help, indexed("m_help1", 5), QStringLiteral("FORUM"));
+    m_help1[4] = menuItem(help, indexed("m_help1", 4), QStringLiteral("Pagina Web Ufficiale"));
+    m_help1[5] = menuItem(help, indexed("m_help1", 5), QStringLiteral("FORUM"));
     QMenu *contact = subMenu(help, indexed("m_help1", 7), QStringLiteral("Contattaci"));
-    menuItem(contact, indexed("m_contact", 0), QStringLiteral("Supporto Tecnico"));
-    menuItem(contact, indexed("m_contact", 1), QStringLiteral("Informazioni"));
-    menuItem(contact, indexed("m_contact", 2), QStringLiteral("Bug Report"), false);
-    menuItem(contact, indexed("m_contact", 3), QStringLiteral("Richiesta Pailinsesti"), false);
-    menuItem(contact, indexed("m_contact", 4), QStringLiteral("Stampa"));
+    m_contact[0] = menuItem(contact, indexed("m_contact", 0), QStringLiteral("Supporto Tecnico"));
+    m_contact[1] = menuItem(contact, indexed("m_contact", 1), QStringLiteral("Informazioni"));
+    m_contact[2] = menuItem(contact, indexed("m_contact", 2), QStringLiteral("Bug Report"), false);
+    m_contact[3] = menuItem(contact, indexed("m_contact", 3),
+                            QStringLiteral("Richiesta Pailinsesti"), false);
+    m_contact[4] = menuItem(contact, indexed("m_contact", 4), QStringLiteral("Stampa"));
     help->addMenu(contact);
-    menuItem(help, indexed("m_help1", 12), QStringLiteral("Aggiorna la programmazione TV!"), false);
-    menuItem(help, indexed("m_help1", 13), QStringLiteral("Informazioni..."));
+    m_help1[12] = menuItem(help, indexed("m_help1", 12),
+                           QStringLiteral("Aggiorna la programmazione TV!"), false);
+    m_help1[13] = menuItem(help, indexed("m_help1", 13), QStringLiteral("Informazioni..."));
     bar->addMenu(help);
 
     // The channel categories: a menu of the window that only ever opens as a pop-up.
@@ -171,26 +184,26 @@ void FrmMain::buildMenus()
 void FrmMain::buildToolbars()
 {
     Toolbar2 = makeToolBar(QStringLiteral("Toolbar2"), this);
-    toolButton(Toolbar2, QStringLiteral("Stampa   "), QStringLiteral("stampa"));
+    m_tool.stampa = toolButton(Toolbar2, QStringLiteral("Stampa   "), QStringLiteral("stampa"));
     Toolbar2->addSeparator();
-    toolButton(Toolbar2, QStringLiteral("Lista       "), QStringLiteral("lista"),
-               QStringLiteral("Visualizza i programmi giornalieri del palinsesto"));
-    toolButton(Toolbar2, QStringLiteral("Griglia     "), QStringLiteral("griglia"),
-               QStringLiteral("Visualizza la Griglia con tutti i programmi"));
-    toolButton(Toolbar2, QStringLiteral("HighLight"), QStringLiteral("high"),
-               QStringLiteral("Visualizza la finestra con gli Highlights"));
+    m_tool.lista = toolButton(Toolbar2, QStringLiteral("Lista       "), QStringLiteral("lista"),
+                              QStringLiteral("Visualizza i programmi giornalieri del palinsesto"));
+    m_tool.griglia = toolButton(Toolbar2, QStringLiteral("Griglia     "), QStringLiteral("griglia"),
+                                QStringLiteral("Visualizza la Griglia con tutti i programmi"));
+    m_tool.high = toolButton(Toolbar2, QStringLiteral("HighLight"), QStringLiteral("high"),
+                             QStringLiteral("Visualizza la finestra con gli Highlights"));
     Toolbar2->addSeparator();
-    toolButton(Toolbar2, QStringLiteral("Scarica   "), QStringLiteral("scarica"),
-               QStringLiteral("Scarica la nuova programmazione da Internet"));
+    m_tool.scarica = toolButton(Toolbar2, QStringLiteral("Scarica   "), QStringLiteral("scarica"),
+                                QStringLiteral("Scarica la nuova programmazione da Internet"));
     Toolbar2->addSeparator();
-    toolButton(Toolbar2, QStringLiteral("My TV    "), QStringLiteral("mytv"),
-               QStringLiteral("Visualizza I miei Programmi Preferiti!"));
+    m_tool.mytv = toolButton(Toolbar2, QStringLiteral("My TV    "), QStringLiteral("mytv"),
+                             QStringLiteral("Visualizza I miei Programmi Preferiti!"));
     Toolbar2->addSeparator();
-    toolButton(Toolbar2, QStringLiteral("Help       "), QStringLiteral("help"),
-               QStringLiteral("Visualizza l' Help del programma"));
+    m_tool.help = toolButton(Toolbar2, QStringLiteral("Help       "), QStringLiteral("help"),
+                             QStringLiteral("Visualizza l' Help del programma"));
     Toolbar2->addSeparator();
-    toolButton(Toolbar2, QStringLiteral("Exit        "), QStringLiteral("exit"),
-               QStringLiteral("Chiudi Orvanel"));
+    m_tool.exit = toolButton(Toolbar2, QStringLiteral("Exit        "), QStringLiteral("exit"),
+                             QStringLiteral("Chiudi Orvanel"));
     addToolBar(Qt::TopToolBarArea, Toolbar2);
     addToolBarBreak(Qt::TopToolBarArea);
 
@@ -199,21 +212,21 @@ void FrmMain::buildToolbars()
     toolButton(Toolbar3, QStringLiteral("      "), {});
     toolButton(Toolbar3, QString(), {});
     Toolbar3->addSeparator();
-    QAction *popup = toolButton(Toolbar3, QStringLiteral("PopUp"), QStringLiteral("popup"),
-                                QStringLiteral("Attiva/Disattiva la finestra di Pop-Up !"));
-    popup->setCheckable(true);
-    popup->setChecked(true);
+    m_tool.popup = toolButton(Toolbar3, QStringLiteral("PopUp"), QStringLiteral("popup"),
+                              QStringLiteral("Attiva/Disattiva la finestra di Pop-Up !"));
+    m_tool.popup->setCheckable(true);
+    m_tool.popup->setChecked(true);
     Toolbar3->addSeparator();
-    toolButton(Toolbar3, QStringLiteral("Cerca"), QStringLiteral("cerca"),
-               QStringLiteral("Cerca un Programma nel database"));
-    toolButton(Toolbar3, QStringLiteral("Monitor"), QStringLiteral("monitor"),
-               QStringLiteral("Visualizza il monitor dei programmi"));
+    m_tool.cerca = toolButton(Toolbar3, QStringLiteral("Cerca"), QStringLiteral("cerca"),
+                              QStringLiteral("Cerca un Programma nel database"));
+    m_tool.monitor = toolButton(Toolbar3, QStringLiteral("Monitor"), QStringLiteral("monitor"),
+                                QStringLiteral("Visualizza il monitor dei programmi"));
     Toolbar3->addSeparator();
-    toolButton(Toolbar3, QStringLiteral("Report"), QStringLiteral("report"),
-               QStringLiteral("Report Giornaliero"));
+    m_tool.report = toolButton(Toolbar3, QStringLiteral("Report"), QStringLiteral("report"),
+                               QStringLiteral("Report Giornaliero"));
     Toolbar3->addSeparator();
-    toolButton(Toolbar3, QStringLiteral("Tray TV"), QStringLiteral("traytv"),
-               QStringLiteral("Carica il Monitor Residente in Memoria"));
+    m_tool.traytv = toolButton(Toolbar3, QStringLiteral("Tray TV"), QStringLiteral("traytv"),
+                               QStringLiteral("Carica il Monitor Residente in Memoria"));
     DTPicker1 = new QDateEdit(Toolbar3);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
@@ -322,6 +335,11 @@ QWidget *FrmMain::buildNavigationBar()
         icon->setPointerTracking(true);
         connect(icon, &ClickableLabel::pointerMoved, this, [this, index] { ImgIcone_MouseMove(index); });
         ImgIcone[size_t(index)] = icon;
+        // The icon's command, as a menu item's or a toolbar button's: an action it triggers.
+        auto *command = new QAction(QString::fromLatin1(captions[index]), icon);
+        command->setObjectName(QStringLiteral("icona%1").arg(index));
+        connect(icon, &ClickableLabel::clicked, command, &QAction::trigger);
+        m_icona[size_t(index)] = command;
         auto *caption = new QLabel(QString::fromLatin1(captions[index]), Picture2);
         caption->setObjectName(indexed("LabIcone", index));
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -382,7 +400,8 @@ QWidget *FrmMain::buildTreePanel()
     CmdGiornoDx[2]->hide();
 
     Toolbar1 = makeToolBar(QStringLiteral("Toolbar1"), Picture3);
-    toolButton(Toolbar1, QStringLiteral("Palinsesti Preferiti"), QStringLiteral("manager"));
+    m_tool.manager
+        = toolButton(Toolbar1, QStringLiteral("Palinsesti Preferiti"), QStringLiteral("manager"));
     Toolbar1->setGeometry(0, y, width, rowHeight);
     Toolbar1->setAutoFillBackground(true);
     Toolbar1->setMouseTracking(true);

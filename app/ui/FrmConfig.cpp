@@ -1,8 +1,6 @@
 #include "app/ui/FrmConfig.h"
 
 #include "app/Global.h"
-#include "app/ListingsChanges.h"
-#include "app/Views.h"
 #include "app/ui/LanguageTexts.h"
 #include "app/ui/SmallWindow.h"
 #include "app/ui/ThemeIcons.h"
@@ -56,7 +54,7 @@ QToolButton *pictureButton(QWidget *parent, const char *name, const char *pictur
 } // namespace
 
 FrmConfig::FrmConfig()
-    : FormWindow(Placement::OverMain, Qt::Window)
+    : FormWindow(Placement::OverMain)
 {
     setObjectName(QStringLiteral("FrmConfig"));
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));
@@ -304,10 +302,7 @@ void FrmConfig::Command3_Click()
 {
     const QString where = QStringLiteral("FrmConfig.Command3_Click");
     DbError error;
-    if (m_selection.apply(&error)) {
-        // The channel tree, the grid and the next download take the new choice from the table.
-        ListingsChanges::announceChannelsChanged();
-    } else {
+    if (!m_selection.apply(&error)) {
         Status::error(3, error.text(), where);
         Status::error(3, kMarker, where);
         // The status panel that takes the marker shows the date: say it where it is seen.
@@ -326,13 +321,11 @@ void FrmConfig::CmdClose_Click()
 
 void FrmConfig::formUnload()
 {
-    if (m_selection.isModified()) {
-        Global::Risposta = qint16(
-            msgBox(Global::lang(LangEntry::ChannelsApplyQuestion), MsgButtons::OkCancel,
-                   Global::lang(LangEntry::ChannelsNotApplied), MsgIcon::Question));
-        if (Global::Risposta == MsgAnswer::Ok)
-            Command3_Click();
-    }
-    if (ChannelPanelView *panel = Views::channelPanel())
-        panel->LOAD_TV();
+    // Cancel closes without applying. The tree shows the table as it is: an apply announced
+    // its change, and without one nothing changed.
+    if (m_selection.isModified()
+        && msgBox(Global::lang(LangEntry::ChannelsApplyQuestion), MsgButtons::OkCancel,
+                  Global::lang(LangEntry::ChannelsNotApplied), MsgIcon::Question)
+               == MsgAnswer::Ok)
+        Command3_Click();
 }

@@ -1,3 +1,4 @@
+#include "ChangeRecorder.h"
 #include "DownloadEnvironment.h"
 #include "Fakes.h"
 #include "ListingsFixture.h"
@@ -462,12 +463,15 @@ void TestFrmDownload::channelFilesKeepTheWindow()
     m_env->server.setRoute(folder + "Rai%201.orv", "[Palinsesto]");
     m_env->server.setRoute(folder + "1.gif", "logo");
     FakeChannelPanel tree;
+    ChangeRecorder changes;
     m_downloads.downloadChannelFiles();
     FrmDownload *w = WindowRegistry::ifLoaded<FrmDownload>();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->windowTitle(), QString("Scaricamento Nuovi Palinsesti"));
     QCOMPARE(w->Label1->text(), QString("Download Nuovi Palinsesti completato con successo."));
-    QCOMPARE(tree.calls, QStringList{"panel.load"});
+    // The tree follows the announced change; the download calls into no window for it.
+    QCOMPARE(changes.changes, QStringList{"channels"});
+    QVERIFY(tree.calls.isEmpty());
     QVERIFY(QFile::exists(m_env->folder.filePath("loghitv/1.gif")));
 }
 

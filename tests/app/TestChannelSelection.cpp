@@ -1,3 +1,4 @@
+#include "ChangeRecorder.h"
 #include "TestProgramFolder.h"
 #include "app/ChannelSelection.h"
 
@@ -186,8 +187,11 @@ void TestChannelSelection::applyWritesPlacesAndBoxes()
     QCOMPARE(s.moveUp(), ChannelSelection::Move::Moved);
     s.setActive(2, false);
     DbError error;
+    ChangeRecorder changes;
     QVERIFY2(s.apply(&error), qPrintable(error.text()));
     QVERIFY(!s.isModified());
+    // The apply itself says that the channels changed, once: the views follow from there.
+    QCOMPARE(changes.changes, QStringList{"channels"});
 
     const auto after = storedRows(db);
     QCOMPARE(after.value("Q"), qMakePair(0, 1));
@@ -214,7 +218,9 @@ void TestChannelSelection::applyIsAllOrNothing()
     ChannelSelection s;
     QVERIFY(s.load(nullptr));
     s.setAllActive(false);
+    ChangeRecorder changes;
     QVERIFY(!s.apply(&error));
+    QVERIFY(changes.changes.isEmpty()); // nothing written, nothing to follow
     QVERIFY2(error.description.contains("R bloccato"), qPrintable(error.text()));
     QCOMPARE(storedRows(db), before); // P and Q were written before R failed
     QVERIFY(s.isModified());          // closing still asks

@@ -276,11 +276,12 @@ void TestFrmConfig::closeQuestion()
         QCOMPARE(question.title, "Modifiche");
         QCOMPARE(question.buttons, MsgButtons::OkCancel);
         QCOMPARE(question.icon, MsgIcon::Question);
-        QCOMPARE(int(Global::Risposta), answer);
     }
+    // The answer decides the apply; the tree follows the announced change, and without a change
+    // nothing is announced. The window never calls into the tree.
     QCOMPARE(stored().value("Rete 4").first, applied ? 0 : 1);
     QCOMPARE(m_changes->changes, applied ? QStringList{"channels"} : QStringList());
-    QCOMPARE(m_panel->calls, QStringList{"panel.load"}); // the tree is built anew in every case
+    QVERIFY(m_panel->calls.isEmpty());
     QVERIFY(!WindowRegistry::ifLoaded<FrmConfig>());
 }
 

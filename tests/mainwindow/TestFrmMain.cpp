@@ -35,7 +35,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +143,7 @@ private slots:
     void searchTree();
     void treeFailures();
     void settingsWindows();
+    void oneTreeLoadPerApply();
     void categoryMenu();
     void cleanUpMenus_data();
     void cleanUpMenus();
@@ -168,6 +171,7 @@ private slots:
     void raisedIconIsKeptPerIcon();
     void panelMenuToggles();
     void configureIconPopsUpItsMenu();
+    void iconsTriggerTheirActions();
 
 private:
     FrmMain *startWindow();
@@ -669,6 +673,43 @@ void TestFrmMain::settingsWindows()
     WindowRegistry::unload<FrmPreferenze>();
 }
 
+void TestFrmMain::oneTreeLoadPerApply()
+{
+    // The channel selection's apply announces the change; the tree loads once for it, and
+    // closing the selection loads it no more.
+    startWindow();
+    QSignalSpy loads(m_window->TreeView1->model(), &QAbstractItemModel::modelReset);
+    m_window->findChild<QAction *>("m_config2(0)")->trigger();
+    QPointer<FrmConfig> choice = WindowRegistry::ifLoaded<FrmConfig>();
+    QVERIFY(choice);
+    choice->TreeView1->topLevelItem(0)->setCheckState(0, Qt::Unchecked); // "Uno"
+    choice->Command3->click();
+    QCOMPARE(loads.count(), 1);
+    QCOMPARE(treeTexts(m_window->TreeView1),
+             (QStringList{"Palinsesti Disponibili", "Due", "Tre", "Quattro"}));
+
+    // A change applied by the close question: one more load.
+    choice->Command5->click(); // select all: the close asks
+    m_messages->queueAnswer(int(MsgAnswer::Ok));
+    choice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!choice);
+    QCOMPARE(loads.count(), 2);
+    QCOMPARE(treeTexts(m_window->TreeView1),
+             (QStringList{"Palinsesti Disponibili", "Uno", "Due", "Tre", "Quattro", "Cinque"}));
+
+    // Opened and closed without a change: the tree stays as it is, its selection too.
+    m_window->TreeView1->setCurrentItem(m_window->TreeView1->topLevelItem(0)->child(1));
+    m_window->findChild<QAction *>("m_config2(0)")->trigger();
+    choice = WindowRegistry::ifLoaded<FrmConfig>();
+    QVERIFY(choice);
+    choice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(loads.count(), 2);
+    QCOMPARE(m_window->selectedChannel(), QStringLiteral("Due"));
+    QCOMPARE(m_messages->requests().size(), 1); // only the close question with the change
+}
+
 void TestFrmMain::categoryMenu()
 {
     Global::LANG[10] = "Tutte";
@@ -1155,18 +1196,18 @@ void TestFrmMain::downloadCommands()
     for (QAction *button : w->Toolbar2->actions()) {
         if (button->property("key").toString() != "scarica"
             && button->property("key").toString() != "exit")
-            w->Toolbar2_ButtonClick(button);
+            button->trigger();
     }
     for (int i : {0, 3, 5})
-        w->ImgIcone_Click(i);
+        w->findChild<QAction *>(QStringLiteral("icona%1").arg(i))->trigger();
     QVERIFY(!g_calls.join(' ').contains("download"));
 }
 
 void TestFrmMain::commandTable_data()
 {
-    // A control (an action's object name, or "ImgIcone(i)" for an icon) and everything its
-    // command did: calls into the views and hooks, windows opened, pages and programs started,
-    // status-bar marks.
+    // An action (a menu item's or a toolbar button's, "iconaN" for the icon ImgIcone(N)) and
+    // everything its command did: calls into the views and hooks, windows opened, pages and
+    // programs started, status-bar marks.
     QTest::addColumn<QString>("control");
     QTest::addColumn<QStringList>("effects");
     const QStringList download = {"download.schedules", "download.highlights"};
@@ -1178,17 +1219,17 @@ void TestFrmMain::commandTable_data()
     } rows[] = {
         {"m_menu1(0)", {"cards.window", "panel shown"}},
         {"lista", {"cards.window", "panel shown"}},
-        {"ImgIcone(0)", {"cards.window", "panel shown"}},
+        {"icona0", {"cards.window", "panel shown"}},
         {"m_menu1(1)", {"grid.show", "grid.front", "panel hidden"}},
         {"griglia", {"grid.show", "grid.front", "panel hidden"}},
-        {"ImgIcone(5)", {"grid.show", "grid.front", "panel hidden"}},
-        {"ImgIcone(2)", download},
+        {"icona5", {"grid.show", "grid.front", "panel hidden"}},
+        {"icona2", download},
         {"m_config2(0)", {"window FrmConfig"}},
         {"m_config2(1)", {"window FrmPreferenze"}},
         {"manager", {"window FrmConfig"}},
         {"m_help1(0)", {"help.contents"}},
         {"help", {"help.contents"}},
-        {"ImgIcone(4)", {"help.contents"}},
+        {"icona4", {"help.contents"}},
         {"m_help1(1)", {"help.page faq.htm"}},
         {"m_help1(2)", {"window frmTip"}},
         {"m_help1(13)", {"window FrmAbout"}},
@@ -1202,17 +1243,17 @@ void TestFrmMain::commandTable_data()
         {"m_contact(4)", {mail + MakerLinks::supportMail("Stampa").toString()}},
         {"traytv", {"start OrvanelMonitor"}},
         {"monitor", {"watchList.show"}},
-        {"ImgIcone(3)", {"watchList.show"}},
-        {"ImgIcone(8)", {"favourites.show"}},
+        {"icona3", {"watchList.show"}},
+        {"icona8", {"favourites.show"}},
         {"m_elaboradati", {"reprocess"}},
         {"m_menu1(2)", {"cards.search"}},
         {"cerca", {"cards.search"}},
-        {"ImgIcone(6)", {"cards.search"}},
+        {"icona6", {"cards.search"}},
         {"m_report", {"cards.reportWindow"}},
         {"report", {"cards.reportWindow"}},
         {"m_mytv", {"cards.mytv"}},
         {"mytv", {"cards.mytv"}},
-        {"ImgIcone(7)", {"cards.mytv"}},
+        {"icona7", {"cards.mytv"}},
         {"m_schedahighlights", {"cards.highlights"}},
         {"high", {"cards.highlights"}},
         {"m_config2(2)", {"download.channelFiles"}},
@@ -1235,19 +1276,14 @@ void TestFrmMain::commandTable()
     FrmMain *w = startWindow();
     w->Aiuto->HelpFile = QStringLiteral(ORVANEL_HELP_DIR);
     w->Picture3->setVisible(control.contains("griglia") || control.contains("m_menu1(1)")
-                            || control == "ImgIcone(5)");
+                            || control == "icona5");
     const bool panelShown = w->Picture3->isVisible();
     Status::setPanel(1, QString());
     Status::setPanel(3, QString());
 
-    if (control.startsWith("ImgIcone")) {
-        const int index = control.mid(9, 1).toInt();
-        QTest::mouseClick(w->ImgIcone[size_t(index)], Qt::LeftButton);
-    } else {
-        QAction *action = w->findChild<QAction *>(control);
-        QVERIFY(action);
-        action->trigger();
-    }
+    QAction *action = w->findChild<QAction *>(control);
+    QVERIFY(action);
+    action->trigger();
 
     QStringList seen = g_calls;
     if (w->Picture3->isVisible() != panelShown)
@@ -1410,6 +1446,24 @@ void TestFrmMain::configureIconPopsUpItsMenu()
     QTRY_VERIFY(configure->isVisible());
     configure->close();
     QVERIFY(g_calls.isEmpty());
+}
+
+void TestFrmMain::iconsTriggerTheirActions()
+{
+    // A click on an icon of the icon bar runs the icon's action, and no other.
+    FrmMain *w = startWindow();
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (int i = 0; i < 9; ++i) {
+        auto *action = w->findChild<QAction *>(QStringLiteral("icona%1").arg(i));
+        QVERIFY(action);
+        spies.push_back(std::make_unique<QSignalSpy>(action, &QAction::triggered));
+    }
+    for (int i = 0; i < 9; ++i) {
+        QTest::mouseClick(w->ImgIcone[size_t(i)], Qt::LeftButton);
+        for (int j = 0; j < 9; ++j)
+            QCOMPARE(spies[size_t(j)]->count(), j <= i ? 1 : 0);
+    }
+    w->findChild<QMenu *>("m_config1")->close();
 }
 
 QTEST_MAIN(TestFrmMain)
