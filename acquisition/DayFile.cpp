@@ -3,6 +3,7 @@
 #include "platform/Win1252.h"
 
 #include <QBuffer>
+#include <QFile>
 
 namespace DayFile {
 
@@ -133,6 +134,25 @@ bool Reader::next(Row *row)
     }
     *row = rowFromLine(line, m_numerazione++);
     return true;
+}
+
+bool Reader::skipToInvalidLine()
+{
+    // One byte is one character in Windows-1252: the third byte tells a programme line.
+    QByteArray line;
+    while (!m_invalid && nextLine(&line)) {
+        if (line.size() < 3 || line.at(2) != ':')
+            m_invalid = true;
+    }
+    return m_invalid;
+}
+
+bool endsChannel(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    return Reader(&file).skipToInvalidLine();
 }
 
 Content parse(const QByteArray &bytes)

@@ -85,6 +85,9 @@ public:
      *  programme line (endedByInvalidLine() tells which). */
     bool next(Row *row);
     bool endedByInvalidLine() const { return m_invalid; }
+    /** Reads the rest of the file without making rows: true at its first line that is not a
+     *  programme line. */
+    bool skipToInvalidLine();
 
 private:
     /** The next line's bytes without its end; false at the end of the file. */
@@ -102,5 +105,9 @@ private:
 
 /** Reads a whole file up to its end or its first line that is not a programme line. */
 Content parse(const QByteArray &bytes);
+
+/** Whether the file has a line that is not a programme line, which ends the channel's days;
+ *  a file that cannot be read counts as one. Only its bytes are looked at. */
+bool endsChannel(const QString &path);
 
 } // namespace DayFile

@@ -19,6 +19,18 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <utility>
+
 namespace {
 
 using Bar = DownloadCycleView::Bar;
@@ -26,6 +38,8 @@ using Bar = DownloadCycleView::Bar;
 const QString kMarker = QStringLiteral("~");
 
 } // namespace
+
+DownloadCycle::~DownloadCycle() = default;
 
 DownloadCycle::DownloadCycle(DownloadCycleView *view, Hooks hooks)
     : m_view(view)
@@ -120,7 +134,8 @@ void DownloadCycle::CICLO_TELEVISIONI()
     Acquisition::InizioDownload = Clock::now();
     m_checksFile.clear();
     m_scriptFile.clear();
-    m_dayFile.clear();
+    for (QString &file : m_dayFiles)
+        file.clear();
 
     if (m_view) {
         m_view->setStatusLine(QStringLiteral("Collegamento con il server in corso..."));
@@ -304,63 +319,15 @@ void DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QSt
     m_hooks.runScriptDay({day, channel, fileScript, &m_fetch, &m_record});
 }
 
-void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
+DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, const DayToStore &job)
 {
-    QDate cursor = Clock::today();
-    // 30, not 20: the bar never passes two thirds.
-    setBarRange(Bar::Days, 1, 30);
-    DbError error;
-    const int depth = Listings::reloadDepth(code, &error);
-    Listings::ChannelDays days(channel);
-    m_days = &days;
-    Acquisition::InterrompiCiclo = false;
-    for (int i = 1; i <= DatabaseDays && !Acquisition::InterrompiCiclo; ++i) {
-        setBarValue(Bar::Days, i);
-        showDay(cursor);
-        const QString day = DayKey::text(cursor);
-        // A day that cannot be tested counts as missing.
-        const bool present = days.hasProgrammes(day.toInt(), &error).value_or(false);
-        if (i <= depth)
-            SCARICA_TV_DATABASE(day, code, i, channel, true, !present);
-        else if (!present)
-            SCARICA_TV_DATABASE(day, code, i, channel, false, true);
-        cursor = cursor.addDays(1);
-    }
-    m_days = nullptr;
-    setBarValue(Bar::Days, 1);
-}
-
-void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int dayIndex,
-                                        const QString &channel, bool replace, bool missing)
-{
-    Acquisition::PalinsestoImport = channel;
-    const QString url
-        = Server::url(QStringLiteral("/orvanel/database2/%1/%2.txt").arg(code).arg(day));
-    const QString &copy = tempFile(m_dayFile, u"dbuff.txt");
-
-    m_fetch.DownloadFallito = false;
-    m_fetch.CopyURLToFile(url, copy);
-    if (m_fetch.DownloadFallito) {
-        msgBox(QStringLiteral("Ricevuto Errore 1"));
-        m_fetch.DownloadFallito = false;
-        m_fetch.CopyURLToFile(url, copy);
-    }
-    if (m_fetch.DownloadFallito) {
-        if (dayIndex > LastDayThatMayFail) {
-            msgBox(connectionMessage(3));
-            Acquisition::InterrompiCiclo = true;
-            failWalk();
-        }
-        // What a failed fetch left is not a day file: the day keeps what it had.
-        return;
-    }
-
-    QFile file(copy);
+    DayStored done;
+    QFile file(job.copy);
     if (!file.open(QIODevice::ReadOnly)) {
-        Status::downloadError(
-            kMarker, QStringLiteral("SCARICA_TV_DATABASE: %1: %2").arg(copy, file.errorString()));
-        Acquisition::InterrompiCiclo = true;
-        return;
+        Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE: %1: %2")
+                                           .arg(job.copy, file.errorString()));
+        done.endsDays = true;
+        return done;
     }
     // Read while it is stored: a big file never sits in memory whole.
     DayFile::Reader reader(&file);
@@ -371,29 +338,263 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
         if (!row->complete)
             Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: riga %3 "
                                                           "con meno di dieci campi")
-                                               .arg(channel, day)
+                                               .arg(job.channel, job.day)
                                                .arg(row->Numerazione));
         return true;
     };
-    std::optional<Listings::ChannelDays> own;
-    Listings::ChannelDays &days = m_days ? *m_days : own.emplace(channel);
     Listings::StoreResult stored;
     DbError error;
-    if (!days.store(day.toInt(), next, replace, &stored, &error)) {
-        Status::downloadError(
-            kMarker,
-            QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3").arg(channel, day, error.text()));
+    if (!days.store(job.day.toInt(), next, job.replace, &stored, &error)) {
+        Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3")
+                                           .arg(job.channel, job.day, error.text()));
     } else {
-        if (missing && stored.stored > 0)
-            ++m_newDays;
+        done.newDay = job.missing && stored.stored > 0;
         if (stored.refused > 0 || stored.badValues > 0)
             Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3 righe "
                                                           "rifiutate, %4 durate non numeriche")
-                                               .arg(channel, day)
+                                               .arg(job.channel, job.day)
                                                .arg(stored.refused)
                                                .arg(stored.badValues));
     }
     // A line that is not a programme line ends the file and the channel's remaining days.
-    if (reader.endedByInvalidLine())
-        Acquisition::InterrompiCiclo = true;
+    done.endsDays = done.endsDays || reader.endedByInvalidLine();
+    return done;
 }
+
+void DownloadCycle::absorb(const DayStored &stored)
+{
+    if (stored.endsDays)
+        Acquisition::InterrompiCiclo = true;
+    if (stored.newDay)
+        ++m_newDays;
+}
+
+/**
+ * Stores day files on a thread of its own, in the order they came, while the walk fetches the
+ * next ones: the network and the database work side by side, and neither waits for the other
+ * day by day. Its thread has its own connection to the listings, closed when it ends.
+ */
+class DownloadCycle::DayStorer
+{
+public:
+    DayStorer()
+        : m_thread([this] { run(); })
+    {}
+
+    ~DayStorer()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    /** Hands a day over, its file in scratch file `buffer`. */
+    void add(const DayToStore &job, int buffer)
+    {
+        std::lock_guard lock(m_lock);
+        m_jobs.push_back({job, buffer});
+        m_changed.notify_all();
+    }
+
+    /** Waits until no day handed over is still to be read from scratch file `buffer`. */
+    void release(int buffer)
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [&] {
+            return std::none_of(m_jobs.begin(), m_jobs.end(),
+                                [buffer](const Job &job) { return job.buffer == buffer; });
+        });
+    }
+
+    /** Waits until every day handed over is stored; how each went, in order. */
+    std::vector<DayStored> finish()
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_jobs.empty(); });
+        return std::exchange(m_results, {});
+    }
+
+private:
+    struct Job
+    {
+        DayToStore day;
+        int buffer = 0;
+    };
+
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "orvanel-store");
+        std::optional<Listings::ChannelDays> days;
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                break;
+            const DayToStore job = m_jobs.front().day;
+            lock.unlock();
+            // One connection and statement for the days of a channel, as the walk has.
+            if (!days || days->channel() != Listings::storedChannelName(job.channel))
+                days.emplace(job.channel);
+            const DayStored stored = storeDay(*days, job);
+            lock.lock();
+            m_results.push_back(stored);
+            m_jobs.pop_front();
+            m_changed.notify_all();
+        }
+        lock.unlock();
+        days.reset();
+        Database::closeAll();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<Job> m_jobs; ///< the front one is being stored
+    std::vector<DayStored> m_results;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
+{
+    const QDate first = Clock::today();
+    QDate cursor = first;
+    // 30, not 20: the bar never passes two thirds.
+    setBarRange(Bar::Days, 1, 30);
+    DbError error;
+    const int depth = Listings::reloadDepth(code, &error);
+    Listings::ChannelDays days(channel);
+    m_days = &days;
+    Acquisition::InterrompiCiclo = false;
+
+    // A day file comes while the ones before it are stored. Whether it is asked for follows from
+    // the day before's content, read before its store: a line that is not a programme line ends
+    // the channel's days. A stop lets the file on its way come and be stored, and nothing after
+    // it.
+    struct Wanted
+    {
+        int index = 0;
+        bool replace = false;
+        bool missing = false;
+        int buffer = 0; ///< the scratch file its day file comes into
+    };
+    const auto wanted = [&](int i, Wanted *day) {
+        // A day that cannot be tested counts as missing.
+        const bool present
+            = days.hasProgrammes(DayKey::of(first.addDays(i - 1)), &error).value_or(false);
+        *day = {i, i <= depth, !present};
+        return i <= depth || !present;
+    };
+    std::optional<Wanted> coming;
+    Acquisition::PalinsestoImport = channel;
+    for (int i = 1; i <= DatabaseDays && (coming || !Acquisition::InterrompiCiclo); ++i) {
+        setBarValue(Bar::Days, i);
+        showDay(cursor);
+        const QString day = DayKey::text(cursor);
+        cursor = cursor.addDays(1);
+        Wanted current;
+        if (coming) {
+            // The days before the one on its way were looked at when it was asked for.
+            if (coming->index != i)
+                continue;
+            current = *std::exchange(coming, std::nullopt);
+        } else if (!wanted(i, &current)) {
+            continue;
+        } else {
+            current.buffer = startDay(day, code);
+        }
+        const QString &file = dayBuffer(current.buffer);
+        if (!receiveDay(day, code, i, file))
+            continue;
+        // A line that is not a programme line ends the file and the channel's remaining days.
+        if (DayFile::endsChannel(file)) {
+            Acquisition::InterrompiCiclo = true;
+        } else if (!Acquisition::InterrompiCiclo) {
+            for (int j = i + 1; j <= DatabaseDays; ++j) {
+                Wanted next;
+                if (wanted(j, &next)) {
+                    next.buffer = startDay(DayKey::text(first.addDays(j - 1)), code);
+                    coming = next;
+                    break;
+                }
+            }
+        }
+        if (!m_storer)
+            m_storer = std::make_unique<DayStorer>();
+        m_storer->add({file, day, channel, current.replace, current.missing}, current.buffer);
+    }
+    finishStoring();
+    m_days = nullptr;
+    setBarValue(Bar::Days, 1);
+}
+
+void DownloadCycle::finishStoring()
+{
+    if (!m_storer)
+        return;
+    for (const DayStored &stored : m_storer->finish())
+        absorb(stored);
+}
+
+QString DownloadCycle::dayUrl(const QString &day, qint32 code)
+{
+    return Server::url(QStringLiteral("/orvanel/database2/%1/%2.txt").arg(code).arg(day));
+}
+
+const QString &DownloadCycle::dayBuffer(int which)
+{
+    static constexpr std::array<char16_t[11], DayBuffers> names = {u"dbuff.txt", u"dbuff2.txt",
+                                                                   u"dbuff3.txt"};
+    return tempFile(m_dayFiles[size_t(which)], names[size_t(which)]);
+}
+
+int DownloadCycle::startDay(const QString &day, qint32 code)
+{
+    const int buffer = m_nextBuffer;
+    m_nextBuffer = (m_nextBuffer + 1) % DayBuffers;
+    // The scratch file may still wait for its store.
+    if (m_storer)
+        m_storer->release(buffer);
+    m_fetch.DownloadFallito = false;
+    m_fetch.startCopy(dayUrl(day, code), dayBuffer(buffer));
+    return buffer;
+}
+
+bool DownloadCycle::receiveDay(const QString &day, qint32 code, int dayIndex,
+                               const QString &target)
+{
+    m_fetch.finishCopy();
+    const QString url = dayUrl(day, code);
+    if (m_fetch.DownloadFallito) {
+        msgBox(QStringLiteral("Ricevuto Errore 1"));
+        m_fetch.DownloadFallito = false;
+        m_fetch.CopyURLToFile(url, target);
+    }
+    if (m_fetch.DownloadFallito) {
+        if (dayIndex > LastDayThatMayFail) {
+            msgBox(connectionMessage(3));
+            Acquisition::InterrompiCiclo = true;
+            failWalk();
+        }
+        // What a failed fetch left is not a day file: the day keeps what it had.
+        return false;
+    }
+    return true;
+}
+
+void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int dayIndex,
+                                        const QString &channel, bool replace, bool missing)
+{
+    finishStoring();
+    Acquisition::PalinsestoImport = channel;
+    const QString &copy = dayBuffer(startDay(day, code));
+    if (!receiveDay(day, code, dayIndex, copy))
+        return;
+    std::optional<Listings::ChannelDays> own;
+    Listings::ChannelDays &days = m_days ? *m_days : own.emplace(channel);
+    absorb(storeDay(days, {copy, day, channel, replace, missing}));
+}
+
+

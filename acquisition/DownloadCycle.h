@@ -9,8 +9,10 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace Listings {
 class ChannelDays;
@@ -103,6 +105,9 @@ public:
     };
 
     explicit DownloadCycle(DownloadCycleView *view = nullptr, Hooks hooks = {});
+    ~DownloadCycle();
+    DownloadCycle(const DownloadCycle &) = delete;
+    DownloadCycle &operator=(const DownloadCycle &) = delete;
 
     /** The whole download; returns when the walk and the post-import processing are over. */
     void CICLO_TELEVISIONI();
@@ -163,6 +168,38 @@ private:
     void showDay(const QDate &date);
     /** The first item of the checks file, read as a comma-delimited file. */
     static QString checksItem(const QString &path);
+    static QString dayUrl(const QString &day, qint32 code);
+    /** The scratch files of day files: some wait for their store while the next one comes. */
+    static constexpr int DayBuffers = 3;
+    const QString &dayBuffer(int which);
+    /** Starts the fetch of a day file into the next scratch file, once the store is done with
+     *  it; returns which. */
+    int startDay(const QString &day, qint32 code);
+    /** Ends the fetch started last: once more after "Ricevuto Errore 1"; beyond day 7 a second
+     *  failure shows message (3) and ends the walk. True when the file is there. */
+    bool receiveDay(const QString &day, qint32 code, int dayIndex, const QString &target);
+    /** A fetched day file to store. */
+    struct DayToStore
+    {
+        QString copy; ///< the scratch file
+        QString day;  ///< yyyymmdd
+        QString channel;
+        bool replace = false;
+        bool missing = false; ///< the day had no programmes of the channel
+    };
+    /** What storing a day came to. */
+    struct DayStored
+    {
+        bool endsDays = false; ///< a line that is not a programme line, or no file to read
+        bool newDay = false;   ///< a missing day got programmes
+    };
+    class DayStorer;
+    /** Stores the programmes of a fetched day file; any thread, with its own `days`. */
+    static DayStored storeDay(Listings::ChannelDays &days, const DayToStore &job);
+    /** What a stored day means for the walk. */
+    void absorb(const DayStored &stored);
+    /** Waits until every day handed to the storer is stored. */
+    void finishStoring();
     /** A scratch file of TempDir, its path found once per walk. */
     const QString &tempFile(QString &cached, QStringView name);
 
@@ -179,5 +216,10 @@ private:
     HeadlessScriptRecord m_record;
     /** The listings of the channel whose days are being walked. */
     Listings::ChannelDays *m_days = nullptr;
-    QString m_checksFile, m_scriptFile, m_dayFile;
+    QString m_checksFile, m_scriptFile;
+    std::array<QString, DayBuffers> m_dayFiles;
+    /** The scratch file the next day file comes into. */
+    int m_nextBuffer = 0;
+    /** Stores the day files of the day loop while the next one comes; made when first needed. */
+    std::unique_ptr<DayStorer> m_storer;
 };

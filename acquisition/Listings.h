@@ -53,6 +53,9 @@ public:
     ChannelDays(const ChannelDays &) = delete;
     ChannelDays &operator=(const ChannelDays &) = delete;
 
+    /** The channel name as stored. */
+    const QString &channel() const { return m_channel; }
+
     /** Whether the channel has at least one programme on `day` (yyyymmdd); nullopt when the
      *  listings cannot be read. */
     std::optional<bool> hasProgrammes(int day, DbError *error);

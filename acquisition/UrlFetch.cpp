@@ -21,41 +21,48 @@
 
 namespace {
 
-/** Runs one transfer of the direct path to its end; `onBytes` hears of every chunk. */
-template<class OnBytes>
-std::unique_ptr<Fetchbay::Transfer>
-runDirect(Fetchbay::Session *session, const Fetchbay::TransferRequest &request, OnBytes onBytes)
+/** Waits for a transfer to end; one during which nothing happens for the stall time-out is
+ *  cancelled. */
+void waitFor(Fetchbay::Transfer *transfer)
 {
-    std::unique_ptr<Fetchbay::Transfer> transfer(session->start(request));
     EventWait wait(Acquisition::TransferTimeoutMs);
-    qint64 seen = 0;
-    QObject::connect(transfer.get(), &Fetchbay::Transfer::progress, &wait,
-                     [&](qint64 received, qint64, int) {
-                         if (received > seen) {
-                             onBytes(received - seen);
-                             seen = received;
-                         }
-                         wait.progress();
-                     });
-    QObject::connect(transfer.get(), &Fetchbay::Transfer::finished, &wait, &EventWait::wake);
-    Fetchbay::Transfer *raw = transfer.get();
-    if (!wait.run([raw] { return !raw->isRunning(); }))
-        raw->abort();
-    if (!raw->succeeded()) {
+    QObject::connect(transfer, &Fetchbay::Transfer::progress, &wait, &EventWait::progress);
+    QObject::connect(transfer, &Fetchbay::Transfer::finished, &wait, &EventWait::wake);
+    if (!wait.run([transfer] { return !transfer->isRunning(); }))
+        transfer->abort();
+    if (!transfer->succeeded()) {
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("fetch of %1 failed: %2")
-                   .arg(request.url.toDisplayString(), raw->errorString());
+                   .arg(transfer->request().url.toDisplayString(), transfer->errorString());
     }
-    return transfer;
 }
 
 } // namespace
+
+/** A file fetch from its start to its end. */
+struct UrlFetch::Copy
+{
+    QString url;
+    QString fileName;
+    qint64 maxBytes = 0;
+    /** Refused or with nothing to do before any transfer: `early` is its result. */
+    bool decided = false;
+    Result early = Result::Done;
+    bool throughProxy = false;
+    std::unique_ptr<Fetchbay::Transfer> transfer;
+    qint64 seen = 0; ///< bytes counted so far
+};
 
 UrlFetch::UrlFetch(FetchView *view)
     : m_view(view)
 {}
 
-UrlFetch::~UrlFetch() = default;
+UrlFetch::~UrlFetch()
+{
+    // A fetch started and never finished gives its place back.
+    if (m_copy && !m_copy->decided)
+        Acquisition::FetchInCorso = false;
+}
 
 Fetchbay::Session *UrlFetch::session()
 {
@@ -87,60 +94,110 @@ void UrlFetch::showBytes()
 
 void UrlFetch::CopyURLToFile(const QString &URL, const QString &FileName)
 {
+    startCopy(URL, FileName);
+    finishCopy();
+}
+
+void UrlFetch::startCopy(const QString &URL, const QString &FileName)
+{
     if (!Acquisition::settings().UsaProxy)
         DownloadFallito = false;
-    if (copy(URL, FileName, Acquisition::FileLimitBytes) == Result::Failed)
+    begin(URL, FileName, Acquisition::FileLimitBytes);
+}
+
+void UrlFetch::finishCopy()
+{
+    if (end() == Result::Failed)
         DownloadFallito = true;
 }
 
 bool UrlFetch::SCARICA_PAGINA_WEB(const QString &URL, const QString &FileName)
 {
-    return copy(URL, FileName, Acquisition::PageLimitBytes) == Result::Done;
+    begin(URL, FileName, Acquisition::PageLimitBytes);
+    return end() == Result::Done;
 }
 
-UrlFetch::Result UrlFetch::copy(const QString &url, const QString &fileName, qint64 maxBytes)
+void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxBytes)
 {
+    Q_ASSERT(!m_copy);
     m_httpStatus = 0;
-    if (url.isEmpty() || fileName.isEmpty())
-        return Result::NothingToDo;
-    ReentryGuard guard(Acquisition::FetchInCorso);
-    if (!guard.entered()) {
+    auto copy = std::make_unique<Copy>();
+    copy->url = url;
+    copy->fileName = fileName;
+    copy->maxBytes = maxBytes;
+    const auto decide = [&copy](Result result) {
+        copy->decided = true;
+        copy->early = result;
+    };
+    if (url.isEmpty() || fileName.isEmpty()) {
+        decide(Result::NothingToDo);
+    } else if (Acquisition::FetchInCorso) {
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("fetch of %1 refused: another fetch is running").arg(url);
-        return Result::Failed;
-    }
-    if (Acquisition::Closing)
-        return Result::Failed;
-    if (!Server::isWebAddress(url)) {
+        decide(Result::Failed);
+    } else if (Acquisition::Closing) {
+        decide(Result::Failed);
+    } else if (!Server::isWebAddress(url)) {
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("fetch of %1 refused: not an http or https address").arg(url);
-        return Result::Failed;
+        decide(Result::Failed);
+    } else {
+        Acquisition::FetchInCorso = true;
+        copy->throughProxy = Acquisition::settings().UsaProxy;
+        if (!copy->throughProxy)
+            startDirect(*copy);
     }
-    const bool done = Acquisition::settings().UsaProxy ? copyThroughProxy(url, fileName, maxBytes)
-                                              : copyDirect(url, fileName, maxBytes);
+    m_copy = std::move(copy);
+}
+
+UrlFetch::Result UrlFetch::end()
+{
+    const std::unique_ptr<Copy> copy = std::move(m_copy);
+    if (!copy)
+        return Result::NothingToDo;
+    if (copy->decided)
+        return copy->early;
+    const bool done = copy->throughProxy
+                          ? copyThroughProxy(copy->url, copy->fileName, copy->maxBytes)
+                          : finishDirect(*copy);
+    Acquisition::FetchInCorso = false;
     return done ? Result::Done : Result::Failed;
 }
 
-bool UrlFetch::copyDirect(const QString &url, const QString &fileName, qint64 maxBytes)
+void UrlFetch::startDirect(Copy &copy)
 {
-    QFile::remove(fileName);
+    QFile::remove(copy.fileName);
     Acquisition::BytesFile = 0;
     Fetchbay::TransferRequest request;
-    request.url = QUrl(url.trimmed());
+    request.url = QUrl(copy.url.trimmed());
     request.sink = Fetchbay::BodySink::File;
-    request.fileName = fileName;
+    request.fileName = copy.fileName;
     // Files of the download road are read once, at once, and fetched again after a crash:
     // syncing each one to the disk would double the time of a download.
     request.syncToDisk = false;
     request.stallTimeoutMs = Acquisition::TransferTimeoutMs;
     request.deadlineMs = Acquisition::TransferDeadlineMs;
-    request.maxBytes = maxBytes;
-    const auto transfer = runDirect(session(), request, [this](qint64 count) { addBytes(count); });
+    request.maxBytes = copy.maxBytes;
+    copy.transfer.reset(session()->start(request));
+    // The counters follow the bytes also while the caller does other work meanwhile.
+    QObject::connect(copy.transfer.get(), &Fetchbay::Transfer::progress, copy.transfer.get(),
+                     [this, &copy](qint64 received, qint64, int) {
+                         if (received > copy.seen) {
+                             addBytes(received - copy.seen);
+                             copy.seen = received;
+                         }
+                     });
+}
+
+bool UrlFetch::finishDirect(Copy &copy)
+{
+    Fetchbay::Transfer *transfer = copy.transfer.get();
+    waitFor(transfer);
     m_httpStatus = transfer->httpStatus();
     const bool done = transfer->succeeded();
     if (!done) {
         // A failed fetch leaves an empty file, never a part of a body.
-        QFile empty(fileName);
+        QFile empty(copy.fileName);
         if (empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
             empty.close();
     }
@@ -213,7 +270,8 @@ void UrlFetch::textDirect(const QString &url)
     request.stallTimeoutMs = Acquisition::TransferTimeoutMs;
     request.deadlineMs = Acquisition::TransferDeadlineMs;
     request.maxBytes = Acquisition::FileLimitBytes;
-    const auto transfer = runDirect(session(), request, [](qint64) {});
+    const std::unique_ptr<Fetchbay::Transfer> transfer(session()->start(request));
+    waitFor(transfer.get());
     // A text cut short is no text: the version check would read a wrong number from it.
     if (transfer->succeeded())
         TestoWeb = Win1252::decode(transfer->body());

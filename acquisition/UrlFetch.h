@@ -57,6 +57,14 @@ public:
      * Callers clear DownloadFallito before the call and try once more when it is set.
      */
     void CopyURLToFile(const QString &URL, const QString &FileName);
+    /**
+     * CopyURLToFile() in two halves, so that the caller can work while the file comes:
+     * startCopy() starts the transfer and returns at once, finishCopy() waits for it and ends it
+     * as CopyURLToFile() does. Through the proxy the whole fetch runs in finishCopy(). Every
+     * startCopy() is followed by its finishCopy() before the next fetch of this object.
+     */
+    void startCopy(const QString &URL, const QString &FileName);
+    void finishCopy();
     /** Set when CopyURLToFile failed; cleared by the callers and by a direct fetch. */
     bool DownloadFallito = false;
     /** The HTTP status of the last file or page fetch; 0 when no answer came. */
@@ -85,9 +93,12 @@ public:
 
 private:
     enum class Result { Done, Failed, NothingToDo };
+    struct Copy;
 
-    Result copy(const QString &url, const QString &fileName, qint64 maxBytes);
-    bool copyDirect(const QString &url, const QString &fileName, qint64 maxBytes);
+    void begin(const QString &url, const QString &fileName, qint64 maxBytes);
+    Result end();
+    void startDirect(Copy &copy);
+    bool finishDirect(Copy &copy);
     bool copyThroughProxy(const QString &url, const QString &fileName, qint64 maxBytes);
     /** The throw-away fetch of "/trash.txt", then the real one: the real one's result. */
     static Fetchbay::TransferResult transfersThroughProxy(FrmProxyDown *proxy,
@@ -102,5 +113,7 @@ private:
 
     FetchView *m_view = nullptr;
     std::unique_ptr<Fetchbay::Session> m_session;
+    /** The file fetch on its way between begin() and end(). */
+    std::unique_ptr<Copy> m_copy;
     int m_httpStatus = 0;
 };

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
+
 using namespace ListingsFixture;
 
 namespace {
@@ -114,6 +116,7 @@ private slots:
     void reload();
     void reloadDayThatCannotBeFetchedKeepsItsListings();
     void invalidFirstLineOnDay10();
+    void nextDayComesWhileADayIsStored();
     void shortLineIsStoredAndMarked();
     void errorOneThenRetry();
     void secondFailureUpToDay7_data();
@@ -401,6 +404,35 @@ void TestDownloadCycle::invalidFirstLineOnDay10()
     QVERIFY(programmes("Uno", kToday.addDays(9)).isEmpty());
     QVERIFY(m_env->messages.texts().isEmpty());
     QVERIFY(!m_status.writes.contains("1:~"));
+}
+
+void TestDownloadCycle::nextDayComesWhileADayIsStored()
+{
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    // Day 2 takes a while to store.
+    m_env->server.setRoute(dayPath(1, kToday.addDays(1)), dayFile(1, kToday.addDays(1), 5000));
+    // Looked at from the server's own thread, the moment day 3 is asked for.
+    std::atomic<int> storedWhenAsked = -1;
+    m_env->server.setRequestHook(nullptr, [&](const TestHttpServer::Request &request) {
+        if (request.path != dayPath(1, kToday.addDays(2)))
+            return;
+        DbError error;
+        if (const auto db = Database::open(DbFile::Programmi, &error)) {
+            QSqlQuery count(*db);
+            if (count.exec("SELECT COUNT(*) FROM Programmi WHERE Data = 20261213") && count.next())
+                storedWhenAsked = count.value(0).toInt();
+        }
+        Database::closeAll();
+    });
+
+    makeCycle()->CICLO_TELEVISIONI();
+    m_env->server.setRequestHook(nullptr, {});
+
+    QCOMPARE(storedWhenAsked.load(), 0);
+    QCOMPARE(programmes("Uno", kToday.addDays(1)).size(), 5000);
+    QCOMPARE(programmes("Uno", kToday.addDays(2)).size(), 2);
+    QCOMPARE(requestedDays(m_env->server), dayRange(1, 1, 20));
 }
 
 void TestDownloadCycle::shortLineIsStoredAndMarked()
