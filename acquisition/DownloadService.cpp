@@ -13,6 +13,7 @@
 #include <QWaitCondition>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -111,8 +112,13 @@ private:
 
 /**
  * What the walk and the processing show, turned into the service's signals. Made and called on
- * the worker thread; the signals reach the windows queued. The byte and speed labels change with
- * every piece of a file: they are gathered and sent as one signal with the latest texts.
+ * the worker thread; the signals reach the windows queued.
+ *
+ * The values that change with every day, file piece or favourite (the bars' values, the day,
+ * the byte and speed labels, the processing's counters) are gathered: one event at a time goes
+ * to the window thread and brings the latest of them, so that a quick walk never floods the
+ * window thread's queue (its timers and painting would wait behind it). Every other change is
+ * a signal of its own, after the values gathered before it.
  */
 class ServiceViews : public DownloadCycleView, public PostImportView
 {
@@ -122,70 +128,127 @@ public:
     {}
 
     // DownloadCycleView
-    void setStatusLine(const QString &text) override { emit m_service->statusLineChanged(text); }
-    void showLogo(const QString &path) override { emit m_service->logoChanged(path); }
-    void setDayLabel(const QString &text) override { emit m_service->dayLabelChanged(text); }
+    void setStatusLine(const QString &text) override
+    {
+        ordered([&] { emit m_service->statusLineChanged(text); });
+    }
+    void showLogo(const QString &path) override
+    {
+        ordered([&] { emit m_service->logoChanged(path); });
+    }
+    void setDayLabel(const QString &text) override { gather(DayLabel, text); }
     void setStopButtonVisible(bool visible) override
     {
-        emit m_service->stopButtonVisibleChanged(visible);
+        ordered([&] { emit m_service->stopButtonVisibleChanged(visible); });
     }
-    void setWalkRunning(bool running) override { emit m_service->walkRunningChanged(running); }
+    void setWalkRunning(bool running) override
+    {
+        ordered([&] { emit m_service->walkRunningChanged(running); });
+    }
     void setBarRange(Bar bar, int minimum, int maximum) override
     {
-        emit m_service->barRangeChanged(bar, minimum, maximum);
+        ordered([&] { emit m_service->barRangeChanged(bar, minimum, maximum); });
     }
-    void setBarValue(Bar bar, int value) override { emit m_service->barValueChanged(bar, value); }
-    void fillBar(Bar bar) override { emit m_service->barFilled(bar); }
-    void showFileBytes(const QString &text) override { setLabel(0, text); }
-    void showTotalBytes(const QString &text) override { setLabel(1, text); }
-    void showSpeed(const QString &text) override { setLabel(2, text); }
+    void setBarValue(Bar bar, int value) override
+    {
+        gather(bar == Bar::Channels ? ChannelsValue : DaysValue, value);
+    }
+    void fillBar(Bar bar) override
+    {
+        ordered([&] { emit m_service->barFilled(bar); });
+    }
+    void showFileBytes(const QString &text) override { gather(FileBytes, text); }
+    void showTotalBytes(const QString &text) override { gather(TotalBytes, text); }
+    void showSpeed(const QString &text) override { gather(Speed, text); }
 
     // PostImportView
-    void setPhaseText(const QString &text) override { emit m_service->phaseTextChanged(text); }
-    void setCounterText(const QString &text) override { emit m_service->counterTextChanged(text); }
+    void setPhaseText(const QString &text) override
+    {
+        ordered([&] { emit m_service->phaseTextChanged(text); });
+    }
+    void setCounterText(const QString &text) override { gather(Counter, text); }
     void setUpperRange(int minimum, int maximum) override
     {
-        emit m_service->upperRangeChanged(minimum, maximum);
+        ordered([&] { emit m_service->upperRangeChanged(minimum, maximum); });
     }
-    void setUpperValue(int value) override { emit m_service->upperValueChanged(value); }
+    void setUpperValue(int value) override { gather(UpperValue, value); }
     void setLowerRange(int minimum, int maximum) override
     {
-        emit m_service->lowerRangeChanged(minimum, maximum);
+        ordered([&] { emit m_service->lowerRangeChanged(minimum, maximum); });
     }
-    void setLowerValue(int value) override { emit m_service->lowerValueChanged(value); }
-    void fillBars() override { emit m_service->postImportBarsFilled(); }
+    void setLowerValue(int value) override { gather(LowerValue, value); }
+    void fillBars() override
+    {
+        ordered([&] { emit m_service->postImportBarsFilled(); });
+    }
+
+    /** A signal that must come after the values gathered so far. */
+    template<typename Emit> void ordered(Emit emitSignal)
+    {
+        {
+            // The event already on its way brings what was gathered before this signal; what
+            // changes after it needs an event of its own, behind the signal.
+            QMutexLocker locker(&m_lock);
+            m_posted = false;
+        }
+        emitSignal();
+    }
 
 private:
-    void setLabel(size_t which, const QString &text)
+    enum Value {
+        DayLabel,
+        ChannelsValue,
+        DaysValue,
+        FileBytes,
+        TotalBytes,
+        Speed,
+        Counter,
+        UpperValue,
+        LowerValue,
+        ValueCount
+    };
+
+    void gather(Value which, const QVariant &value)
     {
-        QMutexLocker locker(&m_labelLock);
-        m_labels[which] = text;
-        m_changed[which] = true;
-        if (std::exchange(m_labelsPosted, true))
+        QMutexLocker locker(&m_lock);
+        m_values[which] = value;
+        if (std::exchange(m_posted, true))
             return;
-        QMetaObject::invokeMethod(m_service, [this] { deliverLabels(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_service, [this] { deliver(); }, Qt::QueuedConnection);
     }
 
-    /** On the window thread: the latest texts of the labels that changed. */
-    void deliverLabels()
+    /** On the window thread: the latest of the values gathered. */
+    void deliver()
     {
-        std::array<QString, 3> changed;
+        std::array<std::optional<QVariant>, ValueCount> values;
         {
-            QMutexLocker locker(&m_labelLock);
-            for (size_t i = 0; i < changed.size(); ++i) {
-                if (std::exchange(m_changed[i], false))
-                    changed[i] = m_labels[i].isNull() ? QStringLiteral("") : m_labels[i];
-            }
-            m_labelsPosted = false;
+            QMutexLocker locker(&m_lock);
+            values.swap(m_values);
+            m_posted = false;
         }
-        emit m_service->transferLabelsChanged(changed[0], changed[1], changed[2]);
+        const auto text = [&values](Value which) {
+            return values[which] ? values[which]->toString() : QString();
+        };
+        if (values[DayLabel])
+            emit m_service->dayLabelChanged(text(DayLabel));
+        if (values[ChannelsValue])
+            emit m_service->barValueChanged(Bar::Channels, values[ChannelsValue]->toInt());
+        if (values[DaysValue])
+            emit m_service->barValueChanged(Bar::Days, values[DaysValue]->toInt());
+        if (values[FileBytes] || values[TotalBytes] || values[Speed])
+            emit m_service->transferLabelsChanged(text(FileBytes), text(TotalBytes), text(Speed));
+        if (values[Counter])
+            emit m_service->counterTextChanged(text(Counter));
+        if (values[UpperValue])
+            emit m_service->upperValueChanged(values[UpperValue]->toInt());
+        if (values[LowerValue])
+            emit m_service->lowerValueChanged(values[LowerValue]->toInt());
     }
 
     DownloadService *m_service;
-    QMutex m_labelLock;
-    std::array<QString, 3> m_labels;
-    std::array<bool, 3> m_changed{};
-    bool m_labelsPosted = false;
+    QMutex m_lock;
+    std::array<std::optional<QVariant>, ValueCount> m_values;
+    bool m_posted = false;
 };
 
 /** Runs the requests on the worker thread. */
@@ -258,7 +321,7 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
     DownloadCycle::Hooks hooks;
     hooks.postImport = [this] { postImport(); };
     hooks.walkEnded = [this](DownloadCycle::End end, bool nothingNew) {
-        emit m_service->walkEnded(end, nothingNew);
+        m_views.ordered([&] { emit m_service->walkEnded(end, nothingNew); });
     };
     DownloadCycle cycle(&m_views, std::move(hooks));
     {
@@ -271,7 +334,7 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
             if (m_cancelRest)
                 break;
         }
-        emit m_service->jobStarted(job);
+        m_views.ordered([&] { emit m_service->jobStarted(job); });
         runJob(job, cycle);
     }
     {
@@ -298,7 +361,7 @@ void DownloadWorker::runJob(DownloadService::Job job, DownloadCycle &cycle)
     switch (job) {
     case DownloadService::Job::Schedules:
         // A synchronisation before may have left its own caption.
-        emit m_service->captionChanged(kCaption);
+        m_views.ordered([&] { emit m_service->captionChanged(kCaption); });
         cycle.CICLO_TELEVISIONI();
         break;
     case DownloadService::Job::Highlights:
@@ -317,13 +380,15 @@ void DownloadWorker::synchronise(FileListSync::Kind kind, DownloadCycle &cycle)
 {
     FileListSync::Hooks hooks;
     hooks.setCaption = [this](const QString &caption) {
-        emit m_service->captionChanged(caption);
+        m_views.ordered([&] { emit m_service->captionChanged(caption); });
     };
     if (kind == FileListSync::Kind::Highlights)
-        hooks.pageFetched = [this] { emit m_service->highlightPageArrived(); };
+        hooks.pageFetched = [this] {
+            m_views.ordered([&] { emit m_service->highlightPageArrived(); });
+        };
     FileListSync sync(kind, cycle.fetch(), cycle.InterrompiCanali, &m_views, std::move(hooks));
     const FileListSync::Outcome outcome = sync.run();
-    emit m_service->listSynchronised(kind, outcome);
+    m_views.ordered([&] { emit m_service->listSynchronised(kind, outcome); });
 }
 
 void DownloadWorker::postImport()
@@ -331,9 +396,9 @@ void DownloadWorker::postImport()
     // At the program's end the processing waits for the next download.
     if (Acquisition::Closing)
         return;
-    emit m_service->postImportStarted();
+    m_views.ordered([&] { emit m_service->postImportStarted(); });
     PostImport(&m_views).ELABORA_DURATA();
-    emit m_service->postImportEnded();
+    m_views.ordered([&] { emit m_service->postImportEnded(); });
 }
 
 DownloadService::DownloadService()
