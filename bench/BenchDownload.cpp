@@ -3,10 +3,12 @@
 // 60 active channels x 20 days x 30 programmes from the local test server on 127.0.0.1:
 //  - the files alone: the 60 checks files and 1,200 day files fetched one after the other with
 //    CopyURLToFile, nothing else (the limit for this shape);
-//  - the walk as the unattended download runs it, without a window: checks files, the day test
+//  - the walk as the program runs it: a request of the download service, on its worker, with
+//    the download and processing windows following it (offscreen): checks files, the day test
 //    of each day, the fetch, the import of each file, then the post-import processing
-//    (durations over 15 days, favourite marking);
-//  - the same walk without the post-import processing.
+//    (durations over 15 days, favourite marking). Meanwhile a 5 ms timer of the window thread
+//    records the longest gap between its ticks: how long the window ever stood still;
+//  - the same walk on a thread of its own without the processing and without windows.
 // Every walk starts from empty listings. Peak memory is the process's resident high-water mark.
 // Last, the import of one day file as large as a day file may be (16 MiB of short lines): the
 // growth of the peak memory while it is fetched and stored.
@@ -17,17 +19,25 @@
 #include "TestProgramFolder.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
+#include "acquisition/DownloadService.h"
+#include "acquisition/DownloadViewImpl.h"
 #include "acquisition/PostImport.h"
 #include "app/Global.h"
 #include "app/Server.h"
 #include "platform/AppPaths.h"
+#include "platform/ui/WindowRegistry.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
 
 #include <sys/resource.h>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -69,10 +79,13 @@ struct Fixture
     QStringList urls;
 };
 
+std::unique_ptr<Fixture> g_fixture;
+
 Fixture &fixture()
 {
-    static Fixture f;
-    return f;
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
 }
 
 int g_failures = 0;
@@ -99,19 +112,62 @@ void BM_FilesAlone(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
+/** The download window as the toolbar's command reaches it, with what follows the service. */
+std::unique_ptr<DownloadViewImpl> g_view;
+
+/** The longest gap between two ticks of the window thread's 5 ms timer in any walk, in ms. */
+double g_longestStall = 0;
+
+/** A request of the download service, as the toolbar's "Scarica" starts it without the
+ *  highlights; returns when it is over. The window thread only runs its event loop meanwhile. */
+void serviceWalk()
+{
+    if (!g_view)
+        g_view = std::make_unique<DownloadViewImpl>();
+    DownloadService *service = DownloadService::instance();
+    QEventLoop loop;
+    QObject::connect(service, &DownloadService::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer sinceTick;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, &loop, [&sinceTick] {
+        g_longestStall = std::max(g_longestStall, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    g_view->downloadSchedules();
+    if (!service->isRunning()) {
+        ++g_failures;
+        return;
+    }
+    sinceTick.start();
+    ticks.start();
+    loop.exec();
+}
+
+/** The walk alone on a thread of its own, without windows and without the processing. */
+void threadWalk()
+{
+    DownloadCycle::Hooks hooks;
+    hooks.postImport = [] {};
+    std::unique_ptr<QThread> thread(QThread::create([hooks] {
+        DownloadCycle(nullptr, hooks).CICLO_TELEVISIONI();
+        Database::closeAll();
+    }));
+    thread->start();
+    thread->wait();
+}
+
 void walk(benchmark::State &state, bool postImport)
 {
     fixture();
     for (auto _ : state) {
         state.PauseTiming();
         emptyListings();
-        DownloadCycle::Hooks hooks;
-        if (!postImport)
-            hooks.postImport = [] {
-            };
-        DownloadCycle cycle(nullptr, hooks);
         state.ResumeTiming();
-        cycle.CICLO_TELEVISIONI();
+        if (postImport)
+            serviceWalk();
+        else
+            threadWalk();
     }
     if (ListingsFixture::programmeCount() != kRows)
         ++g_failures;
@@ -170,7 +226,7 @@ BENCHMARK(BM_PostImportAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     TestHttpServer::clearProxyEnvironment();
     fixture();
     benchmark::Initialize(&argc, argv);
@@ -189,13 +245,15 @@ int main(int argc, char *argv[])
                 walk > 0 ? kRows / (walk / 1000) : 0.0);
     std::printf("post-import alone:           %8.0f ms\n", post);
     if (files > 0) {
-        printFigure("download walk / its files alone", walk / files, "x", "at most 2x");
+        printFigure("download walk / its files alone", walk / files, "x", "at most 1.2x");
         std::printf("walk without post-import / files alone: %5.2fx\n", walkOnly / files);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     printFigure("download walk, peak memory", double(usage.ru_maxrss) / 1024.0, "MB",
                 "under 100 MB");
+    printFigure("download walk, window thread's longest stall", g_longestStall, "ms",
+                "under 50 ms");
     int bigRows = 0;
     double bigMs = 0;
     const double bigGrowth = bigDayFile(&bigRows, &bigMs);
@@ -205,5 +263,10 @@ int main(int argc, char *argv[])
     printFigure("import of a 16 MiB day file, peak memory growth", bigGrowth, "MB", "under 50 MB");
     std::printf("failures: %d\n", g_failures);
     benchmark::Shutdown();
+    // The windows and the program folder go while the application object is there.
+    DownloadService::shutdown();
+    WindowRegistry::unloadAll();
+    g_view.reset();
+    g_fixture.reset();
     return g_failures == 0 ? 0 : 1;
 }
