@@ -15,6 +15,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <signal.h>
 #include <unistd.h>
 
 using namespace ListingsFixture;
@@ -55,7 +60,8 @@ void placeProgram(const TestProgramFolder &folder)
 
 /** Runs "Orvanel Download" in the folder against `server` and returns what it printed; every
  *  message box prints its text there. */
-QByteArray runDownload(const TestProgramFolder &folder, const QString &server, bool *ok)
+QByteArray runDownload(const TestProgramFolder &folder, const QString &server, bool *ok,
+                       std::atomic<qint64> *pid = nullptr)
 {
     *ok = false;
     Database::closeAll();
@@ -70,6 +76,8 @@ QByteArray runDownload(const TestProgramFolder &folder, const QString &server, b
     orvanel.start(folder.filePath("Orvanel"), {"Download"});
     if (!orvanel.waitForStarted())
         return orvanel.errorString().toUtf8();
+    if (pid)
+        *pid = orvanel.processId();
     const bool finished = orvanel.waitForFinished(180000);
     const QByteArray output = orvanel.readAll();
     if (!finished) {
@@ -170,6 +178,7 @@ private slots:
     void downloadsEveryActiveChannelAndEnds();
     void throughARealProxy_data();
     void throughARealProxy();
+    void killedAtAnyMomentLeavesEveryFileWhole();
 };
 
 void TestUnattendedDownload::initTestCase()
@@ -303,6 +312,92 @@ void TestUnattendedDownload::throughARealProxy()
         for (const QByteArray &path : server.paths())
             QVERIFY2(!path.startsWith("/orvanel/database2/"), path.constData());
     }
+}
+
+void TestUnattendedDownload::killedAtAnyMomentLeavesEveryFileWhole()
+{
+    // The download is killed (SIGKILL) again and again: while a file comes, while a day is
+    // stored, during the processing after the walk. Every database file stays whole, every day
+    // holds all its programmes or none, and the next download completes the listings.
+    TestProgramFolder folder;
+    QVERIFY(folder.isValid());
+    placeProgram(folder);
+    constexpr int kChannels = 4;
+    constexpr int kLines = 400;
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}, {3, "Tre", true, 3},
+                 {4, "Quattro", true, 4}});
+    TestHttpServer server;
+    QVERIFY(server.isListening());
+    const QDate first = QDate::currentDate();
+    for (int code = 1; code <= kChannels; ++code)
+        serveChannel(server, code, first, 21, kLines);
+
+    const auto dayFilesAsked = [&server] {
+        int asked = 0;
+        for (const QByteArray &path : server.paths())
+            asked += path.startsWith("/orvanel/database2/") ? 1 : 0;
+        return asked;
+    };
+    const auto everyFileWhole = [&folder, first] {
+        for (const DbFile file : {DbFile::Programmi, DbFile::Palinsesti, DbFile::Preferiti,
+                                  DbFile::Config, DbFile::Config2}) {
+            QSqlQuery check(folder.db(file));
+            QVERIFY(check.exec("PRAGMA integrity_check"));
+            QVERIFY(check.next());
+            QCOMPARE(check.value(0).toString(), QString("ok"));
+        }
+        QSqlQuery days(folder.db(DbFile::Programmi));
+        QVERIFY(days.exec("SELECT Palinsesto, Data, COUNT(*) FROM Programmi GROUP BY 1, 2"));
+        while (days.next())
+            QVERIFY2(days.value(2).toInt() == kLines,
+                     qPrintable(days.value(0).toString() + ' ' + days.value(1).toString()));
+    };
+
+    // The moments: the server kills the program when a day file is asked for, at once (a file
+    // on its way) or a moment later (a day being stored), or after the last day file (the
+    // processing).
+    struct Moment
+    {
+        int dayFile;   ///< the n-th day file asked for in this run
+        int delayMs;
+    };
+    const Moment moments[] = {{2, 0}, {9, 15}, {17, 4}, {12, 40}, {-1, 80}};
+    for (const Moment &moment : moments) {
+        // The days this run asks for: the ones the runs before did not store.
+        const int missing = kChannels * 20
+                            - count(folder.db(DbFile::Programmi),
+                                    "SELECT COUNT(*) FROM (SELECT DISTINCT Palinsesto, Data "
+                                    "FROM Programmi)");
+        const int killAt = moment.dayFile < 0 ? missing : qMin(moment.dayFile, missing);
+        QVERIFY(killAt > 0);
+        std::atomic<qint64> pid = 0;
+        const int before = dayFilesAsked();
+        server.setRequestHook(nullptr, [&, before, killAt](const TestHttpServer::Request &request) {
+            if (!request.path.startsWith("/orvanel/database2/"))
+                return;
+            if (dayFilesAsked() - before != killAt)
+                return;
+            const qint64 victim = pid;
+            std::thread([victim, delay = moment.delayMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                ::kill(pid_t(victim), SIGKILL);
+            }).detach();
+        });
+        bool ok = false;
+        const QByteArray output = runDownload(folder, server.baseUrl(), &ok, &pid);
+        server.setRequestHook(nullptr, {});
+        QVERIFY2(!ok, output.constData()); // it was killed
+        everyFileWhole();
+        Database::closeAll();
+    }
+
+    // The next download completes what the killed ones left.
+    bool ok = false;
+    const QByteArray output = runDownload(folder, server.baseUrl(), &ok);
+    QVERIFY2(ok, output.constData());
+    everyFileWhole();
+    QCOMPARE(count(folder.db(DbFile::Programmi), "SELECT COUNT(*) FROM Programmi"),
+             kChannels * 20 * kLines);
 }
 
 QTEST_GUILESS_MAIN(TestUnattendedDownload)

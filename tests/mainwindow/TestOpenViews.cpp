@@ -80,6 +80,7 @@ private slots:
     void marksSetOnTheCard();
     void channelChoice();
     void usingTheWindowsDuringADownload();
+    void cleanUpDuringADownloadWaits();
 
 private:
     FrmSchedaGiorno *openGrid();
@@ -321,6 +322,37 @@ void TestOpenViews::usingTheWindowsDuringADownload()
     ProcessEnd::reset();
     ProcessEnd::setHandler({});
     delete main;
+}
+
+void TestOpenViews::cleanUpDuringADownloadWaits()
+{
+    // "Pulisci Database Completamente" while the download stores a big day: the delete waits for
+    // the day's transaction instead of failing, and the listings stay whole.
+    serveChannel(m_env->server, 1, kToday, 20, 3);
+    m_env->server.setRoute(dayPath(1, kToday.addDays(1)), dayFile(1, kToday.addDays(1), 3000));
+    bool cleaned = false;
+    QString failure;
+    QObject context;
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path != dayPath(1, kToday.addDays(2)))
+            return;
+        DbError error;
+        cleaned = ListingsCleanup::deleteAll(&error);
+        failure = error.text();
+    });
+    m_download.downloadSchedules();
+    QTRY_VERIFY_WITH_TIMEOUT(!DownloadService::instance()->isRunning(), 60000);
+    m_env->server.setRequestHook(nullptr, {});
+
+    QVERIFY2(cleaned, qPrintable(failure));
+    QVERIFY(programmes("Uno", kToday).isEmpty()); // stored before the clean-up
+    for (int d = 1; d < 20; ++d) {
+        const int rows = programmes("Uno", kToday.addDays(d)).size();
+        QVERIFY2(rows == 0 || rows == (d == 1 ? 3000 : 3), qPrintable(QString::number(d)));
+        if (d > 2)
+            QCOMPARE(rows, 3); // asked for after the clean-up
+    }
+    QVERIFY(m_env->messages.texts().isEmpty());
 }
 
 QTEST_MAIN(TestOpenViews)
