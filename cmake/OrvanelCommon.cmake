@@ -17,6 +17,12 @@ if(ORVANEL_SANITIZE)
     target_link_options(orvanel_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(ORVANEL_TSAN)
+    # Qt itself is not instrumented: tests/tsan.supp keeps its own internals out of the reports.
+    target_compile_options(orvanel_common INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(orvanel_common INTERFACE -fsanitize=thread)
+endif()
+
 if(ORVANEL_FUZZ)
     # Coverage for libFuzzer in every library; the fuzz targets link the fuzzer's own main.
     target_compile_options(orvanel_common INTERFACE

@@ -6,6 +6,8 @@
 #                       a table of their figures and targets
 #   tools/dev.sh screenshot [file.png]  build, start Orvanel on a virtual screen, save a picture,
 #                                       and one of the day card (file-scheda.png)
+#   tools/dev.sh tsan [test regex]  build with ThreadSanitizer and run the download's tests (or
+#                                   the tests the regex names)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-run}
@@ -59,6 +61,22 @@ test)
     cmake --build build/ci -j "$jobs"
     QT_QPA_PLATFORM=offscreen ctest --test-dir build/ci --output-on-failure -j "$jobs"
     ;;
+tsan)
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+          -DORVANEL_TSAN=ON -DORVANEL_BUILD_BENCH=OFF
+    # The tests of the download's road and of what meets it across threads, unless named.
+    road="TestDatabase|TestDownloadCycle|TestUrlFetch|TestFileListSync|TestPostImport"
+    road+="|TestFrmDownload|TestScriptDays|TestUnattendedDownload|TestOpenViews|TestListingsChanges"
+    if [ -n "${2:-}" ]; then
+        cmake --build build/tsan -j "$jobs"
+    else
+        cmake --build build/tsan -j "$jobs" --target ${road//|/ } Orvanel
+    fi
+    # Every report fails its test (ThreadSanitizer's exit code); tests/tsan.supp says what is
+    # left out and why.
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
+        -R "^(${2:-$road})\$"
+    ;;
 bench)
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANEL_BUILD_TESTS=OFF
     cmake --build build/bench -j "$jobs"
@@ -83,7 +101,7 @@ bench)
     fi
     ;;
 *)
-    echo "usage: tools/dev.sh run|test|bench|screenshot" >&2
+    echo "usage: tools/dev.sh run|test|bench|screenshot|tsan" >&2
     exit 2
     ;;
 esac
