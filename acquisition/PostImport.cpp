@@ -25,23 +25,24 @@ struct Start
     QVariant durata;
 };
 
-/** The channel's programmes of one day in their order, by a prepared query of rowid, ORA and
+/** The channel's programmes of one day in their order, by a prepared read of rowid, ORA and
  *  Durata; empty also when they cannot be read. */
-std::vector<Start> startsOf(QSqlQuery &query, const QString &channel, const QDate &date)
+std::vector<Start> startsOf(BulkStatement &select, const QString &channel, const QDate &date)
 {
     std::vector<Start> starts;
-    query.bindValue(0, DayKey::of(date));
-    query.bindValue(1, channel);
+    select.bindInt(1, DayKey::of(date));
+    select.bindText(2, channel);
     DbError error;
-    if (!Database::exec(query, &error)) {
+    while (select.next(&error))
+        starts.push_back({select.value(0).toLongLong(), select.value(1), select.value(2)});
+    // A finished read holds no snapshot of the listings while the durations are written.
+    select.reset();
+    if (error.isError()) {
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("durate: lettura di %1 del %2 non riuscita: %3")
                    .arg(channel, DayKey::text(date), error.text());
-        return starts;
+        starts.clear();
     }
-    while (query.next())
-        starts.push_back({query.value(0).toLongLong(), query.value(1), query.value(2)});
-    query.finish();
     return starts;
 }
 
@@ -68,7 +69,12 @@ int PostImport::minutesBetween(QStringView from, QStringView to)
     const auto part = [](QStringView time, qsizetype start, qsizetype length) {
         if (start >= time.size())
             return 0;
-        return int(Vb::val(time.sliced(start, qMin(length, time.size() - start))));
+        const QStringView digits = time.sliced(start, qMin(length, time.size() - start));
+        // Nearly every start time is "hh:mm": two digits need no number reading.
+        if (digits.size() == 2 && digits[0].isDigit() && digits[1].isDigit()
+            && digits[0].unicode() < 128 && digits[1].unicode() < 128)
+            return (digits[0].unicode() - u'0') * 10 + (digits[1].unicode() - u'0');
+        return int(Vb::val(digits));
     };
     const int h1 = part(from, 0, 2);
     const int m1 = part(from, 3, 2);
@@ -138,12 +144,11 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
         logFailure(QStringLiteral("apertura dei programmi"), error);
         return;
     }
-    QSqlQuery query
-        = Database::prepare(*db,
-                            QStringLiteral("SELECT rowid, [ORA], [Durata] FROM Programmi "
-                                           "WHERE [Data] = ? AND [Palinsesto] = ? "
-                                           "ORDER BY [Numerazione], rowid"),
-                            &error);
+    BulkStatement query(*db,
+                        QStringLiteral("SELECT rowid, [ORA], [Durata] FROM Programmi "
+                                       "WHERE [Data] = ? AND [Palinsesto] = ? "
+                                       "ORDER BY [Numerazione], rowid"),
+                        &error);
     const QString name = Listings::storedChannelName(channel);
     // The durations of the channel's days, written together when its walk ends.
     std::vector<std::pair<qint64, int>> durations;
