@@ -293,12 +293,13 @@ void FrmSchedaGiorno::build()
     auto model = std::make_unique<GridModel>(currentDate().addDays(-1),
                                              dayCount(Global::Config.GiorniGriglia));
     GridLoader::loadChannels(model.get());
-    // The rows a screen can show are read now, the others right after the grid's first paint
-    // (or when something reads the grid before): the bar counts the first ones.
-    const QScreen *screen = this->screen();
-    const int screenRows = screen ? screen->availableGeometry().height() / Twips::toPixels(RowHeight)
-                                  : 30;
-    const int firstRows = std::min(model->rowCount(), screenRows + 1);
+    // The rows the window can show are read now (it is not laid out yet: its outer height is the
+    // bound), the others right after the grid's first paint, or when something reads the grid
+    // before; painting reads any row it needs that is not there yet. The bar counts the first.
+    int height = window()->height();
+    if (const QScreen *screen = this->screen())
+        height = std::min(height, screen->availableGeometry().height());
+    const int firstRows = std::min(model->rowCount(), height / Twips::toPixels(RowHeight) + 1);
     Progress::setRange(firstRows);
     Progress::step(Global::lang(LangEntry::GridBuilding));
     yieldToUi();
