@@ -57,6 +57,8 @@ FrmConfig::FrmConfig()
     : FormWindow(Placement::OverMain)
 {
     setObjectName(QStringLiteral("FrmConfig"));
+    // Esc closes it as its close box does, asking about changes not applied.
+    setClosesOnEscape(true);
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));
 
     const TitleBand band
