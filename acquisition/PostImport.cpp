@@ -4,6 +4,7 @@
 #include "acquisition/Listings.h"
 #include "app/Database.h"
 #include "app/DayKey.h"
+#include "app/FavouriteMarking.h"
 #include "app/LangEntry.h"
 #include "app/Global.h"
 #include "platform/Clock.h"
@@ -201,18 +202,18 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
 void PostImport::METTI_PREFERITI()
 {
     DbError error;
-    // A favourite without any title (not even an empty one) has no pattern.
-    std::vector<std::optional<QString>> patterns;
+    // A favourite without any title (not even an empty one) has no pattern, but counts.
+    QStringList patterns;
+    int count = 0;
     if (const auto favourites = Database::open(DbFile::Preferiti, &error)) {
         QSqlQuery query;
         if (Database::exec(*favourites,
                            QStringLiteral("SELECT [Titolo] FROM Preferiti ORDER BY rowid"), {},
                            &query, &error)) {
-            while (query.next()) {
+            for (; query.next(); ++count) {
                 const QVariant title = query.value(0);
-                patterns.push_back(title.isNull()
-                                       ? std::nullopt
-                                       : std::optional(favouritePattern(title.toString())));
+                if (!title.isNull())
+                    patterns.append(favouritePattern(title.toString()));
             }
         } else {
             logFailure(QStringLiteral("lettura dei preferiti"), error);
@@ -222,7 +223,6 @@ void PostImport::METTI_PREFERITI()
     }
 
     Acquisition::InterrompiCiclo = false;
-    const int count = int(patterns.size());
     if (m_view)
         m_view->setUpperRange(0, count);
 
@@ -231,31 +231,15 @@ void PostImport::METTI_PREFERITI()
         logFailure(QStringLiteral("apertura dei programmi"), error);
         return;
     }
-    const bool marked = inTransaction(*db, &error, [&] {
-        BulkStatement mark(*db,
-                           QStringLiteral("UPDATE Programmi SET [Marked] = '1' "
-                                          "WHERE JETLIKE([Titolo], ?) "
-                                          "AND ([Marked] IS NULL OR [Marked] <> '1')"),
-                           &error);
-        if (!mark.isValid())
-            return false;
-        int counter = 0;
-        for (const std::optional<QString> &pattern : patterns) {
-            if (m_view) {
-                m_view->setUpperValue(counter);
-                m_view->setCounterText(
-                    QStringLiteral("Fase 2 - Ricerca Preferiti: %1/%2").arg(counter).arg(count));
-            }
-            ++counter;
-            if (!pattern)
-                continue;
-            mark.bindText(1, *pattern);
-            DbError rowError;
-            if (!mark.exec(&rowError))
-                logFailure(QStringLiteral("preferito %1").arg(*pattern), rowError);
+    // One pass over the listings for every favourite; the counter moves on by one favourite's
+    // share of the listings.
+    const auto counter = [&](int step) {
+        if (m_view) {
+            m_view->setUpperValue(step);
+            m_view->setCounterText(
+                QStringLiteral("Fase 2 - Ricerca Preferiti: %1/%2").arg(step).arg(count));
         }
-        return true;
-    });
-    if (!marked)
+    };
+    if (!FavouriteMarking::markAll(*db, patterns, nullptr, &error, count, counter))
         logFailure(QStringLiteral("segno dei preferiti"), error);
 }
