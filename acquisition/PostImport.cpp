@@ -57,12 +57,10 @@ PostImport::PostImport(PostImportView *view)
     : m_view(view)
 {}
 
-void PostImport::yield()
+void PostImport::betweenSteps()
 {
     if (m_view)
-        m_view->yieldToUi();
-    else
-        ::yieldToUi();
+        m_view->betweenSteps();
 }
 
 int PostImport::minutesBetween(QStringView from, QStringView to)
@@ -100,7 +98,7 @@ void PostImport::CICLO_DURATA()
 {
     if (m_view)
         m_view->setPhaseText(Global::lang(LangEntry::ProcessingDurations));
-    yield();
+    betweenSteps();
 
     QStringList channels;
     DbError error;
@@ -127,7 +125,7 @@ void PostImport::CICLO_DURATA()
         m_view->setPhaseText(Global::lang(LangEntry::ProcessingFavourites));
         m_view->fillBars();
     }
-    yield();
+    betweenSteps();
 }
 
 void PostImport::CALCOLA_DURATA(const QString &channel)
@@ -174,7 +172,7 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
         }
         cursor = cursor.addDays(1);
         day = std::move(next);
-        yield();
+        betweenSteps();
     }
 
     const bool written
@@ -196,7 +194,7 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
         logFailure(QStringLiteral("durate di %1").arg(name), error);
     if (m_view)
         m_view->setLowerValue(1);
-    yield();
+    betweenSteps();
 }
 
 void PostImport::METTI_PREFERITI()

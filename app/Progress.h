@@ -9,7 +9,8 @@
  * benchmark without windows) every report goes nowhere.
  *
  * Every report but the range and the end lets the windows repaint (one yield); a bar value
- * that comes within 20 ms of the last one shown waits, without a yield.
+ * that comes within 20 ms of the last one shown waits, without a yield. A report made on another
+ * thread (the download's worker) reaches the windows from the window thread's event loop.
  */
 class ProgressReport
 {
