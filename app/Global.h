@@ -32,21 +32,11 @@ struct State
     qint16 FiltroTV = 0;                  ///< channel category of the tree, 0 = all
     bool AggiornamentoVerificato = false; ///< the new-version check ran in this process
 
-    /** Answer of the most recent confirmation box (1 = OK). */
-    qint16 Risposta = 0;
-
     // Main-window state that other windows read and write.
-    int VistaAttiva = 0; ///< 1 day card, 2 report, 3 grid, 4 MyTV, 0 none yet
-    QString TVDaSelezionare;
     int StatoAvviso = 0;   ///< 1 while the watch-list notice blinks
     int ContaHover = 0;    ///< hover-delay ticks
-    qint32 CellaHover = -1; ///< grid cell under the pointer
-    bool MonitorTrovato = false;
+    qint32 CellaHover = -1;    ///< grid cell under the pointer
     bool TipsAllAvvio = false; ///< the start-up opened the tip of the day; its load clears it
-
-    // Programme keys: the programme card's and the hover card's.
-    QString PopData, PopPalinsesto, PopNumerazione;
-    QString GhostData, GhostPalinsesto, GhostNumerazione;
 
     /** The configuration record (both Config tables). */
     ConfigRecord Config;
@@ -67,20 +57,10 @@ inline bool &FirstTime = state.FirstTime;
 inline bool &AvvioInCorso = state.AvvioInCorso;
 inline qint16 &FiltroTV = state.FiltroTV;
 inline bool &AggiornamentoVerificato = state.AggiornamentoVerificato;
-inline qint16 &Risposta = state.Risposta;
-inline int &VistaAttiva = state.VistaAttiva;
-inline QString &TVDaSelezionare = state.TVDaSelezionare;
 inline int &StatoAvviso = state.StatoAvviso;
 inline int &ContaHover = state.ContaHover;
 inline qint32 &CellaHover = state.CellaHover;
-inline bool &MonitorTrovato = state.MonitorTrovato;
 inline bool &TipsAllAvvio = state.TipsAllAvvio;
-inline QString &PopData = state.PopData;
-inline QString &PopPalinsesto = state.PopPalinsesto;
-inline QString &PopNumerazione = state.PopNumerazione;
-inline QString &GhostData = state.GhostData;
-inline QString &GhostPalinsesto = state.GhostPalinsesto;
-inline QString &GhostNumerazione = state.GhostNumerazione;
 inline ConfigRecord &Config = state.Config;
 inline std::array<QString, LangEntries> &LANG = state.LANG;
 

@@ -32,7 +32,12 @@ public:
     virtual QDate currentDate() const = 0;
     /** Moves the calendar from another window: no label refresh, no dispatch. */
     virtual void setCurrentDate(const QDate &date) = 0;
-    /** Redraws the active view named by Global::VistaAttiva for the current date. */
+    /** The active view (VistaAttiva), which a new date or channel redraws: 1 day card, 2 report,
+     *  3 grid, 4 MyTV, 0 none chosen yet. */
+    virtual int activeView() const = 0;
+    /** A view window says that it became the active view (at its load and activation). */
+    virtual void setActiveView(int view) = 0;
+    /** Redraws the active view for the current date. */
     virtual void SMISTAMENTO_VISUALIZZAZIONI() = 0;
 };
 
@@ -44,8 +49,8 @@ public:
 
     /** Rebuilds the channel tree. */
     virtual void LOAD_TV() = 0;
-    /** Selects Global::TVDaSelezionare in the channel tree. */
-    virtual void SEARCH_TV_TREE() = 0;
+    /** Selects the node whose text is `channel` (letter case counts); no node, no change. */
+    virtual void SEARCH_TV_TREE(const QString &channel) = 0;
     virtual void showChannelPanel() = 0;
     /** Hides the panel, as opening the grid does. */
     virtual void hideChannelPanel() = 0;
@@ -188,7 +193,7 @@ public:
     virtual ~WatchListsView() = default;
 
     /** Loads the watch-list window without showing it and runs its search from the current
-     *  date (the start-up's search); true, and Global::MonitorTrovato set, on a find. */
+     *  date (the start-up's search); true when it found programmes. */
     virtual bool searchWatchList() = 0;
     /** Shows the watch-list window in front, loading it first, with its last search's results. */
     virtual void showWatchList() = 0;

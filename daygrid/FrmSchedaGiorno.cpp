@@ -237,7 +237,7 @@ void FrmSchedaGiorno::logRefusedBuild()
 
 void FrmSchedaGiorno::formLoad()
 {
-    Global::VistaAttiva = 3;
+    becomeActiveView();
     ReentryGuard guard(s_building);
     if (!guard.entered())
         return;
@@ -255,9 +255,15 @@ void FrmSchedaGiorno::formLoad()
     yieldToUi();
 }
 
+void FrmSchedaGiorno::becomeActiveView()
+{
+    if (DateView *date = Views::date())
+        date->setActiveView(3);
+}
+
 void FrmSchedaGiorno::formActivate()
 {
-    Global::VistaAttiva = 3;
+    becomeActiveView();
     applyLanguageTexts(kTexts);
     fitToolbar(); // the captions may have changed
 }
@@ -521,14 +527,13 @@ void FrmSchedaGiorno::ImgTV_Click(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    Global::VistaAttiva = 1;
-    Global::TVDaSelezionare = m_model->channels()[row].name;
     DateView *date = Views::date();
     if (!date)
         return;
+    date->setActiveView(1);
     date->setCurrentDate(dayInView());
     if (ChannelPanelView *panel = Views::channelPanel())
-        panel->SEARCH_TV_TREE();
+        panel->SEARCH_TV_TREE(m_model->channels()[row].name);
     date->SMISTAMENTO_VISUALIZZAZIONI();
 }
 

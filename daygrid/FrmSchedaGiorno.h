@@ -93,6 +93,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /** The grid is the active view of the main window (3). */
+    void becomeActiveView();
+
     enum class AfterBuild {
         JumpToNow,
         KeepView, ///< the same day, half hour and first row as before, else the jump to now

@@ -286,11 +286,8 @@ void FrmMain::MDIForm_Load()
 
     setSplashText(QStringLiteral("Analisi Monitor"));
     step([this] {
-        Global::MonitorTrovato = false;
         StatusBar1->clearPanelPicture();
-        if (m_hooks.watchListSearch)
-            m_hooks.watchListSearch();
-        if (Global::MonitorTrovato) {
+        if (m_hooks.watchListSearch && m_hooks.watchListSearch()) {
             Global::StatoAvviso = 1;
             Timer2->start();
         }
@@ -313,7 +310,7 @@ void FrmMain::MDIForm_Load()
 
     if (Global::Config.griglia) {
         if (Global::AvvioInCorso) {
-            Global::VistaAttiva = 3;
+            m_vistaAttiva = 3;
             setSplashText(QStringLiteral("Costruzione Griglia"));
         }
         DayGridView *grid = Views::dayGrid();
@@ -481,7 +478,7 @@ void FrmMain::MonthView1_DateClick()
 
 void FrmMain::TreeView1_NodeClick()
 {
-    Global::VistaAttiva = 1;
+    m_vistaAttiva = 1;
     SMISTAMENTO_VISUALIZZAZIONI();
 }
 
@@ -491,7 +488,7 @@ void FrmMain::SMISTAMENTO_VISUALIZZAZIONI()
     // A view that is not there is the old "object not set": "*" in panel 3, and nothing else.
     // Any other failure of the view leaves no mark.
     const QString failure = quietly(where, [this, &where] {
-        switch (Global::VistaAttiva) {
+        switch (m_vistaAttiva) {
         case 2:
             if (CardsView *cards = Views::cards())
                 cards->showReport();
@@ -567,11 +564,11 @@ void FrmMain::LOAD_TV()
     }
 }
 
-void FrmMain::SEARCH_TV_TREE()
+void FrmMain::SEARCH_TV_TREE(const QString &channel)
 {
     QTreeWidgetItemIterator it(TreeView1);
     for (; *it; ++it) {
-        if ((*it)->text(0) == Global::TVDaSelezionare) {
+        if ((*it)->text(0) == channel) {
             TreeView1->setCurrentItem(*it);
             return;
         }
@@ -610,10 +607,9 @@ namespace {
 /** Asks, deletes, and confirms only a delete that worked; a failure leaves "-" in panel 1. */
 void cleanUpOnRequest(const QString &where, bool (*remove)(DbError *))
 {
-    Global::Risposta = qint16(
-        msgBox(Global::lang(LangEntry::CleanUpQuestion), MsgButtons::OkCancel,
-               Global::lang(LangEntry::CleanUpTitle), MsgIcon::Question));
-    if (Global::Risposta != MsgAnswer::Ok)
+    if (msgBox(Global::lang(LangEntry::CleanUpQuestion), MsgButtons::OkCancel,
+               Global::lang(LangEntry::CleanUpTitle), MsgIcon::Question)
+        != MsgAnswer::Ok)
         return;
     DbError error;
     if (!remove(&error)) {

@@ -48,9 +48,9 @@ public:
      */
     struct Hooks
     {
-        /** Loads the watch-list window hidden and runs its search, which sets
-         *  Global::MonitorTrovato when it finds programmes. */
-        std::function<void()> watchListSearch;
+        /** Loads the watch-list window hidden and runs its search; true when it found
+         *  programmes (the notice then blinks). */
+        std::function<bool()> watchListSearch;
         /** Shows the tip of the day as opened by the start-up (the tip window decides from its
          *  own setting whether it stays). */
         std::function<void()> showTipAtStartup;
@@ -76,10 +76,12 @@ public:
     // DateView
     QDate currentDate() const override;
     void setCurrentDate(const QDate &date) override;
+    int activeView() const override { return m_vistaAttiva; }
+    void setActiveView(int view) override { m_vistaAttiva = view; }
     void SMISTAMENTO_VISUALIZZAZIONI() override;
     // ChannelPanelView
     void LOAD_TV() override;
-    void SEARCH_TV_TREE() override;
+    void SEARCH_TV_TREE(const QString &channel) override;
     void showChannelPanel() override;
     void hideChannelPanel() override;
     // HoverDelayView
@@ -238,6 +240,9 @@ private:
     void pointerLeftGrid(bool hideCategoryBox);
 
     Hooks m_hooks;
+    /** The active view (VistaAttiva): set by the tree click, the grid start and the view windows
+     *  through DateView; only overwritten, never reset. */
+    int m_vistaAttiva = 0;
     ReminderSchedule m_reminders;
     bool m_checkingReminders = false;
     bool m_noticeShown = false; ///< the blink's current half: picture and text shown

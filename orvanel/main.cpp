@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     };
     FrmMain::Hooks hooks;
     hooks.watchListSearch = [] {
-        Views::watchLists()->searchWatchList();
+        return Views::watchLists()->searchWatchList();
     };
     hooks.showWatchList = [] {
         Views::watchLists()->showWatchList();

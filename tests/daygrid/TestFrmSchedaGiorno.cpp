@@ -187,7 +187,7 @@ void TestFrmSchedaGiorno::opensAtNowAndShowsTheDay()
     InterfaceLanguage::apply(InterfaceLanguage::localeOf(QStringLiteral("Italiano.ini")));
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
-    QCOMPARE(Global::VistaAttiva, 3);
+    QCOMPARE(m_date->view, 3);
     QCOMPARE(grid->builds(), 1);
     QCOMPARE(grid->model().firstDay(), kToday.addDays(-1));
     QCOMPARE(grid->model().rowCount(), 3);
@@ -230,8 +230,7 @@ void TestFrmSchedaGiorno::logoClickShowsTheChannelsDayCard()
     m_calls.clear();
     const QRect logo = grid->grid()->channelBoxRect(1);
     QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {}, logo.center());
-    QCOMPARE(Global::VistaAttiva, 1);
-    QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Canale 5"));
+    QCOMPARE(m_date->view, 1);
     QCOMPARE(m_calls,
              (QStringList{"date.set 2026-12-11", "panel.search Canale 5", "date.dispatch 1"}));
     QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>()); // the grid stays loaded behind
@@ -652,7 +651,7 @@ void TestFrmSchedaGiorno::closedGridIsBuiltOnceWhenAskedAgain()
     QVERIFY(!Views::dayGrid()->isLoaded());
     QVERIFY(m_card->hoverKeys.isEmpty());
 
-    Global::VistaAttiva = 3;
+    m_date->view = 3;
     Views::dayGrid()->RICARICA_GRIGLIA();
     FrmSchedaGiorno *again = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
     QVERIFY(again);
@@ -693,9 +692,9 @@ void TestFrmSchedaGiorno::standaloneWithoutMainWindow()
     QVERIFY(grid->isWindow());
     QCOMPARE(grid->model().firstDay(), kToday);
     QCOMPARE(grid->grid()->timeScroll(), 2 * 9 + 47);
+    // Without a main window there is no active view to switch and no tree to select in.
     grid->ImgTV_Click(2);
-    QCOMPARE(Global::VistaAttiva, 1);
-    QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Italia 1"));
+    QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>());
     button(grid, "help")->trigger();
 }
 
@@ -752,9 +751,9 @@ void TestFrmSchedaGiorno::activationTexts()
     Global::LANG[69] = "Stampa";
     Global::LANG[154] = "Ricostruisci";
     Global::LANG[27] = "Aiuto";
-    Global::VistaAttiva = 1;
+    m_date->view = 1;
     grid->formActivate();
-    QCOMPARE(Global::VistaAttiva, 3);
+    QCOMPARE(m_date->view, 3);
     QCOMPARE(grid->windowTitle(), QStringLiteral("Griglia dei programmi"));
     QCOMPARE(grid->LabTitoloBar->text(), QStringLiteral("Griglia dei programmi"));
     QCOMPARE(button(grid, "print")->text(), QStringLiteral("Stampa"));

@@ -217,6 +217,7 @@ void TestFrmMain::init()
     m_hooks = {};
     m_hooks.watchListSearch = [] {
         g_calls << "watchList";
+        return false;
     };
     m_hooks.showTipAtStartup = [] {
         // The tip window learns from the flag that the start-up opened it.
@@ -293,12 +294,12 @@ void TestFrmMain::loadSequence()
     if (found)
         m_hooks.watchListSearch = [] {
             g_calls << "watchList";
-            Global::MonitorTrovato = true;
+            return true;
         };
     m_window = FrmMain::showMainWindow(m_hooks);
 
     QCOMPARE(g_calls, calls);
-    QCOMPARE(Global::VistaAttiva, griglia ? 3 : 0);
+    QCOMPARE(m_window->activeView(), griglia ? 3 : 0);
     QCOMPARE(m_window->Picture3->isVisibleTo(m_window), !griglia);
     QVERIFY(m_window->Picture2->isVisibleTo(m_window));
     QVERIFY(!m_window->Picture4->isVisibleTo(m_window));
@@ -333,6 +334,7 @@ void TestFrmMain::loadWritesOnTheSplash()
     QStringList seen;
     m_hooks.watchListSearch = [&seen] {
         seen << WindowRegistry::ifLoaded<FrmInizio>()->findChild<QLabel *>("Label1")->text();
+        return false;
     };
     Global::Config.griglia = true;
     m_window = FrmMain::showMainWindow(m_hooks);
@@ -444,7 +446,7 @@ void TestFrmMain::closeDuringYieldingJobEndsOnce()
             closesSeen = m_terminations;
         }
     };
-    Global::VistaAttiva = 1;
+    m_window->setActiveView(1);
     m_window->SMISTAMENTO_VISUALIZZAZIONI();
     QCOMPARE(closesSeen, 1);
     QCOMPARE(m_saves, 1);
@@ -532,13 +534,12 @@ void TestFrmMain::dispatch()
     QFETCH(int, mode);
     QFETCH(QString, call);
     startWindow();
-    Global::TVDaSelezionare = "Uno";
-    m_window->SEARCH_TV_TREE();
-    Global::VistaAttiva = mode;
+    m_window->SEARCH_TV_TREE("Uno");
+    m_window->setActiveView(mode);
     m_window->MonthView1->setSelectedDate(QDate(2026, 12, 13)); // what a click does first
     emit m_window->MonthView1->clicked(QDate(2026, 12, 13));
     QCOMPARE(g_calls, QStringList{call});
-    QCOMPARE(Global::VistaAttiva, mode); // the dispatch does not change the view mode
+    QCOMPARE(m_window->activeView(), mode); // the dispatch does not change the view mode
 }
 
 void TestFrmMain::calendarClickOnSelectedDate()
@@ -593,12 +594,12 @@ void TestFrmMain::treeClickShowsDayCard()
     Global::Config.griglia = false;
     startWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    Global::VistaAttiva = 3;
+    m_window->setActiveView(3);
     QTreeWidgetItem *channel = m_window->TreeView1->topLevelItem(0)->child(2);
     QCOMPARE(channel->text(0), QStringLiteral("Tre"));
     QTest::mouseClick(m_window->TreeView1->viewport(), Qt::LeftButton, {},
                       m_window->TreeView1->visualItemRect(channel).center());
-    QCOMPARE(Global::VistaAttiva, 1);
+    QCOMPARE(m_window->activeView(), 1);
     QCOMPARE(g_calls, QStringList{"cards.day Tre 20261212"});
     QCOMPARE(m_window->selectedChannel(), QStringLiteral("Tre"));
 }
@@ -607,18 +608,14 @@ void TestFrmMain::searchTree()
 {
     startWindow();
     QTreeWidget *tree = m_window->TreeView1;
-    Global::TVDaSelezionare = "due"; // letter case counts
-    m_window->SEARCH_TV_TREE();
+    m_window->SEARCH_TV_TREE("due"); // letter case counts
     QCOMPARE(tree->currentItem(), nullptr);
-    Global::TVDaSelezionare = "Due";
-    m_window->SEARCH_TV_TREE();
+    m_window->SEARCH_TV_TREE("Due");
     QCOMPARE(m_window->selectedChannel(), QStringLiteral("Due"));
-    Global::TVDaSelezionare = "Palinsesti Disponibili";
-    m_window->SEARCH_TV_TREE();
+    m_window->SEARCH_TV_TREE("Palinsesti Disponibili");
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(m_window->selectedChannel(), QStringLiteral("R"));
-    Global::TVDaSelezionare = "Nessuno";
-    m_window->SEARCH_TV_TREE();
+    m_window->SEARCH_TV_TREE("Nessuno");
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0)); // unchanged
     QVERIFY(g_calls.isEmpty());                           // selecting is not clicking
 }
@@ -773,7 +770,6 @@ void TestFrmMain::cleanUpMenus()
     QCOMPARE(m_messages->texts(), boxes);
     QCOMPARE(m_messages->requests().first().title, QStringLiteral("Titolo"));
     QCOMPARE(m_messages->requests().first().buttons, MsgButtons::OkCancel);
-    QCOMPARE(Global::Risposta, qint16(answer));
     QCOMPARE(m_window->StatusBar1->panelText(1), marker);
     if (left >= 0)
         QCOMPARE(programmeCount(db), left);
@@ -862,7 +858,7 @@ void TestFrmMain::noticeBlink()
     // The window's panel 2 follows the steps, picture and text together; without its picture
     // the notice blinks as text.
     m_hooks.watchListSearch = [statoAvviso] {
-        Global::MonitorTrovato = statoAvviso == 1;
+        return statoAvviso == 1;
     };
     startWindow();
     MainStatusBar *bar = m_window->StatusBar1;
@@ -894,7 +890,7 @@ void TestFrmMain::noticeAcknowledgement()
     QFETCH(int, panel);
     int watchLists = 0;
     m_hooks.watchListSearch = [found] {
-        Global::MonitorTrovato = found;
+        return found;
     };
     m_hooks.showWatchList = [&watchLists] {
         ++watchLists;
@@ -1178,7 +1174,7 @@ void TestFrmMain::downloadCommands()
     QFETCH(QStringList, calls);
     QFETCH(bool, panelHidden);
     FrmMain *w = startWindow();
-    Global::VistaAttiva = vistaAttiva;
+    w->setActiveView(vistaAttiva);
     m_download->running = running;
     w->Picture3->show();
     if (command == "toolbar") {
