@@ -208,6 +208,18 @@ void Database::close(const QString &path)
     }
 }
 
+void Database::close(const QString &path, Mode mode)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
+    const QString name = connectionName(canonical, mode);
+    if (openConnections().erase(name) == 0)
+        return;
+    endConnection(name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 void Database::closeAll()
 {
     auto &names = openConnections();

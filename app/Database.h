@@ -53,6 +53,9 @@ public:
 
     /** Closes the connections to one file (both modes). */
     static void close(const QString &path);
+    /** Closes this thread's connection to one file in one mode only: a check that reads with its
+     *  own read-only connection leaves the program's read-write one open. */
+    static void close(const QString &path, Mode mode);
     /** Closes every connection and forgets it (tests, tools). */
     static void closeAll();
     /**

@@ -64,6 +64,9 @@ public:
 
     /** Starts or stops the delay after which the hover card opens. */
     virtual void setHoverTimerEnabled(bool enabled) = 0;
+    /** The pointer entered another cell of the grid: the delay counts anew from zero. When it
+     *  runs out, the grid shows the hover card of the cell it names (DayGridView::hoverCell). */
+    virtual void startHoverDelay() = 0;
 };
 
 /** The blinking watch-list notice in the main window's status bar (Timer2). */
@@ -104,6 +107,9 @@ public:
     virtual void RICARICA_GRIGLIA() = 0;
     /** Shows the hover card for a grid cell (the delay timer ran out). */
     virtual void showHoverCard(int cell) = 0;
+    /** The cell the pointer last entered (CellaHover); -1 when none, or when the grid was built
+     *  anew since. */
+    virtual int hoverCell() const = 0;
     /** Rebuilds and scrolls to a programme of `day` starting at `time` ("hh:mm"). */
     virtual void locate(const QDate &day, const QString &time) = 0;
 };

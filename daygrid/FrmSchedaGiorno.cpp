@@ -315,7 +315,7 @@ void FrmSchedaGiorno::build()
         return;
 
     // The cell indices of the old build name other programmes now.
-    Global::CellaHover = -1;
+    m_cellaHover = -1;
     m_indiceLabProg = -1;
     std::swap(m_model, model); // the old build goes when the view no longer shows it
     m_area->setModel(m_model.get());
@@ -482,15 +482,14 @@ void FrmSchedaGiorno::LabPROG_Click(int index)
 void FrmSchedaGiorno::LabPROG_MouseMove(int index, const QPoint &inCell)
 {
     // A move event that repeats the last position on the same cell leaves a hover card up.
-    if (index == Global::CellaHover && inCell == m_hover)
+    if (index == m_cellaHover && inCell == m_hover)
         return;
     if (ProgrammeCardView *card = Views::programmeCard())
         card->unloadHoverCard();
-    if (index != Global::CellaHover) {
+    if (index != m_cellaHover) {
+        m_cellaHover = index;
         if (HoverDelayView *delay = Views::hoverDelay())
-            delay->setHoverTimerEnabled(true);
-        Global::ContaHover = 0;
-        Global::CellaHover = index;
+            delay->startHoverDelay();
     }
     m_hover = inCell;
 }

@@ -157,6 +157,7 @@ constexpr LanguageTexts::Row kMainWindowTexts[] = {
 FrmMain::FrmMain(Hooks hooks)
     : QMainWindow(nullptr)
     , m_hooks(std::move(hooks))
+    , m_reminders(Database::path(DbFile::Programmi))
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(Version::productText());
@@ -288,17 +289,14 @@ void FrmMain::MDIForm_Load()
     step([this] {
         StatusBar1->clearPanelPicture();
         if (m_hooks.watchListSearch && m_hooks.watchListSearch()) {
-            Global::StatoAvviso = 1;
+            m_statoAvviso = 1;
             Timer2->start();
         }
     });
 
     step([this] {
-        if (m_hooks.showTipAtStartup) {
-            // Tells the tip window that the start-up opened it; the window clears it.
-            Global::TipsAllAvvio = true;
+        if (m_hooks.showTipAtStartup)
             m_hooks.showTipAtStartup();
-        }
     });
 
     if (Global::Config.Pulisci) {
@@ -545,7 +543,7 @@ void FrmMain::LOAD_TV()
 
     std::vector<ChannelTree::Node> nodes;
     DbError error;
-    if (!ChannelTree::load(Global::FiltroTV, &nodes, &error)) {
+    if (!ChannelTree::load(m_filtroTV, &nodes, &error)) {
         Status::error(3, kMarkerStar, QStringLiteral("LOAD_TV: ") + error.text());
         return;
     }
@@ -590,7 +588,7 @@ void FrmMain::m_menuv_Click(int index)
 {
     const QString where = QStringLiteral("m_menuv_Click");
     guarded(1, kMarkerStar, where, [this] { HighLabel1->hide(); });
-    Global::FiltroTV = qint16(index);
+    m_filtroTV = qint16(index);
     guarded(1, kMarkerStar, where, [this, index] {
         const LangEntry entry = index == 0 ? LangEntry::CategoryAll
                                            : LangEntry(int(LangEntry::CategorySatellite) + index - 1);
@@ -669,6 +667,12 @@ void FrmMain::Picture4_Resize()
     VScrollTV->resize(VScrollTV->width(), Picture4->height() - Twips::toPixels(990));
 }
 
+void FrmMain::startHoverDelay()
+{
+    m_contaHover = 0;
+    Timer_POP2->start();
+}
+
 void FrmMain::setHoverTimerEnabled(bool enabled)
 {
     if (enabled)
@@ -694,7 +698,7 @@ bool FrmMain::noticeTimerEnabled() const
 
 void FrmMain::acknowledgeNotice()
 {
-    if (!Notice::acknowledges(Global::StatoAvviso, Timer2->isActive()))
+    if (!Notice::acknowledges(m_statoAvviso, Timer2->isActive()))
         return;
     Timer2->stop();
     m_noticeShown = false;
@@ -704,7 +708,7 @@ void FrmMain::acknowledgeNotice()
 
 void FrmMain::StatusBar1_PanelClick(int)
 {
-    if (!Notice::acknowledges(Global::StatoAvviso, Timer2->isActive()))
+    if (!Notice::acknowledges(m_statoAvviso, Timer2->isActive()))
         return;
     acknowledgeNotice();
     if (m_hooks.showWatchList)
@@ -713,7 +717,7 @@ void FrmMain::StatusBar1_PanelClick(int)
 
 void FrmMain::Timer2_Timer()
 {
-    switch (Notice::step(Global::StatoAvviso, m_noticeShown)) {
+    switch (Notice::step(m_statoAvviso, m_noticeShown)) {
     case Notice::Blink::Nothing:
         return;
     case Notice::Blink::Hide:
@@ -746,46 +750,29 @@ void FrmMain::VERIFICA_PROMEMORIA()
     ReentryGuard guard(m_checkingReminders);
     if (!guard.entered())
         return;
-    const QList<ReminderTarget> targets = m_reminders.targetsAt(Clock::now());
-    if (targets.isEmpty())
-        return;
-    const auto failed = [](const DbError &error) {
-        Status::error(3, error.text(), QStringLiteral("VERIFICA_PROMEMORIA"));
-    };
-    DbError error;
-    const auto db = Database::open(DbFile::Programmi, &error);
-    if (!db) {
-        failed(error);
-        return;
-    }
+    QList<DbError> failures;
+    const QList<DueReminder> due = m_reminders.dueAt(Clock::now(), &failures);
+    for (const DbError &failure : failures)
+        Status::error(3, failure.text(), QStringLiteral("VERIFICA_PROMEMORIA"));
     QPointer<FrmMain> self(this);
-    for (const ReminderTarget &target : targets) {
-        for (const DueReminder::Kind kind : Reminders::Kinds) {
-            const auto due = Reminders::firstDue(*db, target, kind, &error);
-            if (!due) {
-                if (error.isError())
-                    failed(error);
-                error = {};
-                continue;
-            }
-            if (ProgrammeCardView *card = Views::programmeCard())
-                card->showCard(due->key);
-            yieldToUi();
-            msgBox(due->message());
-            yieldToUi();
-            if (!self)
-                return;
-        }
+    for (const DueReminder &reminder : due) {
+        if (ProgrammeCardView *card = Views::programmeCard())
+            card->showCard(reminder.key);
+        yieldToUi();
+        msgBox(reminder.message());
+        yieldToUi();
+        if (!self)
+            return;
     }
 }
 
 void FrmMain::Timer_POP2_Timer()
 {
     if (hoverButtonDown()) {
-        if (++Global::ContaHover > 60) {
+        if (++m_contaHover > 60) {
             if (DayGridView *grid = Views::dayGrid())
-                grid->showHoverCard(Global::CellaHover);
-            Global::ContaHover = 0;
+                grid->showHoverCard(grid->hoverCell());
+            m_contaHover = 0;
             Timer_POP2->stop();
             yieldToUi();
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Reminders.h"
+#include "app/ReminderCheck.h"
 #include "app/Views.h"
 #include "app/cHtmlHelp.h"
 
@@ -86,12 +86,18 @@ public:
     void hideChannelPanel() override;
     // HoverDelayView
     void setHoverTimerEnabled(bool enabled) override;
+    void startHoverDelay() override;
     // NoticeView
     bool noticeTimerEnabled() const override;
     void acknowledgeNotice() override;
     // WindowAreaView
     QWidget *window() override { return this; }
     QMdiArea *mdiArea() override { return MDIArea; }
+
+    /** The watch-list notice (StatoAvviso): 1 once the start-up's search found programmes. */
+    int noticeState() const { return m_statoAvviso; }
+    /** The channel category the tree shows (FiltroTV): 0 all, 1 to 7 one category. */
+    int channelCategory() const { return m_filtroTV; }
 
     /** Key of the channel tree's selected node; empty when none. */
     QString selectedChannel() const;
@@ -243,7 +249,12 @@ private:
     /** The active view (VistaAttiva): set by the tree click, the grid start and the view windows
      *  through DateView; only overwritten, never reset. */
     int m_vistaAttiva = 0;
-    ReminderSchedule m_reminders;
+    /** StatoAvviso: 1 when the load's watch-list search found programmes; never set back. */
+    int m_statoAvviso = 0;
+    /** FiltroTV: the category menu's choice; it lasts for the run. */
+    qint16 m_filtroTV = 0;
+    int m_contaHover = 0; ///< ContaHover: ticks of the hover delay
+    ReminderCheck m_reminders;
     bool m_checkingReminders = false;
     bool m_noticeShown = false; ///< the blink's current half: picture and text shown
     QPixmap m_noticePicture;

@@ -62,7 +62,9 @@ int main(int argc, char *argv[])
     hooks.showWatchList = [] {
         Views::watchLists()->showWatchList();
     };
-    hooks.showTipAtStartup = [] { frmTip::showTip(); };
+    hooks.showTipAtStartup = [] {
+        frmTip::showTipAtStartup();
+    };
     hooks.reprocessListings = [] { FrmElaboraD::run(); };
     roads.showMainWindow = [hooks] { FrmMain::showMainWindow(hooks); };
 

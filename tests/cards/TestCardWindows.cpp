@@ -75,6 +75,7 @@ private slots:
     void followLink_data();
     void followLink();
     void rewrittenPageIsShown();
+    void windowWritesItsOwnCard();
     void printToPdf();
     void toolbar();
     void templateChoiceRewritesCard();
@@ -347,6 +348,32 @@ void TestCardWindows::followLink()
     if (!opened.isEmpty())
         QCOMPARE(launcher.urls.first(), QUrl(opened));
     QCOMPARE(window->WebBrowser1->source(), shown);
+}
+
+void TestCardWindows::windowWritesItsOwnCard()
+{
+    // The window writes its card itself, and keeps it current in its place: written again, the
+    // card is not maximised again and the channel panel is left as it is.
+    FakeChannelPanel panel;
+    auto *window = WindowRegistry::get<FrmSchedaHtml>();
+    QVERIFY(window);
+    QVERIFY(!window->shownDay().isValid());
+    window->rewriteShownCard(); // the start page: nothing to write
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Benvenuto")));
+    window->VISUALIZZA_PALINSESTO_HTML(QStringLiteral("Rai 1"), kDay);
+    QVERIFY(window->isMaximized());
+    QCOMPARE(window->shownChannel(), QStringLiteral("Rai 1"));
+    QCOMPARE(window->shownDay(), kDay);
+    QCOMPARE(panel.calls, QStringList{"panel.show"});
+
+    window->showNormal();
+    QSqlQuery(m_folder->db(DbFile::Programmi))
+        .exec(QStringLiteral("UPDATE Programmi SET Titolo = 'Il faro ritrovato' "
+                             "WHERE Titolo = 'La ragazza del faro'"));
+    window->rewriteShownCard();
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Il faro ritrovato")));
+    QVERIFY(!window->isMaximized());
+    QCOMPARE(panel.calls, QStringList{"panel.show"});
 }
 
 void TestCardWindows::rewrittenPageIsShown()

@@ -312,35 +312,31 @@ void TestFrmSchedaGiorno::hoverDelayAndCard()
     QVERIFY(grid);
     DayGridArea *area = grid->grid();
     area->horizontalScrollBar()->setValue(0);
-    QCOMPARE(Global::CellaHover, -1);
+    QCOMPARE(Views::dayGrid()->hoverCell(), -1);
     m_delay->switches.clear();
     m_card->unloads = 0;
 
     // The very first cell opens its card on first entry.
     const QRect first = area->cellViewportRect(0);
     moveTo(area->viewport(), first.topLeft() + QPoint(10, 5));
-    QCOMPARE(m_delay->switches, QList<bool>{true});
-    QCOMPARE(Global::CellaHover, 0);
-    QCOMPARE(Global::ContaHover, 0);
+    QCOMPARE(m_delay->switches, QList<bool>{true}); // the delay counts from zero
+    QCOMPARE(Views::dayGrid()->hoverCell(), 0);
     QCOMPARE(m_card->unloads, 1);
 
-    Global::ContaHover = 30;
     moveTo(area->viewport(), first.topLeft() + QPoint(10, 5)); // the same place: nothing
     QCOMPARE(m_card->unloads, 1);
     moveTo(area->viewport(), first.topLeft() + QPoint(11, 5)); // moved: the card closes
     QCOMPARE(m_card->unloads, 2);
     QCOMPARE(m_delay->switches, QList<bool>{true}); // the delay is not restarted
-    QCOMPARE(Global::ContaHover, 30);
 
-    Views::dayGrid()->showHoverCard(Global::CellaHover);
+    Views::dayGrid()->showHoverCard(Views::dayGrid()->hoverCell());
     QCOMPARE(m_card->hoverKeys, (QList<ProgrammeKey>{{"20261211", "Rai 1", "1"}}));
 
     // Another cell starts the delay again.
     const QRect second = area->cellViewportRect(1);
     moveTo(area->viewport(), second.center());
     QCOMPARE(m_delay->switches, (QList<bool>{true, true}));
-    QCOMPARE(Global::CellaHover, 1);
-    QCOMPARE(Global::ContaHover, 0);
+    QCOMPARE(Views::dayGrid()->hoverCell(), 1);
 
     // An index outside the build shows nothing.
     Views::dayGrid()->showHoverCard(100000);

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -158,6 +159,7 @@ private slots:
     void reminderCheck();
     void reminderCheckHeldUpByItsBoxes();
     void reminderCheckWithoutListings();
+    void reminderBoxHoldsNoListings();
     void hoverDelay();
     void pointerStopsHoverDelay();
     void menusAndToolbars();
@@ -220,8 +222,7 @@ void TestFrmMain::init()
         return false;
     };
     m_hooks.showTipAtStartup = [] {
-        // The tip window learns from the flag that the start-up opened it.
-        g_calls << (Global::TipsAllAvvio ? "tip" : "tip without the start-up flag");
+        g_calls << "tip";
     };
     m_hooks.saveConfiguration = [this](QString *) {
         ++m_saves;
@@ -305,7 +306,7 @@ void TestFrmMain::loadSequence()
     QVERIFY(!m_window->Picture4->isVisibleTo(m_window));
     QCOMPARE(m_window->hoverButtonDown(), popUp);
     QCOMPARE(programmeCount(programmi), pulisci ? 2 : 3);
-    QCOMPARE(Global::StatoAvviso, found ? 1 : 0);
+    QCOMPARE(m_window->noticeState(), found ? 1 : 0);
     QCOMPARE(m_window->currentDate(), QDate(2026, 12, 12));
     QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
     QCOMPARE(m_window->TreeView1->topLevelItem(0)->childCount(), 4);
@@ -714,7 +715,7 @@ void TestFrmMain::categoryMenu()
     startWindow();
     m_window->HighLabel1->show();
     m_window->findChild<QAction *>("m_menuv(4)")->trigger();
-    QCOMPARE(Global::FiltroTV, qint16(4));
+    QCOMPARE(m_window->channelCategory(), 4);
     QCOMPARE(m_window->LabTitoloBar[3]->text(), QStringLiteral("Solo sport"));
     QVERIFY(!m_window->HighLabel1->isVisibleTo(m_window));
     QCOMPARE(treeTexts(m_window->TreeView1), (QStringList{"Palinsesti Disponibili", "Due"}));
@@ -832,7 +833,11 @@ void TestFrmMain::timers()
     // Without a notice due there is nothing to acknowledge.
     m_window->acknowledgeNotice();
     QVERIFY(m_window->noticeTimerEnabled());
-    Global::StatoAvviso = 1;
+    delete m_window;
+    m_hooks.watchListSearch = [] {
+        return true;
+    }; // the notice is due
+    startWindow();
     m_window->acknowledgeNotice();
     QVERIFY(!m_window->noticeTimerEnabled());
 }
@@ -1015,19 +1020,59 @@ void TestFrmMain::reminderCheckWithoutListings()
     QVERIFY(m_messages->texts().isEmpty());
 }
 
+void TestFrmMain::reminderBoxHoldsNoListings()
+{
+    // The check reads with a connection of its own and closes it before its box: a box left
+    // open holds no connection to the listings, which the tray program and a download share.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "INSERT INTO Programmi (Data, ORA, Palinsesto, Numerazione, Titolo, "
+                           "Promemoria) VALUES (20261212, '11:00', 'Rai 1', 1, 'Primo', '1')",
+                           {}, &error));
+    Database::closeAll();
+    struct CheckingSink : RecordingMessageSink
+    {
+        QStringList heldDuringBox;
+        int ask(const MessageRequest &request) override
+        {
+            for (const QString &name : QSqlDatabase::connectionNames()) {
+                if (name.contains("Orvanel.cfg"))
+                    heldDuringBox << name;
+            }
+            return RecordingMessageSink::ask(request);
+        }
+    };
+    m_messages.reset();
+    CheckingSink sink;
+    startWindow();
+    m_clock->set(QDateTime(QDate(2026, 12, 12), QTime(10, 45, 30)));
+    m_window->VERIFICA_PROMEMORIA();
+    QCOMPARE(sink.texts(), QStringList{"Fra 15 Minuti iniziera' il programma : Primo"});
+    QCOMPARE(sink.heldDuringBox, QStringList());
+}
+
 void TestFrmMain::hoverDelay()
 {
     startWindow();
-    Global::CellaHover = 40000; // beyond 16 bits: passed on whole
-    Global::ContaHover = 0;
-    m_window->setHoverTimerEnabled(true);
+    m_grid->hover = 40000; // beyond 16 bits: passed on whole
+    m_window->startHoverDelay();
+    // The count starts from zero at each start, and again after a card opened.
+    for (int round = 0; round < 2; ++round) {
+        for (int tick = 1; tick <= 60; ++tick)
+            m_window->Timer_POP2_Timer();
+        QVERIFY(g_calls.isEmpty());
+        m_window->Timer_POP2_Timer();
+        QCOMPARE(g_calls, QStringList{"grid.hover 40000"});
+        QVERIFY(!m_window->hoverTimerEnabled());
+        g_calls.clear();
+        m_window->startHoverDelay();
+    }
+    for (int tick = 1; tick <= 30; ++tick)
+        m_window->Timer_POP2_Timer();
+    m_window->startHoverDelay(); // another cell entered half-way
     for (int tick = 1; tick <= 60; ++tick)
         m_window->Timer_POP2_Timer();
     QVERIFY(g_calls.isEmpty());
-    m_window->Timer_POP2_Timer();
-    QCOMPARE(g_calls, QStringList{"grid.hover 40000"});
-    QCOMPARE(Global::ContaHover, 0);
-    QVERIFY(!m_window->hoverTimerEnabled());
 
     // With the button up every tick closes the hover card and the timer keeps running.
     toolbarButton(m_window->Toolbar3, 4)->setChecked(false);

@@ -102,7 +102,7 @@ void TestWatchListStartup::noticeOnlyOnAFind()
     QVERIFY(monitor);
     QVERIFY(!monitor->isVisible());
     QCOMPARE(searched, found);
-    QCOMPARE(Global::StatoAvviso, found ? 1 : 0);
+    QCOMPARE(m_window->noticeState(), found ? 1 : 0);
     m_window->Timer2_Timer();
     QCOMPARE(m_window->StatusBar1->panelText(2),
              found ? QStringLiteral("Trovato Programma TV !") : QString());

@@ -93,6 +93,8 @@ public:
     {}
 
     void setHoverTimerEnabled(bool enabled) override;
+    /** A start in `switches` as well, and "hover.start" in the calls. */
+    void startHoverDelay() override { setHoverTimerEnabled(true); }
 
     bool enabled = false;
     QList<bool> switches;
@@ -141,9 +143,11 @@ public:
     void bringToFront() override;
     void RICARICA_GRIGLIA() override;
     void showHoverCard(int cell) override;
+    int hoverCell() const override { return hover; }
     void locate(const QDate &day, const QString &time) override;
 
     bool loaded = false;
+    int hover = -1; ///< the cell under the pointer
 };
 
 /** The programme card and the hover card: "card.show <key>", "card.hover <key>",
