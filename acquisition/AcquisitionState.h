@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/ConfigRecord.h"
+
 #include <QDateTime>
 #include <QString>
+
+#include <atomic>
 
 namespace Acquisition {
 
@@ -16,18 +20,20 @@ inline constexpr qint64 DefaultFileLimitBytes = 16 * 1024 * 1024;
 inline constexpr qint64 DefaultPageLimitBytes = 32 * 1024 * 1024;
 
 /**
- * State that the fetches of a download share with the download window. One thread reads and
- * writes it. Every member starts at its value at process start, so that a reset is one
- * assignment.
+ * State that the fetches of a download share with the download window. The download's own
+ * thread reads and writes it; the stop requests (and Closing) are set from the window thread
+ * too. Every member starts at its value at process start.
  */
 struct State
 {
     /** Stop request for the text fetch's reading of a received file (the stop button sets it). */
-    bool InterrompiTesto = false;
+    std::atomic<bool> InterrompiTesto = false;
     /** Stop request of the day loops and of the post-import loops: the stop button sets it, and
      *  so do a day file that is not one and a failed day beyond the seventh; each loop clears it
      *  when it starts and tests it before each step. */
-    bool InterrompiCiclo = false;
+    std::atomic<bool> InterrompiCiclo = false;
+    /** The program is ending: every fetch fails at once, and nothing is processed any more. */
+    std::atomic<bool> Closing = false;
 
     // The channel-day being imported.
     /** The page script's file name inside TempDir ("script.txt"). */
@@ -49,16 +55,17 @@ struct State
     qint64 FileLimitBytes = DefaultFileLimitBytes;
     qint64 PageLimitBytes = DefaultPageLimitBytes;
 
-    /** A fetch is running: a second one asked for from an event handled while it waits is
-     *  refused instead of mixing its flags and files with the first. */
+    /** A fetch of a UrlFetch is on its way: a second one asked for meanwhile is refused instead
+     *  of mixing its flags and files with the first. */
     bool FetchInCorso = false;
 };
 
 inline State state;
 
 // The module's names, as the rest of the program uses them.
-inline bool &InterrompiTesto = state.InterrompiTesto;
-inline bool &InterrompiCiclo = state.InterrompiCiclo;
+inline std::atomic<bool> &InterrompiTesto = state.InterrompiTesto;
+inline std::atomic<bool> &InterrompiCiclo = state.InterrompiCiclo;
+inline std::atomic<bool> &Closing = state.Closing;
 inline QString &FileScript = state.FileScript;
 inline QString &PalinsestoImport = state.PalinsestoImport;
 inline QString &GiornoImport = state.GiornoImport;
@@ -70,6 +77,27 @@ inline int &TransferDeadlineMs = state.TransferDeadlineMs;
 inline qint64 &FileLimitBytes = state.FileLimitBytes;
 inline qint64 &PageLimitBytes = state.PageLimitBytes;
 inline bool &FetchInCorso = state.FetchInCorso;
+
+/**
+ * The settings a download reads: on the download's worker the copy taken when its request
+ * started (the preferences may change the program's own meanwhile), on any other thread the
+ * program's record Global::Config.
+ */
+const ConfigRecord &settings();
+
+/** Gives the calling thread its own copy of the settings while it lives. */
+class SettingsScope
+{
+public:
+    explicit SettingsScope(const ConfigRecord &settings);
+    ~SettingsScope();
+    SettingsScope(const SettingsScope &) = delete;
+    SettingsScope &operator=(const SettingsScope &) = delete;
+
+private:
+    ConfigRecord m_settings;
+    const ConfigRecord *m_previous;
+};
 
 /** Everything back to its state at process start (tests). */
 void reset();

@@ -15,6 +15,7 @@
 #include "platform/MessageSink.h"
 #include "platform/StatusSink.h"
 #include "platform/VbTextReader.h"
+#include "platform/Yield.h"
 
 #include <QFile>
 
@@ -64,14 +65,6 @@ QString DownloadCycle::connectionAdvice()
                           "assicurati che la connessione a Internet sia attiva");
 }
 
-void DownloadCycle::yield()
-{
-    if (m_view)
-        m_view->yieldToUi();
-    else
-        ::yieldToUi();
-}
-
 void DownloadCycle::setBarRange(Bar bar, int minimum, int maximum)
 {
     if (m_view)
@@ -105,9 +98,7 @@ QString DownloadCycle::endText(End end)
 
 void DownloadCycle::stop()
 {
-    // A stop after a failure ended the walk changes nothing of how it ended.
-    if (m_running && m_end == End::Completed)
-        m_end = End::Stopped;
+    m_stopRequested = true;
     Acquisition::InterrompiCiclo = true;
     InterrompiCanali = true;
     Acquisition::InterrompiTesto = true;
@@ -121,7 +112,9 @@ void DownloadCycle::CICLO_TELEVISIONI()
 
     Acquisition::InterrompiCiclo = false;
     InterrompiCanali = false;
+    m_stopRequested = false;
     m_end = End::Completed;
+    m_newDays = 0;
     Acquisition::BytesFile = 0;
     Acquisition::BytesTotali = 0;
     Acquisition::InizioDownload = Clock::now();
@@ -133,7 +126,6 @@ void DownloadCycle::CICLO_TELEVISIONI()
         m_view->setStatusLine(QStringLiteral("Collegamento con il server in corso..."));
         m_view->setWalkRunning(true);
     }
-    yield();
     if (m_view)
         m_view->setStopButtonVisible(true);
 
@@ -142,7 +134,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
     // At most once per run of the program, also when the check is switched off: turning it on
     // later in the same run changes nothing.
     if (!Global::AggiornamentoVerificato) {
-        if (Global::Config.CheckUpdate)
+        if (Acquisition::settings().CheckUpdate)
             m_hooks.checkForUpdates();
         Global::AggiornamentoVerificato = true;
     }
@@ -168,7 +160,10 @@ void DownloadCycle::CICLO_TELEVISIONI()
         setBarValue(Bar::Channels, counter);
     }
 
-    // The end, however the walk ended: the last channel, the stop button, message (1) or (3).
+    // The end, however the walk ended: the last channel, the stop button, message (1) or (3). A
+    // stop after a failure ended the walk changes nothing of how it ended.
+    if (m_end == End::Completed && m_stopRequested)
+        m_end = End::Stopped;
     if (m_view) {
         m_view->setStatusLine(endText(m_end));
         if (m_end == End::Completed) {
@@ -179,9 +174,9 @@ void DownloadCycle::CICLO_TELEVISIONI()
         m_view->setWalkRunning(false);
     }
     // The connection's progress text is stale now; a failure marker written since stays.
-    if (const StatusSink *bar = Status::downloadSink(); bar && bar->panelText(1) == connecting)
-        Status::download(QString());
-    yield();
+    Status::clearDownload(connecting);
+    if (m_hooks.walkEnded)
+        m_hooks.walkEnded(m_end, broughtNothingNew());
     m_hooks.postImport();
     ListingsChanges::announceListingsReplaced();
 }
@@ -223,8 +218,9 @@ bool Acquisition::fetchWithRetry(UrlFetch &fetch, const QString &url, const QStr
 
 void DownloadCycle::failWalk()
 {
+    // A stop before the failure tells how the walk ended.
     if (m_end == End::Completed)
-        m_end = End::Failed;
+        m_end = m_stopRequested ? End::Stopped : End::Failed;
     InterrompiCanali = true;
 }
 
@@ -288,13 +284,14 @@ void DownloadCycle::CICLO_GIORNI_SCRIPT(qint32 code, const QString &channel)
         showDay(cursor);
         DbError error;
         // A day that cannot be tested counts as missing.
-        if (!days.hasProgrammes(DayKey::of(cursor), &error).value_or(false))
+        if (!days.hasProgrammes(DayKey::of(cursor), &error).value_or(false)) {
             SCARICA_TV_SCRIPT(DayKey::text(cursor), code, QStringLiteral("script.txt"), channel);
+            if (days.hasProgrammes(DayKey::of(cursor), &error).value_or(false))
+                ++m_newDays;
+        }
         cursor = cursor.addDays(1);
-        yield();
     }
     setBarValue(Bar::Days, 1);
-    yield();
 }
 
 void DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QString &fileScript,
@@ -304,7 +301,7 @@ void DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QSt
     Acquisition::FileScript = fileScript;
     Acquisition::PalinsestoImport = channel;
     Acquisition::GiornoImport = day;
-    m_hooks.runScriptDay({day, channel, fileScript, &m_fetch});
+    m_hooks.runScriptDay({day, channel, fileScript, &m_fetch, &m_record});
 }
 
 void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
@@ -321,22 +318,20 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
         setBarValue(Bar::Days, i);
         showDay(cursor);
         const QString day = DayKey::text(cursor);
-        if (i <= depth) {
-            SCARICA_TV_DATABASE(day, code, i, channel, true);
-        } else if (!days.hasProgrammes(day.toInt(), &error).value_or(false)) {
-            // A day that cannot be tested counts as missing.
-            SCARICA_TV_DATABASE(day, code, i, channel);
-        }
+        // A day that cannot be tested counts as missing.
+        const bool present = days.hasProgrammes(day.toInt(), &error).value_or(false);
+        if (i <= depth)
+            SCARICA_TV_DATABASE(day, code, i, channel, true, !present);
+        else if (!present)
+            SCARICA_TV_DATABASE(day, code, i, channel, false, true);
         cursor = cursor.addDays(1);
-        yield();
     }
     m_days = nullptr;
     setBarValue(Bar::Days, 1);
-    yield();
 }
 
 void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int dayIndex,
-                                        const QString &channel, bool replace)
+                                        const QString &channel, bool replace, bool missing)
 {
     Acquisition::PalinsestoImport = channel;
     const QString url
@@ -388,12 +383,15 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
         Status::downloadError(
             kMarker,
             QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3").arg(channel, day, error.text()));
-    } else if (stored.refused > 0 || stored.badValues > 0) {
-        Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3 righe "
-                                                      "rifiutate, %4 durate non numeriche")
-                                           .arg(channel, day)
-                                           .arg(stored.refused)
-                                           .arg(stored.badValues));
+    } else {
+        if (missing && stored.stored > 0)
+            ++m_newDays;
+        if (stored.refused > 0 || stored.badValues > 0)
+            Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3 righe "
+                                                          "rifiutate, %4 durate non numeriche")
+                                               .arg(channel, day)
+                                               .arg(stored.refused)
+                                               .arg(stored.badValues));
     }
     // A line that is not a programme line ends the file and the channel's remaining days.
     if (reader.endedByInvalidLine())

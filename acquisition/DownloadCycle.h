@@ -3,11 +3,13 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/FetchView.h"
 #include "acquisition/ScriptDays.h"
+#include "acquisition/ScriptHost.h"
 #include "acquisition/UrlFetch.h"
 
 #include <QDate>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace Listings {
@@ -73,15 +75,19 @@ public:
  *
  * Three stop flags: InterrompiCanali (this object) ends the walk over the channels before the
  * next one; Acquisition::InterrompiCiclo ends a channel's days before the next day;
- * Acquisition::InterrompiTesto ends the text fetch's reading. stop() sets all three; a stop never
- * cuts a file import or a script run short.
+ * Acquisition::InterrompiTesto ends the text fetch's reading. stop() sets all three, from any
+ * thread; a stop never cuts a file import or a script run short.
  *
- * Runs on the window thread and yields to the window system after each day and inside each
- * fetch; without a view it runs headless.
+ * A plain class that runs on the calling thread and waits there for its fetches: the program
+ * runs it on the download's worker (DownloadService), tests and benchmarks also directly.
+ * Without a view it runs headless.
  */
 class DownloadCycle
 {
 public:
+    /** How a walk ended. */
+    enum class End { Completed, Stopped, Failed };
+
     /** Steps the cycle hands over to other windows; an unset one gets its default. */
     struct Hooks
     {
@@ -91,6 +97,9 @@ public:
         std::function<void()> postImport;
         /** One script channel-day; default Acquisition::runScriptDay. */
         std::function<void(const Acquisition::ScriptDay &)> runScriptDay;
+        /** The walk ended, before the post-import processing: how, and whether it brought
+         *  nothing new (see broughtNothingNew()). */
+        std::function<void(DownloadCycle::End end, bool nothingNew)> walkEnded;
     };
 
     explicit DownloadCycle(DownloadCycleView *view = nullptr, Hooks hooks = {});
@@ -109,19 +118,20 @@ public:
      * its programmes stored. `dayIndex` is 1 for today; beyond 7 a second failure shows message
      * (3) and ends the whole walk. With `replace` the day's earlier programmes of the channel
      * give way to the new ones (in the same transaction, and only when the file brings some).
+     * `missing`: the day had no programmes of the channel, so the ones stored are new.
      */
     void SCARICA_TV_DATABASE(const QString &day, qint32 code, int dayIndex, const QString &channel,
-                             bool replace = false);
+                             bool replace = false, bool missing = true);
     /** One page-script day: FileScript, PalinsestoImport, GiornoImport, then the runner. */
     void SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QString &fileScript,
                            const QString &channel);
 
-    /** The stop button: the three stop flags. */
+    /** The stop button: the three stop flags. Any thread. */
     void stop();
 
     bool isRunning() const { return m_running; }
     /** Stop request of the walk over the channels. */
-    bool InterrompiCanali = false;
+    std::atomic<bool> InterrompiCanali = false;
 
     UrlFetch &fetch() { return m_fetch; }
 
@@ -136,9 +146,10 @@ public:
     /** The connection message of a step whose code is written in full: "(H1)", "(P5)". */
     static QString connectionMessage(const QString &code);
 
-    /** How the last walk ended. */
-    enum class End { Completed, Stopped, Failed };
     End lastEnd() const { return m_end; }
+    /** The last walk ran to its end and no day that lacked programmes of its channel got any
+     *  (days reloaded over programmes they had are not new). */
+    bool broughtNothingNew() const { return m_end == End::Completed && m_newDays == 0; }
     /** The status line's text at the end of a walk. */
     static QString endText(End end);
 
@@ -147,7 +158,6 @@ private:
     bool fetchTwice(const QString &url, const QString &target);
     /** A failure ends the walk after the current channel. */
     void failWalk();
-    void yield();
     void setBarRange(DownloadCycleView::Bar bar, int minimum, int maximum);
     void setBarValue(DownloadCycleView::Bar bar, int value);
     void showDay(const QDate &date);
@@ -160,7 +170,13 @@ private:
     Hooks m_hooks;
     UrlFetch m_fetch;
     bool m_running = false;
+    /** stop() was called during this walk. */
+    std::atomic<bool> m_stopRequested = false;
     End m_end = End::Completed;
+    /** Days of this walk that had no programmes of their channel and got some. */
+    int m_newDays = 0;
+    /** The programme a page script is assembling. */
+    HeadlessScriptRecord m_record;
     /** The listings of the channel whose days are being walked. */
     Listings::ChannelDays *m_days = nullptr;
     QString m_checksFile, m_scriptFile, m_dayFile;

@@ -1,50 +1,101 @@
 #include "acquisition/DownloadViewImpl.h"
 
+#include "acquisition/DownloadService.h"
 #include "acquisition/FrmDownload.h"
+#include "acquisition/FrmElaboraD.h"
+#include "platform/StatusSink.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+
+#include <optional>
 
 namespace {
 
-/** The download window in front; null when it cannot be made or while it runs a download (a
- *  second one asked for meanwhile starts nothing). */
-QPointer<FrmDownload> idleWindowInFront()
+using Job = DownloadService::Job;
+
+/** Shows the download window in front and starts the request; false (the window only comes to
+ *  the front) while a download runs or when the window cannot be made. */
+bool showAndStart(const QList<Job> &jobs)
 {
     QPointer<FrmDownload> window = WindowRegistry::get<FrmDownload>();
     if (!window)
-        return nullptr;
+        return false;
     window->showInFront();
-    return window->isRunning() ? nullptr : window;
+    return window->start(jobs);
+}
+
+/** What the other windows do when the service reports; `context` ends it. */
+void follow(QObject *context)
+{
+    DownloadService *service = DownloadService::instance();
+    QObject::connect(service, &DownloadService::postImportStarted, context,
+                     [] { FrmElaboraD::showForProcessing(); });
+    QObject::connect(service, &DownloadService::postImportEnded, context,
+                     [] { WindowRegistry::unload<FrmElaboraD>(); });
+    QObject::connect(service, &DownloadService::walkEnded, context,
+                     [](DownloadCycle::End end, bool nothingNew) {
+                         // The download window's end may go by quickly: the main window keeps it.
+                         Status::setPanel(1, nothingNew ? FrmDownload::nothingNewText()
+                                                        : DownloadCycle::endText(end));
+                     });
+    QObject::connect(service, &DownloadService::highlightPageArrived, context, [] {
+        if (CardsView *cards = Views::cards())
+            cards->showHighlightNews();
+    });
+    QObject::connect(
+        service, &DownloadService::listSynchronised, context,
+        [](FileListSync::Kind kind, FileListSync::Outcome outcome) {
+            // New channel files are announced as a change of the channels by the walk itself.
+            if (kind == FileListSync::Kind::ChannelFiles)
+                return;
+            const bool completed = outcome == FileListSync::Outcome::Completed;
+            if (CardsView *cards = Views::cards()) {
+                cards->highlightDownloadEnded(completed);
+                if (completed)
+                    cards->CARICA_HIGHLIGHTS();
+            }
+            // A walk that ended leaves nothing to read in the download window: it goes. A
+            // failure stays on screen with its label.
+            if (completed)
+                WindowRegistry::unload<FrmDownload>();
+        });
 }
 
 } // namespace
 
+DownloadViewImpl::DownloadViewImpl()
+    : m_followers(std::make_unique<QObject>())
+{
+    follow(m_followers.get());
+}
+
+DownloadViewImpl::~DownloadViewImpl() = default;
+
 void DownloadViewImpl::downloadSchedules()
 {
-    if (QPointer<FrmDownload> window = idleWindowInFront())
-        window->CICLO_TELEVISIONI();
+    showAndStart({Job::Schedules});
 }
 
 void DownloadViewImpl::downloadHighlights()
 {
-    QPointer<FrmDownload> window = idleWindowInFront();
-    // A walk that ended leaves nothing to read in the download window: it goes. A failure
-    // stays on screen with its label.
-    if (window && window->SCARICA_HIGH() == FileListSync::Outcome::Completed && window)
-        WindowRegistry::unload<FrmDownload>();
+    showAndStart({Job::Highlights});
 }
 
 void DownloadViewImpl::downloadChannelFiles()
 {
-    if (QPointer<FrmDownload> window = idleWindowInFront())
-        window->SCARICA_PALINSESTI();
+    showAndStart({Job::ChannelFiles});
+}
+
+bool DownloadViewImpl::download()
+{
+    return showAndStart({Job::Schedules, Job::Highlights});
 }
 
 bool DownloadViewImpl::isRunning() const
 {
-    const FrmDownload *window = WindowRegistry::ifLoaded<FrmDownload>();
-    return window && window->isRunning();
+    return DownloadService::instance()->isRunning();
 }
 
 namespace Acquisition {
@@ -57,7 +108,19 @@ void registerViews()
 
 void runUnattended()
 {
-    DownloadViewImpl().downloadSchedules();
+    std::optional<DownloadViewImpl> own;
+    DownloadView *view = Views::download();
+    if (!view)
+        view = &own.emplace();
+    DownloadService *service = DownloadService::instance();
+    // The window thread's own loop runs the window while the worker downloads; the end of the
+    // request ends it.
+    QObject ending;
+    QObject::connect(service, &DownloadService::finished, &ending, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    view->downloadSchedules();
+    if (service->isRunning())
+        QCoreApplication::exec();
 }
 
 } // namespace Acquisition

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Yield.h"
-
 #include <QString>
 
 /**
@@ -20,6 +18,7 @@ public:
     /** The run's speed, beside "Velocita' :" (Label6); not called before the first second. */
     virtual void showSpeed(const QString &text) = 0;
 
-    /** Lets the window handle its events between two steps of a fetch (the stop button). */
-    virtual void yieldToUi() { ::yieldToUi(); }
+    /** Between two lines of a received text: a stop set by then ends the reading. Nothing by
+     *  default. */
+    virtual void betweenSteps() {}
 };

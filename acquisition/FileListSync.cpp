@@ -31,8 +31,8 @@ struct FileListSync::Steps
     const char16_t *done;
 };
 
-FileListSync::FileListSync(Kind kind, UrlFetch &fetch, bool &stopRequest, DownloadCycleView *view,
-                           Hooks hooks)
+FileListSync::FileListSync(Kind kind, UrlFetch &fetch, std::atomic<bool> &stopRequest,
+                           DownloadCycleView *view, Hooks hooks)
     : m_kind(kind)
     , m_fetch(fetch)
     , m_stop(stopRequest)
@@ -128,14 +128,6 @@ void FileListSync::status(const QString &line)
         m_view->setStatusLine(line);
 }
 
-void FileListSync::yield()
-{
-    if (m_view)
-        m_view->yieldToUi();
-    else
-        ::yieldToUi();
-}
-
 bool FileListSync::fetch(const QString &url, const QString &target)
 {
     // The file arrives beside the list copy and takes its place only when it is whole: a failed
@@ -164,7 +156,6 @@ FileListSync::Outcome FileListSync::giveUp(const QString &code, const QString &l
     status(label);
     if (m_view)
         m_view->setStopButtonVisible(false);
-    yield();
     return Outcome::Failed;
 }
 
@@ -186,7 +177,6 @@ FileListSync::Outcome FileListSync::walk()
     status(QStringLiteral("Collegamento con il server in corso..."));
     if (m_hooks.setCaption)
         m_hooks.setCaption(text(steps.caption));
-    yield();
     if (m_view)
         m_view->setStopButtonVisible(true);
 
@@ -214,7 +204,6 @@ FileListSync::Outcome FileListSync::walk()
     if (m_kind == Kind::Highlights)
         Status::download(QString());
     status(text(steps.done));
-    yield();
     if (m_view)
         m_view->setStopButtonVisible(false);
     // New channel files bring their logos: the views that show the channels follow.
@@ -241,10 +230,8 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
         return;
 
     status(text(steps.fetching));
-    yield();
     if (m_kind == Kind::Highlights) {
         Status::download(name);
-        yield();
     }
     const QString serverFolder = text(steps.serverFolder);
     if (!fetch(Server::url(serverFolder + name), QDir(folder).filePath(name))) {
@@ -256,7 +243,6 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
     if (m_kind == Kind::Highlights) {
         if (m_hooks.pageFetched)
             m_hooks.pageFetched();
-        yield();
         return;
     }
 

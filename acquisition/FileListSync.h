@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 class DownloadCycleView;
@@ -23,8 +24,7 @@ class UrlFetch;
  * (see isSafeName()). The stop button ends the walk after the file being fetched, as the end of
  * the list does.
  *
- * It runs in the download window, writing its progress there, and yields to the window system
- * between the steps.
+ * It runs on the download's thread, writing its progress into the download window's view.
  */
 class FileListSync
 {
@@ -50,11 +50,11 @@ public:
     };
 
     /**
-     * `stopRequest` is the download window's stop flag (InterrompiCanali): cleared before the
-     * walk, tested before each line. `view` may be null (nothing shown).
+     * `stopRequest` is the download's stop flag (InterrompiCanali): cleared before the walk,
+     * tested before each line. `view` may be null (nothing shown).
      */
-    FileListSync(Kind kind, UrlFetch &fetch, bool &stopRequest, DownloadCycleView *view,
-                 Hooks hooks = {});
+    FileListSync(Kind kind, UrlFetch &fetch, std::atomic<bool> &stopRequest,
+                 DownloadCycleView *view, Hooks hooks = {});
 
     Outcome run();
 
@@ -78,12 +78,11 @@ private:
     bool fetch(const QString &url, const QString &target);
     Outcome giveUp(const QString &code, const QString &label);
     void status(const QString &text);
-    void yield();
     void walkName(const QString &name, const Steps &steps, bool *failed);
 
     Kind m_kind;
     UrlFetch &m_fetch;
-    bool &m_stop;
+    std::atomic<bool> &m_stop;
     DownloadCycleView *m_view;
     Hooks m_hooks;
     QStringList m_fetched;

@@ -1,11 +1,8 @@
 #include "acquisition/FrmDownload.h"
 
 #include "acquisition/FormParts.h"
-#include "acquisition/FrmElaboraD.h"
-#include "app/Views.h"
 #include "app/ui/SplashWindows.h"
 #include "platform/Twips.h"
-#include "platform/Yield.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -44,7 +41,6 @@ using FormParts::twipsRect;
 
 FrmDownload::FrmDownload()
     : FormWindow(Placement::Own)
-    , m_cycle(this, DownloadCycle::Hooks{{}, [] { FrmElaboraD::run(); }, {}})
 {
     setObjectName(QStringLiteral("FrmDownload"));
     setWindowTitle(QStringLiteral("Scaricamento Nuovi Programmi Televisivi"));
@@ -102,6 +98,36 @@ FrmDownload::FrmDownload()
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     Status::setDownloadSink(this);
+    follow(DownloadService::instance());
+}
+
+void FrmDownload::follow(DownloadService *service)
+{
+    connect(service, &DownloadService::statusLineChanged, this, &FrmDownload::setStatusLine);
+    connect(service, &DownloadService::logoChanged, this, &FrmDownload::showLogo);
+    connect(service, &DownloadService::dayLabelChanged, this, &FrmDownload::setDayLabel);
+    connect(service, &DownloadService::stopButtonVisibleChanged, this,
+            &FrmDownload::setStopButtonVisible);
+    connect(service, &DownloadService::walkRunningChanged, this, &FrmDownload::setWalkRunning);
+    connect(service, &DownloadService::captionChanged, this, &QWidget::setWindowTitle);
+    connect(service, &DownloadService::barRangeChanged, this, &FrmDownload::setBarRange);
+    connect(service, &DownloadService::barValueChanged, this, &FrmDownload::setBarValue);
+    connect(service, &DownloadService::barFilled, this, &FrmDownload::fillBar);
+    connect(service, &DownloadService::transferLabelsChanged, this,
+            &FrmDownload::showTransferLabels);
+    connect(service, &DownloadService::walkEnded, this,
+            [this](DownloadCycle::End, bool nothingNew) {
+                // The day label and the running notice are cleared by now: the notice's place
+                // says that nothing new came.
+                if (nothingNew)
+                    Label8->setText(nothingNewText());
+            });
+    connect(service, &DownloadService::finished, this, &FrmDownload::closeIfAsked);
+}
+
+QString FrmDownload::nothingNewText()
+{
+    return QStringLiteral("Nessun nuovo programma da scaricare");
 }
 
 FrmDownload::~FrmDownload()
@@ -154,50 +180,14 @@ void FrmDownload::formActivate()
     FormParts::stopHoverCards();
 }
 
-void FrmDownload::CICLO_TELEVISIONI()
+bool FrmDownload::start(const QList<DownloadService::Job> &jobs)
 {
-    if (isRunning())
-        return;
-    // A synchronisation before may have left its own caption.
-    setWindowTitle(QStringLiteral("Scaricamento Nuovi Programmi Televisivi"));
-    m_cycle.CICLO_TELEVISIONI();
-    closeIfAsked();
+    return DownloadService::instance()->start(jobs);
 }
 
-FileListSync::Outcome FrmDownload::SCARICA_HIGH()
+bool FrmDownload::isRunning() const
 {
-    FileListSync::Hooks hooks;
-    hooks.pageFetched = [] {
-        if (CardsView *cards = Views::cards())
-            cards->showHighlightNews();
-    };
-    hooks.finished = [] {
-        if (CardsView *cards = Views::cards())
-            cards->CARICA_HIGHLIGHTS();
-    };
-    return synchronise(FileListSync::Kind::Highlights, std::move(hooks));
-}
-
-FileListSync::Outcome FrmDownload::SCARICA_PALINSESTI()
-{
-    return synchronise(FileListSync::Kind::ChannelFiles, {});
-}
-
-FileListSync::Outcome FrmDownload::synchronise(FileListSync::Kind kind, FileListSync::Hooks hooks)
-{
-    if (isRunning())
-        return FileListSync::Outcome::NoList;
-    FileListSync::Outcome outcome;
-    {
-        const ReentryGuard guard(m_syncRunning);
-        hooks.setCaption = [this](const QString &caption) {
-            setWindowTitle(caption);
-        };
-        FileListSync sync(kind, m_cycle.fetch(), m_cycle.InterrompiCanali, this, std::move(hooks));
-        outcome = sync.run();
-    }
-    closeIfAsked();
-    return outcome;
+    return DownloadService::instance()->isRunning();
 }
 
 void FrmDownload::closeIfAsked()
@@ -210,29 +200,12 @@ void FrmDownload::closeIfAsked()
 
 void FrmDownload::Command1_Click()
 {
-    m_cycle.stop();
-}
-
-bool FrmDownload::queryClose()
-{
-    if (!isRunning())
-        return true;
-    // The running download holds on to the window: stop it, and close once it has ended.
-    m_cycle.stop();
-    m_closeWhenDone = true;
-    return false;
+    DownloadService::instance()->stop();
 }
 
 void FrmDownload::setStatusLine(const QString &text)
 {
     Label1->setText(text);
-}
-
-void FrmDownload::showLogo(const QString &path)
-{
-    QPixmap logo;
-    if (logo.load(path))
-        Image1->setPixmap(logo);
 }
 
 void FrmDownload::setDayLabel(const QString &text)
@@ -243,6 +216,24 @@ void FrmDownload::setDayLabel(const QString &text)
 void FrmDownload::setStopButtonVisible(bool visible)
 {
     Command1->setVisible(visible);
+}
+
+bool FrmDownload::queryClose()
+{
+    if (!isRunning())
+        return true;
+    // The running download holds on to the window: stop it (and what the request would do
+    // after it), and close once it has ended.
+    DownloadService::instance()->stopRequest();
+    m_closeWhenDone = true;
+    return false;
+}
+
+void FrmDownload::showLogo(const QString &path)
+{
+    QPixmap logo;
+    if (logo.load(path))
+        Image1->setPixmap(logo);
 }
 
 void FrmDownload::setWalkRunning(bool running)
@@ -271,6 +262,18 @@ void FrmDownload::fillBar(Bar bar)
 {
     QProgressBar *b = barOf(bar);
     b->setValue(b->maximum());
+}
+
+void FrmDownload::showTransferLabels(const QString &fileBytes, const QString &totalBytes,
+                                     const QString &speed)
+{
+    // A null text is a label that did not change.
+    if (!fileBytes.isNull())
+        showFileBytes(fileBytes);
+    if (!totalBytes.isNull())
+        showTotalBytes(totalBytes);
+    if (!speed.isNull())
+        showSpeed(speed);
 }
 
 void FrmDownload::showFileBytes(const QString &text)

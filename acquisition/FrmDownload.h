@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/DownloadCycle.h"
-#include "acquisition/FileListSync.h"
+#include "acquisition/DownloadService.h"
 #include "app/ui/FormWindow.h"
 #include "platform/StatusSink.h"
 
@@ -19,17 +19,17 @@ class QStatusBar;
 /**
  * The download window "Scaricamento Nuovi Programmi Televisivi": which channel and day are being
  * fetched, how many bytes came in and how fast, the stop button, and a status bar of its own for
- * the progress texts and the error marker "~". It runs the download (DownloadCycle) and is the
- * view of its fetches.
+ * the progress texts and the error marker "~". It starts the requests of the download service
+ * and shows what the service signals; the download itself runs on the service's worker.
  *
- * It also carries the programme record that a page script fills while it runs: the fields of
- * Frame5 ("Informazioni Importate") with their "taken" ticks Check1, placed outside the visible
- * area of the window so that the user never sees them.
+ * It also carries the fields of a programme record, Frame5 ("Informazioni Importate") with their
+ * "taken" ticks Check1, placed outside the visible area of the window so that the user never
+ * sees them; the page scripts assemble their programmes in a record of their own.
  *
  * A top-level window, so it works without the main window (the unattended download). Closing it
  * while a download runs stops the download, and the window closes when the download has ended.
  */
-class FrmDownload : public FormWindow, public DownloadCycleView, public StatusSink
+class FrmDownload : public FormWindow, public StatusSink
 {
     Q_OBJECT
 
@@ -40,33 +40,37 @@ public:
     void formLoad() override;
     void formActivate() override;
 
-    /** The download of all active channels; returns when it and the post-import processing are
-     *  over. Does nothing while a download runs. */
-    void CICLO_TELEVISIONI();
-    /** The highlight pages the server lists and the program lacks. Does nothing (NoList) while
-     *  a download runs. */
-    FileListSync::Outcome SCARICA_HIGH();
-    /** The channel files the server lists and the program lacks, with their logos; then the
-     *  channel tree is rebuilt. Does nothing (NoList) while a download runs. */
-    FileListSync::Outcome SCARICA_PALINSESTI();
-    bool isRunning() const { return m_cycle.isRunning() || m_syncRunning; }
+    /**
+     * Starts a request of the download service: the download of all active channels and its
+     * post-import processing (CICLO_TELEVISIONI), the highlight pages the server lists and the
+     * program lacks (SCARICA_HIGH), the channel files with their logos (SCARICA_PALINSESTI), or
+     * several of them in a row. Returns at once; false while a download runs, which starts
+     * nothing.
+     */
+    bool start(const QList<DownloadService::Job> &jobs);
+    bool CICLO_TELEVISIONI() { return start({DownloadService::Job::Schedules}); }
+    bool SCARICA_HIGH() { return start({DownloadService::Job::Highlights}); }
+    bool SCARICA_PALINSESTI() { return start({DownloadService::Job::ChannelFiles}); }
+    bool isRunning() const;
     /** The stop button "Interrompi Download". */
     void Command1_Click();
 
-    DownloadCycle &cycle() { return m_cycle; }
+    /** The text the window shows at the end of a walk that brought nothing new. */
+    static QString nothingNewText();
 
-    // DownloadCycleView
-    void setStatusLine(const QString &text) override;
-    void showLogo(const QString &path) override;
-    void setDayLabel(const QString &text) override;
-    void setStopButtonVisible(bool visible) override;
-    void setWalkRunning(bool running) override;
-    void setBarRange(Bar bar, int minimum, int maximum) override;
-    void setBarValue(Bar bar, int value) override;
-    void fillBar(Bar bar) override;
-    void showFileBytes(const QString &text) override;
-    void showTotalBytes(const QString &text) override;
-    void showSpeed(const QString &text) override;
+    // What the service shows, each into its control.
+    using Bar = DownloadCycleView::Bar;
+    void setStatusLine(const QString &text);
+    void showLogo(const QString &path);
+    void setDayLabel(const QString &text);
+    void setStopButtonVisible(bool visible);
+    void setWalkRunning(bool running);
+    void setBarRange(Bar bar, int minimum, int maximum);
+    void setBarValue(Bar bar, int value);
+    void fillBar(Bar bar);
+    void showFileBytes(const QString &text);
+    void showTotalBytes(const QString &text);
+    void showSpeed(const QString &text);
 
     // StatusSink: the window's own status bar (one panel).
     void setPanelText(int panel, const QString &text) override;
@@ -109,13 +113,12 @@ protected:
 
 private:
     void buildRecordFields();
+    void follow(DownloadService *service);
     QProgressBar *barOf(Bar bar) const;
-
-    FileListSync::Outcome synchronise(FileListSync::Kind kind, FileListSync::Hooks hooks);
+    void showTransferLabels(const QString &fileBytes, const QString &totalBytes,
+                            const QString &speed);
     void closeIfAsked();
 
-    DownloadCycle m_cycle;
     QLabel *m_panel1 = nullptr;
     bool m_closeWhenDone = false;
-    bool m_syncRunning = false;
 };

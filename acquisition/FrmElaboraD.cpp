@@ -1,5 +1,6 @@
 #include "acquisition/FrmElaboraD.h"
 
+#include "acquisition/DownloadService.h"
 #include "acquisition/FormParts.h"
 #include "app/Global.h"
 #include "app/ui/SplashWindows.h"
@@ -40,16 +41,29 @@ FrmElaboraD::FrmElaboraD()
         = FormParts::label(this, "Label2", QStringLiteral("1/1"), twipsRect(120, 480, 5160, 300));
     ProgressBar2 = progressBar(this, "ProgressBar2", twipsRect(120, 900, 5160, 255));
     ProgressBar1 = progressBar(this, "ProgressBar1", twipsRect(120, 1320, 5160, 255));
+
+    DownloadService *service = DownloadService::instance();
+    connect(service, &DownloadService::phaseTextChanged, this, &FrmElaboraD::setPhaseText);
+    connect(service, &DownloadService::counterTextChanged, this, &FrmElaboraD::setCounterText);
+    connect(service, &DownloadService::upperRangeChanged, this, &FrmElaboraD::setUpperRange);
+    connect(service, &DownloadService::upperValueChanged, this, &FrmElaboraD::setUpperValue);
+    connect(service, &DownloadService::lowerRangeChanged, this, &FrmElaboraD::setLowerRange);
+    connect(service, &DownloadService::lowerValueChanged, this, &FrmElaboraD::setLowerValue);
+    connect(service, &DownloadService::postImportBarsFilled, this, &FrmElaboraD::fillBars);
 }
 
-void FrmElaboraD::run()
+bool FrmElaboraD::run()
+{
+    return DownloadService::instance()->start({DownloadService::Job::PostImport});
+}
+
+void FrmElaboraD::showForProcessing()
 {
     QPointer<FrmElaboraD> window = WindowRegistry::get<FrmElaboraD>();
     if (!window)
         return;
     window->showInFront();
     window->formActivate();
-    window->ELABORA_DURATA();
 }
 
 void FrmElaboraD::formLoad()
@@ -61,17 +75,6 @@ void FrmElaboraD::formActivate()
 {
     FormParts::stopHoverCards();
     applyLanguageTexts(kTexts);
-}
-
-void FrmElaboraD::ELABORA_DURATA()
-{
-    PostImport(this).ELABORA_DURATA();
-    WindowRegistry::unload<FrmElaboraD>();
-}
-
-void FrmElaboraD::METTI_PREFERITI()
-{
-    PostImport(this).METTI_PREFERITI();
 }
 
 void FrmElaboraD::setPhaseText(const QString &text)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "acquisition/PostImport.h"
 #include "app/ui/FormWindow.h"
 
 class QLabel;
@@ -8,35 +7,33 @@ class QProgressBar;
 
 /**
  * The post-import window "Elaborazione Dati Importati": shows the two phases of the processing
- * after a download (durations, favourite marks) and unloads itself when they are done.
+ * after a download (durations, favourite marks), which the download service runs on its worker.
+ * It comes up when the processing starts and is unloaded when it ends.
  */
-class FrmElaboraD : public FormWindow, public PostImportView
+class FrmElaboraD : public FormWindow
 {
     Q_OBJECT
 
 public:
     FrmElaboraD();
 
-    /** Shows the window (loading it first) and runs ELABORA_DURATA; returns when it is done and
-     *  the window is gone. */
-    static void run();
+    /** The processing alone (ELABORA_DURATA) as a request of the download service; false while
+     *  a download runs. The window comes up when it starts. */
+    static bool run();
+    /** The processing started: the window in front, loaded first when needed. */
+    static void showForProcessing();
 
     void formLoad() override;
     void formActivate() override;
 
-    /** Phase 1, phase 2, then the window unloads itself. */
-    void ELABORA_DURATA();
-    /** Phase 2 alone. */
-    void METTI_PREFERITI();
-
-    // PostImportView
-    void setPhaseText(const QString &text) override;
-    void setCounterText(const QString &text) override;
-    void setUpperRange(int minimum, int maximum) override;
-    void setUpperValue(int value) override;
-    void setLowerRange(int minimum, int maximum) override;
-    void setLowerValue(int value) override;
-    void fillBars() override;
+    // What the processing shows, each into its control.
+    void setPhaseText(const QString &text);
+    void setCounterText(const QString &text);
+    void setUpperRange(int minimum, int maximum);
+    void setUpperValue(int value);
+    void setLowerRange(int minimum, int maximum);
+    void setLowerValue(int value);
+    void fillBars();
 
     QLabel *Label1 = nullptr;             ///< phase line
     QLabel *Label2 = nullptr;             ///< counter line

@@ -7,7 +7,7 @@
 #include "app/Server.h"
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
-#include "platform/Yield.h"
+#include "platform/WindowThread.h"
 #include "transfercontrol/Downloader.h"
 #include "transfercontrol/ProxyAddress.h"
 
@@ -16,7 +16,8 @@
 
 namespace {
 
-FrmProxyDown *s_instance = nullptr;
+/** Each thread that fetches through the proxy has its own service (its transfers live there). */
+thread_local FrmProxyDown *t_instance = nullptr;
 bool s_postRoutineAdded = false;
 
 /** The number shown before the reason when INIZIALIZZA cannot read its page. */
@@ -32,31 +33,32 @@ qint32 seconds(int milliseconds)
 
 FrmProxyDown *FrmProxyDown::instance()
 {
-    if (!s_instance) {
-        s_instance = new FrmProxyDown();
-        if (!s_postRoutineAdded) {
-            // Qt's network objects must go before the application object does.
+    if (!t_instance) {
+        t_instance = new FrmProxyDown();
+        if (!s_postRoutineAdded && WindowThread::isCurrent()) {
+            // Qt's network objects must go before the application object does (a worker unloads
+            // its own service before it ends).
             qAddPostRoutine(&FrmProxyDown::unload);
             s_postRoutineAdded = true;
         }
-        s_instance->Form_Load();
+        t_instance->Form_Load();
     }
-    return s_instance;
+    return t_instance;
 }
 
 FrmProxyDown *FrmProxyDown::ifLoaded()
 {
-    return s_instance;
+    return t_instance;
 }
 
 void FrmProxyDown::unload()
 {
-    FrmProxyDown *service = s_instance;
+    FrmProxyDown *service = t_instance;
     if (!service)
         return;
     service->Form_QueryUnload();
     service->Form_Unload();
-    s_instance = nullptr;
+    t_instance = nullptr;
     delete service;
 }
 
@@ -74,8 +76,8 @@ FrmProxyDown::FrmProxyDown()
 
 FrmProxyDown::~FrmProxyDown()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (t_instance == this)
+        t_instance = nullptr;
 }
 
 QString FrmProxyDown::effectiveProxy(const QString &proxyName, const QString &proxyPort)
@@ -103,7 +105,7 @@ void FrmProxyDown::StartDownload(const QString &FileName, const QString &URL)
     if (Downloader::GetProtocol(URL).toInt() == Downloader::icFTP)
         FtpMode = true;
     DownCTL->setURL(URL);
-    const ConfigRecord &config = Global::Config;
+    const ConfigRecord &config = Acquisition::settings();
     if (config.UsaProxy) {
         DownCTL->setProxy(effectiveProxy(config.ProxyName, config.ProxyPort));
         DownCTL->setUserName(config.ProxyUser);
@@ -119,7 +121,6 @@ void FrmProxyDown::StartDownload(const QString &FileName, const QString &URL)
     m_busy = true;
     m_result = {};
     DownCTL->DownloadFile();
-    yieldToUi();
 }
 
 Fetchbay::TransferResult FrmProxyDown::waitWhileBusy()
@@ -200,11 +201,10 @@ void FrmProxyDown::INIZIALIZZA()
         Inet1 = new Downloader(this);
     Inet1->setURL(Server::url(u"/"));
     Inet1->setProxy(txtProxy[0]);
-    Inet1->setUserName(Global::Config.ProxyUser);
-    Inet1->setPassword(Global::Config.ProxyPass);
+    Inet1->setUserName(Acquisition::settings().ProxyUser);
+    Inet1->setPassword(Acquisition::settings().ProxyPass);
     Inet1->setRequestTimeout(seconds(Acquisition::TransferTimeoutMs));
     Inet1->setTransferTimeLimit(seconds(Acquisition::TransferDeadlineMs));
-    yieldToUi();
     lblHeader = QStringLiteral("Refreshing Proxy Connection");
 
     bool ended = false;
@@ -230,7 +230,6 @@ void FrmProxyDown::INIZIALIZZA()
     if (!failure.isEmpty())
         msgBox(QString::number(InitReadError) + failure);
     lblHeader = QStringLiteral("Connected");
-    yieldToUi();
 }
 
 void FrmProxyDown::Command1_Click()
@@ -249,7 +248,6 @@ void FrmProxyDown::Command2_Click()
 void FrmProxyDown::Form_Load()
 {
     Label3 = QStringLiteral("Activated");
-    yieldToUi();
 }
 
 void FrmProxyDown::Form_QueryUnload()

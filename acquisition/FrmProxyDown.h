@@ -19,20 +19,21 @@ class Downloader;
  * It has no window: nobody ever saw it. Its labels and text boxes are kept as data members of
  * the same names: the progress display, and TxtURL and TxtFile, which the fetches write.
  *
- * It is created by the first proxy fetch of a run (instance()) and stays until the process
- * ends or unload() is called.
+ * It is created by the first proxy fetch of a thread (instance()) and stays until the process
+ * ends or unload() is called on that thread: each thread that fetches has its own, since its
+ * transfers belong to it.
  */
 class FrmProxyDown : public QObject
 {
     Q_OBJECT
 
 public:
-    /** The one service, created and loaded on first use. */
+    /** The calling thread's service, created and loaded on first use. */
     static FrmProxyDown *instance();
-    /** The service when it exists; never creates it. */
+    /** The calling thread's service when it exists; never creates it. */
     static FrmProxyDown *ifLoaded();
-    /** Ends the service: its unload steps run, a running transfer is cancelled (and so ends
-     *  with its error), and the service is deleted. */
+    /** Ends the calling thread's service: its unload steps run, a running transfer is cancelled
+     *  (and so ends with its error), and the service is deleted. */
     static void unload();
 
     ~FrmProxyDown() override;
@@ -45,7 +46,7 @@ public:
     void StartDownload(const QString &FileName, const QString &URL);
 
     /**
-     * Waits, handling events, until the transfer started last has ended, and returns how it
+     * Waits in an event loop of the calling thread until the transfer started last has ended, and returns how it
      * ended (at once when none is running). A wait during which nothing arrives for
      * Acquisition::TransferTimeoutMs ends the transfer: it is cancelled and counts as TimedOut.
      */

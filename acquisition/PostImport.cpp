@@ -4,6 +4,7 @@
 #include "acquisition/Listings.h"
 #include "app/Database.h"
 #include "app/DayKey.h"
+#include "app/FavouriteMarking.h"
 #include "app/LangEntry.h"
 #include "app/Global.h"
 #include "platform/Clock.h"
@@ -56,12 +57,10 @@ PostImport::PostImport(PostImportView *view)
     : m_view(view)
 {}
 
-void PostImport::yield()
+void PostImport::betweenSteps()
 {
     if (m_view)
-        m_view->yieldToUi();
-    else
-        ::yieldToUi();
+        m_view->betweenSteps();
 }
 
 int PostImport::minutesBetween(QStringView from, QStringView to)
@@ -99,7 +98,7 @@ void PostImport::CICLO_DURATA()
 {
     if (m_view)
         m_view->setPhaseText(Global::lang(LangEntry::ProcessingDurations));
-    yield();
+    betweenSteps();
 
     QStringList channels;
     DbError error;
@@ -126,7 +125,7 @@ void PostImport::CICLO_DURATA()
         m_view->setPhaseText(Global::lang(LangEntry::ProcessingFavourites));
         m_view->fillBars();
     }
-    yield();
+    betweenSteps();
 }
 
 void PostImport::CALCOLA_DURATA(const QString &channel)
@@ -173,7 +172,7 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
         }
         cursor = cursor.addDays(1);
         day = std::move(next);
-        yield();
+        betweenSteps();
     }
 
     const bool written
@@ -195,24 +194,24 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
         logFailure(QStringLiteral("durate di %1").arg(name), error);
     if (m_view)
         m_view->setLowerValue(1);
-    yield();
+    betweenSteps();
 }
 
 void PostImport::METTI_PREFERITI()
 {
     DbError error;
-    // A favourite without any title (not even an empty one) has no pattern.
-    std::vector<std::optional<QString>> patterns;
+    // A favourite without any title (not even an empty one) has no pattern, but counts.
+    QStringList patterns;
+    int count = 0;
     if (const auto favourites = Database::open(DbFile::Preferiti, &error)) {
         QSqlQuery query;
         if (Database::exec(*favourites,
                            QStringLiteral("SELECT [Titolo] FROM Preferiti ORDER BY rowid"), {},
                            &query, &error)) {
-            while (query.next()) {
+            for (; query.next(); ++count) {
                 const QVariant title = query.value(0);
-                patterns.push_back(title.isNull()
-                                       ? std::nullopt
-                                       : std::optional(favouritePattern(title.toString())));
+                if (!title.isNull())
+                    patterns.append(favouritePattern(title.toString()));
             }
         } else {
             logFailure(QStringLiteral("lettura dei preferiti"), error);
@@ -222,7 +221,6 @@ void PostImport::METTI_PREFERITI()
     }
 
     Acquisition::InterrompiCiclo = false;
-    const int count = int(patterns.size());
     if (m_view)
         m_view->setUpperRange(0, count);
 
@@ -231,31 +229,15 @@ void PostImport::METTI_PREFERITI()
         logFailure(QStringLiteral("apertura dei programmi"), error);
         return;
     }
-    const bool marked = inTransaction(*db, &error, [&] {
-        BulkStatement mark(*db,
-                           QStringLiteral("UPDATE Programmi SET [Marked] = '1' "
-                                          "WHERE JETLIKE([Titolo], ?) "
-                                          "AND ([Marked] IS NULL OR [Marked] <> '1')"),
-                           &error);
-        if (!mark.isValid())
-            return false;
-        int counter = 0;
-        for (const std::optional<QString> &pattern : patterns) {
-            if (m_view) {
-                m_view->setUpperValue(counter);
-                m_view->setCounterText(
-                    QStringLiteral("Fase 2 - Ricerca Preferiti: %1/%2").arg(counter).arg(count));
-            }
-            ++counter;
-            if (!pattern)
-                continue;
-            mark.bindText(1, *pattern);
-            DbError rowError;
-            if (!mark.exec(&rowError))
-                logFailure(QStringLiteral("preferito %1").arg(*pattern), rowError);
+    // One pass over the listings for every favourite; the counter moves on by one favourite's
+    // share of the listings.
+    const auto counter = [&](int step) {
+        if (m_view) {
+            m_view->setUpperValue(step);
+            m_view->setCounterText(
+                QStringLiteral("Fase 2 - Ricerca Preferiti: %1/%2").arg(step).arg(count));
         }
-        return true;
-    });
-    if (!marked)
+    };
+    if (!FavouriteMarking::markAll(*db, patterns, nullptr, &error, count, counter))
         logFailure(QStringLiteral("segno dei preferiti"), error);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Yield.h"
-
 #include <QDate>
 #include <QString>
 
@@ -25,7 +23,8 @@ public:
     virtual void setLowerValue(int value) = 0;
     /** Both bars to their maximum. */
     virtual void fillBars() = 0;
-    virtual void yieldToUi() { ::yieldToUi(); }
+    /** Between two steps (a phase, a day): a stop set by then ends phase 1. Nothing by default. */
+    virtual void betweenSteps() {}
 };
 
 /**
@@ -33,8 +32,8 @@ public:
  * over the 15 days from today, its duration in minutes from its start time and the next one;
  * phase 2 marks as favourite (Marked "1") every programme whose title matches a pattern of
  * Preferiti. Both phases clear Acquisition::InterrompiCiclo when they start; phase 1 ends early
- * when it is set again (by the download window's stop button during a yield), phase 2 walks every
- * favourite. Failures are logged and the next step runs; it always returns.
+ * when it is set again (by the download window's stop button), phase 2 walks every favourite.
+ * Failures are logged and the next step runs; it always returns.
  */
 class PostImport
 {
@@ -66,7 +65,7 @@ public:
     static QString favouritePattern(const QString &storedTitle);
 
 private:
-    void yield();
+    void betweenSteps();
 
     PostImportView *m_view;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ScriptRecord;
 class UrlFetch;
 
 /** Connects the download's script days to the page-script engine. */
@@ -13,14 +14,16 @@ struct ScriptDay
     QString day;        ///< yyyymmdd
     QString channel;    ///< NomeTV, as the channel table holds it
     QString fileScript; ///< the script inside TempDir
-    /** The download window's fetcher: its byte and speed labels follow the script's fetches. */
+    /** The download's fetcher: its byte and speed labels follow the script's fetches. */
     UrlFetch *fetch = nullptr;
+    /** Where the programme is assembled; null: plain values of this day alone. */
+    ScriptRecord *record = nullptr;
 };
 
 /**
  * Runs the channel's page script (TempDir/<fileScript>) for one channel-day: pages through the
- * download window's fetcher (its byte and speed labels follow), the programme being assembled in
- * the window's hidden fields (or in plain values when no window exists), rows into Programmi.
+ * download's fetcher (its byte and speed labels follow), the programme being assembled in the
+ * day's record, rows into Programmi.
  */
 void runScriptDay(const ScriptDay &day);
 

@@ -8,7 +8,6 @@
 #include "platform/StatusSink.h"
 #include "platform/Vb.h"
 #include "platform/VbTextReader.h"
-#include "platform/Yield.h"
 
 namespace {
 
@@ -66,7 +65,6 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
 {
     ScriptState &s = m_engine.state();
     m_outcome = Outcome::Completed;
-    yieldToUi();
 
     std::fill(s.RigheScript.begin(), s.RigheScript.end(), QString());
     s.RigaCorrente = 0;

@@ -514,9 +514,9 @@ void ScriptsTV::ISTR_WHILE()
 void ScriptsTV::ISTR_STARTGODEEP()
 {
     bool run = false;
-    if (Global::Config.TakeNone) {
+    if (Acquisition::settings().TakeNone) {
         run = false;
-    } else if (Global::Config.TakeAll) {
+    } else if (Acquisition::settings().TakeAll) {
         run = true;
     } else {
         if (!m_importaRead) {
@@ -686,7 +686,7 @@ void ScriptsTV::ISTR_TAKEWORD()
         assign(variable(refs.first), Vb::mid(m_state.RigaWeb, toLong(from + 1), toLong(length)));
         return;
     }
-    if (Global::Config.ScriptError) {
+    if (Acquisition::settings().ScriptError) {
         m_state.EsciRepeat = true;
         m_state.EsciIf = true;
         m_state.FermaSezione = true;
@@ -858,7 +858,7 @@ void ScriptsTV::takeField(QStringView keyword, int extra, RecordField field, Fie
     const QString text = operand(keyword, extra);
     const int p = Vb::inStr(text, u"#");
     if (p == 0) {
-        if (rule.silentWithScriptError && Global::Config.ScriptError) {
+        if (rule.silentWithScriptError && Acquisition::settings().ScriptError) {
             m_state.EsciRepeat = true;
             m_state.EsciIf = true;
         } else {
@@ -956,7 +956,7 @@ void ScriptsTV::ISTR_TAKEPOSTER()
         m_state.FermaSezione = true;
         return;
     }
-    if (!Global::Config.Locandine)
+    if (!Acquisition::settings().Locandine)
         return;
     try {
         const QString address = Vb::trim(variable(Vb::mid(text, p + 1, 2)));

@@ -13,6 +13,7 @@
 #include "platform/VbTextReader.h"
 #include "platform/Win1252.h"
 #include "platform/Yield.h"
+#include "transfercontrol/Downloader.h"
 #include "transfercontrol/Transfer.h"
 
 #include <QFile>
@@ -63,14 +64,6 @@ Fetchbay::Session *UrlFetch::session()
     return m_session.get();
 }
 
-void UrlFetch::yield()
-{
-    if (m_view)
-        m_view->yieldToUi();
-    else
-        yieldToUi();
-}
-
 void UrlFetch::addBytes(qint64 count)
 {
     Acquisition::BytesFile += count;
@@ -94,18 +87,14 @@ void UrlFetch::showBytes()
 
 void UrlFetch::CopyURLToFile(const QString &URL, const QString &FileName)
 {
-    if (!Global::Config.UsaProxy) {
-        yield();
+    if (!Acquisition::settings().UsaProxy)
         DownloadFallito = false;
-    }
     if (copy(URL, FileName, Acquisition::FileLimitBytes) == Result::Failed)
         DownloadFallito = true;
 }
 
 bool UrlFetch::SCARICA_PAGINA_WEB(const QString &URL, const QString &FileName)
 {
-    if (!Global::Config.UsaProxy)
-        yield();
     return copy(URL, FileName, Acquisition::PageLimitBytes) == Result::Done;
 }
 
@@ -120,12 +109,14 @@ UrlFetch::Result UrlFetch::copy(const QString &url, const QString &fileName, qin
             << QStringLiteral("fetch of %1 refused: another fetch is running").arg(url);
         return Result::Failed;
     }
+    if (Acquisition::Closing)
+        return Result::Failed;
     if (!Server::isWebAddress(url)) {
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("fetch of %1 refused: not an http or https address").arg(url);
         return Result::Failed;
     }
-    const bool done = Global::Config.UsaProxy ? copyThroughProxy(url, fileName, maxBytes)
+    const bool done = Acquisition::settings().UsaProxy ? copyThroughProxy(url, fileName, maxBytes)
                                               : copyDirect(url, fileName, maxBytes);
     return done ? Result::Done : Result::Failed;
 }
@@ -184,6 +175,14 @@ bool UrlFetch::copyThroughProxy(const QString &url, const QString &fileName, qin
     return result.succeeded();
 }
 
+void UrlFetch::abort()
+{
+    if (m_session)
+        m_session->abortAll();
+    if (FrmProxyDown *proxy = FrmProxyDown::ifLoaded(); proxy && proxy->isBusy())
+        proxy->DownCTL->Cancel();
+}
+
 void UrlFetch::SCARICA_TESTO_WEB(const QString &URL)
 {
     TestoWeb.clear();
@@ -198,7 +197,9 @@ void UrlFetch::SCARICA_TESTO_WEB(const QString &URL)
             << QStringLiteral("text fetch of %1 refused: another fetch is running").arg(URL);
         return;
     }
-    if (Global::Config.UsaProxy)
+    if (Acquisition::Closing)
+        return;
+    if (Acquisition::settings().UsaProxy)
         textThroughProxy(URL);
     else
         textDirect(URL);
@@ -206,8 +207,6 @@ void UrlFetch::SCARICA_TESTO_WEB(const QString &URL)
 
 void UrlFetch::textDirect(const QString &url)
 {
-    yield();
-    yield();
     Fetchbay::TransferRequest request;
     request.url = QUrl(url.trimmed());
     request.sink = Fetchbay::BodySink::Memory;
@@ -240,7 +239,8 @@ void UrlFetch::textThroughProxy(const QString &url)
         TestoWeb += reader.lineInput();
         if (Acquisition::InterrompiTesto)
             break;
-        yield();
+        if (m_view)
+            m_view->betweenSteps();
     }
     QFile::remove(scratch);
 }

@@ -23,10 +23,11 @@ class Session;
  * service FrmProxyDown, which first fetches "/trash.txt" from the maker's server into the same
  * target and then the real file.
  *
- * Every fetch waits in an event loop, so the window stays responsive, and ends in every case:
- * a transfer during which nothing arrives for Acquisition::TransferTimeoutMs fails, and so does
- * one that has not ended after Acquisition::TransferDeadlineMs. A fetch asked for while another
- * one is waiting (from a button pressed meanwhile) fails at once.
+ * Every fetch waits for its transfer in an event loop of the calling thread (the download's
+ * worker), and ends in every case: a transfer during which nothing arrives for
+ * Acquisition::TransferTimeoutMs fails, and so does one that has not ended after
+ * Acquisition::TransferDeadlineMs. A fetch asked for while another one of the same UrlFetch is
+ * on its way fails at once, and so does every fetch once Acquisition::Closing is set.
  *
  * Whether a fetch succeeded: the whole body of a file arrived, with a 2xx status, or the page of
  * a 404 or 410 answer (the end of a channel's days, as the callers expect), no larger than the
@@ -78,6 +79,10 @@ public:
     void SCARICA_TESTO_WEB(const QString &URL);
     QString TestoWeb;
 
+    /** Ends the transfer on its way at once, as a failed fetch (the program ends; see also
+     *  Acquisition::Closing). */
+    void abort();
+
 private:
     enum class Result { Done, Failed, NothingToDo };
 
@@ -93,7 +98,6 @@ private:
 
     void addBytes(qint64 count);
     void showBytes();
-    void yield();
     Fetchbay::Session *session();
 
     FetchView *m_view = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
@@ -20,28 +21,64 @@ constexpr int kErrorFileNotFound = 3024;
 constexpr int kErrorNotADatabase = 3343;
 constexpr int kErrorGeneric = 3000;
 
-std::set<QString> &openConnections()
+/**
+ * The connections and bulk statements of every thread. Each thread opens, uses and closes only
+ * its own connections (their names carry the thread), but the download's worker and the window
+ * thread open and close them at the same time, so the registries are shared under one lock.
+ */
+struct Registry
 {
-    static std::set<QString> names;
-    return names;
+    QMutex lock;
+    std::set<QString> connections;
+    /** The bulk statements not yet finalized: a connection ends them before it closes, since
+     *  SQLite refuses to close a connection that still has statements. */
+    std::set<BulkStatement *> statements;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
 }
 
-/** The bulk statements not yet finalized: a connection ends them before it closes, since
- *  SQLite refuses to close a connection that still has statements. */
-std::set<BulkStatement *> &liveStatements()
+/** The part of a connection's name that tells the thread that owns it. */
+QString threadTag()
 {
-    static std::set<BulkStatement *> statements;
-    return statements;
+    return QStringLiteral(":%1:").arg(quintptr(QThread::currentThreadId()));
 }
 
 QString connectionName(const QString &canonicalPath, Database::Mode mode)
 {
-    return QStringLiteral("orvanel:%1:%2:%3")
+    return QStringLiteral("orvanel:%1%2%3")
         .arg(mode == Database::Mode::ReadOnly           ? u"ro"
              : mode == Database::Mode::ForeignReadWrite ? u"fw"
                                                         : u"rw")
-        .arg(quintptr(QThread::currentThreadId()))
+        .arg(threadTag())
         .arg(canonicalPath);
+}
+
+/** This thread's registered connections, optionally only those of one file. */
+std::vector<QString> ownConnections(const QString &canonicalPath = {})
+{
+    const QString tag = threadTag();
+    std::vector<QString> names;
+    Registry &r = registry();
+    QMutexLocker locker(&r.lock);
+    for (const QString &name : r.connections) {
+        if (!name.contains(tag))
+            continue;
+        if (canonicalPath.isEmpty() || name.endsWith(tag + canonicalPath))
+            names.push_back(name);
+    }
+    return names;
+}
+
+void forget(const QString &name)
+{
+    QSqlDatabase::removeDatabase(name);
+    Registry &r = registry();
+    QMutexLocker locker(&r.lock);
+    r.connections.erase(name);
 }
 
 sqlite3 *handleOf(const QSqlDatabase &db)
@@ -164,7 +201,9 @@ std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, 
                 failure = {kErrorGeneric, QStringLiteral("JETLIKE non registrata")};
         }
         if (!failure.isError()) {
-            openConnections().insert(name);
+            Registry &r = registry();
+            QMutexLocker locker(&r.lock);
+            r.connections.insert(name);
             return db;
         }
         db.close();
@@ -179,11 +218,12 @@ void Database::endConnection(const QString &name)
 {
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (sqlite3 *handle = db.isOpen() ? handleOf(db) : nullptr) {
-        auto &statements = liveStatements();
-        for (auto it = statements.begin(); it != statements.end();) {
+        Registry &r = registry();
+        QMutexLocker locker(&r.lock);
+        for (auto it = r.statements.begin(); it != r.statements.end();) {
             if (sqlite3_db_handle((*it)->m_stmt) == handle) {
                 (*it)->finalize();
-                it = statements.erase(it);
+                it = r.statements.erase(it);
             } else {
                 ++it;
             }
@@ -196,15 +236,11 @@ void Database::endConnection(const QString &name)
 void Database::close(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    auto &names = openConnections();
-    for (auto it = names.begin(); it != names.end();) {
-        if (!canonical.isEmpty() && it->endsWith(u':' + canonical)) {
-            endConnection(*it);
-            QSqlDatabase::removeDatabase(*it);
-            it = names.erase(it);
-        } else {
-            ++it;
-        }
+    if (canonical.isEmpty())
+        return;
+    for (const QString &name : ownConnections(canonical)) {
+        endConnection(name);
+        forget(name);
     }
 }
 
@@ -214,25 +250,25 @@ void Database::close(const QString &path, Mode mode)
     if (canonical.isEmpty())
         return;
     const QString name = connectionName(canonical, mode);
-    if (openConnections().erase(name) == 0)
-        return;
-    endConnection(name);
-    QSqlDatabase::removeDatabase(name);
+    for (const QString &own : ownConnections(canonical)) {
+        if (own == name) {
+            endConnection(name);
+            forget(name);
+        }
+    }
 }
 
 void Database::closeAll()
 {
-    auto &names = openConnections();
-    for (const QString &name : names) {
+    for (const QString &name : ownConnections()) {
         endConnection(name);
-        QSqlDatabase::removeDatabase(name);
+        forget(name);
     }
-    names.clear();
 }
 
 void Database::endAll()
 {
-    for (const QString &name : openConnections())
+    for (const QString &name : ownConnections())
         endConnection(name);
 }
 
@@ -288,13 +324,18 @@ BulkStatement::BulkStatement(const QSqlDatabase &db, const QString &sql, DbError
         finalize();
         return;
     }
-    liveStatements().insert(this);
+    Registry &r = registry();
+    QMutexLocker locker(&r.lock);
+    r.statements.insert(this);
 }
 
 BulkStatement::~BulkStatement()
 {
-    if (m_stmt)
-        liveStatements().erase(this);
+    if (m_stmt) {
+        Registry &r = registry();
+        QMutexLocker locker(&r.lock);
+        r.statements.erase(this);
+    }
     finalize();
 }
 

@@ -26,10 +26,14 @@ enum class DbFile { Programmi, Palinsesti, Preferiti, Monitor, Config, Config2 }
  * Connections to the program's database files (SQLite).
  *
  * A file is opened only when it exists: a missing file is an error, never a new empty database.
- * Each file keeps one connection per mode for the rest of the run (opening is cheap to ask for
- * again), in WAL mode with synchronous=NORMAL and a busy time-out of about 3 s, because the tray
- * program reads the listings while the main program writes them. Every connection has the
- * function JETLIKE(text, pattern).
+ * Each file keeps one connection per mode and per thread for the rest of the run (opening is
+ * cheap to ask for again), in WAL mode with synchronous=NORMAL and a busy time-out of about 3 s,
+ * because the tray program reads the listings while the main program writes them, and the
+ * download's worker writes them while the window thread marks programmes. Every connection has
+ * the function JETLIKE(text, pattern).
+ *
+ * A connection belongs to the thread that opened it: only that thread uses and closes it, and
+ * close(), closeAll() and endAll() act on the calling thread's connections alone.
  */
 class Database
 {
@@ -51,18 +55,20 @@ public:
     static QString path(DbFile file);
     static QString fileName(DbFile file);
 
-    /** Closes the connections to one file (both modes). */
+    /** Closes the calling thread's connections to one file (every mode). */
     static void close(const QString &path);
-    /** Closes this thread's connection to one file in one mode only: a check that reads with its
-     *  own read-only connection leaves the program's read-write one open. */
+    /** Closes the calling thread's connection to one file in one mode only: a check that reads
+     *  with its own read-only connection leaves the program's read-write one open. */
     static void close(const QString &path, Mode mode);
-    /** Closes every connection and forgets it (tests, tools). */
+    /** Closes every connection of the calling thread and forgets it (tests, tools, a worker
+     *  that ends). */
     static void closeAll();
     /**
-     * At process end: ends every statement, then closes every connection, so that each file is
-     * left whole (its write-ahead log written back) even while a job is still on the stack. The
-     * connections stay registered: nothing runs after this but the exit, and removing a
-     * connection that a function up the stack still holds would only warn about it.
+     * At process end: ends every statement, then closes every connection of the calling thread,
+     * so that each file is left whole (its write-ahead log written back) even while a job is
+     * still on the stack. The connections stay registered: nothing runs after this but the exit,
+     * and removing a connection that a function up the stack still holds would only warn about
+     * it. A worker's connections are its own to close before it ends.
      */
     static void endAll();
 

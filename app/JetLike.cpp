@@ -121,6 +121,27 @@ bool JetPattern::matchesFolded(QStringView text) const
     return p == m;
 }
 
+QString JetPattern::requiredText() const
+{
+    QString longest;
+    QString run;
+    for (const Token &token : m_tokens) {
+        if (token.kind == Token::Literal) {
+            run += QChar(token.ch);
+            continue;
+        }
+        if (run.size() > longest.size())
+            longest = run;
+        run.clear();
+    }
+    return run.size() > longest.size() ? run : longest;
+}
+
+bool JetPattern::startsWithLiteral() const
+{
+    return !m_tokens.empty() && m_tokens.front().kind == Token::Literal;
+}
+
 bool jetLike(QStringView text, QStringView pattern)
 {
     return JetPattern(pattern).matches(text);
@@ -158,26 +179,12 @@ void appendJetLiteral(QString &pattern, QChar c)
     }
 }
 
-namespace {
-
-QStringView textOf(sqlite3_value *value)
+QStringView foldUtf8(QByteArrayView utf8, std::u16string &buffer)
 {
-    const auto *data = static_cast<const char16_t *>(sqlite3_value_text16(value));
-    const int bytes = sqlite3_value_bytes16(value);
-    return data ? QStringView(data, bytes / 2) : QStringView();
-}
-
-/**
- * The stored text of a value, case-folded, in a buffer reused from call to call: the listings
- * are stored as UTF-8, and converting each title through SQLite's own UTF-16 conversion would
- * allocate for every row.
- */
-QStringView foldedTextOf(sqlite3_value *value, std::u16string &buffer)
-{
-    const auto *s = sqlite3_value_text(value);
-    const int n = sqlite3_value_bytes(value);
+    const auto *s = reinterpret_cast<const unsigned char *>(utf8.data());
+    const qsizetype n = utf8.size();
     buffer.clear();
-    for (int i = 0; i < n;) {
+    for (qsizetype i = 0; i < n;) {
         const unsigned char c = s[i];
         if (c < 0x80) {
             buffer.push_back(JetPattern::foldCase(c));
@@ -214,6 +221,25 @@ QStringView foldedTextOf(sqlite3_value *value, std::u16string &buffer)
         }
     }
     return QStringView(buffer.data(), qsizetype(buffer.size()));
+}
+
+namespace {
+
+QStringView textOf(sqlite3_value *value)
+{
+    const auto *data = static_cast<const char16_t *>(sqlite3_value_text16(value));
+    const int bytes = sqlite3_value_bytes16(value);
+    return data ? QStringView(data, bytes / 2) : QStringView();
+}
+
+/**
+ * The stored text of a value, case-folded. The listings are stored as UTF-8, and converting each
+ * title through SQLite's own UTF-16 conversion would allocate for every row.
+ */
+QStringView foldedTextOf(sqlite3_value *value, std::u16string &buffer)
+{
+    const auto *s = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return foldUtf8(QByteArrayView(s, sqlite3_value_bytes(value)), buffer);
 }
 
 void jetLikeFunction(sqlite3_context *context, int, sqlite3_value **argv)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 /**
@@ -18,6 +19,12 @@ public:
     bool matches(QStringView text) const;
     /** The same for a text whose characters were already case-folded (see foldCase). */
     bool matchesFolded(QStringView foldedText) const;
+    /** The longest run of plain characters (case-folded) that every matching text holds; empty
+     *  when the pattern has none. */
+    QString requiredText() const;
+    /** Whether the pattern starts with a plain character, so that a text fails at its first
+     *  character when that one differs. */
+    bool startsWithLiteral() const;
 
     /** Case folding as the pattern compares: one UTF-16 unit at a time. */
     static char16_t foldCase(char16_t c)
@@ -51,6 +58,10 @@ private:
 };
 
 bool jetLike(QStringView text, QStringView pattern);
+
+/** The UTF-8 text of the listings, case-folded as JetPattern compares, into `buffer` (reused from
+ *  call to call); an invalid byte stands for itself. */
+QStringView foldUtf8(QByteArrayView utf8, std::u16string &buffer);
 
 /** Appends a character to a pattern so that it stands for itself: "*", "?", "#" and "[" go in
  *  brackets. */

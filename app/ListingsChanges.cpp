@@ -1,5 +1,7 @@
 #include "app/ListingsChanges.h"
 
+#include "platform/WindowThread.h"
+
 #include <QPointer>
 
 #include <utility>
@@ -12,27 +14,27 @@ ListingsChanges *ListingsChanges::instance()
 
 void ListingsChanges::announceMarks(const ProgrammeKey &key)
 {
-    emit instance()->marksChanged(key);
+    WindowThread::post([key] { emit instance()->marksChanged(key); });
 }
 
 void ListingsChanges::announceFavouriteAdded(const QString &storedTitle)
 {
-    emit instance()->favouriteAdded(storedTitle);
+    WindowThread::post([storedTitle] { emit instance()->favouriteAdded(storedTitle); });
 }
 
 void ListingsChanges::announceFavouriteRemoved(const QString &storedTitle)
 {
-    emit instance()->favouriteRemoved(storedTitle);
+    WindowThread::post([storedTitle] { emit instance()->favouriteRemoved(storedTitle); });
 }
 
 void ListingsChanges::announceListingsReplaced()
 {
-    emit instance()->listingsReplaced();
+    WindowThread::post([] { emit instance()->listingsReplaced(); });
 }
 
 void ListingsChanges::announceChannelsChanged()
 {
-    emit instance()->channelsChanged();
+    WindowThread::post([] { emit instance()->channelsChanged(); });
 }
 
 ListingsFollower::ListingsFollower(QObject *view, CatchUp catchUp)

@@ -15,7 +15,8 @@
  * changed. Open views connect and show the listings as they now are; logic never calls into a
  * window to keep it current.
  *
- * One instance for the process, used on the window thread.
+ * One instance for the process, living on the window thread: an announcement made on another
+ * thread (the download's worker) is made from the window thread's event loop, in order.
  */
 class ListingsChanges : public QObject
 {

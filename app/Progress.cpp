@@ -1,5 +1,7 @@
 #include "app/Progress.h"
 
+#include "platform/WindowThread.h"
+
 namespace Progress {
 
 namespace {
@@ -26,38 +28,50 @@ void release(ProgressReport *report)
 
 void begin(const QString &caption)
 {
-    if (s_report)
-        s_report->begin(caption);
+    WindowThread::post([caption] {
+        if (s_report)
+            s_report->begin(caption);
+    });
 }
 
 void step(const QString &text)
 {
-    if (s_report)
-        s_report->step(text);
+    WindowThread::post([text] {
+        if (s_report)
+            s_report->step(text);
+    });
 }
 
 void count(const QString &text)
 {
-    if (s_report)
-        s_report->count(text);
+    WindowThread::post([text] {
+        if (s_report)
+            s_report->count(text);
+    });
 }
 
 void setRange(int maximum)
 {
-    if (s_report)
-        s_report->setRange(maximum);
+    WindowThread::post([maximum] {
+        if (s_report)
+            s_report->setRange(maximum);
+    });
 }
 
 void setValue(int value)
 {
-    if (s_report)
-        s_report->setValue(value);
+    WindowThread::post([value] {
+        if (s_report)
+            s_report->setValue(value);
+    });
 }
 
 void end()
 {
-    if (s_report)
-        s_report->end();
+    WindowThread::post([] {
+        if (s_report)
+            s_report->end();
+    });
 }
 
 } // namespace Progress

@@ -8,7 +8,9 @@
  * The windows library installs the real one; without one (the tray program, a test of logic, a
  * benchmark without windows) every report goes nowhere.
  *
- * Every report but the range and the end lets the windows repaint (one yield).
+ * Every report but the range and the end lets the windows repaint (one yield); a bar value
+ * that comes within 20 ms of the last one shown waits, without a yield. A report made on another
+ * thread (the download's worker) reaches the windows from the window thread's event loop.
  */
 class ProgressReport
 {
@@ -25,7 +27,9 @@ public:
     virtual void count(const QString &text) = 0;
     /** The bar runs from 0 to `maximum` and stands at 0. */
     virtual void setRange(int maximum) = 0;
-    /** Moves the bar (on the splash it comes into view); a value outside the range is refused. */
+    /** Moves the bar (on the splash it comes into view); a value outside the range is refused.
+     *  Like a count, the bar moves on screen at most every 20 ms; the last value stands when
+     *  the job ends. */
     virtual void setValue(int value) = 0;
     /** The job is over: the normal pointer, the wait window closed. The splash stays until the
      *  start-up ends; only its bar goes. */

@@ -5,6 +5,7 @@
 #include "app/Progress.h"
 #include "platform/AppPaths.h"
 #include "platform/Launcher.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
 #include "platform/UserSettings.h"
@@ -61,8 +62,29 @@ bool StartProcedure::takeInstanceLock()
 
 void StartProcedure::releaseInstanceLock()
 {
+    if (m_endpoint)
+        m_endpoint->close();
     if (m_lock)
         m_lock->unlock();
+}
+
+bool StartProcedure::handOverToRunning(const QStringList &arguments) const
+{
+    const auto request
+        = isUnattended(arguments) ? RunningGuide::Request::Download : RunningGuide::Request::Show;
+    return RunningGuide::handOver(AppPaths::programFolder(), request, m_roads.reachRunningMs,
+                                  m_roads.runningAnswersMs)
+        .has_value();
+}
+
+void StartProcedure::listenForLaterStarts()
+{
+    if (!m_roads.laterStart)
+        return;
+    m_endpoint = std::make_unique<RunningGuide::Endpoint>(m_roads.laterStart);
+    QString error;
+    if (!m_endpoint->listen(AppPaths::programFolder(), &error))
+        qCWarning(lcApp, "later starts cannot reach this copy: %s", qPrintable(error));
 }
 
 void StartProcedure::deleteStaleLockFiles()
@@ -85,10 +107,15 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
     Global::Versione = 81;
 
     if (!firstInstance) {
+        if (handOverToRunning(arguments)) {
+            ProcessEnd::terminate(0);
+            return Outcome::SecondInstance;
+        }
         msgBox(QStringLiteral("Orvanel gia' in esecuzione!"));
         ProcessEnd::terminate(0);
         return Outcome::SecondInstance;
     }
+    listenForLaterStarts();
 
     // A setting that is not a boolean counts as "not the first run".
     const QString stored = UserSettings::get(kApplication, kSection, QStringLiteral("FirstTime"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RunningGuide.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,12 +21,23 @@ struct StartRoads
     std::function<void()> unattendedDownload;
     /** Shows the main window, whose load finishes the start-up. */
     std::function<void()> showMainWindow;
+    /** What a later start handed over while this copy runs: it does it and says what it did.
+     *  Unset: later starts are refused as before. */
+    RunningGuide::Endpoint::Handler laterStart;
+    /** How long this start, when another copy runs, tries to reach it and waits for its answer
+     *  (that copy may be starting itself). */
+    int reachRunningMs = 10000;
+    int runningAnswersMs = 30000;
 };
 
 /**
  * The start of the main program: paths, stale lock files, the single-instance test, the first
  * run's start of the tray program, the program's path for the tray program, splash, configuration
  * and language, then the unattended download ("Download" as the only argument) or the main window.
+ *
+ * Only one copy runs per program folder. The running copy listens for later starts; a later start
+ * hands its request over ("Download", or a plain start) and ends without a word. Only when no
+ * running copy takes it does it say "Orvanel gia' in esecuzione!".
  */
 class StartProcedure
 {
@@ -49,6 +62,11 @@ private:
     bool takeInstanceLock();
     void deleteStaleLockFiles();
 
+    /** Hands the start's request to the running copy; true when it took it. */
+    bool handOverToRunning(const QStringList &arguments) const;
+    void listenForLaterStarts();
+
     StartRoads m_roads;
     std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<RunningGuide::Endpoint> m_endpoint;
 };

@@ -155,6 +155,9 @@ public:
     /** A highlight page arrived: FrmHigh in front, showing our page about the maker's movie
      *  catalogue. */
     virtual void showHighlightNews() = 0;
+    /** The highlight download ended (completed, or stopped by a failure): a highlights window
+     *  that still says new pages are arriving says how it ended. */
+    virtual void highlightDownloadEnded(bool completed) = 0;
     /** FrmHigh.CARICA_HIGHLIGHTS: reloads its list, loading the window hidden when needed. */
     virtual void CARICA_HIGHLIGHTS() = 0;
 };
@@ -189,7 +192,7 @@ public:
     /** The download command of every window: the schedules, then the highlights. While a
      *  download runs it starts nothing and only brings the download window to the front; false
      *  then. */
-    bool download();
+    virtual bool download();
 };
 
 /** The watch-list window FrmMonitor and the favourites window FrmPreferiti. */

@@ -2,9 +2,11 @@
 //
 // Import: 36,000 Programmi rows as 1,200 day files of 30 rows, one transaction and one prepared
 // statement per file, through the program's layer and through a plain loop on the SQLite C API
-// (the limit for this shape). Marking: 20 favourite patterns over 50,000 titles through JETLIKE.
+// (the limit for this shape). Marking: 20 favourite patterns over 50,000 titles, all of them unmarked
+// before every run: the program's one pass, and one JETLIKE update per pattern as it was.
 #include "BenchCollector.h"
 #include "app/Database.h"
+#include "app/FavouriteMarking.h"
 #include "app/Schema.h"
 
 #include <QCoreApplication>
@@ -165,42 +167,100 @@ void BM_ImportSqliteC(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kFiles * kRowsPerFile);
 }
 
-void BM_MarkFavourites(benchmark::State &state)
+/** 50,000 titles, none marked, and 20 favourite patterns of both kinds: words with a run of
+ *  anything between them, and a title's end with a digit. */
+struct MarkingFixture
 {
+    MarkingFixture()
+    {
+        db = *Database::open(freshDatabase(dir, 9999), &error);
+        const QStringList words = {"Commissario", "Ispettore", "Cucina", "Notte", "Partita",
+                                   "Film",        "Viaggio",   "Storia", "Amore", "Mistero"};
+        inTransaction(db, &error, [&] {
+            BulkStatement insert(
+                db, QStringLiteral("INSERT INTO Programmi (Titolo, Data) VALUES (?, 20261212)"),
+                &error);
+            for (int i = 0; i < 50000; ++i) {
+                insert.bindText(1, QStringLiteral("%1 %2 - puntata %3")
+                                       .arg(words[i % words.size()])
+                                       .arg(words[(i / 7) % words.size()])
+                                       .arg(i));
+                insert.exec(&error);
+            }
+            return true;
+        });
+        for (int i = 0; i < 20; ++i)
+            patterns << (i % 2 ? QStringLiteral("%1*%2*").arg(words[i % 10], words[(i + 3) % 10])
+                               : QStringLiteral("*puntata 1#%1").arg(i % 10));
+    }
+
+    /** Every mark off again, outside the timing. */
+    void clearMarks(benchmark::State &state)
+    {
+        state.PauseTiming();
+        Database::exec(db, QStringLiteral("UPDATE Programmi SET Marked = NULL"), {}, &error);
+        state.ResumeTiming();
+    }
+
+    int markedRows()
+    {
+        QSqlQuery count(db);
+        count.exec(QStringLiteral("SELECT COUNT(*) FROM Programmi WHERE Marked = '1'"));
+        return count.next() ? count.value(0).toInt() : -1;
+    }
+
     QTemporaryDir dir;
-    const QString path = freshDatabase(dir, 9999);
     DbError error;
-    auto db = Database::open(path, &error);
-    const QStringList words = {"Commissario", "Ispettore", "Cucina", "Notte", "Partita", "Film",
-                               "Viaggio", "Storia", "Amore", "Mistero"};
-    inTransaction(*db, &error, [&] {
-        QSqlQuery q = Database::prepare(*db, QStringLiteral("INSERT INTO Programmi (Titolo, Data) VALUES (?, 20261212)"), &error);
-        for (int i = 0; i < 50000; ++i) {
-            q.bindValue(0, QStringLiteral("%1 %2 - puntata %3").arg(words[i % words.size()]).arg(words[(i / 7) % words.size()]).arg(i));
-            Database::exec(q, &error);
-        }
-        return true;
-    });
+    QSqlDatabase db;
     QStringList patterns;
-    for (int i = 0; i < 20; ++i)
-        patterns << (i % 2 ? QStringLiteral("%1*%2*").arg(words[i % 10], words[(i + 3) % 10])
-                           : QStringLiteral("*puntata 1#%1").arg(i % 10));
+};
+
+MarkingFixture &marking()
+{
+    static MarkingFixture fixture;
+    return fixture;
+}
+
+/** The marking as it was: one JETLIKE update over the whole table per favourite. */
+void BM_MarkFavouritesPerPattern(benchmark::State &state)
+{
+    MarkingFixture &f = marking();
     for (auto _ : state) {
-        inTransaction(*db, &error, [&] {
-            QSqlQuery q = Database::prepare(*db, QStringLiteral("UPDATE Programmi SET Marked = '1' WHERE JETLIKE(Titolo, ?)"), &error);
-            for (const QString &p : patterns) {
-                q.bindValue(0, p);
-                Database::exec(q, &error);
+        f.clearMarks(state);
+        inTransaction(f.db, &f.error, [&] {
+            BulkStatement q(f.db,
+                            QStringLiteral("UPDATE Programmi SET Marked = '1' WHERE "
+                                           "JETLIKE(Titolo, ?) AND (Marked IS NULL OR "
+                                           "Marked <> '1')"),
+                            &f.error);
+            for (const QString &p : f.patterns) {
+                q.bindText(1, p);
+                q.exec(&f.error);
             }
             return true;
         });
     }
+    state.counters["marked"] = f.markedRows();
+    state.SetItemsProcessed(state.iterations() * 50000 * 20);
+}
+
+/** The program's marking: one pass over the titles for every favourite. */
+void BM_MarkFavourites(benchmark::State &state)
+{
+    MarkingFixture &f = marking();
+    for (auto _ : state) {
+        f.clearMarks(state);
+        if (!FavouriteMarking::markAll(f.db, f.patterns, nullptr, &f.error))
+            state.SkipWithError("favourites not marked");
+    }
+    state.counters["marked"] = f.markedRows();
     state.SetItemsProcessed(state.iterations() * 50000 * 20);
 }
 
 BENCHMARK(BM_ImportOurLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportSqliteC)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MarkFavourites)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MarkFavouritesPerPattern)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MarkFavourites)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 
@@ -219,8 +279,10 @@ int main(int argc, char *argv[])
     std::printf("import, plain C loop:  %.0f rows/s\n", plain);
     if (ours > 0)
         printFigure("day import, plain C loop / our layer", plain / ours, "x", "at most 1.30x");
+    std::printf("favourite marking, one update per pattern: %.1f ms\n",
+                find(collector.realMs, "BM_MarkFavouritesPerPattern"));
     printFigure("favourite marking, 20 patterns x 50,000 titles",
-                find(collector.realMs, "BM_MarkFavourites"), "ms", "under 250 ms");
+                find(collector.realMs, "BM_MarkFavourites/"), "ms", "under 60 ms");
     benchmark::Shutdown();
     return 0;
 }

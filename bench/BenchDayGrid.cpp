@@ -1,9 +1,11 @@
 // Day grid speed and memory: 60 channels over 8 days with 30 programmes per channel-day
 // (14,400 cells), logos for every channel, a 1900 x 1000 window on the offscreen platform.
 //
-// First the scenario a user sees, printed as figures: opening the grid (window, build of the
-// model from the databases, jump to now, first paint), then 100 time steps and 100 row steps
-// with a repaint each, and the peak memory growth over all of it. Then Google Benchmark's
+// First the scenario a user sees, printed as figures: opening the grid in the main window's area
+// (window, build of the model from the databases, jump to now, the event loop run until the cells
+// are really painted; the median and the worst of several opens; the same in a window of its
+// own beside it), then 100 time steps and 100 row steps with a
+// repaint each, and the peak memory growth over all of it. Then Google Benchmark's
 // repeated measures of a rebuild with its paint and of single scroll steps.
 #include "app/Database.h"
 #include "app/Global.h"
@@ -16,11 +18,13 @@
 #include "platform/Clock.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -124,9 +128,91 @@ FrmSchedaGiorno *grid()
     return WindowRegistry::ifLoaded<FrmSchedaGiorno>();
 }
 
+/** The main window's area as the program has it: the grid opens in it and fills it. */
+class HostArea : public WindowAreaView
+{
+public:
+    HostArea()
+    {
+        m_window.resize(kWindow);
+        m_area = new QMdiArea(&m_window);
+        m_area->setGeometry(QRect(QPoint(), kWindow));
+    }
+    /** From now on the windows open in it. */
+    void attach()
+    {
+        m_window.show();
+        Views::setWindowArea(this);
+    }
+    ~HostArea() override { Views::release(this); }
+
+    QWidget *window() override { return &m_window; }
+    QMdiArea *mdiArea() override { return m_area; }
+
+private:
+    QWidget m_window;
+    QMdiArea *m_area = nullptr;
+};
+
 double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+/** Counts the paint events of the grid's cells (the viewport of "Frame2"), whichever grid window
+ *  has them. */
+class ViewportPaints : public QObject
+{
+public:
+    ViewportPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ViewportPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *area = qobject_cast<QAbstractScrollArea *>(watched->parent());
+            if (area && area->viewport() == watched && area->objectName() == u"Frame2")
+                ++count;
+        }
+        return false;
+    }
+
+    int count = 0;
+};
+
+struct Open
+{
+    double painted = 0; ///< from the request to the end of the cells' first real paint
+    double complete = 0; ///< until every row of the grid is loaded
+};
+
+/**
+ * Opens the grid as a user does, in a window of the benchmark's size, and runs the event loop
+ * until the cells have really been painted: an offscreen window paints only once it is exposed,
+ * on a later turn of the loop than the one that shows it.
+ */
+Open openGrid()
+{
+    ViewportPaints paints;
+    Open open;
+    QElapsedTimer t;
+    t.start();
+    Views::dayGrid()->show();
+    FrmSchedaGiorno *g = grid();
+    if (!g->childFrame())
+        g->resize(kWindow);
+    while (paints.count == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    open.painted = msSince(t);
+    g->model().cellCount(); // loads whatever rows the fill has not loaded yet
+    open.complete = msSince(t);
+    return open;
+}
+
+void closeGrid()
+{
+    WindowRegistry::unload<FrmSchedaGiorno>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct Steps
@@ -135,6 +221,13 @@ struct Steps
     double median = 0;
     double worst = 0;
 };
+
+Steps summary(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {std::accumulate(times.begin(), times.end(), 0.0) / double(times.size()),
+            times[times.size() / 2], times.back()};
+}
 
 /** Scroll steps back and forth, each followed by its repaint: with `everything`, the whole grid
  *  (cells, header, channel column, both scroll bars); otherwise what the step marked for
@@ -155,29 +248,56 @@ Steps stepAndRepaint(QScrollBar *bar, int count, bool everything)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         times.push_back(msSince(t));
     }
-    std::sort(times.begin(), times.end());
-    return {std::accumulate(times.begin(), times.end(), 0.0) / double(times.size()),
-            times[times.size() / 2], times.back()};
+    return summary(times);
 }
 
-void scenario()
+constexpr int kOpens = 15;
+
+/** Opens, closes and opens again: the first open of each series meets colder caches (fonts,
+ *  pictures, the database pages); the others are the opens of a running program. */
+struct Series
+{
+    Open first;
+    Steps painted;
+    Steps complete;
+};
+
+Series openSeveralTimes()
+{
+    Series series;
+    series.first = openGrid();
+    std::vector<double> painted, complete;
+    for (int i = 0; i < kOpens; ++i) {
+        closeGrid();
+        const Open open = openGrid();
+        painted.push_back(open.painted);
+        complete.push_back(open.complete);
+    }
+    series.painted = summary(painted);
+    series.complete = summary(complete);
+    return series;
+}
+
+void scenario(HostArea &host)
 {
     const long before = procStatusKilobytes("VmRSS:");
     resetPeakMemory();
 
-    QElapsedTimer open;
-    open.start();
-    Views::dayGrid()->show();
+    // A window of its own first (a new window's first paint also lays out its memory), then in
+    // the main window's area, as the program opens it.
+    const Series own = openSeveralTimes();
+    closeGrid();
+    host.attach();
+    QCoreApplication::processEvents();
+    const Series inArea = openSeveralTimes();
+    const int cells = grid()->model().cellCount();
     FrmSchedaGiorno *g = grid();
-    g->resize(kWindow);
-    g->repaint();
-    const double openMs = msSince(open);
-    const int cells = g->model().cellCount();
 
     QElapsedTimer rebuild;
     rebuild.start();
     g->CARICA_TV();
     g->grid()->repaint();
+    g->model().cellCount();
     const double rebuildMs = msSince(rebuild);
 
     g->METTI_SEGNALIBRO();
@@ -190,8 +310,19 @@ void scenario()
 
     std::printf("Day grid, %d channels x %d days x %d programmes = %d cells, window %dx%d\n",
                 kChannels, kDays, kPerDay, cells, kWindow.width(), kWindow.height());
-    printFigure("day grid open, 60 channels x 8 days (window, build, first paint)", openMs, "ms",
-                "under 100 ms");
+    printFigure("day grid open in the main window to its first real paint, 60 channels x 8 days "
+                "(median of 15)",
+                inArea.painted.median, "ms", "under 16 ms");
+    printFigure("day grid open in the main window to its first real paint, worst of 15",
+                inArea.painted.worst, "ms", "under 16 ms on a quiet machine");
+    const auto series = [](const char *where, const Series &s) {
+        std::printf("  %s: first open %.2f ms to the first paint (%.2f ms to every row); then "
+                    "median %.2f ms, worst %.2f ms (every row: median %.2f ms, worst %.2f ms)\n",
+                    where, s.first.painted, s.first.complete, s.painted.median, s.painted.worst,
+                    s.complete.median, s.complete.worst);
+    };
+    series("in the main window's area", inArea);
+    series("in a window of its own", own);
     std::printf("  rebuild (build from the databases + paint):     %8.2f ms\n", rebuildMs);
     const auto print = [](const char *what, const Steps &s) {
         std::printf("  %-44s mean %6.2f ms, median %6.2f ms, worst %6.2f ms\n", what, s.mean,
@@ -212,6 +343,7 @@ void BM_RebuildAndPaint(benchmark::State &state)
     for (auto _ : state) {
         g->CARICA_TV();
         g->grid()->repaint();
+        g->model().cellCount(); // every row, as a rebuild ends once the fill has run
     }
 }
 BENCHMARK(BM_RebuildAndPaint)->Unit(benchmark::kMillisecond);
@@ -264,7 +396,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     registerDayGrid();
-    scenario();
+    HostArea host;
+    scenario(host);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -79,6 +79,13 @@ void CardsViewImpl::showHighlightNews()
         window->showProductPage();
 }
 
+void CardsViewImpl::highlightDownloadEnded(bool completed)
+{
+    // Only a window that is open shows how the download ended.
+    if (FrmHigh *window = WindowRegistry::ifLoaded<FrmHigh>())
+        window->showDownloadEnd(completed);
+}
+
 void CardsViewImpl::CARICA_HIGHLIGHTS()
 {
     if (FrmHigh *window = WindowRegistry::get<FrmHigh>())

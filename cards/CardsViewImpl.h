@@ -15,6 +15,7 @@ public:
     void showMyTv() override;
     void showHighlights() override;
     void showHighlightNews() override;
+    void highlightDownloadEnded(bool completed) override;
     void CARICA_HIGHLIGHTS() override;
 };
 

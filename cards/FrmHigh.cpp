@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 CardWindowSetup highlightsSetup()
@@ -118,7 +120,17 @@ void FrmHigh::CARICA_HIGHLIGHTS()
 void FrmHigh::showProductPage()
 {
     WebBrowser1->showHtml(Highlights::productPage(), AppPaths::programFolder());
+    m_showingArrival = true;
     showInFront();
+}
+
+void FrmHigh::showDownloadEnd(bool completed)
+{
+    if (!std::exchange(m_showingArrival, false))
+        return;
+    WebBrowser1->showHtml(Highlights::productPage(completed ? Highlights::Arrival::Completed
+                                                            : Highlights::Arrival::Stopped),
+                          AppPaths::programFolder());
 }
 
 void FrmHigh::File1_Click()
@@ -126,6 +138,7 @@ void FrmHigh::File1_Click()
     const QListWidgetItem *item = File1->currentItem();
     if (!item)
         return;
+    m_showingArrival = false;
     const QString path = QDir(Highlights::folder()).filePath(item->text());
     // A picture that came with the pages is shown as a picture, not read as a page.
     if (Highlights::isPicture(item->text()))

@@ -23,6 +23,8 @@ public:
     void CARICA_HIGHLIGHTS();
     /** Shows our page about the maker's movie catalogue, while new highlights arrive. */
     void showProductPage();
+    /** The highlight download ended: our page, when the window still shows it, says how. */
+    void showDownloadEnd(bool completed);
 
     QListWidget *File1 = nullptr; ///< the pages of "highlights/"
 
@@ -33,4 +35,7 @@ private:
     void File1_Click();
     void setAside();
     void fillList();
+
+    /** The browser shows our page about new highlights arriving. */
+    bool m_showingArrival = false;
 };

@@ -74,8 +74,28 @@ QString productPageAddress()
     return Server::url(u"/reelkeeper/");
 }
 
-QString productPage()
+QString productPage(Arrival arrival)
 {
+    QString heading;
+    QString news;
+    switch (arrival) {
+    case Arrival::Arriving:
+        heading = QStringLiteral("Arrivano nuovi HighLights");
+        news = QStringLiteral("Orvanel sta scaricando le nuove pagine di HighLights: al termine le "
+                              "trovi nell'elenco qui sopra.");
+        break;
+    case Arrival::Completed:
+        heading = QStringLiteral("Nuovi HighLights arrivati");
+        news = QStringLiteral("Lo scaricamento &egrave; finito: le nuove pagine di HighLights sono "
+                              "nell'elenco qui sopra.");
+        break;
+    case Arrival::Stopped:
+        heading = QStringLiteral("Scaricamento dei HighLights interrotto");
+        news = QStringLiteral("Lo scaricamento dei nuovi HighLights si &egrave; interrotto: premi "
+                              "<b>Aggiorna</b> per vedere nell'elenco le pagine arrivate, "
+                              "<b>Scarica</b> per riprovare.");
+        break;
+    }
     const QString address = HtmlText::escape(productPageAddress());
     return QStringLiteral(
                "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
@@ -83,15 +103,14 @@ QString productPage()
                "<body style=\"font-family: 'DejaVu Sans', Tahoma, sans-serif; font-size: 10pt\">"
                "<table width=\"100%\" cellpadding=\"10\" bgcolor=\"#0b3d91\"><tr><td>"
                "<span style=\"color: #ffffff; font-size: 15pt; font-weight: bold\">"
-               "Arrivano nuovi HighLights</span></td></tr></table>"
-               "<p>Orvanel sta scaricando le nuove pagine di HighLights: al termine le trovi "
-               "nell'elenco qui sopra.</p>"
-               "<p>Nel frattempo, sul sito di Orvanel c'&egrave; la pagina di "
+               "%1</span></td></tr></table>"
+               "<p>%2</p>"
+               "<p>Sul sito di Orvanel c'&egrave; la pagina di "
                "<b>Reelkeeper</b>, il catalogo dei tuoi film dello stesso autore:</p>"
-               "<p><a href=\"%1\">%1</a></p>"
+               "<p><a href=\"%3\">%3</a></p>"
                "<p style=\"color: #616e7c\">La pagina si apre nel tuo browser solo se fai clic "
                "sul collegamento.</p></body></html>")
-        .arg(address);
+        .arg(heading, news, address);
 }
 
 } // namespace Highlights

@@ -29,11 +29,18 @@ bool isPicture(const QString &name);
 
 /** The address of the page about the maker's movie catalogue, on the maker's server. */
 QString productPageAddress();
+/** Where the highlight download stands, as our page about it says. */
+enum class Arrival {
+    Arriving,  ///< new pages are on their way
+    Completed, ///< the download ended with every new page there
+    Stopped,   ///< a failure ended it; the pages that arrived stay
+};
+
 /**
- * Our own page that the highlights window shows while new highlights arrive: it names the
- * maker's page about its movie catalogue and links it (the link opens in the user's browser
- * only when clicked).
+ * Our own page that the highlights window shows while new highlights arrive and after their
+ * download ended: it says how the download stands, names the maker's page about its movie
+ * catalogue and links it (the link opens in the user's browser only when clicked).
  */
-QString productPage();
+QString productPage(Arrival arrival = Arrival::Arriving);
 
 } // namespace Highlights

@@ -25,6 +25,8 @@ constexpr int kRowPx = RowHeight / Twips::PerPixel;
 static_assert(SlotWidth % Twips::PerPixel == 0 && RowHeight % Twips::PerPixel == 0);
 
 constexpr int kTextInset = 3;
+/** Titles whose widths stay measured from build to build, at most. */
+constexpr qsizetype kTitlesKept = 20000;
 
 constexpr int px(int twips)
 {
@@ -90,6 +92,13 @@ DayGridArea::DayGridArea(QWidget *parent)
     m_boxFont.setPointSizeF(6.75);
     m_boxFont.setBold(true);
 
+    // Short: a grid in view has its rest loaded right after its first paint; this is for a grid
+    // that nothing paints (hidden, or built behind a closed frame).
+    m_fillTimer = new QTimer(this);
+    m_fillTimer->setSingleShot(true);
+    m_fillTimer->setInterval(100);
+    connect(m_fillTimer, &QTimer::timeout, this, &DayGridArea::loadRest);
+
     updateGeometries();
 }
 
@@ -116,11 +125,41 @@ QWidget *DayGridArea::header() const
 void DayGridArea::setModel(const GridModel *model)
 {
     m_model = model;
-    m_captions.clear();
+    // The captions go by title and width: a new build shows most of them again.
+    if (m_titleWidths.size() > kTitlesKept)
+        m_titleWidths.clear();
+    m_fillPosted = false;
+    if (m_model && !m_model->isComplete())
+        m_fillTimer->start();
+    else
+        m_fillTimer->stop();
     m_pressedCell = -1;
     m_pressedChannel = -1;
     updateGeometries();
     refresh();
+}
+
+void DayGridArea::loadRestAfterPaint()
+{
+    if (!m_model || m_model->isComplete() || m_fillPosted)
+        return;
+    m_fillPosted = true;
+    // On the next turn of the event loop, once this frame is on the screen.
+    QMetaObject::invokeMethod(
+        this,
+        [this, model = m_model] {
+            m_fillPosted = false;
+            if (m_model == model)
+                loadRest();
+        },
+        Qt::QueuedConnection);
+}
+
+void DayGridArea::loadRest()
+{
+    m_fillTimer->stop();
+    if (m_model)
+        m_model->complete();
 }
 
 void DayGridArea::refresh()
@@ -354,28 +393,50 @@ QString DayGridArea::columnToolTip(const QPoint &pos) const
     return {};
 }
 
-const DayGridArea::Caption *DayGridArea::caption(int cell, int available)
+DayGridArea::TitleWidths &DayGridArea::titleWidths(const QString &title)
 {
-    const qint64 key = (qint64(cell) << 32) | quint32(available);
+    auto it = m_titleWidths.find(title);
+    if (it == m_titleWidths.end()) {
+        it = m_titleWidths.insert(title, {});
+        it->text = title.simplified();
+    }
+    return *it;
+}
+
+const DayGridArea::Caption *DayGridArea::caption(const QString &title, int available)
+{
+    const CaptionKey key{title, available};
     if (const Caption *cached = m_captions.object(key))
         return cached;
     auto *c = new Caption;
-    const QString text = m_model->cells()[cell].caption.simplified();
+    TitleWidths &widths = titleWidths(title);
+    const QString &text = widths.text;
     if (available >= 6 && !text.isEmpty()) {
         const QFontMetrics fm(m_cellFont);
-        // First line: as many whole words as fit; a first word too long is cut.
+        // First line: as many whole words as fit; a first word too long is cut. The widths of
+        // the title's beginnings are measured once, as far as some caption needs them.
         qsizetype cut = 0;
-        for (qsizetype space = text.indexOf(u' ');; space = text.indexOf(u' ', space + 1)) {
-            const qsizetype end = space < 0 ? text.size() : space;
-            if (fm.horizontalAdvance(text.left(end)) > available)
+        for (qsizetype word = 0;; ++word) {
+            if (word == widths.wordEnds.size()) {
+                const qsizetype space
+                    = text.indexOf(u' ', word == 0 ? 0 : widths.wordEnds.back() + 1);
+                const qsizetype end = space < 0 ? text.size() : space;
+                widths.wordEnds.append(end);
+                widths.upToWord.append(fm.horizontalAdvance(text.left(end)));
+            }
+            if (widths.upToWord[word] > available)
                 break;
-            cut = end;
-            if (space < 0)
+            cut = widths.wordEnds[word];
+            if (cut == text.size())
                 break;
         }
         if (cut == 0) {
-            while (cut < text.size() && fm.horizontalAdvance(text.left(cut + 1)) <= available)
-                ++cut;
+            for (; cut < text.size(); ++cut) {
+                if (cut == widths.upToCharacter.size())
+                    widths.upToCharacter.append(fm.horizontalAdvance(text.left(cut + 1)));
+                if (widths.upToCharacter[cut] > available)
+                    break;
+            }
         }
         c->first.setText(text.left(cut));
         c->second.setText(fm.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, available));
@@ -420,6 +481,7 @@ void DayGridArea::paintEvent(QPaintEvent *event)
     if (m_model)
         paintCells(painter, clip);
     paintNowLine(painter, viewport()->height());
+    loadRestAfterPaint();
 }
 
 void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
@@ -435,12 +497,10 @@ void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
     QRgb borderOf = 0;
     QColor border = QColor::fromRgb(borderOf).darker(135);
     for (int row = firstRow; row <= lastRow; ++row) {
-        const auto [first, end] = m_model->rowCells(row);
         const int top = px(RowHeight * row + CellTopOffset - RowLineY) - kRowPx * firstRow;
         if (top > clip.bottom() || top + px(CellHeight) < clip.top())
             continue;
-        for (int i = first; i < end; ++i) {
-            const GridCell &cell = m_model->cells()[i];
+        for (const GridCell &cell : m_model->rowForPainting(row)) {
             const int left = px(cell.left) - hOffset;
             const int right = px(cell.left + cell.width) - hOffset;
             if (right <= clip.left() || left > clip.right())
@@ -456,7 +516,7 @@ void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
             painter.fillRect(rect.adjusted(1, 1, -1, -1), background);
             // A programme that began before the left edge keeps its title in view.
             const int textLeft = std::max(left, 0) + kTextInset;
-            const Caption *text = caption(i, right - textLeft - kTextInset);
+            const Caption *text = caption(cell.caption, right - textLeft - kTextInset);
             if (!text->first.text().isEmpty()) {
                 const QColor ink = QColor::fromRgb(cell.text);
                 const QPointF at(textLeft, top + 2);

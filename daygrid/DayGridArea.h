@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QStaticText>
+#include <QTimer>
 
 #include <optional>
 
@@ -22,7 +23,8 @@ class DayGridArea : public QAbstractScrollArea
 public:
     explicit DayGridArea(QWidget *parent = nullptr);
 
-    /** Shows another build (nullptr: an empty grid); the caption layout is made anew. */
+    /** Shows another build (nullptr: an empty grid). A build with rows still to load has them
+     *  loaded right after its first paint, or after a short while when nothing paints it. */
     void setModel(const GridModel *model);
     const GridModel *model() const { return m_model; }
     /** Repaints after stars changed. */
@@ -74,18 +76,41 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    /** A cell's title laid out on two lines for a width. */
+    /** A title laid out on two lines for a width. */
     struct Caption
     {
         QStaticText first;
         QStaticText second;
+    };
+    /** A title as the captions break it, and the widths of its beginnings, measured once for
+     *  every cell that shows it and as far as a caption has needed them. */
+    struct TitleWidths
+    {
+        QString text;                   ///< the title with its blanks simplified
+        QList<qsizetype> wordEnds;      ///< ends of the first words, in order
+        QList<int> upToWord;            ///< width of the text up to each of those ends
+        QList<int> upToCharacter;       ///< width of the first 1, 2, ... characters
+    };
+    struct CaptionKey
+    {
+        QString title;
+        int available;
+        bool operator==(const CaptionKey &other) const = default;
+        friend size_t qHash(const CaptionKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.title, key.available);
+        }
     };
 
     void updateGeometries();
     int cellAtViewport(const QPoint &pos) const;
     int channelAtColumn(const QPoint &pos) const;
     QString columnToolTip(const QPoint &pos) const;
-    const Caption *caption(int cell, int available);
+    const Caption *caption(const QString &title, int available);
+    TitleWidths &titleWidths(const QString &title);
+    /** After a paint of a build with rows to load: loads them once the paint is over. */
+    void loadRestAfterPaint();
+    void loadRest();
     void paintCells(QPainter &painter, const QRect &clip);
     void paintHeader(QPainter &painter, const QRect &clip);
     void paintColumn(QPainter &painter, const QRect &clip);
@@ -93,8 +118,12 @@ private:
     void paintNowLine(QPainter &painter, int height) const;
 
     const GridModel *m_model = nullptr;
-    /** Titles laid out for painting, by cell and width; the cells recently in view. */
-    QCache<qint64, Caption> m_captions{3000};
+    /** Titles laid out for painting, by title and width; those recently in view. */
+    QCache<CaptionKey, Caption> m_captions{3000};
+    QHash<QString, TitleWidths> m_titleWidths;
+    /** Loads the rest of a build that nothing paints. */
+    QTimer *m_fillTimer = nullptr;
+    bool m_fillPosted = false;
     std::optional<int> m_nowLine;
     QWidget *m_header = nullptr;
     QWidget *m_column = nullptr;

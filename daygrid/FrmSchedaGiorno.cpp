@@ -299,13 +299,19 @@ void FrmSchedaGiorno::build()
     auto model = std::make_unique<GridModel>(currentDate().addDays(-1),
                                              dayCount(Global::Config.GiorniGriglia));
     GridLoader::loadChannels(model.get());
-    Progress::setRange(model->rowCount());
+    // The rows a screen can show are read now, the others right after the grid's first paint
+    // (or when something reads the grid before): the bar counts the first ones.
+    const QScreen *screen = this->screen();
+    const int screenRows = screen ? screen->availableGeometry().height() / Twips::toPixels(RowHeight)
+                                  : 30;
+    const int firstRows = std::min(model->rowCount(), screenRows + 1);
+    Progress::setRange(firstRows);
     Progress::step(Global::lang(LangEntry::GridBuilding));
     yieldToUi();
     if (!self)
         return;
 
-    GridLoader::loadCells(model.get(), Global::Config.Colore, [](int row) {
+    GridLoader::loadFirstCells(model.get(), Global::Config.Colore, firstRows, [](int row) {
         // The start-up names its step on the splash; its bar counts the channels.
         if (Global::AvvioInCorso)
             Progress::step(QStringLiteral("Costruzione Griglia"));

@@ -7,9 +7,13 @@
 #include "platform/StatusSink.h"
 #include "platform/Twips.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QImageReader>
+#include <QMap>
 
+#include <algorithm>
+#include <future>
+#include <memory>
 #include <optional>
 
 using namespace GridGeometry;
@@ -26,24 +30,66 @@ void rowFailure(const QString &what)
     Status::error(1, kRebuildMarker, QStringLiteral("griglia: ") + what);
 }
 
-/** The logo of a channel code: whether the logo box shows, and its picture. */
-void readLogo(const QString &folder, GridChannel *channel)
+/** A channel's logo as read on the logo thread. */
+struct Logo
 {
-    const QString name
-        = AppPaths::findCaseInsensitive(folder, channel->code + QStringLiteral(".gif"));
-    if (name.isEmpty())
-        return;
-    channel->logoBox = true;
-    const QString path = folder + u'/' + name;
+    bool box = false; ///< a logo file (or folder) exists
+    QImage image;     ///< fitted; null when there is none or it could not be read
+    QString failure;  ///< why an existing file could not be read
+};
+
+/** The logo of a channel code: whether the logo box shows, and its picture. Runs on any thread. */
+Logo readLogo(const QStringList &entries, const QString &folder, const QString &code)
+{
+    Logo logo;
+    // The exact name first, as the file system finds it, else the first in another case.
+    const QString wanted = code + QStringLiteral(".gif");
+    auto found = std::find(entries.cbegin(), entries.cend(), wanted);
+    if (found == entries.cend()) {
+        found = std::find_if(entries.cbegin(), entries.cend(), [&](const QString &entry) {
+            return entry.compare(wanted, Qt::CaseInsensitive) == 0;
+        });
+    }
+    if (found == entries.cend())
+        return logo;
+    logo.box = true;
+    const QString path = folder + u'/' + *found;
     // Logos may be any format Qt reads, whatever the name says.
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
-    if (image.isNull()) {
-        rowFailure(QStringLiteral("logo %1 illeggibile: %2").arg(path, reader.errorString()));
-        return;
-    }
-    channel->logo = fitLogo(image);
+    if (image.isNull())
+        logo.failure = QStringLiteral("logo %1 illeggibile: %2").arg(path, reader.errorString());
+    else
+        logo.image = fitLogo(image);
+    return logo;
+}
+
+/** Reads the logos of `codes` on a thread of its own; the model takes them when it needs them,
+ *  waiting for the thread only if it has not finished by then. */
+void readLogosOnTheSide(GridModel *model, const QStringList &codes)
+{
+    const QString folder = AppPaths::path(u"\\Loghitv");
+    std::shared_future<std::vector<Logo>> logos
+        = std::async(std::launch::async, [folder, codes] {
+              // One listing of the folder for every channel.
+              const QStringList entries = QDir(folder).entryList(
+                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+              std::vector<Logo> read;
+              read.reserve(size_t(codes.size()));
+              for (const QString &code : codes)
+                  read.push_back(readLogo(entries, folder, code));
+              return read;
+          }).share();
+    model->finishChannelsOnDemand([logos](std::vector<GridChannel> &channels) {
+        const std::vector<Logo> &read = logos.get();
+        for (size_t i = 0; i < channels.size() && i < read.size(); ++i) {
+            channels[i].logoBox = read[i].box;
+            channels[i].logo = read[i].image;
+            if (!read[i].failure.isEmpty())
+                rowFailure(read[i].failure);
+        }
+    });
 }
 
 /** A text column whose value repeats from row to row (the type, the channel name): the text of
@@ -77,6 +123,112 @@ bool prepareOnListings(std::optional<BulkStatement> *query, const QString &sql, 
     return (*query)->isValid();
 }
 
+/** A column as its text, NULL as a null text; a whole number without asking SQLite for its text,
+ *  which allocates. */
+QString numberText(const BulkStatement &query, int column)
+{
+    const QVariant value = query.value(column);
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double: // as SQLite writes it
+        return QString::fromUtf8(query.utf8(column));
+    default:
+        return value.toString();
+    }
+}
+
+/**
+ * Reads the listings of one channel over the grid's days into its row: one statement for all
+ * the days, prepared once for every row of the build.
+ */
+class RowReader
+{
+public:
+    RowReader(const GridModel &model, bool colore)
+        : m_colore(colore)
+    {
+        QStringList days;
+        for (int day = 0; day < model.dayCount(); ++day) {
+            m_dayIndex.insert(DayKey::of(model.firstDay().addDays(day)), day);
+            days << QStringLiteral("?");
+        }
+        m_sql = QStringLiteral("SELECT [Titolo], [ORA], [Type], [Durata], [Marked], [Link2], "
+                               "[Numerazione], [Palinsesto], [Data] FROM Programmi "
+                               "WHERE [Data] IN (%1) AND [Palinsesto] = ? "
+                               "ORDER BY [Data], [Numerazione]")
+                    .arg(days.join(u','));
+        prepare();
+    }
+
+    void load(GridModel &model, int row)
+    {
+        // A statement ends with its connection: a row asked for later reads on a new one.
+        if ((!m_query || !m_query->isValid()) && !prepare())
+            return;
+        const QString &channel = model.channelName(row);
+        GridModel::ChannelPlacer placer(model, row, m_colore);
+        int parameter = 1;
+        for (auto day = m_dayIndex.cbegin(); day != m_dayIndex.cend(); ++day)
+            m_query->bindInt(parameter++, day.key());
+        m_query->bindText(parameter, channel);
+        bool unusable = false;
+        qint64 dayKey = -1;
+        DbError error;
+        while (m_query->next(&error)) {
+            const qint64 data = m_query->value(8).toLongLong();
+            if (data != dayKey) {
+                dayKey = data;
+                placer.beginDay(m_dayIndex.value(int(data), 0));
+            }
+            m_programme.titoloNull = m_query->isNull(0);
+            m_programme.titolo = QString::fromUtf8(m_query->utf8(0));
+            m_programme.oraNull = m_query->isNull(1);
+            m_programme.ora = QString::fromUtf8(m_query->utf8(1));
+            m_programme.type = m_type.read(*m_query, 2);
+            m_programme.durata = m_query->value(3);
+            m_programme.marked = m_query->utf8(4) == "1";
+            m_programme.link = !m_query->utf8(5).isEmpty();
+            m_programme.numerazione = numberText(*m_query, 6);
+            m_programme.palinsesto = m_palinsesto.read(*m_query, 7);
+            if (!placer.add(m_programme))
+                unusable = true;
+        }
+        m_query->reset();
+        if (error.isError())
+            Status::error(1, kCellMarker,
+                          QStringLiteral("griglia: %1: %2").arg(channel, error.text()));
+        if (unusable)
+            Status::error(
+                1, kCellMarker,
+                QStringLiteral("griglia: %1: programmi senza titolo o senza ora").arg(channel));
+    }
+
+private:
+    bool prepare()
+    {
+        DbError error;
+        if (prepareOnListings(&m_query, m_sql, &error))
+            return true;
+        m_query.reset();
+        // Said once for the build, not for every row.
+        if (!m_unreadable)
+            Status::error(1, kCellMarker,
+                          QStringLiteral("griglia: programmi non letti: ") + error.text());
+        m_unreadable = true;
+        return false;
+    }
+
+    bool m_colore;
+    QString m_sql;
+    QMap<int, int> m_dayIndex; ///< grid day of each day key, in the order of the keys
+    std::optional<BulkStatement> m_query;
+    bool m_unreadable = false;
+    ProgrammeRow m_programme;
+    TextColumn m_type;
+    TextColumn m_palinsesto;
+};
+
 } // namespace
 
 QImage fitLogo(const QImage &logo)
@@ -96,7 +248,7 @@ void loadChannels(GridModel *model)
         rowFailure(QStringLiteral("canali non letti: ") + error.text());
         return;
     }
-    const QString logoFolder = AppPaths::path(u"\\Loghitv");
+    QStringList codes;
     for (const ChannelRow &row : rows) {
         GridChannel channel;
         channel.name = row.NomeTV;
@@ -115,71 +267,28 @@ void loadChannels(GridModel *model)
             channel.numberBackground = fromWindowsColour(background.toUInt());
             channel.numberText = fromWindowsColour(PRENDIFONT(*row.Colore).toUInt());
         }
-        readLogo(logoFolder, &channel);
+        codes << channel.code;
         model->addChannel(std::move(channel));
     }
+    readLogosOnTheSide(model, codes);
 }
 
 void loadCells(GridModel *model, bool colore, const std::function<void(int)> &beforeChannel)
 {
-    DbError error;
-    std::optional<BulkStatement> query;
-    const bool readable = prepareOnListings(
-        &query,
-        QStringLiteral("SELECT [Titolo], [ORA], [Type], [Durata], [Marked], [Link2], "
-                       "[Numerazione], [Palinsesto] FROM Programmi WHERE [Data] = ? AND "
-                       "[Palinsesto] = ? ORDER BY [Numerazione] ASC"),
-        &error);
-    if (!readable)
-        Status::error(1, kCellMarker,
-                      QStringLiteral("griglia: programmi non letti: ") + error.text());
+    loadFirstCells(model, colore, model->rowCount(), beforeChannel);
+    model->finish();
+}
 
-    ProgrammeRow programme;
-    TextColumn type, palinsesto;
-    for (int row = 0; row < model->rowCount(); ++row) {
+void loadFirstCells(GridModel *model, bool colore, int rows,
+                    const std::function<void(int)> &beforeChannel)
+{
+    auto reader = std::make_shared<RowReader>(*model, colore);
+    for (int row = 0; row < std::min(rows, model->rowCount()); ++row) {
         if (beforeChannel)
             beforeChannel(row);
-        if (!readable)
-            continue;
-        const QString &channel = model->channels()[row].name;
-        GridModel::ChannelPlacer placer(*model, row, colore);
-        bool unusable = false;
-        for (int day = 0; day < model->dayCount(); ++day) {
-            placer.beginDay(day);
-            const int key = DayKey::of(model->firstDay().addDays(day));
-            query->bindInt(1, key);
-            query->bindText(2, channel);
-            while (query->next(&error)) {
-                programme.titoloNull = query->isNull(0);
-                programme.titolo = QString::fromUtf8(query->utf8(0));
-                programme.oraNull = query->isNull(1);
-                programme.ora = QString::fromUtf8(query->utf8(1));
-                programme.type = type.read(*query, 2);
-                programme.durata = query->value(3);
-                programme.marked = query->utf8(4) == "1";
-                programme.link = !query->utf8(5).isEmpty();
-                programme.numerazione
-                    = query->isNull(6) ? QString() : QString::fromUtf8(query->utf8(6));
-                programme.palinsesto = palinsesto.read(*query, 7);
-                if (!placer.add(programme))
-                    unusable = true;
-            }
-            if (error.isError()) {
-                Status::error(1, kCellMarker,
-                              QStringLiteral("griglia: %1 del %2: %3")
-                                  .arg(channel)
-                                  .arg(key)
-                                  .arg(error.text()));
-                error = DbError();
-            }
-            query->reset();
-        }
-        if (unusable)
-            Status::error(
-                1, kCellMarker,
-                QStringLiteral("griglia: %1: programmi senza titolo o senza ora").arg(channel));
+        reader->load(*model, row);
     }
-    model->finish();
+    model->loadRowsOnDemand([reader](GridModel &m, int row) { reader->load(m, row); });
 }
 
 bool loadStars(GridModel *model)

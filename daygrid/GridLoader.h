@@ -11,11 +11,17 @@
  */
 namespace GridLoader {
 
-/** The channel rows, in display order. */
+/** The channel rows, in display order. Their logos are read on another thread meanwhile, and
+ *  the model takes them when it is first asked for its channels. */
 void loadChannels(GridModel *model);
 
 /** The cells of every row; `beforeChannel(row)` runs before each channel's cells. */
 void loadCells(GridModel *model, bool colore, const std::function<void(int)> &beforeChannel = {});
+
+/** The cells of the first `rows` rows now (`beforeChannel(row)` before each), those of the
+ *  others when the model needs them (GridModel::loadRowsOnDemand). */
+void loadFirstCells(GridModel *model, bool colore, int rows,
+                    const std::function<void(int)> &beforeChannel = {});
 
 /** Reads the marks of the listings again: the star shows on the cells of the programmes whose
  *  Marked is "1" and on no other. False when no star changed; a failure leaves "§" in panel 1

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -66,22 +68,45 @@ struct ProgrammeRow
 /**
  * The whole grid of one build: channel rows in display order and programme cells in build order
  * (row by row, day by day, by position), so that a later cell covers an earlier one.
+ *
+ * A build may leave work for later: the cells of the rows out of view (loaded by a row loader)
+ * and the channels' logos (read on another thread). The model does that work when it is first
+ * needed: painting a row loads that row alone (rowForPainting()); every other reader of cells
+ * loads the rows that are left first, so that it always sees the whole grid with its cells in
+ * build order, and the first reader of channels takes the logos. Such a model is "const" in what
+ * it holds, not in how much of it is in memory yet; it lives on the window thread.
  */
 class GridModel
 {
 public:
+    /** Loads the cells of one row into the model: a ChannelPlacer for the row, its days begun
+     *  and its programmes added, as a build does. */
+    using RowLoader = std::function<void(GridModel &model, int row)>;
+    /** Gives the channels what was read for them on another thread. */
+    using ChannelFinisher = std::function<void(std::vector<GridChannel> &channels)>;
+
     GridModel() = default;
     GridModel(const QDate &firstDay, int dayCount);
 
     QDate firstDay() const { return m_firstDay; }
     int dayCount() const { return m_dayCount; }
 
-    const std::vector<GridChannel> &channels() const { return m_channels; }
-    const std::vector<GridCell> &cells() const { return m_cells; }
+    const std::vector<GridChannel> &channels() const;
+    /** A row's channel name, without waiting for the logos. */
+    const QString &channelName(int row) const { return m_channels[size_t(row)].name; }
+    const std::vector<GridCell> &cells() const;
     int rowCount() const { return int(m_channels.size()); }
-    int cellCount() const { return int(m_cells.size()); }
+    int cellCount() const { return int(cells().size()); }
     /** Cells [first, second) of a row. */
     std::pair<int, int> rowCells(int row) const;
+    /** The cells of a row in their order, loading that row alone when its turn has not come
+     *  yet; the painting's way in, which never waits for the rest. */
+    std::span<const GridCell> rowForPainting(int row) const;
+
+    /** Whether every row and every logo is in memory. */
+    bool isComplete() const;
+    /** Loads every row not loaded yet and takes the logos. */
+    void complete() const;
 
     /** Slots from 00:00 of day 0 to the end of the last built day. */
     int slotCount() const;
@@ -102,10 +127,15 @@ public:
     /** Hides the favourite star of a cell; whether it was shown. No cell, no change. */
     bool SPEGNI_IMMAGINE1(int cell);
 
-    // Building: every channel first, then the cells of each row in row order, then finish().
+    // Building: every channel first, then the cells of each row, then either finish() or, to
+    // leave rows for later, loadRowsOnDemand().
     void addChannel(GridChannel channel);
+    /** The logos are given to the channels by `finisher`, when a reader first needs them. */
+    void finishChannelsOnDemand(ChannelFinisher finisher);
     /** Indexes the rows; call once after the last cell. */
     void finish();
+    /** The rows not placed yet are loaded by `loader` when they are needed. */
+    void loadRowsOnDemand(RowLoader loader);
     /** Places the cells of one channel. Start a day with beginDay(), then add its rows in
      *  position order. */
     class ChannelPlacer
@@ -118,9 +148,10 @@ public:
         bool add(const ProgrammeRow &programme);
 
     private:
-        GridModel &m_model;
+        std::vector<GridCell> &m_cells; ///< the row's own cells
         int m_row;
         bool m_colore;
+        QDate m_firstDay;
         int m_dayIndex = 0;
         int m_dayKey = 0;
         bool m_firstOfDay = true;
@@ -130,10 +161,19 @@ public:
     };
 
 private:
+    void loadRow(int row) const;
+    void takeLogos() const;
+    GridCell *cell(int index);
+
     QDate m_firstDay;
     int m_dayCount = 0;
-    std::vector<GridChannel> m_channels;
-    std::vector<GridCell> m_cells;
-    std::vector<int> m_rowStart; ///< first cell of each row, and the cell count at the end
+    mutable std::vector<GridChannel> m_channels;
+    mutable ChannelFinisher m_finishChannels;
+    /** The cells of each row while the build is not whole yet; empty afterwards. */
+    mutable std::vector<std::vector<GridCell>> m_rows;
+    mutable std::vector<bool> m_rowLoaded;
+    mutable RowLoader m_loadRow;
+    mutable std::vector<GridCell> m_cells;
+    mutable std::vector<int> m_rowStart; ///< first cell of each row, and the cell count at the end
+    mutable bool m_whole = false;        ///< m_cells holds every row
 };
-

@@ -1,14 +1,15 @@
 #include "acquisition/DownloadViewImpl.h"
 #include "acquisition/FrmElaboraD.h"
 #include "app/Database.h"
+#include "app/Global.h"
 #include "app/Language.h"
 #include "app/StartProcedure.h"
-#include "app/ui/frmTip.h"
+#include "app/Version.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashMessage.h"
 #include "app/ui/SplashWindows.h"
-#include "app/Version.h"
+#include "app/ui/frmTip.h"
 #include "cards/CardsViewImpl.h"
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
@@ -21,6 +22,62 @@
 #include "programmecard/WatchLists.h"
 
 #include <QApplication>
+#include <QTimer>
+
+namespace {
+
+/** The main window comes forward, out of the task bar when it was minimised. */
+void raiseMainWindow()
+{
+    WindowAreaView *main = Views::windowArea();
+    QWidget *window = main ? main->window() : nullptr;
+    if (!window)
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
+
+/** Runs `command` from the event loop once the main window's load is over: a later start may
+ *  hand its request over while the load still runs. */
+void afterStartUp(const std::function<void()> &command)
+{
+    QTimer::singleShot(Global::AvvioInCorso ? 100 : 0, qApp, [command] {
+        if (Global::AvvioInCorso)
+            afterStartUp(command);
+        else
+            command();
+    });
+}
+
+/** What a later start asks of this copy. The copy of an unattended download only downloads: a
+ *  later start joins its download, whose window comes forward. */
+RunningGuide::Answer answerLaterStart(RunningGuide::Request request, bool unattended)
+{
+    using RunningGuide::Answer;
+    DownloadView *download = Views::download();
+    const bool running = download && download->isRunning();
+    if (unattended) {
+        if (running)
+            download->download(); // only brings its window forward
+        return request == RunningGuide::Request::Download ? Answer::Joined : Answer::Shown;
+    }
+    if (request == RunningGuide::Request::Show) {
+        afterStartUp(raiseMainWindow);
+        return Answer::Shown;
+    }
+    if (running) {
+        download->download();
+        return Answer::Joined;
+    }
+    afterStartUp([] {
+        if (DownloadView *view = Views::download())
+            view->download();
+    });
+    return Answer::Started;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -41,12 +98,13 @@ int main(int argc, char *argv[])
     HelpWindow::registerViewer();
 
     const QStringList arguments = QApplication::arguments().mid(1);
+    const bool unattended = StartProcedure::isUnattended(arguments);
     StartRoads roads;
     roads.showSplash = [] {
         WindowRegistry::get<FrmInizio>()->showCentred();
     };
     roads.closeSplash = [] { WindowRegistry::unload<FrmInizio>(); };
-    roads.loadLanguage = [unattended = StartProcedure::isUnattended(arguments)] {
+    roads.loadLanguage = [unattended] {
         const QString failure = Language::loadAtStart(unattended);
         if (!failure.isEmpty())
             msgBoxAboveSplash(failure, MsgButtons::Ok, MsgIcon::Exclamation);
@@ -67,6 +125,9 @@ int main(int argc, char *argv[])
     };
     hooks.reprocessListings = [] { FrmElaboraD::run(); };
     roads.showMainWindow = [hooks] { FrmMain::showMainWindow(hooks); };
+    roads.laterStart = [unattended](RunningGuide::Request request) {
+        return answerLaterStart(request, unattended);
+    };
 
     StartProcedure start(std::move(roads));
     ProcessEnd::addCleanup([&start] { start.releaseInstanceLock(); });

@@ -1,5 +1,7 @@
 #include "platform/Launcher.h"
 
+#include "platform/WindowThread.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 
@@ -33,6 +35,12 @@ LauncherBackend &backend()
 
 bool openUrl(const QUrl &url)
 {
+    // The desktop's services belong to the window thread: from another thread the address is
+    // handed over and taken as opened.
+    if (!WindowThread::isCurrent()) {
+        WindowThread::post([url] { backend().openUrl(url); });
+        return true;
+    }
     return backend().openUrl(url);
 }
 

@@ -16,6 +16,8 @@ public:
 
 namespace Launcher {
 
+/** Opens the address; from a thread other than the window thread it is opened from the window
+ *  thread's event loop, and the answer is true. */
 bool openUrl(const QUrl &url);
 bool startProgram(const QString &program, const QStringList &arguments = {});
 /** nullptr restores the real launcher. */

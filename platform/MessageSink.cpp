@@ -30,6 +30,8 @@ MessageSink *&overrideSink()
     return sink;
 }
 
+thread_local MessageSink *t_threadSink = nullptr;
+
 } // namespace
 
 int safeAnswer(MsgButtons buttons)
@@ -51,6 +53,8 @@ int safeAnswer(MsgButtons buttons)
 
 MessageSink &MessageSink::current()
 {
+    if (t_threadSink)
+        return *t_threadSink;
     if (overrideSink())
         return *overrideSink();
     return programSink() ? *programSink() : console();
@@ -65,6 +69,11 @@ MessageSink &MessageSink::console()
 void MessageSink::setCurrent(MessageSink *sink)
 {
     overrideSink() = sink;
+}
+
+void MessageSink::setThreadSink(MessageSink *sink)
+{
+    t_threadSink = sink;
 }
 
 void MessageSink::setProgramSink(MessageSink *sink)

@@ -33,9 +33,14 @@ public:
     virtual ~MessageSink() = default;
     virtual int ask(const MessageRequest &request) = 0;
 
+    /** The calling thread's own sink when it has one, else the override, else the program's
+     *  sink, else the console. */
     static MessageSink &current();
     /** A sink that takes precedence over the program's own (tests); nullptr removes it. */
     static void setCurrent(MessageSink *sink);
+    /** A sink for the calling thread alone, before every other (a worker that asks the window
+     *  thread); nullptr removes it. */
+    static void setThreadSink(MessageSink *sink);
     /** The program's own sink (the window library's boxes); nullptr writes to stderr. */
     static void setProgramSink(MessageSink *sink);
     /** The sink without windows: stderr and the safe answer. */

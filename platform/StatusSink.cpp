@@ -1,6 +1,7 @@
 #include "platform/StatusSink.h"
 
 #include "platform/Logging.h"
+#include "platform/WindowThread.h"
 
 namespace Status {
 
@@ -33,8 +34,10 @@ StatusSink *downloadSink()
 
 void setPanel(int panelNumber, const QString &text)
 {
-    if (s_main)
-        s_main->setPanelText(panelNumber, text);
+    WindowThread::post([panelNumber, text] {
+        if (s_main)
+            s_main->setPanelText(panelNumber, text);
+    });
 }
 
 QString panel(int panelNumber)
@@ -53,8 +56,18 @@ void error(int panelNumber, const QString &markerOrText, const QString &where)
 
 void download(const QString &text)
 {
-    if (s_download)
-        s_download->setPanelText(1, text);
+    WindowThread::post([text] {
+        if (s_download)
+            s_download->setPanelText(1, text);
+    });
+}
+
+void clearDownload(const QString &text)
+{
+    WindowThread::post([text] {
+        if (s_download && s_download->panelText(1) == text)
+            s_download->setPanelText(1, QString());
+    });
 }
 
 void downloadError(const QString &markerOrText, const QString &where)

@@ -20,6 +20,10 @@ public:
  * "number description" into a panel and the work goes on. Failures are also logged (category
  * "orvanel.status"), so they are never lost when no window shows them. Nothing is shown when the
  * window does not exist (the main window in the unattended download).
+ *
+ * The bars live on the window thread: what another thread (the download's worker) writes reaches
+ * them from the window thread's event loop, in the order written; the log line is written at
+ * once.
  */
 namespace Status {
 
@@ -35,6 +39,8 @@ QString panel(int panel);
 void error(int panel, const QString &markerOrText, const QString &where = {});
 /** Plain text into the download window's bar. */
 void download(const QString &text);
+/** Empties the download window's bar when it still shows `text` (nothing was written since). */
+void clearDownload(const QString &text);
 /** A failure marker or error text into the download window's bar. */
 void downloadError(const QString &markerOrText, const QString &where = {});
 

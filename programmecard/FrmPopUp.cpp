@@ -97,8 +97,8 @@ constexpr LanguageTexts::Row kTexts[] = {
 } // namespace
 
 FrmPopUp::FrmPopUp()
-    : FormWindow(Placement::Own, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                     | Qt::WindowCloseButtonHint)
+    : FormWindow(Placement::OverMain, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                          | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmPopUp"));
     setWindowTitle(QStringLiteral("Informazioni Programma..."));

@@ -27,7 +27,7 @@ constexpr int kRowRole = Qt::UserRole;
 
 TitleListWindow::TitleListWindow(DbFile file, const QString &name, const QString &caption,
                                  const QString &heading, const QPixmap &decoration)
-    : FormWindow(Placement::Own)
+    : FormWindow(Placement::OverMain)
     , m_list(file)
 {
     setObjectName(name);

@@ -13,7 +13,7 @@ mode=${1:-run}
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libqt6svg6 qt6-qpa-plugins qt6-translations-l10n libsqlite3-dev libbenchmark-dev
           fonts-dejavu-core xdg-utils xvfb xauth adwaita-icon-theme tinyproxy-bin trayer xdotool
-          x11-utils)
+          x11-utils openbox)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,9 +3,14 @@
 #include "app/DayKey.h"
 #include "traymonitor/MonitorSettings.h"
 
+#include <memory>
+#include <optional>
+
 namespace DailyDownload {
 
-Result check(MonitorState &state, const QDate &today, const std::function<bool()> &startDownload)
+Result check(MonitorState &state, const QDate &today,
+             const std::function<void(const Outcome &)> &startDownload,
+             const std::function<void(Result)> &finished)
 {
     if (state.DownloadGestito)
         return Result::AlreadyChecked;
@@ -19,10 +24,17 @@ Result check(MonitorState &state, const QDate &today, const std::function<bool()
         MonitorSettings::setDataDownload(todayKey);
         return last == todayKey ? Result::DoneToday : Result::NoDayYet;
     }
-    if (!startDownload())
-        return Result::StartFailed;
-    MonitorSettings::setDataDownload(todayKey);
-    return Result::Started;
+    auto outcome = std::make_shared<std::optional<Result>>();
+    startDownload([todayKey, outcome, finished](bool started) {
+        if (*outcome)
+            return;
+        if (started)
+            MonitorSettings::setDataDownload(todayKey);
+        *outcome = started ? Result::Started : Result::StartFailed;
+        if (finished)
+            finished(**outcome);
+    });
+    return outcome->value_or(Result::Pending);
 }
 
 } // namespace DailyDownload

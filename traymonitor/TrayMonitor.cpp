@@ -170,13 +170,17 @@ QString TrayMonitor::reminderTitle()
 void TrayMonitor::Timer3_Timer()
 {
     Timer3->stop();
-    const auto result = DailyDownload::check(m_state, Clock::today(), [this] {
-        return MainProgram::start(m_state.EXEFile, MainProgram::Mode::Download);
-    });
-    if (result == DailyDownload::Result::StartFailed)
-        qCWarning(lcTrayMonitor, "daily download: the main program did not start (%s)",
-                  qPrintable(m_state.EXEFile.isEmpty() ? QStringLiteral("EXEFile missing")
-                                                       : m_state.EXEFile));
+    DailyDownload::check(
+        m_state, Clock::today(),
+        [this](const DailyDownload::Outcome &outcome) {
+            MainProgram::requestDownload(m_state.EXEFile, this, outcome);
+        },
+        [this](DailyDownload::Result result) {
+            if (result == DailyDownload::Result::StartFailed)
+                qCWarning(lcTrayMonitor, "daily download: the main program took no download (%s)",
+                          qPrintable(m_state.EXEFile.isEmpty() ? QStringLiteral("EXEFile missing")
+                                                               : m_state.EXEFile));
+        });
 }
 
 void TrayMonitor::mnuPopupSpara_Click()
@@ -186,7 +190,11 @@ void TrayMonitor::mnuPopupSpara_Click()
 
 void TrayMonitor::mnuDownload_Click()
 {
-    MainProgram::start(m_state.EXEFile, MainProgram::Mode::Download);
+    MainProgram::requestDownload(m_state.EXEFile, this, [this](bool started) {
+        if (!started && !m_state.EXEFile.isEmpty())
+            qCWarning(lcTrayMonitor, "the main program took no download (%s)",
+                      qPrintable(m_state.EXEFile));
+    });
 }
 
 void TrayMonitor::mnuPopUpApri_Click()

@@ -29,7 +29,10 @@ Qt::WindowFlags flagsFor(FormWindow::Placement placement, Qt::WindowFlags flags)
 {
     if (flags != Qt::WindowFlags())
         return flags;
-    return placement == FormWindow::Placement::OverMain ? Qt::Dialog : Qt::Window;
+    // A dialog to the window manager, so that it stays above the main window it belongs to, with
+    // the buttons of a window.
+    return placement == FormWindow::Placement::OverMain ? Qt::Dialog | Qt::WindowMinMaxButtonsHint
+                                                        : Qt::Window;
 }
 
 } // namespace

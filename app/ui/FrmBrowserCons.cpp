@@ -22,7 +22,7 @@ constexpr int kPathRole = Qt::UserRole;
 } // namespace
 
 FrmBrowserCons::FrmBrowserCons()
-    : FormWindow(Placement::OverMain, Qt::Window)
+    : FormWindow(Placement::OverMain)
 {
     setObjectName(QStringLiteral("FrmBrowserCons"));
     setWindowTitle(QStringLiteral("Browser"));

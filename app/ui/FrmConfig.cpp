@@ -54,7 +54,7 @@ QToolButton *pictureButton(QWidget *parent, const char *name, const char *pictur
 } // namespace
 
 FrmConfig::FrmConfig()
-    : FormWindow(Placement::OverMain, Qt::Window)
+    : FormWindow(Placement::OverMain)
 {
     setObjectName(QStringLiteral("FrmConfig"));
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));

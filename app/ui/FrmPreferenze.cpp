@@ -55,7 +55,7 @@ QString indexed(const char *name, int index)
 } // namespace
 
 FrmPreferenze::FrmPreferenze()
-    : FormWindow(Placement::OverMain, Qt::Window)
+    : FormWindow(Placement::OverMain)
 {
     setObjectName(QStringLiteral("FrmPreferenze"));
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));

@@ -175,7 +175,7 @@ void HelpBrowser::followLink(const QUrl &link)
 // HelpWindow
 
 HelpWindow::HelpWindow()
-    : FormWindow(Placement::OverMain, Qt::Window)
+    : FormWindow(Placement::OverMain)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Guida di Orvanel"));

@@ -36,7 +36,8 @@ void ProgressWindows::begin(const QString &caption)
     if (!m_hourglass)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     m_hourglass = true;
-    m_counted.invalidate();
+    m_shown.invalidate();
+    m_pendingValue = -1;
     if (!splash()) {
         if (FrmWait *wait = waitWindow(true))
             wait->setWindowTitle(caption);
@@ -60,17 +61,26 @@ void ProgressWindows::step(const QString &text)
     yieldToUi();
 }
 
+bool ProgressWindows::tooSoon()
+{
+    if (m_shown.isValid() && m_shown.elapsed() < 20)
+        return true;
+    m_shown.start();
+    return false;
+}
+
 void ProgressWindows::count(const QString &text)
 {
-    if (!m_counted.isValid() || m_counted.elapsed() >= 20) {
+    if (!tooSoon())
         show(text, false);
-        m_counted.start();
-    }
     yieldToUi();
 }
 
 void ProgressWindows::setRange(int maximum)
 {
+    // A new range: its first value shows at once.
+    m_pendingValue = -1;
+    m_shown.invalidate();
     if (FrmInizio *s = splash())
         s->setBarRange(maximum);
     else if (FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>())
@@ -79,15 +89,30 @@ void ProgressWindows::setRange(int maximum)
 
 void ProgressWindows::setValue(int value)
 {
+    // Like a count: a bar repaints at once when it moves, so it moves at most every 20 ms; the
+    // value in between is kept for the end of the job.
+    if (tooSoon()) {
+        m_pendingValue = value;
+        return;
+    }
+    showValue(value);
+    yieldToUi();
+}
+
+void ProgressWindows::showValue(int value)
+{
+    m_pendingValue = -1;
     if (FrmInizio *s = splash())
         s->showBarValue(value);
     else if (FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>())
         wait->setBarValue(value);
-    yieldToUi();
 }
 
 void ProgressWindows::end()
 {
+    // The bar ends where the job left it.
+    if (m_pendingValue >= 0)
+        showValue(m_pendingValue);
     if (m_hourglass)
         QApplication::restoreOverrideCursor();
     m_hourglass = false;

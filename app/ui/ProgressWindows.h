@@ -32,7 +32,12 @@ private:
     /** The wait window, shown (created when `create`); nullptr without one. */
     static FrmWait *waitWindow(bool create);
     void show(const QString &text, bool create);
+    void showValue(int value);
+
+    /** Whether a count or a bar value shown now would come within 20 ms of the last one. */
+    bool tooSoon();
 
     bool m_hourglass = false;
-    QElapsedTimer m_counted; ///< since a count was last shown
+    QElapsedTimer m_shown; ///< since a count or a bar value was last shown
+    int m_pendingValue = -1; ///< a bar value not shown yet, -1 for none
 };

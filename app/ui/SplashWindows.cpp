@@ -176,7 +176,6 @@ void FrmInizio::showCentred()
 void FrmInizio::showStep(const QString &text)
 {
     Label1->setText(text);
-    raise();
 }
 
 void FrmInizio::setBarRange(int maximum)
@@ -188,7 +187,6 @@ void FrmInizio::showBarValue(int value)
 {
     ProgressBar1->setVisible(true);
     setProgressValue(ProgressBar1, value);
-    raise();
 }
 
 void FrmInizio::hideBar()

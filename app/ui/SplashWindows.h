@@ -17,10 +17,11 @@ class FrmInizio : public FormWindow
 public:
     FrmInizio();
 
-    /** Shows it without blocking, centred on the screen, in front of everything. */
+    /** Shows it without blocking, centred on the screen, in front of everything; it stays in
+     *  front (it is kept on top), so the steps need not raise it again. */
     void showCentred();
 
-    /** The running step's name on the status line (Label1), the splash in front. */
+    /** The running step's name on the status line (Label1). */
     void showStep(const QString &text);
     /** The bar (ProgressBar1) from 0 to `maximum`, at 0, as hidden or shown as it was. */
     void setBarRange(int maximum);

@@ -1,12 +1,15 @@
 #include "app/ui/ToolbarIcons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 namespace ToolbarIcons {
 
-QIcon icon(const QString &key)
+namespace {
+
+QIcon drawn(const QString &key)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -116,6 +119,18 @@ QIcon icon(const QString &key)
         }
     }
     return QIcon(pixmap);
+}
+
+} // namespace
+
+QIcon icon(const QString &key)
+{
+    // Drawn once: every window that opens again shows the same pictures.
+    static QHash<QString, QIcon> cache;
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, drawn(key));
+    return *it;
 }
 
 } // namespace ToolbarIcons

@@ -1,16 +1,63 @@
 #include "platform/ui/WindowPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace WindowPlacement {
 
+namespace {
+
+/** Shows a window in front once the window it stays over has shown, then goes. */
+class ShowAfterOwner : public QObject
+{
+public:
+    ShowAfterOwner(QWidget *window, QWidget *owner)
+        : QObject(window)
+        , m_window(window)
+    {
+        setObjectName(QStringLiteral("ShowAfterOwner"));
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            // After the owner's own showing is through, so that its map comes first.
+            QTimer::singleShot(0, m_window, [window = m_window] { showInFront(window); });
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
 void showInFront(QWidget *window)
 {
+    // A window that stays over another (the main window) and is shown before it, as the tip of
+    // the day during the start-up, would reach the screen first and end up behind it: it waits
+    // for its owner. One wait is enough however often it is asked.
+    QWidget *owner
+        = window->isWindow() && window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (owner && !owner->isVisible()) {
+        if (!window->findChild<QObject *>(QStringLiteral("ShowAfterOwner"),
+                                          Qt::FindDirectChildrenOnly))
+            new ShowAfterOwner(window, owner);
+        return;
+    }
+
     if (!window->isVisible()) {
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             // A window never sized takes its layout's size only when it shows; centred before

@@ -6,7 +6,8 @@ class QWidget;
 namespace WindowPlacement {
 
 /** Shows `window` in front of the others and gives it the focus; a window not on screen yet
- *  comes up centred on the primary screen. */
+ *  comes up centred on the primary screen. A window that stays over another that is not shown
+ *  yet comes once that one has shown. */
 void showInFront(QWidget *window);
 
 /**

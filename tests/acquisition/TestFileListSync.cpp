@@ -68,7 +68,7 @@ private:
     RecordingStatusSink m_downloadBar;
     RecordingView m_view;
     UrlFetch m_fetch;
-    bool m_stop = true;
+    std::atomic<bool> m_stop = true;
     QStringList m_hooks;
 };
 

@@ -6,6 +6,7 @@
 #include "ViewFakes.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
+#include "acquisition/DownloadService.h"
 #include "acquisition/DownloadViewImpl.h"
 #include "acquisition/FrmDownload.h"
 #include "acquisition/FrmElaboraD.h"
@@ -51,6 +52,8 @@ private slots:
     void aDownloadThroughTheWindow();
     void stopButtonDuringADay();
     void failureThatEndsTheWalk();
+    void endStaysReadableInTheMainWindow_data();
+    void endStaysReadableInTheMainWindow();
     void secondDownloadOnlyBringsTheWindowToFront();
     void closingDuringADownloadStopsIt();
     void programEndDuringADownloadClosesTheListings();
@@ -65,6 +68,8 @@ private slots:
 
 private:
     FrmDownload *window() { return WindowRegistry::get<FrmDownload>(); }
+    /** The request runs on the service's worker: the test waits for its end. */
+    void waitForTheEnd() { QTRY_VERIFY_WITH_TIMEOUT(!m_downloads.isRunning(), 60000); }
 
     std::unique_ptr<DownloadEnvironment> m_env;
     DownloadViewImpl m_downloads;
@@ -152,6 +157,7 @@ void TestFrmDownload::aDownloadThroughTheWindow()
     });
 
     m_downloads.downloadSchedules();
+    waitForTheEnd();
     m_env->server.setRequestHook(nullptr, {});
 
     FrmDownload *w = window();
@@ -204,6 +210,7 @@ void TestFrmDownload::stopButtonDuringADay()
         }
     });
     m_downloads.downloadSchedules();
+    waitForTheEnd();
     m_env->server.setRequestHook(nullptr, {});
 
     QVERIFY(stopShown);
@@ -225,6 +232,7 @@ void TestFrmDownload::stopButtonDuringADay()
     });
     stopShown = false;
     m_downloads.downloadSchedules();
+    waitForTheEnd();
     m_env->server.setRequestHook(nullptr, {});
     QVERIFY(stopShown);
     QCOMPARE(w->Label1->text(), QString("Importazione Interrotta."));
@@ -239,6 +247,7 @@ void TestFrmDownload::failureThatEndsTheWalk()
     m_env->server.setRoute(checksPath(1), {502, TestHttpServer::htmlPage(502), "text/html", {}});
 
     m_downloads.downloadSchedules();
+    waitForTheEnd();
 
     FrmDownload *w = window();
     QCOMPARE(m_env->messages.texts(), QStringList{DownloadCycle::connectionMessage(1)});
@@ -247,6 +256,57 @@ void TestFrmDownload::failureThatEndsTheWalk()
     QVERIFY(w->panelText(1).isEmpty());
     QVERIFY(w->ProgressBar2->value() < w->ProgressBar2->maximum());
     QCOMPARE(programmeCount(), 0);
+}
+
+void TestFrmDownload::endStaysReadableInTheMainWindow_data()
+{
+    QTest::addColumn<bool>("seeded");  // every day of the channel is in the listings already
+    QTest::addColumn<bool>("stopped"); // the stop button at the checks file
+    QTest::addColumn<QString>("mainBar");
+    QTest::addColumn<QString>("notice"); // Label8 at the end
+    QTest::addRow("new listings") << false << false << "Importazione Completata." << "";
+    QTest::addRow("nothing new") << true << false << "Nessun nuovo programma da scaricare"
+                                 << "Nessun nuovo programma da scaricare";
+    QTest::addRow("stopped before anything came")
+        << false << true << "Importazione Interrotta." << "";
+}
+
+void TestFrmDownload::endStaysReadableInTheMainWindow()
+{
+    QFETCH(bool, seeded);
+    QFETCH(bool, stopped);
+    QFETCH(QString, mainBar);
+    QFETCH(QString, notice);
+    // The download window's end goes by quickly (the highlights follow, then it closes): the
+    // main window's status bar keeps how the walk ended.
+    RecordingStatusSink mainWindowBar;
+    Status::setMainSink(&mainWindowBar);
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    if (seeded) {
+        m_downloads.downloadSchedules();
+        waitForTheEnd();
+        m_env->server.clearLog();
+    }
+    FrmDownload *w = window();
+    QObject context;
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (stopped && request.path == checksPath(1))
+            w->Command1_Click();
+    });
+    m_downloads.downloadSchedules();
+    waitForTheEnd();
+    m_env->server.setRequestHook(nullptr, {});
+    Status::setMainSink(nullptr);
+
+    QCOMPARE(mainWindowBar.panelText(1), mainBar);
+    QCOMPARE(w->Label8->text(), notice);
+    QCOMPARE(w->Label1->text(), DownloadCycle::endText(stopped ? DownloadCycle::End::Stopped
+                                                               : DownloadCycle::End::Completed));
+    if (seeded) {
+        for (const QByteArray &path : m_env->server.paths())
+            QVERIFY2(!path.startsWith("/orvanel/database2/"), path.constData());
+    }
 }
 
 void TestFrmDownload::secondDownloadOnlyBringsTheWindowToFront()
@@ -266,6 +326,7 @@ void TestFrmDownload::secondDownloadOnlyBringsTheWindowToFront()
         requestsAfter = m_env->server.paths().size();
     });
     m_downloads.downloadSchedules();
+    waitForTheEnd();
     m_env->server.setRequestHook(nullptr, {});
 
     QVERIFY(runningMeanwhile);
@@ -280,7 +341,7 @@ void TestFrmDownload::closingDuringADownloadStopsIt()
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
     serveChannel(m_env->server, 1, kToday, 20, 2);
     serveChannel(m_env->server, 2, kToday, 20, 2);
-    FrmDownload *w = window();
+    QPointer<FrmDownload> w = window();
     bool stillShown = false;
     QObject context;
     m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
@@ -290,10 +351,11 @@ void TestFrmDownload::closingDuringADownloadStopsIt()
         }
     });
     m_downloads.downloadSchedules();
+    waitForTheEnd();
     m_env->server.setRequestHook(nullptr, {});
 
     QVERIFY(stillShown);
-    QVERIFY(!w->isVisible());
+    QVERIFY(!w || !w->isVisible());
     QCOMPARE(m_env->server.requestCount(checksPath(2)), 0);
     QCOMPARE(programmes("Uno", kToday).size(), 2);
     // Closed once the download ended: the next download makes a new window.
@@ -313,13 +375,16 @@ void TestFrmDownload::programEndDuringADownloadClosesTheListings()
     m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
         if (request.path != dayPath(1, kToday.addDays(1)))
             return;
-        window()->cycle().stop();
+        // What the program's end does: the download's worker ends (it closes its own
+        // connections), then the window thread's listings.
+        DownloadService::shutdown();
         LogCapture capture;
         Database::endAll();
         log = capture.joined();
         walLeft = QFile::exists(wal);
     });
     m_downloads.downloadSchedules();
+    waitForTheEnd();
     m_env->server.setRequestHook(nullptr, {});
 
     QVERIFY2(log.isEmpty(), qPrintable(log));
@@ -340,6 +405,7 @@ void TestFrmDownload::hoverTimerLeftAloneInTheUnattendedMode()
     Global::ModoDownload = unattended;
     setChannels({});
     m_downloads.downloadSchedules();
+    waitForTheEnd();
     if (unattended)
         QVERIFY(delay.switches.isEmpty());
     else
@@ -359,9 +425,9 @@ void TestFrmDownload::postImportWindow()
     QVERIFY(neverBusy(w->ProgressBar1) && neverBusy(w->ProgressBar2));
 
     QPointer<FrmElaboraD> shown = w;
-    FrmElaboraD::run();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!shown);
+    QVERIFY(FrmElaboraD::run());
+    waitForTheEnd();
+    QTRY_VERIFY(!shown);
     QVERIFY(!WindowRegistry::ifLoaded<FrmElaboraD>());
 }
 
@@ -381,12 +447,15 @@ void TestFrmDownload::highlightsAfterADownload()
             caption = window()->windowTitle();
     });
     m_downloads.downloadSchedules();
+    waitForTheEnd();
     QPointer<FrmDownload> w = window();
     m_downloads.downloadHighlights();
+    waitForTheEnd();
     m_env->server.setRequestHook(nullptr, {});
 
     QCOMPARE(caption, QString("Scaricamento Nuovi HighLights"));
     QCOMPARE(cards.calls, (QStringList{"cards.news", "cards.news", "cards.reloadHighlights"}));
+    QCOMPARE(cards.downloadEnds, QList<bool>{true});
     QVERIFY(QFile::exists(m_env->folder.filePath("highlights/due.htm")));
     // The download window goes once the highlights are there.
     QVERIFY(!WindowRegistry::ifLoaded<FrmDownload>());
@@ -401,16 +470,19 @@ void TestFrmDownload::highlightFailureKeepsTheWindow()
     m_env->server.setFault(kHighlights + "lista.txt", TestHttpServer::Fault::TruncatedBody);
     FakeCards cards;
     m_downloads.downloadHighlights();
+    waitForTheEnd();
     FrmDownload *w = WindowRegistry::ifLoaded<FrmDownload>();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->Label1->text(), QString("Download Nuovi HIGHLIGHTS Interrotto."));
     QVERIFY(!w->Command1->isVisible());
     QCOMPARE(m_env->messages.texts(), QStringList{DownloadCycle::connectionMessage("(H1)")});
     QVERIFY(cards.calls.isEmpty());
+    QCOMPARE(cards.downloadEnds, QList<bool>{false});
 
     // The next listings download has the window's own caption again.
     setChannels({});
     m_downloads.downloadSchedules();
+    waitForTheEnd();
     QCOMPARE(w->windowTitle(), QString("Scaricamento Nuovi Programmi Televisivi"));
 }
 
@@ -445,6 +517,7 @@ void TestFrmDownload::stoppingOrClosingDuringHighlights()
             QTest::mouseClick(w->Command1, Qt::LeftButton);
     });
     m_downloads.downloadHighlights();
+    waitForTheEnd();
     m_env->server.setRequestHook(nullptr, {});
 
     QVERIFY(stopShown);
@@ -465,6 +538,7 @@ void TestFrmDownload::channelFilesKeepTheWindow()
     FakeChannelPanel tree;
     ChangeRecorder changes;
     m_downloads.downloadChannelFiles();
+    waitForTheEnd();
     FrmDownload *w = WindowRegistry::ifLoaded<FrmDownload>();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->windowTitle(), QString("Scaricamento Nuovi Palinsesti"));

@@ -32,7 +32,7 @@ public:
     }
     void setLowerValue(int value) override { lowerValues << value; }
     void fillBars() override { ++filled; }
-    void yieldToUi() override
+    void betweenSteps() override
     {
         ++yields;
         if (onYield)

@@ -24,12 +24,11 @@ public:
     void showFileBytes(const QString &text) override { fileBytes = text; }
     void showTotalBytes(const QString &text) override { totalBytes = text; }
     void showSpeed(const QString &text) override { speeds << text; }
-    void yieldToUi() override
+    void betweenSteps() override
     {
         ++yields;
         if (onYield)
             onYield(yields);
-        ::yieldToUi();
     }
 
     QString fileBytes;

@@ -7,9 +7,14 @@
 #include "app/Tables.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSqlDatabase>
+#include <QThread>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 class TestDatabase : public QObject
 {
@@ -27,6 +32,7 @@ private slots:
     void boundNameWithApostrophe();
     void bulkStatementValues();
     void endAllWhileAJobHoldsTheListings();
+    void connectionsBelongToTheirThread();
     void channelCode_data();
     void channelCode();
     void channelCodeFailures();
@@ -351,6 +357,83 @@ void TestDatabase::endAllWhileAJobHoldsTheListings()
     QVERIFY(count.exec("SELECT count(*) FROM Programmi WHERE Data = 20261212"));
     QVERIFY(count.next());
     QCOMPARE(count.value(0).toInt(), 3);
+}
+
+void TestDatabase::connectionsBelongToTheirThread()
+{
+    // The download's worker writes the listings through its own connection and statement while
+    // the window thread opens, writes and closes its own, over and over: neither touches the
+    // other's, and the registries stay whole.
+    TestProgramFolder folder;
+    QSemaphore workerReady;
+    QSemaphore windowClosed;
+    std::atomic<int> workerRows = 0;
+    QString workerFailure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        DbError error;
+        auto db = Database::open(DbFile::Programmi, &error);
+        auto insert = std::make_unique<BulkStatement>(
+            *db, "INSERT INTO Programmi (Data, Palinsesto, Numerazione) VALUES (20261213, ?, ?)",
+            &error);
+        workerReady.release();
+        windowClosed.acquire();
+        for (int round = 0; round < 50 && workerFailure.isEmpty(); ++round) {
+            if (!insert || !insert->isValid()) {
+                workerFailure = QStringLiteral("the statement was ended by another thread");
+                break;
+            }
+            const bool written = inTransaction(*db, &error, [&] {
+                for (int n = 1; n <= 20; ++n) {
+                    insert->bindText(1, u"Due");
+                    insert->bindInt(2, round * 20 + n);
+                    if (!insert->exec(&error))
+                        return false;
+                    ++workerRows;
+                }
+                return true;
+            });
+            if (!written)
+                workerFailure = error.text();
+            // A new connection and statement every few rounds, as request after request.
+            if (round % 10 == 9) {
+                insert.reset();
+                db.reset();
+                Database::closeAll();
+                db = Database::open(DbFile::Programmi, &error);
+                insert = std::make_unique<BulkStatement>(
+                    *db,
+                    "INSERT INTO Programmi (Data, Palinsesto, Numerazione) VALUES (20261213, ?, ?)",
+                    &error);
+            }
+        }
+        insert.reset();
+        db.reset();
+        Database::closeAll();
+    }));
+    worker->start();
+    workerReady.acquire();
+    LogCapture log;
+    Database::closeAll(); // this thread has none: the worker's stays open
+    windowClosed.release();
+    for (int round = 0; round < 50; ++round) {
+        {
+            DbError error;
+            const auto db = Database::open(DbFile::Programmi, &error);
+            QVERIFY2(db, qPrintable(error.text()));
+            BulkStatement mark(*db, "UPDATE Programmi SET Marked = '1' WHERE Palinsesto = 'Due'",
+                               &error);
+            QVERIFY2(mark.exec(&error), qPrintable(error.text()));
+        }
+        Database::closeAll();
+    }
+    QVERIFY(worker->wait(60000));
+    QVERIFY2(workerFailure.isEmpty(), qPrintable(workerFailure));
+    QCOMPARE(workerRows.load(), 50 * 20);
+    QVERIFY2(log.messages().isEmpty(), qPrintable(log.joined()));
+    QSqlQuery count(folder.db(DbFile::Programmi));
+    QVERIFY(count.exec("SELECT count(*) FROM Programmi WHERE Palinsesto = 'Due'"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 50 * 20);
 }
 
 void TestDatabase::channelCode_data()

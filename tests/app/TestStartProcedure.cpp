@@ -11,6 +11,8 @@
 #include <QLockFile>
 #include <QTest>
 
+Q_DECLARE_METATYPE(RunningGuide::Request)
+
 namespace {
 
 /** Roads that record what the start procedure does, in order. */
@@ -36,6 +38,8 @@ struct Trace
                          .arg(Global::AvvioInCorso);
         };
         r.showMainWindow = [this] { steps << "main window"; };
+        // A running copy that does not listen is not waited for long.
+        r.reachRunningMs = 300;
         return r;
     }
 };
@@ -56,6 +60,8 @@ private slots:
     void firstTime_data();
     void firstTime();
     void secondInstance();
+    void laterStartHandsOver_data();
+    void laterStartHandsOver();
     void lockFilesAndSideFiles();
 
 private:
@@ -195,6 +201,50 @@ void TestStartProcedure::secondInstance()
     ProcessEnd::reset();
     StartProcedure next(trace.roads());
     QCOMPARE(next.Main({}), StartProcedure::Outcome::Interactive);
+}
+
+void TestStartProcedure::laterStartHandsOver_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<RunningGuide::Request>("request");
+    QTest::addRow("Download") << QStringList{"Download"} << RunningGuide::Request::Download;
+    QTest::addRow("plain start") << QStringList() << RunningGuide::Request::Show;
+    QTest::addRow("any other argument") << QStringList{"download"} << RunningGuide::Request::Show;
+}
+
+void TestStartProcedure::laterStartHandsOver()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(RunningGuide::Request, request);
+    TestProgramFolder folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    // The running copy listens from its start on.
+    QList<RunningGuide::Request> taken;
+    Trace running;
+    StartRoads roads = running.roads();
+    roads.laterStart = [&taken](RunningGuide::Request r) {
+        taken << r;
+        return RunningGuide::Answer::Started;
+    };
+    StartProcedure first(roads);
+    QCOMPARE(first.Main({}), StartProcedure::Outcome::Interactive);
+    UserSettings::set("Orvanel", "Options", "EXEFile", "/elsewhere/Orvanel");
+
+    // The later start hands its request over and ends without a word, writing nothing.
+    Trace later;
+    StartProcedure second(later.roads());
+    QCOMPARE(second.Main(arguments), StartProcedure::Outcome::SecondInstance);
+    QCOMPARE(taken, QList{request});
+    QVERIFY(messages.requests().isEmpty());
+    QCOMPARE(m_exits, QList<int>{0});
+    QVERIFY(later.steps.isEmpty());
+    QCOMPARE(UserSettings::get("Orvanel", "Options", "EXEFile"),
+             QStringLiteral("/elsewhere/Orvanel"));
+
+    // Once the running copy has gone, its endpoint goes with it.
+    first.releaseInstanceLock();
+    QVERIFY(!RunningGuide::handOver(folder.path(), request, 0, 1000));
 }
 
 void TestStartProcedure::lockFilesAndSideFiles()

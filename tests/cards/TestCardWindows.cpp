@@ -903,6 +903,23 @@ void TestCardWindows::highlightsWindow()
     m_cards.showHighlightNews();
     QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Reelkeeper")));
     QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("/reelkeeper/")));
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("sta scaricando")));
+    // The page follows the end of the download, also when a failure ended it.
+    for (const bool completed : {true, false}) {
+        m_cards.showHighlightNews();
+        m_cards.highlightDownloadEnded(completed);
+        const QString page = window->WebBrowser1->toPlainText();
+        QVERIFY2(!page.contains(QStringLiteral("sta scaricando")), qPrintable(page));
+        QVERIFY(page.contains(completed ? QStringLiteral("Lo scaricamento \u00e8 finito")
+                                        : QStringLiteral("si \u00e8 interrotto")));
+        QVERIFY(page.contains(QStringLiteral("/reelkeeper/")));
+    }
+    // A page the user chose meanwhile stays.
+    m_cards.showHighlightNews();
+    QTest::mouseClick(window->File1->viewport(), Qt::LeftButton, {},
+                      window->File1->visualItemRect(window->File1->item(1)).center());
+    m_cards.highlightDownloadEnded(true);
+    QCOMPARE(window->WebBrowser1->toPlainText(), QStringLiteral("Seconda pagina"));
 
     // A missing folder: the message in panel 3, "+" in panel 1, the list as it was.
     QVERIFY(QDir(m_folder->filePath(QStringLiteral("highlights"))).removeRecursively());

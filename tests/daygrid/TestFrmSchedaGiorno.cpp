@@ -68,6 +68,7 @@ private slots:
     void starsFollowTheListingsMarks();
     void replacedListingsBuildTheGridAnew();
     void rebuildForAChangeKeepsTheView();
+    void rowsOutOfViewLoadedAfterTheFirstPaint();
     void toolbar();
     void everyToolbarButtonInSight_data();
     void everyToolbarButtonInSight();
@@ -524,6 +525,49 @@ void TestFrmSchedaGiorno::rebuildForAChangeKeepsTheView()
     QTRY_COMPARE(grid->builds(), builds + 3);
     QCOMPARE(area->timeScroll(), 75);
     QCOMPARE(area->rowScroll(), 0);
+}
+
+void TestFrmSchedaGiorno::rowsOutOfViewLoadedAfterTheFirstPaint()
+{
+    // More channels than a screen shows, the last one with a programme now.
+    QList<GridFixture::Channel> more;
+    for (int code = 4; code <= 60; ++code)
+        more.append({code, QStringLiteral("Rete %1").arg(code), true, true, code});
+    GridFixture::addChannels(*m_folder, more);
+    GridFixture::addProgrammes(*m_folder, {{kToday, "Rete 60", 1, "14:00", 60, "Ultima riga"}});
+    const ProgrammeKey last{"20261212", "Rete 60", "1"};
+
+    // Read before anything painted it, the grid holds every row.
+    Views::dayGrid()->show();
+    auto *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+    QVERIFY(grid);
+    DayGridArea *area = grid->grid();
+    QVERIFY(!area->model()->isComplete());
+    QCOMPARE(grid->model().rowCount(), 60);
+    QCOMPARE(grid->model().cellCount(), 3 * 2 * 24 + 1);
+    QVERIFY(area->model()->isComplete());
+
+    // Shown, the rest comes right after the first paint.
+    grid->CARICA_TV();
+    QVERIFY(!area->model()->isComplete());
+    QVERIFY(QTest::qWaitForWindowExposed(grid));
+    QTRY_VERIFY_WITH_TIMEOUT(area->model()->isComplete(), 50);
+
+    // Hidden, it comes a little later all the same.
+    grid->hide();
+    grid->CARICA_TV();
+    QVERIFY(!area->model()->isComplete());
+    QTRY_VERIFY(area->model()->isComplete());
+
+    // A mark announced before the fill reaches the last row still shows its star.
+    grid->show();
+    grid->CARICA_TV();
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "UPDATE Programmi SET Marked = '1' WHERE Palinsesto = 'Rete 60'", {},
+                           &error));
+    ListingsChanges::announceMarks(last);
+    QTRY_VERIFY(grid->model().cells()[size_t(cellOf(grid, last))].star);
 }
 
 void TestFrmSchedaGiorno::toolbar()

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace GridGeometry;
 
 class TestGridModel : public QObject
@@ -26,6 +28,7 @@ private slots:
     void stars();
     void oddValues();
     void unreadableListings();
+    void rowsLoadedWhenNeeded();
 
 private:
     GridModel load(const QDate &firstDay, int days, bool colore = false);
@@ -284,6 +287,71 @@ void TestGridModel::unreadableListings()
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.cellCount(), 0);
     QCOMPARE(m_status.writes, QStringList{"1:§"});
+}
+
+void TestGridModel::rowsLoadedWhenNeeded()
+{
+    const QDate first(2026, 12, 11);
+    QList<GridFixture::Channel> channels;
+    QList<GridFixture::Programme> programmes;
+    for (int c = 1; c <= 6; ++c) {
+        const QString name = QStringLiteral("Canale %1").arg(c);
+        channels.append({c, name, true, true, c});
+        for (int d = 0; d < 2; ++d) {
+            // A day past midnight, and one in another letter case.
+            const QString listed = c == 4 ? name.toUpper() : name;
+            programmes.append({first.addDays(d), listed, 1, "22:30", 120, "Sera", "Film", "1"});
+            programmes.append({first.addDays(d), listed, 2, "00:30", 60, "Notte", "Telefilm"});
+            programmes.append({first.addDays(d), listed, 3, "01:30", QVariant(), "Tardi"});
+        }
+    }
+    GridFixture::addChannels(*m_folder, channels);
+    GridFixture::addProgrammes(*m_folder, programmes);
+    const GridModel whole = load(first, 2, true);
+    const auto sameCells = [](const GridCell &a, const GridCell &b) {
+        return a.caption == b.caption && a.palinsesto == b.palinsesto
+               && a.numerazione == b.numerazione && a.data == b.data && a.row == b.row
+               && a.left == b.left && a.width == b.width && a.background == b.background
+               && a.text == b.text && a.star == b.star && a.link == b.link;
+    };
+    const auto sameAsWhole = [&](const GridModel &model) {
+        if (model.cellCount() != whole.cellCount())
+            return false;
+        for (int i = 0; i < whole.cellCount(); ++i) {
+            if (!sameCells(model.cells()[size_t(i)], whole.cells()[size_t(i)]))
+                return false;
+        }
+        return true;
+    };
+
+    // The first two rows now; a row painted later comes alone, the rest when the model is read.
+    GridModel model(first, 2);
+    GridLoader::loadChannels(&model);
+    m_progress.clear();
+    GridLoader::loadFirstCells(&model, true, 2, [&](int row) { m_progress << row; });
+    QCOMPARE(m_progress, (QList<int>{0, 1}));
+    QVERIFY(!model.isComplete());
+    const std::span<const GridCell> painted = model.rowForPainting(4);
+    QCOMPARE(int(painted.size()), 6);
+    QVERIFY(std::equal(painted.begin(), painted.end(),
+                       whole.cells().begin() + whole.rowCells(4).first, sameCells));
+    QVERIFY(!model.isComplete());
+    QVERIFY(sameAsWhole(model));
+    QVERIFY(model.isComplete());
+    QCOMPARE(model.rowCells(4), whole.rowCells(4));
+
+    // A reader that comes first finds every row; rows asked for after the listings' connection
+    // was closed are read on a new one.
+    GridModel early(first, 2);
+    GridLoader::loadChannels(&early);
+    GridLoader::loadFirstCells(&early, true, 1);
+    Database::closeAll();
+    const int lastRow = 5;
+    QCOMPARE(early.cellAt({whole.cells()[size_t(whole.rowCells(lastRow).first)].left + 5,
+                           600 * lastRow + 320}),
+             whole.rowCells(lastRow).first);
+    QVERIFY(sameAsWhole(early));
+    QVERIFY(m_status.writes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestGridModel)

@@ -2,7 +2,11 @@
 
 #include "ListingsFixture.h"
 #include "ViewFakes.h"
+#include "acquisition/DownloadService.h"
 #include "acquisition/DownloadViewImpl.h"
+#include "acquisition/FrmDownload.h"
+#include "acquisition/FrmElaboraD.h"
+#include "app/ListingsChanges.h"
 #include "app/Global.h"
 #include "app/ui/FrmConfig.h"
 #include "app/ui/SettingsWindows.h"
@@ -11,7 +15,9 @@
 #include "cards/FrmSchedaHtml.h"
 #include "daygrid/DayGrid.h"
 #include "daygrid/FrmSchedaGiorno.h"
+#include "mainwindow/FrmMain.h"
 #include "mainwindow/ListingsCleanup.h"
+#include "platform/ProcessEnd.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
@@ -21,7 +27,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace ListingsFixture;
@@ -71,6 +79,7 @@ private slots:
     void downloadEnd();
     void marksSetOnTheCard();
     void channelChoice();
+    void usingTheWindowsDuringADownload();
 
 private:
     FrmSchedaGiorno *openGrid();
@@ -233,6 +242,85 @@ void TestOpenViews::channelChoice()
     QTest::mouseClick(choice->Command3, Qt::LeftButton);
     QTRY_COMPARE(grid->model().rowCount(), 1);
     QCOMPARE(grid->model().channels().front().name, "Due");
+}
+
+void TestOpenViews::usingTheWindowsDuringADownload()
+{
+    // Today is in the listings already; the download brings the next 19 days. While it runs the
+    // user opens the grid, marks a programme, presses "Scarica" again and, while the download is
+    // well on its way, closes the main window.
+    addProgrammes(m_env->folder.db(DbFile::Programmi), kToday, 4);
+    serveChannel(m_env->server, 1, kToday, 20, 3);
+    // Day 2 is a big one: it is still being stored when day 3 is asked for.
+    m_env->server.setRoute(dayPath(1, kToday.addDays(1)), dayFile(1, kToday.addDays(1), 1500));
+    int endings = 0;
+    ProcessEnd::setHandler([&endings](int) { ++endings; });
+    FrmMain::Hooks hooks;
+    hooks.saveConfiguration = [](QString *) { return true; };
+    QPointer<FrmMain> main = FrmMain::showMainWindow(hooks);
+    QVERIFY(main);
+    QAction *scarica = nullptr;
+    for (QAction *action : main->Toolbar2->actions()) {
+        if (action->property("key").toString() == u"scarica")
+            scarica = action;
+    }
+    QVERIFY(scarica);
+    int announcements = 0;
+    QObject context;
+    connect(ListingsChanges::instance(), &ListingsChanges::listingsReplaced, &context,
+            [&announcements] { ++announcements; });
+
+    bool runningMeanwhile = false;
+    bool secondPressStartedNothing = false;
+    bool markWritten = false;
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path == dayPath(1, kToday.addDays(2))) {
+            runningMeanwhile = DownloadService::instance()->isRunning();
+            FrmSchedaGiorno *grid = openGrid();
+            Views::programmeCard()->showCard({"20261212", "Uno", "2"});
+            FrmPopUp *programme = WindowRegistry::ifLoaded<FrmPopUp>();
+            if (grid && programme) {
+                QTest::mouseClick(programme->Label8, Qt::LeftButton); // to watch
+                markWritten = true;
+            }
+            const int before = m_env->server.requestCount(checksPath(1));
+            scarica->trigger();
+            secondPressStartedNothing = m_env->server.requestCount(checksPath(1)) == before
+                                        && WindowRegistry::ifLoaded<FrmDownload>()->isVisible();
+        } else if (request.path == dayPath(1, kToday.addDays(9))) {
+            main->close();
+        }
+    });
+    scarica->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(endings == 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!DownloadService::instance()->isRunning(), 60000);
+    m_env->server.setRequestHook(nullptr, {});
+
+    QVERIFY(runningMeanwhile);
+    QVERIFY(markWritten);
+    QVERIFY(secondPressStartedNothing);
+    // The mark written while the download stored its days is there.
+    QSqlQuery query(m_env->folder.db(DbFile::Programmi));
+    QVERIFY(query.exec("SELECT Promemoria FROM Programmi WHERE Data = 20261212 "
+                       "AND Numerazione = 2"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QString("1"));
+    // Nothing ran twice: each file was asked for once, and every day is whole or absent.
+    QCOMPARE(m_env->server.requestCount(checksPath(1)), 1);
+    for (int d = 1; d < 20; ++d) {
+        const QDate day = kToday.addDays(d);
+        QVERIFY(m_env->server.requestCount(dayPath(1, day)) <= 1);
+        const int rows = programmes("Uno", day).size();
+        QVERIFY2(rows == 0 || rows == (d == 1 ? 1500 : 3), qPrintable(day.toString()));
+    }
+    QCOMPARE(programmes("Uno", kToday.addDays(8)).size(), 3);
+    // The close stopped the download: no further day, no processing.
+    QCOMPARE(m_env->server.requestCount(dayPath(1, kToday.addDays(10))), 0);
+    QVERIFY(!WindowRegistry::ifLoaded<FrmElaboraD>());
+    QVERIFY(announcements <= 1);
+    ProcessEnd::reset();
+    ProcessEnd::setHandler({});
+    delete main;
 }
 
 QTEST_MAIN(TestOpenViews)

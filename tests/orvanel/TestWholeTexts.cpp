@@ -1,4 +1,5 @@
 #include "acquisition/FetchLabels.h"
+#include "acquisition/DownloadService.h"
 #include "acquisition/FrmDownload.h"
 #include "acquisition/FrmElaboraD.h"
 #include "app/ConfigStore.h"
@@ -133,6 +134,11 @@ void TestWholeTexts::downloadWindow()
     window->showTotalBytes(FetchLabels::kiloBytesText(999'999'999));
     window->showSpeed(*FetchLabels::speedText(999'999'999, 1));
     window->setPanelText(1, QStringLiteral("Collegamento Server...."));
+    verifyWhole(window);
+    // The end of a walk that brought nothing new, where the running notice stood.
+    window->setWalkRunning(false);
+    emit DownloadService::instance()->walkEnded(DownloadCycle::End::Completed, true);
+    QCOMPARE(window->Label8->text(), FrmDownload::nothingNewText());
     verifyWhole(window);
 }
 

@@ -83,6 +83,7 @@ private slots:
     void dialogs();
     void shownInFrontCentred_data();
     void shownInFrontCentred();
+    void waitsForItsOwner();
     void keptOnScreen_data();
     void keptOnScreen();
 };
@@ -287,6 +288,9 @@ void TestWindows::shownInFrontCentred()
     auto *inside = new QWidget;
     inside->setFixedSize(content);
     layout->addWidget(inside);
+    // A window kept over another shows once that one has.
+    if (owned)
+        owner.show();
     WindowPlacement::showInFront(&window);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QRect available = window.screen()->availableGeometry();
@@ -301,6 +305,22 @@ void TestWindows::shownInFrontCentred()
         QCOMPARE(frame.top(), available.top());
     }
     QVERIFY(available.contains(frame.topLeft()));
+}
+
+void TestWindows::waitsForItsOwner()
+{
+    // Shown before the window it stays over (the start-up's tip before the main window), it
+    // would reach the screen first and go behind it: it comes right after its owner.
+    QWidget owner;
+    QWidget window(&owner, Qt::Dialog);
+    WindowPlacement::showInFront(&window);
+    WindowPlacement::showInFront(&window);
+    QTest::qWait(50);
+    QVERIFY(!window.isVisible());
+    owner.show();
+    QVERIFY(!window.isVisible());
+    QTRY_VERIFY(window.isVisible());
+    QCOMPARE(window.findChildren<QObject *>("ShowAfterOwner").size(), 0);
 }
 
 void TestWindows::keptOnScreen_data()

@@ -78,6 +78,8 @@ bool RecordingLauncher::openUrl(const QUrl &url)
 bool RecordingLauncher::startProgram(const QString &program, const QStringList &arguments)
 {
     starts.append({program, arguments});
+    if (result && onStart)
+        onStart(starts.last());
     return result;
 }
 

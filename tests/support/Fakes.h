@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 
 /** Records every message box and answers from a queue (the box's safe answer when it is empty).
  *  Installs itself for its lifetime. */
@@ -85,6 +86,8 @@ public:
     QList<QUrl> urls;
     QList<Start> starts;
     bool result = true;
+    /** Runs at every program start, as the started program would (when the start works). */
+    std::function<void(const Start &)> onStart;
 };
 
 /** A status bar of any number of panels that keeps everything written into it. */

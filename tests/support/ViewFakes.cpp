@@ -172,6 +172,12 @@ void FakeCards::showHighlightNews()
     record(QStringLiteral("cards.news"));
 }
 
+void FakeCards::highlightDownloadEnded(bool completed)
+{
+    // Kept apart from the calls: it is how a download ends, not a window the user opened.
+    downloadEnds << completed;
+}
+
 void FakeCards::CARICA_HIGHLIGHTS()
 {
     record(QStringLiteral("cards.reloadHighlights"));

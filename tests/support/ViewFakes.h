@@ -192,10 +192,13 @@ public:
     void showMyTv() override;
     void showHighlights() override;
     void showHighlightNews() override;
+    void highlightDownloadEnded(bool completed) override;
     void CARICA_HIGHLIGHTS() override;
 
     bool windowLoaded = false;
     std::function<void()> duringDayCard;
+    /** Each end of a highlight download told: whether it completed. */
+    QList<bool> downloadEnds;
 };
 
 /** The help object: the topics asked for, and "help <topic>". */

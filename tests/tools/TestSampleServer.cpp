@@ -169,7 +169,7 @@ void TestSampleServer::highlightsAndChannelFiles()
     Acquisition::reset();
     RecordingMessageSink messages;
     UrlFetch fetch;
-    bool stop = false;
+    std::atomic<bool> stop = false;
     const auto highlights
         = FileListSync(FileListSync::Kind::Highlights, fetch, stop, nullptr).run();
     const auto channelFiles

@@ -1,5 +1,6 @@
 #include "Fakes.h"
 #include "MonitorFolder.h"
+#include "app/RunningGuide.h"
 #include "platform/ProcessEnd.h"
 #include "platform/UserSettings.h"
 #include "traymonitor/Autostart.h"
@@ -109,6 +110,8 @@ void TestTrayMonitor::menuStartsTheMainProgram()
     TrayMonitor monitor;
     monitor.mnuPopupSpara->trigger();
     monitor.mnuDownload->trigger();
+    // The download starts the program once no running guide took it.
+    QTRY_COMPARE(launcher.starts.size(), 2);
     QTest::mouseClick(monitor.optionsWindow()->Command2, Qt::LeftButton);
     QCOMPARE(launcher.starts.size(), 3);
     for (const RecordingLauncher::Start &start : launcher.starts)
@@ -237,10 +240,16 @@ void TestTrayMonitor::dailyDownloadFromThePoll()
     monitor.Timer1_Timer();
     QVERIFY(monitor.Timer3->isActive());
 
+    // The started program says that its download runs by taking the request.
+    RunningGuide::Endpoint started(
+        [](RunningGuide::Request) { return RunningGuide::Answer::Joined; });
+    launcher.onStart = [&started](const RecordingLauncher::Start &) {
+        QVERIFY(started.listen("/opt/orvanel"));
+    };
     monitor.Timer3_Timer();
-    QCOMPARE(launcher.starts.size(), 1);
+    QTRY_COMPARE(launcher.starts.size(), 1);
     QCOMPARE(launcher.starts.first().arguments, QStringList{"Download"});
-    QCOMPARE(MonitorSettings::dataDownload(), QStringLiteral("20261212"));
+    QTRY_COMPARE(MonitorSettings::dataDownload(), QStringLiteral("20261212"));
     // Done for this run: the poll stops, a further tick starts nothing.
     monitor.Timer1_Timer();
     QVERIFY(!monitor.Timer1->isActive());

@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
     qputenv(Server::EnvironmentVariable,
             QByteArray("http://127.0.0.1:") + QByteArray::number(server.serverPort()));
     UrlFetch fetch;
-    bool stop = false;
+    std::atomic<bool> stop = false;
     FileListSync(FileListSync::Kind::Highlights, fetch, stop, nullptr).run();
     auto *high = WindowRegistry::get<FrmHigh>();
     high->showProductPage();

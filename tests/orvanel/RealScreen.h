@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
+#include <QThread>
+
+/**
+ * A screen of the test's own with a real window manager: Xvfb on a display it picks itself and
+ * Debian's openbox on it. It starts before the test's application, which then runs on it (xcb);
+ * without the programs the test runs offscreen and skips what needs them.
+ */
+class RealScreen
+{
+public:
+    /** Starts the screen and points this process's DISPLAY and Qt platform at it. */
+    explicit RealScreen(const QString &size = QStringLiteral("1280x1024"))
+    {
+        for (const char *tool : {"Xvfb", "openbox", "xdotool", "xprop"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                m_missing << QString::fromLatin1(tool);
+        }
+        if (!m_missing.isEmpty())
+            return;
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), size + QStringLiteral("x24"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_xvfb.waitForStarted())
+            return;
+        QByteArray display;
+        while (!display.contains('\n') && m_xvfb.waitForReadyRead(10000))
+            display += m_xvfb.readAllStandardOutput();
+        display = display.trimmed();
+        if (display.isEmpty())
+            return;
+        qputenv("DISPLAY", ":" + display);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        qputenv("NO_AT_BRIDGE", "1");
+        qunsetenv("WAYLAND_DISPLAY");
+        m_openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_openbox.waitForStarted())
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        while (!(m_ready = managerUp()) && waited.elapsed() < 20000)
+            QThread::msleep(100);
+    }
+
+    /** The manager is up once it announces itself on the root window. */
+    static bool managerUp()
+    {
+        return run(QStringLiteral("xprop"),
+                   {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .contains(QStringLiteral("window id"));
+    }
+
+    ~RealScreen()
+    {
+        for (QProcess *p : {&m_openbox, &m_xvfb}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    bool isReady() const { return m_ready; }
+    /** Why the screen is not there. */
+    QString failure()
+    {
+        if (!m_missing.isEmpty())
+            return QStringLiteral("a real screen needs ") + m_missing.join(QStringLiteral(", "))
+                   + QStringLiteral(" (tools/dev.sh installs them)");
+        return QStringLiteral("Xvfb or openbox did not start: ")
+               + QString::fromLocal8Bit(m_xvfb.readAllStandardError()
+                                        + m_openbox.readAllStandardError());
+    }
+
+    /** Runs a tool of the X server and returns what it printed. */
+    static QString run(const QString &program, const QStringList &arguments)
+    {
+        QProcess p;
+        p.start(program, arguments);
+        if (!p.waitForFinished(20000))
+            return {};
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    /** The managed windows, bottom first, as the window manager stacks them. */
+    static QList<quint64> stacking()
+    {
+        const QString text
+            = run(QStringLiteral("xprop"),
+                  {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QList<quint64> ids;
+        const qsizetype hash = text.indexOf(u'#');
+        if (hash < 0)
+            return ids;
+        const QStringList parts = text.mid(hash + 1).split(u',', Qt::SkipEmptyParts);
+        for (const QString &part : parts) {
+            // An empty list reads "0".
+            if (const quint64 id = part.trimmed().toULongLong(nullptr, 16))
+                ids << id;
+        }
+        return ids;
+    }
+
+    /** The stacking with each window's name, bottom first, for a failure's message. */
+    static QString describe()
+    {
+        QStringList lines;
+        for (quint64 id : stacking()) {
+            const QString name
+                = run(QStringLiteral("xprop"),
+                      {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_NAME")});
+            lines << QString::number(id, 16) + u' ' + name.section(u'=', 1).trimmed();
+        }
+        return lines.join(u'\n');
+    }
+
+    /** Clicks with the first button at a point of the screen. */
+    static void click(const QPoint &at)
+    {
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    static void key(const QString &name)
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
+    }
+
+    /** Waits until `done` holds, handling events meanwhile; false after `ms`. */
+    template<typename F> static bool waitFor(F done, int ms = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > ms)
+                return false;
+            QTest::qWait(50);
+        }
+        return true;
+    }
+
+private:
+    QStringList m_missing;
+    QProcess m_xvfb;
+    QProcess m_openbox;
+    bool m_ready = false;
+};

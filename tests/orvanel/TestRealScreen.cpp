@@ -1,0 +1,296 @@
+// The program's windows on a real X server under a real window manager (openbox on Xvfb): the
+// stacking the user sees, which an offscreen run cannot show.
+#include "acquisition/DownloadViewImpl.h"
+#include "app/ConfigStore.h"
+#include "app/DayKey.h"
+#include "app/Global.h"
+#include "app/InterfaceLanguage.h"
+#include "app/Language.h"
+#include "app/TipOfTheDay.h"
+#include "app/Views.h"
+#include "app/ui/FrmAbout.h"
+#include "app/ui/FrmBrowserCons.h"
+#include "app/ui/FrmConfig.h"
+#include "app/ui/FrmPreferenze.h"
+#include "app/ui/HelpWindow.h"
+#include "app/ui/SettingsWindows.h"
+#include "app/ui/frmTip.h"
+#include "cards/CardsViewImpl.h"
+#include "daygrid/DayGrid.h"
+#include "mainwindow/FrmMain.h"
+#include "platform/Clock.h"
+#include "platform/UserSettings.h"
+#include "platform/ui/WindowRegistry.h"
+#include "programmecard/FrmPopUp.h"
+#include "programmecard/ProgrammeCard.h"
+#include "programmecard/WatchLists.h"
+
+#include "BuiltProgram.h"
+#include "Fakes.h"
+#include "RealScreen.h"
+#include "SampleListings.h"
+#include "TestProgramFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+RealScreen *g_screen = nullptr;
+
+/** Copies a folder of the sources into the program folder. */
+bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+/** The program's window of that name, wherever it lives. */
+QWidget *topLevel(const QString &name)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == name && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+/** Shown and mapped by the window manager. */
+bool mapped(QWidget *window)
+{
+    return window && window->isVisible()
+           && RealScreen::stacking().contains(quint64(window->winId()));
+}
+
+/** `window` lies above `below` in the window manager's stacking. */
+bool above(QWidget *window, QWidget *below)
+{
+    const QList<quint64> stack = RealScreen::stacking();
+    const qsizetype top = stack.indexOf(quint64(window->winId()));
+    const qsizetype bottom = stack.indexOf(quint64(below->winId()));
+    return top >= 0 && bottom >= 0 && top > bottom;
+}
+
+} // namespace
+
+class TestRealScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void tipInFrontAtStart();
+    void windowsStayAboveTheMainWindow_data();
+    void windowsStayAboveTheMainWindow();
+    void laterStartRaisesTheGuide();
+
+private:
+    /** The main window as the program starts it, the tip of the day included. */
+    FrmMain *startMainWindow();
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<RecordingMessageSink> m_messages;
+    QPointer<FrmMain> m_main;
+};
+
+void TestRealScreen::initTestCase()
+{
+    if (!g_screen->isReady())
+        QSKIP(qPrintable(g_screen->failure()));
+    InterfaceLanguage::apply(InterfaceLanguage::localeOf(QStringLiteral("Italiano.ini")));
+    // The windows as the program wires them.
+    Cards::registerViews();
+    registerDayGrid();
+    registerProgrammeCard();
+    registerWatchLists();
+    Acquisition::registerViews();
+    HelpWindow::registerViewer();
+}
+
+void TestRealScreen::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    QVERIFY(copyTree(QStringLiteral(ORVANEL_DATA_DIR "/help"), m_folder->filePath("help")));
+    QVERIFY(QFile::copy(QStringLiteral(ORVANEL_DATA_DIR "/TIPOFDAY.TXT"),
+                        m_folder->filePath("TIPOFDAY.TXT")));
+    QVERIFY(Language::load(QStringLiteral(ORVANEL_DATA_DIR "/languages/Italiano.ini"), Global::LANG)
+                .complete);
+    Global::CARICA_CONFIGURAZIONE();
+    DbError error;
+    QVERIFY2(SampleListings::insert(m_folder->db(DbFile::Programmi), "Rai 1", Clock::today(),
+                                    SampleListings::generalDay(), &error),
+             qPrintable(error.text()));
+    m_messages = std::make_unique<RecordingMessageSink>();
+}
+
+void TestRealScreen::cleanup()
+{
+    delete m_main.data();
+    m_folder.reset();
+    m_messages.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Every window gone from the screen before the next test.
+    QVERIFY2(RealScreen::waitFor([] { return RealScreen::stacking().isEmpty(); }),
+             qPrintable(RealScreen::describe()));
+}
+
+FrmMain *TestRealScreen::startMainWindow()
+{
+    FrmMain::Hooks hooks;
+    hooks.showTipAtStartup = [] {
+        frmTip::showTip();
+    };
+    m_main = FrmMain::showMainWindow(hooks);
+    return m_main;
+}
+
+void TestRealScreen::tipInFrontAtStart()
+{
+    // It went behind the main window in most starts: a few starts, each with the tip in front.
+    for (int start = 0; start < 3; ++start) {
+        FrmMain *main = startMainWindow();
+        frmTip *tip = WindowRegistry::ifLoaded<frmTip>();
+        QVERIFY(tip);
+        QVERIFY(RealScreen::waitFor([&] { return mapped(main) && mapped(tip); }));
+        QTest::qWait(300);
+        QVERIFY2(above(tip, main), qPrintable(QStringLiteral("start %1").arg(start)));
+        delete main;
+        QVERIFY(RealScreen::waitFor([] { return RealScreen::stacking().isEmpty(); }));
+    }
+}
+
+void TestRealScreen::windowsStayAboveTheMainWindow_data()
+{
+    using Open = std::function<QWidget *()>;
+    QTest::addColumn<Open>("open");
+    QTest::addRow("preferences") << Open([] {
+        SettingsWindows::showPreferences();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmPreferenze>());
+    });
+    QTest::addRow("channel selection") << Open([] {
+        SettingsWindows::showChannelSelection();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmConfig>());
+    });
+    QTest::addRow("favourites") << Open([] {
+        Views::watchLists()->showFavourites();
+        return topLevel("FrmPreferiti");
+    });
+    QTest::addRow("watch list") << Open([] {
+        Views::watchLists()->showWatchList();
+        return topLevel("FrmMonitor");
+    });
+    QTest::addRow("programme card") << Open([] {
+        Views::programmeCard()->showCard({DayKey::text(Clock::today()), "Rai 1", "3"});
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmPopUp>());
+    });
+    QTest::addRow("About") << Open([] { return static_cast<QWidget *>(FrmAbout::showAbout()); });
+    QTest::addRow("tip of the day")
+        << Open([] { return static_cast<QWidget *>(frmTip::showTip()); });
+    QTest::addRow("help") << Open([] {
+        Views::help()->HelpContext(1003);
+        return topLevel("HelpWindow");
+    });
+    QTest::addRow("file picker") << Open([] {
+        SettingsWindows::showPreferences();
+        WindowRegistry::ifLoaded<FrmPreferenze>()->Command1->click();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmBrowserCons>());
+    });
+}
+
+void TestRealScreen::windowsStayAboveTheMainWindow()
+{
+    QFETCH(std::function<QWidget *()>, open);
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    main->showMaximized();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
+    QTest::qWait(300);
+
+    QPointer<QWidget> window = open();
+    QVERIFY(window);
+    QVERIFY(RealScreen::waitFor([&] { return mapped(window); }));
+    QTest::qWait(300);
+    QVERIFY2(above(window, main), qPrintable(RealScreen::describe()));
+
+    // A click in the main window (the empty end of its menu bar) activates it, and the window
+    // stays in front of it.
+    const QRect bar = main->menuBar()->rect();
+    RealScreen::click(main->menuBar()->mapToGlobal(QPoint(bar.right() - 10, bar.center().y())));
+    QVERIFY(RealScreen::waitFor([&] { return QApplication::activeWindow() == main; }));
+    QTest::qWait(300);
+    QVERIFY(window);
+    QVERIFY(mapped(window));
+    QVERIFY2(above(window, main), qPrintable(RealScreen::describe()));
+}
+
+void TestRealScreen::laterStartRaisesTheGuide()
+{
+    // The built program as the user starts it, and another program's window over it.
+    QVERIFY(BuiltProgram::placeProgram(*m_folder));
+    Database::closeAll();
+    QProcessEnvironment env = BuiltProgram::environment(*m_folder, "http://127.0.0.1:9");
+    const auto run = [&env, this](QProcess &process) {
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(m_folder->filePath("Orvanel"), {});
+        return process.waitForStarted();
+    };
+    QProcess guide;
+    QVERIFY(run(guide));
+    const auto guideWindow = [] {
+        return RealScreen::run("xdotool", {"search", "--name", "^Orvanel 8"}).section('\n', 0, 0);
+    };
+    QVERIFY(RealScreen::waitFor([&] { return !guideWindow().isEmpty(); }, 60000));
+    const quint64 guideId = guideWindow().toULongLong();
+    QWidget other;
+    other.setWindowTitle("Un altro programma");
+    other.resize(1200, 900);
+    other.show();
+    QVERIFY(RealScreen::waitFor([&] {
+        const QList<quint64> stack = RealScreen::stacking();
+        return stack.indexOf(quint64(other.winId())) > stack.indexOf(guideId);
+    }));
+
+    // A plain later start ends at once and the guide comes in front.
+    QProcess later;
+    QVERIFY(run(later));
+    QVERIFY(later.waitForFinished(60000));
+    QCOMPARE(later.exitCode(), 0);
+    QVERIFY2(!later.readAll().contains("gia' in esecuzione"), qPrintable(RealScreen::describe()));
+    QVERIFY2(RealScreen::waitFor([&] {
+                 const QList<quint64> stack = RealScreen::stacking();
+                 return stack.indexOf(guideId) > stack.indexOf(quint64(other.winId()));
+             }),
+             qPrintable(RealScreen::describe()));
+    guide.kill();
+    guide.waitForFinished();
+}
+
+int main(int argc, char *argv[])
+{
+    RealScreen screen;
+    g_screen = &screen;
+    QApplication app(argc, argv);
+    TestRealScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestRealScreen.moc"
