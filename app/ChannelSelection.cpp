@@ -35,8 +35,11 @@ void ChannelSelection::click(int index)
 
 void ChannelSelection::setActive(int index, bool active)
 {
-    if (index >= 0 && index < count())
-        m_channels[size_t(index)].active = active;
+    if (index < 0 || index >= count() || m_channels[size_t(index)].active == active)
+        return;
+    m_channels[size_t(index)].active = active;
+    // A box ticked or cleared, by mouse or by key, is a change the close question asks about.
+    m_modified = true;
 }
 
 void ChannelSelection::setAllActive(bool active)
@@ -59,6 +62,9 @@ ChannelSelection::Move ChannelSelection::moveUp()
 ChannelSelection::Move ChannelSelection::moveDown()
 {
     m_modified = true;
+    // An empty list has no channel below which one could go: refused as the last one is.
+    if (m_channels.empty())
+        return Move::AlreadyLast;
     if (m_selected < 0)
         return Move::NoSelection;
     if (m_selected == count() - 1)

@@ -31,8 +31,8 @@ struct ChannelDetails
  * channel back in one transaction; rows that are not listed are never written.
  *
  * `modified` records that the user did something the close question should ask about: a click
- * on a channel (even one that changed nothing), select all or none, and the moves as their rules
- * say. A single box ticked or cleared does not set it.
+ * on a channel (even one that changed nothing), a box ticked or cleared, select all or none, and
+ * the moves as their rules say.
  */
 class ChannelSelection
 {
@@ -60,14 +60,15 @@ public:
 
     /** A click on channel `index`: selects it and marks the list modified. */
     void click(int index);
-    /** A single box: no modified mark. */
+    /** A single box; a box that changes marks the list modified. */
     void setActive(int index, bool active);
     /** Select all (true) or none (false); marks the list modified. */
     void setAllActive(bool active);
 
     /** Moves the selected channel one place up or down with its box and picture; the selection
      *  follows it. Moving up from the first place is refused and leaves the modified mark alone;
-     *  a move down marks the list modified even when it is refused. */
+     *  a move down marks the list modified even when it is refused, also on an empty list
+     *  (refused as from the last place). */
     Move moveUp();
     Move moveDown();
 

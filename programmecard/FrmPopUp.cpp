@@ -101,6 +101,8 @@ FrmPopUp::FrmPopUp()
                                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmPopUp"));
+    // Esc closes it: it has nothing to lose.
+    setClosesOnEscape(true);
     setWindowTitle(QStringLiteral("Informazioni Programma..."));
     setFixedSize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
     setFont(cardFont());

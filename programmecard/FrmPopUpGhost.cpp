@@ -12,7 +12,9 @@
 #include "programmecard/CardArt.h"
 #include "programmecard/CardFields.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -65,6 +67,27 @@ QLabel *picture(QWidget *parent, const char *name, const QPixmap &pixmap, int le
     return l;
 }
 
+/** Esc, wherever the keyboard is while the hover card shows, closes the card: the card itself never
+ *  has the keyboard. */
+class EscapeClosesHoverCard : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            // Not from inside the card's own filter, which goes with it.
+            QMetaObject::invokeMethod(
+                qApp, [] { WindowRegistry::unload<FrmPopUpGhost>(); }, Qt::QueuedConnection);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 FrmPopUpGhost::FrmPopUpGhost()
@@ -77,6 +100,7 @@ FrmPopUpGhost::FrmPopUpGhost()
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(designSize());
+    qApp->installEventFilter(new EscapeClosesHoverCard(this));
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

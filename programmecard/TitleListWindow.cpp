@@ -32,6 +32,8 @@ TitleListWindow::TitleListWindow(DbFile file, const QString &name, const QString
 {
     setObjectName(name);
     setWindowTitle(caption);
+    // Esc closes it: what it lists is stored as soon as it changes.
+    setClosesOnEscape(true);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -136,11 +136,22 @@ void FormWindow::closeEvent(QCloseEvent *event)
         frame->close();
 }
 
+bool FormWindow::escapePressed()
+{
+    if (!m_closesOnEscape)
+        return false;
+    closeWindow();
+    return true;
+}
+
 void FormWindow::keyPressEvent(QKeyEvent *event)
 {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (event->key() == Qt::Key_Escape && plain && escapePressed())
+        return;
     // Only a QDialog gives Enter to its default button; these windows are plain widgets.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (enter && plain) {
         const auto buttons = findChildren<QPushButton *>();
         for (QPushButton *button : buttons) {
             if (button->isDefault() && button->isVisible() && button->isEnabled()) {

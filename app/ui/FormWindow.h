@@ -61,11 +61,19 @@ protected:
     /** Puts the language table's texts into the window's controls. */
     void applyLanguageTexts(std::span<const LanguageTexts::Row> rows);
 
+    /** Esc closes the window as its close box does (a window with nothing to lose, or one
+     *  whose close asks about what it would lose). Off by default. */
+    void setClosesOnEscape(bool closes) { m_closesOnEscape = closes; }
+    /** What Esc does; false when it does nothing here. */
+    virtual bool escapePressed();
+
     void closeEvent(QCloseEvent *event) final;
-    /** Enter presses the window's default button, as it does in a dialog. */
+    /** Enter presses the window's default button, as it does in a dialog; Esc as
+     *  escapePressed() says. */
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Placement m_placement;
     bool m_shown = false;
+    bool m_closesOnEscape = false;
 };

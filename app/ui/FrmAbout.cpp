@@ -165,6 +165,8 @@ FrmAbout::FrmAbout()
                                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmAbout"));
+    // Esc closes it: it has nothing to lose.
+    setClosesOnEscape(true);
     setWindowTitle(QStringLiteral("Informazioni su ") + Version::productText());
     setFixedSize(Twips::toPixels(8400), Twips::toPixels(5400));
 

@@ -25,6 +25,8 @@ FrmBrowserCons::FrmBrowserCons()
     : FormWindow(Placement::OverMain)
 {
     setObjectName(QStringLiteral("FrmBrowserCons"));
+    // Esc closes it without a choice, as its close box does.
+    setClosesOnEscape(true);
     setWindowTitle(QStringLiteral("Browser"));
 
     Drive1 = new QComboBox(this);

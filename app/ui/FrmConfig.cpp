@@ -57,6 +57,8 @@ FrmConfig::FrmConfig()
     : FormWindow(Placement::OverMain)
 {
     setObjectName(QStringLiteral("FrmConfig"));
+    // Esc closes it as its close box does, asking about changes not applied.
+    setClosesOnEscape(true);
     setWindowTitle(QStringLiteral("Configurazione Orvanel"));
 
     const TitleBand band
@@ -233,8 +235,13 @@ void FrmConfig::TreeView1_NodeClick(int index)
     QTreeWidgetItem *item = TreeView1->topLevelItem(index);
     if (!item)
         return;
+    // A click on a channel's box highlights the channel as well: the arrows move the channel
+    // the list shows highlighted, never another.
+    const bool highlighted = TreeView1->currentItem() == item;
+    TreeView1->setCurrentItem(item); // a new highlight shows its details
     m_selection.click(index);
-    showDetails(index);
+    if (highlighted)
+        showDetails(index);
 }
 
 void FrmConfig::showDetails(int index)

@@ -302,6 +302,13 @@ void FrmPreferenze::Command2_Click()
     close();
 }
 
+bool FrmPreferenze::escapePressed()
+{
+    // Closed another way the window would drop the proxy fields typed into it.
+    Command2_Click();
+    return true;
+}
+
 void FrmPreferenze::Command3_Click()
 {
     if (HelpView *help = Views::help())

@@ -75,6 +75,10 @@ public:
     QLineEdit *Text1 = nullptr;
     QListWidget *ListView2 = nullptr;
 
+protected:
+    /** Esc closes the window through "Chiudi", which keeps what was typed. */
+    bool escapePressed() override;
+
 private:
     void gridDaysChanged(const QString &text);
 };

@@ -178,6 +178,8 @@ HelpWindow::HelpWindow()
     : FormWindow(Placement::OverMain)
 {
     setObjectName(QStringLiteral("HelpWindow"));
+    // Esc closes it: it has nothing to lose.
+    setClosesOnEscape(true);
     setWindowTitle(QStringLiteral("Guida di Orvanel"));
 
     Toolbar1 = new QToolBar(this);

@@ -61,6 +61,8 @@ frmTip::frmTip()
                                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmTip"));
+    // Esc closes it: it has nothing to lose.
+    setClosesOnEscape(true);
     setWindowTitle(QStringLiteral("Suggerimento del giorno"));
     setFixedSize(Twips::toPixels(5655), Twips::toPixels(3750));
 

@@ -100,7 +100,8 @@ void TestChannelSelection::loadWithoutChannelFile()
     QCOMPARE(s.count(), 0);
     QCOMPARE(s.selected(), -1);
     QCOMPARE(s.moveUp(), ChannelSelection::Move::NoSelection);
-    QCOMPARE(s.moveDown(), ChannelSelection::Move::NoSelection);
+    // Down from an empty list is refused as from the last place.
+    QCOMPARE(s.moveDown(), ChannelSelection::Move::AlreadyLast);
 }
 
 void TestChannelSelection::edits_data()
@@ -129,8 +130,10 @@ void TestChannelSelection::edits_data()
         << int(M::Moved);
     QTest::addRow("a click that changes nothing still counts")
         << QStringList{"click 2"} << QStringList{"P", "Q", "R"} << "101" << 2 << true << -1;
-    QTest::addRow("one box does not count")
-        << QStringList{"tick 1", "clear 2"} << QStringList{"P", "Q", "R"} << "110" << 0 << false
+    QTest::addRow("one box counts") << QStringList{"tick 1", "clear 2"}
+                                    << QStringList{"P", "Q", "R"} << "110" << 0 << true << -1;
+    QTest::addRow("a box set as it was is no change")
+        << QStringList{"tick 0", "clear 1"} << QStringList{"P", "Q", "R"} << "101" << 0 << false
         << -1;
     QTest::addRow("all") << QStringList{"all"} << QStringList{"P", "Q", "R"} << "111" << 0 << true
                          << -1;

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -28,6 +30,9 @@ private slots:
     void changesSurviveActivation();
     void movesAndTheirLimits();
     void clickShowsTheChannelNamedExactly();
+    void boxClickHighlightsItsChannel();
+    void keyboardTickCountsAsAChange();
+    void emptyListRefusesMoveDown();
     void applyAnnouncesTheChoice();
     void closeQuestion_data();
     void closeQuestion();
@@ -227,6 +232,60 @@ void TestFrmConfig::clickShowsTheChannelNamedExactly()
     QCOMPARE(m_window->Label3->text(), "Rete 4");
     QCOMPARE(m_window->Label8->text(), "La quarta rete");
     QVERIFY(m_window->Image1->pixmap().isNull());
+}
+
+void TestFrmConfig::boxClickHighlightsItsChannel()
+{
+    QVERIFY(open());
+    QTreeWidget *tree = m_window->TreeView1;
+    tree->setCurrentItem(tree->topLevelItem(2));
+    // A click on the box of Rete*: it ticks, and the highlight goes to Rete* with its details.
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = tree->visualItemRect(tree->topLevelItem(1));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box
+        = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+    QCOMPARE(shownBoxes(), "111");
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
+    QCOMPARE(m_window->selection().selected(), 1);
+    QCOMPARE(m_window->Label3->text(), "Rete*");
+
+    // The arrow moves the channel the list shows highlighted.
+    m_window->Command7->click();
+    QCOMPARE(shownNames(), (QStringList{"Rete*", "Rete 4", "Radio Sette"}));
+    QCOMPARE(tree->currentItem()->text(0), "Rete*");
+}
+
+void TestFrmConfig::keyboardTickCountsAsAChange()
+{
+    QVERIFY(open());
+    QTreeWidget *tree = m_window->TreeView1;
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);
+    QVERIFY(!m_window->selection().isModified());
+    QTest::keyClick(tree, Qt::Key_Space);
+    QCOMPARE(shownBoxes(), "111");
+    QVERIFY(m_window->selection().isModified());
+
+    // Closing asks, and OK keeps the tick.
+    m_messages->queueAnswer(int(MsgAnswer::Ok));
+    m_window->CmdClose->click();
+    QCOMPARE(m_messages->texts(), QStringList{"Applico?"});
+    QCOMPARE(stored().value("Rete*").first, 1);
+}
+
+void TestFrmConfig::emptyListRefusesMoveDown()
+{
+    QVERIFY(
+        Database::exec(m_folder->db(DbFile::Palinsesti), "DELETE FROM Televisioni", {}, nullptr));
+    QVERIFY(open());
+    QCOMPARE(m_window->TreeView1->topLevelItemCount(), 0);
+    m_window->Command7->click();
+    QVERIFY(m_messages->texts().isEmpty());
+    m_window->Command8->click();
+    QCOMPARE(m_messages->texts(), QStringList{"Gia' ultimo"});
 }
 
 void TestFrmConfig::applyAnnouncesTheChoice()

@@ -34,9 +34,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -86,6 +88,46 @@ bool above(QWidget *window, QWidget *below)
     return top >= 0 && bottom >= 0 && top > bottom;
 }
 
+using Open = std::function<QWidget *()>;
+
+/** A row for each separate window the main window opens: how to open it. */
+void addWindowRows()
+{
+    QTest::addColumn<Open>("open");
+    QTest::addRow("preferences") << Open([] {
+        SettingsWindows::showPreferences();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmPreferenze>());
+    });
+    QTest::addRow("channel selection") << Open([] {
+        SettingsWindows::showChannelSelection();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmConfig>());
+    });
+    QTest::addRow("favourites") << Open([] {
+        Views::watchLists()->showFavourites();
+        return topLevel("FrmPreferiti");
+    });
+    QTest::addRow("watch list") << Open([] {
+        Views::watchLists()->showWatchList();
+        return topLevel("FrmMonitor");
+    });
+    QTest::addRow("programme card") << Open([] {
+        Views::programmeCard()->showCard({DayKey::text(Clock::today()), "Rai 1", "3"});
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmPopUp>());
+    });
+    QTest::addRow("About") << Open([] { return static_cast<QWidget *>(FrmAbout::showAbout()); });
+    QTest::addRow("tip of the day")
+        << Open([] { return static_cast<QWidget *>(frmTip::showTip()); });
+    QTest::addRow("help") << Open([] {
+        Views::help()->HelpContext(1003);
+        return topLevel("HelpWindow");
+    });
+    QTest::addRow("file picker") << Open([] {
+        SettingsWindows::showPreferences();
+        WindowRegistry::ifLoaded<FrmPreferenze>()->Command1->click();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmBrowserCons>());
+    });
+}
+
 } // namespace
 
 class TestRealScreen : public QObject
@@ -100,6 +142,9 @@ private slots:
     void windowsStayAboveTheMainWindow_data();
     void windowsStayAboveTheMainWindow();
     void laterStartRaisesTheGuide();
+    void escape_data();
+    void escape();
+    void escapeClosesTheHoverCard();
 
 private:
     /** The main window as the program starts it, the tip of the day included. */
@@ -179,40 +224,7 @@ void TestRealScreen::tipInFrontAtStart()
 
 void TestRealScreen::windowsStayAboveTheMainWindow_data()
 {
-    using Open = std::function<QWidget *()>;
-    QTest::addColumn<Open>("open");
-    QTest::addRow("preferences") << Open([] {
-        SettingsWindows::showPreferences();
-        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmPreferenze>());
-    });
-    QTest::addRow("channel selection") << Open([] {
-        SettingsWindows::showChannelSelection();
-        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmConfig>());
-    });
-    QTest::addRow("favourites") << Open([] {
-        Views::watchLists()->showFavourites();
-        return topLevel("FrmPreferiti");
-    });
-    QTest::addRow("watch list") << Open([] {
-        Views::watchLists()->showWatchList();
-        return topLevel("FrmMonitor");
-    });
-    QTest::addRow("programme card") << Open([] {
-        Views::programmeCard()->showCard({DayKey::text(Clock::today()), "Rai 1", "3"});
-        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmPopUp>());
-    });
-    QTest::addRow("About") << Open([] { return static_cast<QWidget *>(FrmAbout::showAbout()); });
-    QTest::addRow("tip of the day")
-        << Open([] { return static_cast<QWidget *>(frmTip::showTip()); });
-    QTest::addRow("help") << Open([] {
-        Views::help()->HelpContext(1003);
-        return topLevel("HelpWindow");
-    });
-    QTest::addRow("file picker") << Open([] {
-        SettingsWindows::showPreferences();
-        WindowRegistry::ifLoaded<FrmPreferenze>()->Command1->click();
-        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmBrowserCons>());
-    });
+    addWindowRows();
 }
 
 void TestRealScreen::windowsStayAboveTheMainWindow()
@@ -282,6 +294,53 @@ void TestRealScreen::laterStartRaisesTheGuide()
              qPrintable(RealScreen::describe()));
     guide.kill();
     guide.waitForFinished();
+}
+
+void TestRealScreen::escape_data()
+{
+    addWindowRows();
+}
+
+void TestRealScreen::escape()
+{
+    // Esc, pressed as the user does in the window that has the keyboard, closes it; the channel
+    // selection asks first about its changes, the preferences keep what was typed.
+    QFETCH(Open, open);
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
+    QPointer<QWidget> window = open();
+    QVERIFY(window);
+    QVERIFY(RealScreen::waitFor([&] { return mapped(window) && window->isActiveWindow(); }));
+    auto *channels = qobject_cast<FrmConfig *>(window);
+    if (channels)
+        channels->Command4->click();
+    auto *preferences = qobject_cast<FrmPreferenze *>(window);
+    if (preferences)
+        preferences->txtProxy[0]->setText("proxy.example:3128");
+    m_messages->queueAnswer(int(MsgAnswer::Cancel));
+    RealScreen::key("Escape");
+    QVERIFY2(RealScreen::waitFor([&] { return !window || !window->isVisible(); }),
+             qPrintable(RealScreen::describe()));
+    QCOMPARE(m_messages->texts(), channels ? QStringList{Global::LANG[88]} : QStringList());
+    if (preferences)
+        QCOMPARE(Global::Config.ProxyName, QStringLiteral("proxy.example:3128"));
+}
+
+void TestRealScreen::escapeClosesTheHoverCard()
+{
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main) && main->isActiveWindow(); }));
+    Views::programmeCard()->showHoverCard({DayKey::text(Clock::today()), "Rai 1", "3"},
+                                          main->geometry().center());
+    QPointer<QWidget> card = topLevel("FrmPopUpGhost");
+    QVERIFY(card);
+    // The card never takes the keyboard: Esc reaches the main window, and the card goes.
+    QVERIFY(RealScreen::waitFor([&] { return card->isVisible(); }));
+    RealScreen::key("Escape");
+    QVERIFY(RealScreen::waitFor([&] { return !card; }));
+    QVERIFY(main->isVisible());
 }
 
 int main(int argc, char *argv[])
