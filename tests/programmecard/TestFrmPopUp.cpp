@@ -689,6 +689,7 @@ void TestFrmPopUp::explanations()
     const QList<MessageRequest> &boxes = m_messages->requests();
     QCOMPARE(boxes.size(), 5);
     QVERIFY(boxes[0].text.startsWith("Quando segni un programma come Preferito"));
+    QVERIFY(boxes[0].text.contains("in automatico come preferiti, in modo da poterli"));
     QVERIFY(boxes[0].text.endsWith("MyTV\r\n\r\n E' molto utile se si vuole seguire una serie TV"));
     QCOMPARE(boxes[0].title, QStringLiteral("Informazione"));
     QVERIFY(boxes[1].text.contains("'da Vedere'"));
