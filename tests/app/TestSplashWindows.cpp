@@ -7,6 +7,7 @@
 #include "Fakes.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -44,6 +45,7 @@ private slots:
     void progressOnTheWaitWindow();
     void progressOnTheSplash();
     void messageAboveSplash();
+    void waitWindowStepsAsideForABox();
 };
 
 void TestSplashWindows::cleanup()
@@ -208,6 +210,31 @@ void TestSplashWindows::messageAboveSplash()
     QCOMPARE(boxes.splashVisible, (QList<bool>{false, false}));
     QCOMPARE(boxes.requests().last().icon, MsgIcon::Exclamation);
     QVERIFY(splash->isVisible());
+}
+
+void TestSplashWindows::waitWindowStepsAsideForABox()
+{
+    // A box in the middle of a job (MyTV's overflow message): the wait window goes while the
+    // box is open and comes back for the rest of the job.
+    FrmWait *wait = WindowRegistry::get<FrmWait>();
+    wait->showCentred();
+    QVERIFY(wait->isVisible());
+    QDialog box;
+    box.setModal(true);
+    box.show();
+    QVERIFY(!wait->isVisible());
+    QWidget other; // a window that is no box changes nothing
+    other.show();
+    other.hide();
+    QVERIFY(!wait->isVisible());
+    box.hide();
+    QVERIFY(wait->isVisible());
+
+    // A box while no wait window shows leaves it hidden.
+    wait->hide();
+    box.show();
+    box.hide();
+    QVERIFY(!wait->isVisible());
 }
 
 QTEST_MAIN(TestSplashWindows)
