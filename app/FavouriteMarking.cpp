@@ -3,6 +3,7 @@
 #include "app/JetLike.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,26 +11,43 @@ namespace FavouriteMarking {
 
 namespace {
 
-/** A favourite pattern, compiled once for the whole pass. */
+/** Rows marked by one run of the update statement. */
+constexpr qsizetype kRowsPerUpdate = 500;
+
+/** A favourite pattern, compiled once for the whole pass, with quick tests that turn most
+ *  titles away before the pattern itself is tried: the plain characters it starts and ends
+ *  with, and the longest run of them it holds elsewhere. */
 struct Favourite
 {
     explicit Favourite(const QString &text)
         : pattern(text)
+        , leading(pattern.leadingText())
+        , trailing(pattern.trailingText())
     {
-        // A pattern that starts with a plain character fails at once on most titles; the others
-        // are tried only where their plain run stands.
-        if (!pattern.startsWithLiteral())
-            required = pattern.requiredText();
+        const QString longest = pattern.requiredText();
+        if (longest.size() > leading.size() && longest.size() > trailing.size())
+            required = longest;
     }
 
     bool matches(QStringView folded) const
     {
-        if (!required.isEmpty() && !folded.contains(required))
-            return false;
-        return pattern.matchesFolded(folded);
+        return holdsAt(folded, 0, leading)
+               && holdsAt(folded, folded.size() - trailing.size(), trailing)
+               && (required.isEmpty() || folded.contains(required))
+               && pattern.matchesFolded(folded);
+    }
+
+    /** Whether `part` stands in `text` at `at`; most titles differ at the first character. */
+    static bool holdsAt(QStringView text, qsizetype at, const QString &part)
+    {
+        return part.isEmpty()
+               || (at >= 0 && at + part.size() <= text.size()
+                   && std::equal(part.cbegin(), part.cend(), text.cbegin() + at));
     }
 
     JetPattern pattern;
+    QString leading;
+    QString trailing;
     QString required;
 };
 
@@ -118,17 +136,24 @@ bool markAll(const QSqlDatabase &programmi, const QStringList &patterns, int *ma
             if (error->isError())
                 return false;
         }
-        if (!found.empty()) {
-            BulkStatement mark(programmi,
-                               QStringLiteral("UPDATE Programmi SET [Marked] = '1' WHERE rowid = ?"),
-                               error);
-            if (!mark.isValid())
-                return false;
-            for (const qint64 rowid : found) {
-                mark.bindInt(1, rowid);
-                if (!mark.exec(error))
-                    return false;
+        // The rows found, a few hundred at a time: one statement run marks them all.
+        std::optional<BulkStatement> mark;
+        qsizetype markSize = 0;
+        for (qsizetype first = 0; first < qsizetype(found.size()); first += kRowsPerUpdate) {
+            const qsizetype count = std::min<qsizetype>(kRowsPerUpdate, found.size() - first);
+            if (count != markSize) {
+                mark.emplace(programmi,
+                             QStringLiteral("UPDATE Programmi SET [Marked] = '1' WHERE rowid IN (")
+                                 + QStringLiteral("?,").repeated(count - 1) + QStringLiteral("?)"),
+                             error);
+                markSize = count;
             }
+            if (!mark->isValid())
+                return false;
+            for (qsizetype i = 0; i < count; ++i)
+                mark->bindInt(int(i + 1), found[size_t(first + i)]);
+            if (!mark->exec(error))
+                return false;
         }
         counter.finish();
         return true;

@@ -137,9 +137,22 @@ QString JetPattern::requiredText() const
     return run.size() > longest.size() ? run : longest;
 }
 
-bool JetPattern::startsWithLiteral() const
+QString JetPattern::leadingText() const
 {
-    return !m_tokens.empty() && m_tokens.front().kind == Token::Literal;
+    QString text;
+    for (auto token = m_tokens.cbegin(); token != m_tokens.cend() && token->kind == Token::Literal;
+         ++token)
+        text += QChar(token->ch);
+    return text;
+}
+
+QString JetPattern::trailingText() const
+{
+    QString text;
+    for (auto token = m_tokens.crbegin();
+         token != m_tokens.crend() && token->kind == Token::Literal; ++token)
+        text.prepend(QChar(token->ch));
+    return text;
 }
 
 bool jetLike(QStringView text, QStringView pattern)

@@ -22,9 +22,12 @@ public:
     /** The longest run of plain characters (case-folded) that every matching text holds; empty
      *  when the pattern has none. */
     QString requiredText() const;
-    /** Whether the pattern starts with a plain character, so that a text fails at its first
-     *  character when that one differs. */
-    bool startsWithLiteral() const;
+    /** The plain characters (case-folded) the pattern starts with, which every matching text
+     *  starts with; empty when it starts with a wildcard. */
+    QString leadingText() const;
+    /** The plain characters (case-folded) the pattern ends with, which every matching text
+     *  ends with; empty when it ends with a wildcard. */
+    QString trailingText() const;
 
     /** Case folding as the pattern compares: one UTF-16 unit at a time. */
     static char16_t foldCase(char16_t c)

@@ -20,7 +20,8 @@ public:
     /** A job with a caption starts: the hourglass, and outside the start-up the wait window
      *  with the caption. */
     virtual void begin(const QString &caption) = 0;
-    /** The step the job is at, shown at once; outside the start-up the wait window comes up. */
+    /** The step the job is at, shown at once; outside the start-up the wait window comes up.
+     *  The same step named again is shown (and yields) at most every 20 ms. */
     virtual void step(const QString &text) = 0;
     /** A count that moves with every item ("Programmi Trovati : 12"): shown at most every
      *  20 ms, which the eye cannot tell from every item and which keeps a long job fast. */

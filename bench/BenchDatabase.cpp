@@ -194,11 +194,14 @@ struct MarkingFixture
                                : QStringLiteral("*puntata 1#%1").arg(i % 10));
     }
 
-    /** Every mark off again, outside the timing. */
+    /** Every mark off again, outside the timing, and the log of that write carried into the
+     *  file, so that the run does not pay for it. */
     void clearMarks(benchmark::State &state)
     {
         state.PauseTiming();
         Database::exec(db, QStringLiteral("UPDATE Programmi SET Marked = NULL"), {}, &error);
+        QSqlQuery checkpoint(db);
+        checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         state.ResumeTiming();
     }
 

@@ -1,7 +1,7 @@
 // Start-up as a user meets it: from the start of the process to the main window shown with the
 // day grid of 60 channels over 8 days painted, over a program folder filled with sample listings
 // (a full general day for every channel-day, marks and pictures included), and the peak memory
-// of the process at that moment. Target: under 300 ms and 80 MB.
+// of the process at that moment. Target: under 60 ms and 80 MB on a quiet machine.
 //
 // The built Orvanel runs from a copy of the staged program folder on the offscreen platform; the
 // small library StartupProbe.cpp, preloaded into it, reports the grid's first paint and ends it.
@@ -177,7 +177,7 @@ int main(int argc, char *argv[])
                 "fastest %.1f ms, median %.1f ms, slowest %.1f ms\n",
                 kChannels, kDays, kStarts, times.front(), times[times.size() / 2], times.back());
     printFigure("start-up to the grid of 60 channels x 8 days painted", times[times.size() / 2],
-                "ms", "under 300 ms");
+                "ms", "under 60 ms");
     printFigure("start-up, peak memory", double(peak) / 1024.0, "MB", "under 80 MB");
     return 0;
 }

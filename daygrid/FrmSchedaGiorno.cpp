@@ -21,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -297,12 +299,15 @@ void FrmSchedaGiorno::build()
     auto model = std::make_unique<GridModel>(currentDate().addDays(-1),
                                              dayCount(Global::Config.GiorniGriglia));
     GridLoader::loadChannels(model.get());
-    // The rows a screen can show are read now, the others right after the grid's first paint
-    // (or when something reads the grid before): the bar counts the first ones.
-    const QScreen *screen = this->screen();
-    const int screenRows = screen ? screen->availableGeometry().height() / Twips::toPixels(RowHeight)
-                                  : 30;
-    const int firstRows = std::min(model->rowCount(), screenRows + 1);
+    // The rows the grid can show are read now, the others right after its first paint, or when
+    // something reads the grid before; painting reads any row it needs that is not there yet.
+    // The grid is not laid out yet: the area it fills in the main window, or else its window,
+    // bounds its height. The bar counts the first rows.
+    const QMdiArea *area = childFrame() ? childFrame()->mdiArea() : nullptr;
+    int height = area && area->isVisible() ? area->viewport()->height() : window()->height();
+    if (const QScreen *screen = this->screen())
+        height = std::min(height, screen->availableGeometry().height());
+    const int firstRows = std::min(model->rowCount(), height / Twips::toPixels(RowHeight) + 1);
     Progress::setRange(firstRows);
     Progress::step(Global::lang(LangEntry::GridBuilding));
     yieldToUi();

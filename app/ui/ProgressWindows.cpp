@@ -38,6 +38,7 @@ void ProgressWindows::begin(const QString &caption)
     m_hourglass = true;
     m_shown.invalidate();
     m_pendingValue = -1;
+    m_step.clear();
     if (!splash()) {
         if (FrmWait *wait = waitWindow(true))
             wait->setWindowTitle(caption);
@@ -57,6 +58,11 @@ void ProgressWindows::show(const QString &text, bool create)
 
 void ProgressWindows::step(const QString &text)
 {
+    // The same step again (a build names it for every row): it is on screen already, so it is
+    // shown again, with its yield, at most every 20 ms.
+    if (text == m_step && tooSoon())
+        return;
+    m_step = text;
     show(text, true);
     yieldToUi();
 }
@@ -110,6 +116,7 @@ void ProgressWindows::showValue(int value)
 
 void ProgressWindows::end()
 {
+    m_step.clear();
     // The bar ends where the job left it.
     if (m_pendingValue >= 0)
         showValue(m_pendingValue);

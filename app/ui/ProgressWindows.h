@@ -40,4 +40,5 @@ private:
     bool m_hourglass = false;
     QElapsedTimer m_shown; ///< since a count or a bar value was last shown
     int m_pendingValue = -1; ///< a bar value not shown yet, -1 for none
+    QString m_step;          ///< the step last shown
 };

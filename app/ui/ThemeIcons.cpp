@@ -1,8 +1,14 @@
 #include "app/ui/ThemeIcons.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <iterator>
 
 namespace {
 
@@ -82,12 +88,92 @@ QPixmap tile(int size, const QColor &colour, const QString &glyph)
     return pixmap;
 }
 
+/** The sizes a drawn picture comes in, as an icon made of pixmaps would hold them. */
+constexpr int kTileSizes[] = {16, 24, 32, 48};
+
+/**
+ * A drawn picture that draws each of its sizes only when it is first shown: a window with many
+ * buttons would otherwise draw every size of every picture before it can show itself. It gives
+ * what an icon holding all the sizes would give: the smallest size at least as big as asked for
+ * (else the biggest), scaled down to fit, and the disabled and selected looks made by the style.
+ */
+class TileEngine : public QIconEngine
+{
+public:
+    explicit TileEngine(const Picture &picture)
+        : m_picture(picture)
+    {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        QPixmap pm = tile(bestSize(size));
+        const QSize fitted = actualSize(size, mode, QIcon::Off);
+        if (pm.size() != fitted)
+            pm = pm.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+            if (!generated.isNull())
+                pm = generated;
+        }
+        return pm;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio()
+                                              : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int best = bestSize(size);
+        QSize actual(best, best);
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int s : kTileSizes)
+            sizes.append(QSize(s, s));
+        return sizes;
+    }
+
+    QIconEngine *clone() const override { return new TileEngine(*this); }
+    QString key() const override { return QStringLiteral("OrvanelTile"); }
+
+private:
+    /** The smallest size whose area reaches the one asked for, else the biggest. */
+    static int bestSize(const QSize &size)
+    {
+        const qint64 wanted = qint64(size.width()) * size.height();
+        for (const int s : kTileSizes) {
+            if (qint64(s) * s >= wanted)
+                return s;
+        }
+        return kTileSizes[std::size(kTileSizes) - 1];
+    }
+
+    QPixmap tile(int size)
+    {
+        auto it = m_tiles.constFind(size);
+        if (it == m_tiles.constEnd())
+            it = m_tiles.insert(size, ::tile(size, m_picture.colour, QString::fromUtf8(m_picture.glyph)));
+        return *it;
+    }
+
+    Picture m_picture;
+    QHash<int, QPixmap> m_tiles;
+};
+
 QIcon drawn(const Picture &picture)
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48})
-        icon.addPixmap(tile(size, picture.colour, QString::fromUtf8(picture.glyph)));
-    return icon;
+    return QIcon(new TileEngine(picture));
 }
 
 /** Lets the installed icon theme serve as the fallback of the desktop's own theme (once). */
@@ -120,6 +206,12 @@ QIcon forKey(const QString &key)
     }
     cache.insert(key, icon);
     return icon;
+}
+
+QIcon drawnForKey(const QString &key)
+{
+    const auto it = pictures().constFind(key);
+    return it == pictures().constEnd() ? QIcon() : drawn(*it);
 }
 
 } // namespace ThemeIcons

@@ -14,5 +14,8 @@
 namespace ThemeIcons {
 
 QIcon forKey(const QString &key);
+/** The picture drawn here for a key, whatever the theme has. Each size is drawn when it is
+ *  first shown. */
+QIcon drawnForKey(const QString &key);
 
 } // namespace ThemeIcons

@@ -5,7 +5,10 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -88,6 +91,7 @@ private slots:
     void sameRowsAsPatternByPattern();
     void progressAndCount();
     void aFailureMarksNothing();
+    void onAWorkerThread();
 };
 
 void TestFavouriteMarking::sameRowsAsPatternByPattern()
@@ -207,6 +211,34 @@ void TestFavouriteMarking::aFailureMarksNothing()
     QVERIFY(error.isError());
     QCOMPARE(count, 0);
     QCOMPARE(marks(*readOnly), (QStringList{"1=NULL", "2=NULL", "3=NULL"}));
+}
+
+void TestFavouriteMarking::onAWorkerThread()
+{
+    // The download's worker marks on a connection of its own while the window thread keeps its
+    // own open on the same file.
+    QTemporaryDir dir;
+    const QSqlDatabase windows = listings(dir, "listings.cfg");
+    QVERIFY(windows.isOpen());
+    insertTitles(windows, {"Tg1", "Tg2", "Film", "Tg3 Linea notte"},
+                 {QVariant(), QVariant(), QVariant(), "0"});
+    const QString path = dir.filePath("listings.cfg");
+    int count = -1;
+    bool done = false;
+    QString failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        DbError error;
+        if (const auto own = Database::open(path, &error)) {
+            done = FavouriteMarking::markAll(*own, {"Tg#*"}, &count, &error);
+            Database::close(path);
+        }
+        failure = error.text();
+    }));
+    worker->start();
+    QVERIFY(worker->wait(30000));
+    QVERIFY2(done, qPrintable(failure));
+    QCOMPARE(count, 3);
+    QCOMPARE(marks(windows), (QStringList{"1=1", "2=1", "3=NULL", "4=1"}));
 }
 
 QTEST_GUILESS_MAIN(TestFavouriteMarking)

@@ -5,12 +5,15 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include "Fakes.h"
+#include "LogCapture.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -44,6 +47,7 @@ private slots:
     void progressNeverBusy();
     void progressOnTheWaitWindow();
     void progressOnTheSplash();
+    void splashProgressPerChannelIsCheap();
     void messageAboveSplash();
     void waitWindowStepsAsideForABox();
 };
@@ -174,6 +178,41 @@ void TestSplashWindows::progressOnTheSplash()
              QStringLiteral("Caricamento canali..."));
     QCOMPARE(labelText(splash, "Label1"), QStringLiteral("Costruzione Griglia"));
     progress.end();
+}
+
+void TestSplashWindows::splashProgressPerChannelIsCheap()
+{
+    // A grid build at start names its step and moves the bar for each of 60 channels, faster
+    // than the eye follows: the splash is raised once, and the bar and the repeated step are
+    // shown (and the events run) at most every 20 ms, the last value standing at the end.
+    ProgressWindows progress;
+    Global::AvvioInCorso = true;
+    LogCapture log;
+    FrmInizio *splash = WindowRegistry::get<FrmInizio>();
+    splash->showCentred();
+    int turns = 0;
+    QTimer counter;
+    connect(&counter, &QTimer::timeout, this, [&] { ++turns; });
+    counter.start(0);
+    progress.step("Caricamento canali...");
+    progress.setRange(60);
+    QElapsedTimer clock;
+    clock.start();
+    for (int channel = 0; channel < 60; ++channel) {
+        progress.step("Costruzione Griglia");
+        progress.setValue(channel);
+    }
+    const qint64 elapsed = clock.elapsed();
+    progress.end();
+    counter.stop();
+    QCOMPARE(bar(splash)->value(), 59);
+    QCOMPARE(labelText(splash, "Label1"), QStringLiteral("Costruzione Griglia"));
+    QVERIFY2(turns <= 2 * (2 + elapsed / 20), qPrintable(QString::number(turns)));
+    int raises = 0;
+    for (const LogCapture::Message &m : log.messages())
+        raises += m.text.contains(QStringLiteral("raise()")) ? 1 : 0;
+    // Under a platform that cannot raise, each raise says so.
+    QVERIFY2(raises <= 1, qPrintable(log.joined()));
 }
 
 namespace {
