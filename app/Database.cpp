@@ -244,6 +244,20 @@ void Database::close(const QString &path)
     }
 }
 
+void Database::close(const QString &path, Mode mode)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
+    const QString name = connectionName(canonical, mode);
+    for (const QString &own : ownConnections(canonical)) {
+        if (own == name) {
+            endConnection(name);
+            forget(name);
+        }
+    }
+}
+
 void Database::closeAll()
 {
     for (const QString &name : ownConnections()) {

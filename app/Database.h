@@ -57,6 +57,9 @@ public:
 
     /** Closes the calling thread's connections to one file (every mode). */
     static void close(const QString &path);
+    /** Closes the calling thread's connection to one file in one mode only: a check that reads
+     *  with its own read-only connection leaves the program's read-write one open. */
+    static void close(const QString &path, Mode mode);
     /** Closes every connection of the calling thread and forgets it (tests, tools, a worker
      *  that ends). */
     static void closeAll();

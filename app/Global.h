@@ -7,8 +7,9 @@
 #include <array>
 
 /**
- * The program-wide state that the start procedure sets and the windows share. One thread reads
- * and writes it; nothing here is touched from another thread.
+ * The program-wide settings and paths. One thread reads and writes them; nothing here is touched
+ * from another thread. What one window hands another travels as an argument or through the
+ * views of app/Views.h, never through a field here.
  */
 namespace Global {
 
@@ -18,39 +19,32 @@ inline constexpr int LangEntries = 251;
 /** Every member starts at its value at process start, so that a reset is one assignment. */
 struct State
 {
-    // Paths, fixed by the start procedure for the whole run.
+    // Paths: written by the start procedure (setPaths) once, for the whole run.
     QString AppPath;        ///< program folder, no trailing separator
     QString PathProgrammi;  ///< database/Orvanel.cfg
     QString PathPalinsesti; ///< database/Palinsesti.cfg
     QString PathPreferiti;  ///< database/Preferiti.cfg
 
-    // Start-up state.
-    bool ModoDownload = false;            ///< unattended download: no main window exists
-    float Versione = 81;                  ///< the program's own release number
+    // How this run goes.
+    /** Unattended download, no main window exists. Written by the start procedure. */
+    bool ModoDownload = false;
+    /** The program's own release number. Written by the start procedure. */
+    float Versione = 81;
+    /** The first start of this user: the start procedure (which writes it) starts the tray
+     *  program. */
     bool FirstTime = false;
-    bool AvvioInCorso = false;            ///< start-up steps write their progress on the splash
-    qint16 FiltroTV = 0;                  ///< channel category of the tree, 0 = all
-    bool AggiornamentoVerificato = false; ///< the new-version check ran in this process
+    /** The start-up runs: its steps write their progress on the splash. Set by the start
+     *  procedure, cleared by the main window's load. */
+    bool AvvioInCorso = false;
+    /** The new-version check ran in this process. Cleared by the start procedure, set by the
+     *  download cycle that runs the check. */
+    bool AggiornamentoVerificato = false;
 
-    /** Answer of the most recent confirmation box (1 = OK). */
-    qint16 Risposta = 0;
-
-    // Main-window state that other windows read and write.
-    int VistaAttiva = 0; ///< 1 day card, 2 report, 3 grid, 4 MyTV, 0 none yet
-    QString TVDaSelezionare;
-    int StatoAvviso = 0;   ///< 1 while the watch-list notice blinks
-    int ContaHover = 0;    ///< hover-delay ticks
-    qint32 CellaHover = -1; ///< grid cell under the pointer
-    bool MonitorTrovato = false;
-    bool TipsAllAvvio = false; ///< the start-up opened the tip of the day; its load clears it
-
-    // Programme keys: the programme card's and the hover card's.
-    QString PopData, PopPalinsesto, PopNumerazione;
-    QString GhostData, GhostPalinsesto, GhostNumerazione;
-
-    /** The configuration record (both Config tables). */
+    /** The settings: the configuration record (both Config tables). Read at start by the
+     *  configuration store, changed by the preferences and the main window, saved at its close. */
     ConfigRecord Config;
 
+    /** The interface texts of the chosen language. Written by the language load at start. */
     std::array<QString, LangEntries> LANG;
 };
 
@@ -65,22 +59,7 @@ inline bool &ModoDownload = state.ModoDownload;
 inline float &Versione = state.Versione;
 inline bool &FirstTime = state.FirstTime;
 inline bool &AvvioInCorso = state.AvvioInCorso;
-inline qint16 &FiltroTV = state.FiltroTV;
 inline bool &AggiornamentoVerificato = state.AggiornamentoVerificato;
-inline qint16 &Risposta = state.Risposta;
-inline int &VistaAttiva = state.VistaAttiva;
-inline QString &TVDaSelezionare = state.TVDaSelezionare;
-inline int &StatoAvviso = state.StatoAvviso;
-inline int &ContaHover = state.ContaHover;
-inline qint32 &CellaHover = state.CellaHover;
-inline bool &MonitorTrovato = state.MonitorTrovato;
-inline bool &TipsAllAvvio = state.TipsAllAvvio;
-inline QString &PopData = state.PopData;
-inline QString &PopPalinsesto = state.PopPalinsesto;
-inline QString &PopNumerazione = state.PopNumerazione;
-inline QString &GhostData = state.GhostData;
-inline QString &GhostPalinsesto = state.GhostPalinsesto;
-inline QString &GhostNumerazione = state.GhostNumerazione;
 inline ConfigRecord &Config = state.Config;
 inline std::array<QString, LangEntries> &LANG = state.LANG;
 

@@ -58,6 +58,12 @@ void ListingsFollower::note(Changes changes)
         m_timer.start(0);
 }
 
+void ListingsFollower::catchUpNow()
+{
+    m_timer.stop();
+    catchUp();
+}
+
 void ListingsFollower::catchUp()
 {
     // Changes announced while the view catches up (it may yield) wait for the next turn. The

@@ -74,6 +74,10 @@ public:
     /** The changes not caught up with yet. */
     Changes pending() const { return m_pending; }
 
+    /** Catches up now instead of from the event loop: a view that has just announced a change
+     *  of its own shows it at once, and only once. */
+    void catchUpNow();
+
     /** How long a view that could not catch up waits before it is asked again. */
     static constexpr int RetryMs = 100;
 

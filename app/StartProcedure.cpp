@@ -131,7 +131,6 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
 
     Global::AvvioInCorso = true;
     call(m_roads.showSplash);
-    Global::FiltroTV = 0;
     call(m_roads.loadConfiguration);
     Progress::step(QStringLiteral("Loading Language..."));
     yieldToUi();

@@ -32,7 +32,12 @@ public:
     virtual QDate currentDate() const = 0;
     /** Moves the calendar from another window: no label refresh, no dispatch. */
     virtual void setCurrentDate(const QDate &date) = 0;
-    /** Redraws the active view named by Global::VistaAttiva for the current date. */
+    /** The active view (VistaAttiva), which a new date or channel redraws: 1 day card, 2 report,
+     *  3 grid, 4 MyTV, 0 none chosen yet. */
+    virtual int activeView() const = 0;
+    /** A view window says that it became the active view (at its load and activation). */
+    virtual void setActiveView(int view) = 0;
+    /** Redraws the active view for the current date. */
     virtual void SMISTAMENTO_VISUALIZZAZIONI() = 0;
 };
 
@@ -44,8 +49,8 @@ public:
 
     /** Rebuilds the channel tree. */
     virtual void LOAD_TV() = 0;
-    /** Selects Global::TVDaSelezionare in the channel tree. */
-    virtual void SEARCH_TV_TREE() = 0;
+    /** Selects the node whose text is `channel` (letter case counts); no node, no change. */
+    virtual void SEARCH_TV_TREE(const QString &channel) = 0;
     virtual void showChannelPanel() = 0;
     /** Hides the panel, as opening the grid does. */
     virtual void hideChannelPanel() = 0;
@@ -59,6 +64,9 @@ public:
 
     /** Starts or stops the delay after which the hover card opens. */
     virtual void setHoverTimerEnabled(bool enabled) = 0;
+    /** The pointer entered another cell of the grid: the delay counts anew from zero. When it
+     *  runs out, the grid shows the hover card of the cell it names (DayGridView::hoverCell). */
+    virtual void startHoverDelay() = 0;
 };
 
 /** The blinking watch-list notice in the main window's status bar (Timer2). */
@@ -99,6 +107,9 @@ public:
     virtual void RICARICA_GRIGLIA() = 0;
     /** Shows the hover card for a grid cell (the delay timer ran out). */
     virtual void showHoverCard(int cell) = 0;
+    /** The cell the pointer last entered (CellaHover); -1 when none, or when the grid was built
+     *  anew since. */
+    virtual int hoverCell() const = 0;
     /** Rebuilds and scrolls to a programme of `day` starting at `time` ("hh:mm"). */
     virtual void locate(const QDate &day, const QString &time) = 0;
 };
@@ -191,7 +202,7 @@ public:
     virtual ~WatchListsView() = default;
 
     /** Loads the watch-list window without showing it and runs its search from the current
-     *  date (the start-up's search); true, and Global::MonitorTrovato set, on a find. */
+     *  date (the start-up's search); true when it found programmes. */
     virtual bool searchWatchList() = 0;
     /** Shows the watch-list window in front, loading it first, with its last search's results. */
     virtual void showWatchList() = 0;

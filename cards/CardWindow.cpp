@@ -170,8 +170,7 @@ void CardWindow::formLoad()
 {
     if (!m_setup.startPage.isEmpty())
         WebBrowser1->navigate(AppPaths::path(m_setup.startPage));
-    if (m_setup.viewMode)
-        Global::VistaAttiva = m_setup.viewMode;
+    becomeActiveView();
     if (m_setup.captions == CardWindowSetup::Captions::AtLoad)
         applyLanguage();
     if (m_setup.templateList)
@@ -180,10 +179,17 @@ void CardWindow::formLoad()
 
 void CardWindow::formActivate()
 {
-    if (m_setup.viewMode)
-        Global::VistaAttiva = m_setup.viewMode;
+    becomeActiveView();
     if (m_setup.captions == CardWindowSetup::Captions::AtActivation)
         applyLanguage();
+}
+
+void CardWindow::becomeActiveView()
+{
+    if (!m_setup.viewMode)
+        return;
+    if (DateView *date = Views::date())
+        date->setActiveView(m_setup.viewMode);
 }
 
 void CardWindow::applyLanguage()

@@ -38,7 +38,7 @@ struct CardWindowSetup
     QString templateFolder; ///< "\\htmlcards\\" ...
     QString ConfigRecord::*configField = nullptr;
     QString startPage;   ///< "\\begin.htm" ...
-    int viewMode = 0;    ///< VistaAttiva at load and activation; 0: none
+    int viewMode = 0;    ///< the active view it becomes at load and activation; 0: none
     /** The entry of the caption and the band's title; none: the design title stays. */
     std::optional<LangEntry> titleEntry;
     QString designTitle; ///< the band's title before any language text
@@ -138,6 +138,8 @@ protected:
 
 private:
     void buildControls();
+    /** The window's view mode becomes the main window's active view. */
+    void becomeActiveView();
     void onLinkClicked(const QString &href, const QString &id);
     void onTemplateActivated();
 

@@ -1,6 +1,5 @@
 #include "cards/CardsViewImpl.h"
 
-#include "cards/DayCard.h"
 #include "cards/FrmHigh.h"
 #include "cards/FrmMyTV.h"
 #include "cards/FrmReport.h"
@@ -37,7 +36,8 @@ bool CardsViewImpl::dayCardWindowLoaded() const
 
 void CardsViewImpl::showDayCard(const QString &channel, const QDate &day)
 {
-    DayCard::VISUALIZZA_PALINSESTO_HTML(channel, day);
+    if (FrmSchedaHtml *window = WindowRegistry::get<FrmSchedaHtml>())
+        window->VISUALIZZA_PALINSESTO_HTML(channel, day);
 }
 
 void CardsViewImpl::showReport()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cards/PageWriter.h"
+
 #include <QDate>
 #include <QString>
 
@@ -8,25 +10,13 @@ class QSqlQuery;
 struct DbError;
 
 /**
- * The channel day card: the programmes of one channel on one day, written from the template
- * chosen in the day-card window into "temp.htm" and shown there, maximised and in front.
+ * The channel day card's logic: which programmes it lists and the logo it shows. The day-card
+ * window (FrmSchedaHtml) writes the card with it.
  */
 namespace DayCard {
 
-/**
- * Writes and shows the card of `channel` (the channel tree's selection; empty when none) on
- * `day` (the main window's current date). An empty template choice only shows its message.
- * Failures go to panel 1 of the main status bar: "*" when there is no channel or no programme,
- * "N" for the others (no channel code, the listings or the page file not available).
- */
-void VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day);
-
-/**
- * Writes the card shown in the day-card window again from the listings as they now are, in its
- * place: the window is neither raised nor maximised, the channel panel stays as it is, and the
- * page keeps its scroll position. Nothing when the window shows no card or no template is chosen.
- */
-void rewriteShownCard();
+/** The writer's run for the card of `channel` on `day`. */
+PageWriter::Run run(const QString &channel, const QDate &day);
 
 /** The logo file of a channel ("7.gif"); empty, with "N" in panel 1, when it has no code. */
 QString logoFile(const QString &channel);

@@ -6,11 +6,16 @@
 #include "app/ui/EmptyListingsNotice.h"
 #include "cards/CardBrowser.h"
 #include "cards/DayCard.h"
+#include "cards/PageWriter.h"
+#include "platform/AppPaths.h"
+#include "platform/StatusSink.h"
 #include "platform/Twips.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -131,7 +136,7 @@ FrmSchedaHtml::FrmSchedaHtml()
     // The start page gives way to the notice while the listings are empty.
     showStartOrNotice();
     new ListingsFollower(this, [this](ListingsFollower::Changes) {
-        DayCard::rewriteShownCard();
+        rewriteShownCard();
         if (!m_shownDay.isValid())
             showStartOrNotice();
         return true;
@@ -149,6 +154,59 @@ QString FrmSchedaHtml::explanationHeading() const
     // channel has no programmes.
     return m_listingsEmpty ? EmptyListingsNotice::text()
                            : Global::lang(LangEntry::DayCardNoProgrammes);
+}
+
+void FrmSchedaHtml::VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day)
+{
+    PageWriter writer(WriterParams::dayCard());
+    if (!writer.start(Combo1->currentText()))
+        return;
+    if (ChannelPanelView *panel = Views::channelPanel())
+        panel->showChannelPanel();
+    if (channel.isEmpty())
+        Status::error(1, QStringLiteral("*"), QStringLiteral("nessun canale scelto"));
+    if (writeCard(writer, channel, day))
+        showMaximizedInFront();
+}
+
+void FrmSchedaHtml::rewriteShownCard()
+{
+    if (!m_shownDay.isValid())
+        return;
+    // A refresh asks nothing: without a template there is no card to keep current.
+    const QString templateName = Combo1->currentText();
+    if (templateName.isEmpty())
+        return;
+    PageWriter writer(WriterParams::dayCard());
+    writer.start(templateName);
+
+    // The page is written again in any case, so that going back to it shows it as it now is;
+    // it replaces what the browser shows only when that is the card, and keeps its place.
+    const QUrl shown = WebBrowser1->source();
+    const bool showingCard
+        = !m_browserVisible || !shown.isLocalFile()
+          || shown == QUrl::fromLocalFile(AppPaths::path(WriterParams::dayCard().pageFile));
+    const int top = WebBrowser1->verticalScrollBar()->value();
+    if (!writeCard(writer, m_shownChannel, m_shownDay, showingCard) || !showingCard)
+        return;
+    WebBrowser1->verticalScrollBar()->setValue(top);
+}
+
+bool FrmSchedaHtml::writeCard(PageWriter &writer, const QString &channel, const QDate &day,
+                              bool show)
+{
+    const PageWriter::Result result = writer.write(DayCard::run(channel, day));
+    if (result.skipped)
+        return false;
+    setShownCard(channel, day);
+    if (!show)
+        return true;
+    setBrowserVisible(result.records > 0);
+    if (result.written)
+        WebBrowser1->navigate(result.pagePath);
+    else
+        WebBrowser1->showHtml(result.html, AppPaths::programFolder());
+    return true;
 }
 
 void FrmSchedaHtml::applyLanguage()
@@ -190,7 +248,7 @@ void FrmSchedaHtml::templateChosen()
     if (DateView *date = Views::date())
         date->SMISTAMENTO_VISUALIZZAZIONI();
     else if (m_shownDay.isValid())
-        DayCard::VISUALIZZA_PALINSESTO_HTML(m_shownChannel, m_shownDay);
+        VISUALIZZA_PALINSESTO_HTML(m_shownChannel, m_shownDay);
 }
 
 void FrmSchedaHtml::importListings()

@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QList>
+#include <QString>
 
+class PageWriter;
 class QLabel;
 class QPushButton;
 
@@ -21,6 +23,22 @@ class FrmSchedaHtml : public CardWindow
 
 public:
     FrmSchedaHtml();
+
+    /**
+     * Writes and shows the card of `channel` (the channel tree's selection; empty when none) on
+     * `day` (the main window's current date), maximised and in front. An empty template choice
+     * only shows its message. Failures go to panel 1 of the main status bar: "*" when there is no
+     * channel or no programme, "N" for the others (no channel code, the listings or the page file
+     * not available).
+     */
+    void VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day);
+
+    /**
+     * Writes the card shown again from the listings as they now are, in its place: the window is
+     * neither raised nor maximised, the channel panel stays as it is, and the page keeps its
+     * scroll position. Nothing when the window shows no card or no template is chosen.
+     */
+    void rewriteShownCard();
 
     /** The browser, or (no programmes) the explanation with the import button. */
     void setBrowserVisible(bool visible);
@@ -40,6 +58,10 @@ protected:
     void applyLanguage() override;
 
 private:
+    /** Writes the card of `channel` on `day` with a started writer and puts it into the window:
+     *  the page, or the explanation when the day has no programmes. `show` false writes the page
+     *  only. False when nothing was written (the same page was being written). */
+    bool writeCard(PageWriter &writer, const QString &channel, const QDate &day, bool show = true);
     void importListings();
     /** The start page, or the explanation while the listings hold no programme at all. */
     void showStartOrNotice();

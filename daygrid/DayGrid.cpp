@@ -66,6 +66,12 @@ void DayGridService::showHoverCard(int cell)
         g->LabPROG_Click_2(cell);
 }
 
+int DayGridService::hoverCell() const
+{
+    const FrmSchedaGiorno *g = grid();
+    return g ? g->hoverCell() : -1;
+}
+
 void DayGridService::locate(const QDate &day, const QString &time)
 {
     if (FrmSchedaGiorno::isBuilding()) {

@@ -16,6 +16,7 @@ public:
     void bringToFront() override;
     void RICARICA_GRIGLIA() override;
     void showHoverCard(int cell) override;
+    int hoverCell() const override;
     void locate(const QDate &day, const QString &time) override;
 
     /** The grid window, nullptr when it is not loaded. */

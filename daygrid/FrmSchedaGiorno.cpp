@@ -243,7 +243,7 @@ void FrmSchedaGiorno::logRefusedBuild()
 
 void FrmSchedaGiorno::formLoad()
 {
-    Global::VistaAttiva = 3;
+    becomeActiveView();
     ReentryGuard guard(s_building);
     if (!guard.entered())
         return;
@@ -261,9 +261,15 @@ void FrmSchedaGiorno::formLoad()
     yieldToUi();
 }
 
+void FrmSchedaGiorno::becomeActiveView()
+{
+    if (DateView *date = Views::date())
+        date->setActiveView(3);
+}
+
 void FrmSchedaGiorno::formActivate()
 {
-    Global::VistaAttiva = 3;
+    becomeActiveView();
     applyLanguageTexts(kTexts);
     fitToolbar(); // the captions may have changed
 }
@@ -324,7 +330,7 @@ void FrmSchedaGiorno::build()
         return;
 
     // The cell indices of the old build name other programmes now.
-    Global::CellaHover = -1;
+    m_cellaHover = -1;
     m_indiceLabProg = -1;
     std::swap(m_model, model); // the old build goes when the view no longer shows it
     m_area->setModel(m_model.get());
@@ -492,15 +498,14 @@ void FrmSchedaGiorno::LabPROG_Click(int index)
 void FrmSchedaGiorno::LabPROG_MouseMove(int index, const QPoint &inCell)
 {
     // A move event that repeats the last position on the same cell leaves a hover card up.
-    if (index == Global::CellaHover && inCell == m_hover)
+    if (index == m_cellaHover && inCell == m_hover)
         return;
     if (ProgrammeCardView *card = Views::programmeCard())
         card->unloadHoverCard();
-    if (index != Global::CellaHover) {
+    if (index != m_cellaHover) {
+        m_cellaHover = index;
         if (HoverDelayView *delay = Views::hoverDelay())
-            delay->setHoverTimerEnabled(true);
-        Global::ContaHover = 0;
-        Global::CellaHover = index;
+            delay->startHoverDelay();
     }
     m_hover = inCell;
 }
@@ -537,14 +542,13 @@ void FrmSchedaGiorno::ImgTV_Click(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    Global::VistaAttiva = 1;
-    Global::TVDaSelezionare = m_model->channels()[row].name;
     DateView *date = Views::date();
     if (!date)
         return;
+    date->setActiveView(1);
     date->setCurrentDate(dayInView());
     if (ChannelPanelView *panel = Views::channelPanel())
-        panel->SEARCH_TV_TREE();
+        panel->SEARCH_TV_TREE(m_model->channels()[row].name);
     date->SMISTAMENTO_VISUALIZZAZIONI();
 }
 

@@ -77,6 +77,8 @@ public:
     int builds() const { return m_builds; }
     /** The cell last clicked, -1 before any click. */
     int IndiceLabProg() const { return m_indiceLabProg; }
+    /** The cell the pointer last entered; -1 when none since the last build. */
+    int hoverCell() const { return m_cellaHover; }
     /** The day shown at the left edge. */
     QDate dayInView() const;
 
@@ -96,6 +98,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /** The grid is the active view of the main window (3). */
+    void becomeActiveView();
+
     enum class AfterBuild {
         JumpToNow,
         KeepView, ///< the same day, half hour and first row as before, else the jump to now
@@ -118,6 +123,7 @@ private:
     DayGridArea *m_area = nullptr;
     EmptyListingsNotice *m_emptyNotice = nullptr;
     int m_indiceLabProg = -1;
+    int m_cellaHover = -1; ///< CellaHover: the cell the pointer last entered
     int m_builds = 0;
     QPoint m_hover; ///< HoverX, HoverY: last pointer position in the hovered cell
 };

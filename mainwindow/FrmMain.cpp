@@ -157,6 +157,7 @@ constexpr LanguageTexts::Row kMainWindowTexts[] = {
 FrmMain::FrmMain(Hooks hooks)
     : QMainWindow(nullptr)
     , m_hooks(std::move(hooks))
+    , m_reminders(Database::path(DbFile::Programmi))
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(Version::productText());
@@ -286,22 +287,16 @@ void FrmMain::MDIForm_Load()
 
     setSplashText(QStringLiteral("Analisi Monitor"));
     step([this] {
-        Global::MonitorTrovato = false;
         StatusBar1->clearPanelPicture();
-        if (m_hooks.watchListSearch)
-            m_hooks.watchListSearch();
-        if (Global::MonitorTrovato) {
-            Global::StatoAvviso = 1;
+        if (m_hooks.watchListSearch && m_hooks.watchListSearch()) {
+            m_statoAvviso = 1;
             Timer2->start();
         }
     });
 
     step([this] {
-        if (m_hooks.showTipAtStartup) {
-            // Tells the tip window that the start-up opened it; the window clears it.
-            Global::TipsAllAvvio = true;
+        if (m_hooks.showTipAtStartup)
             m_hooks.showTipAtStartup();
-        }
     });
 
     if (Global::Config.Pulisci) {
@@ -313,7 +308,7 @@ void FrmMain::MDIForm_Load()
 
     if (Global::Config.griglia) {
         if (Global::AvvioInCorso) {
-            Global::VistaAttiva = 3;
+            m_vistaAttiva = 3;
             setSplashText(QStringLiteral("Costruzione Griglia"));
         }
         DayGridView *grid = Views::dayGrid();
@@ -481,7 +476,7 @@ void FrmMain::MonthView1_DateClick()
 
 void FrmMain::TreeView1_NodeClick()
 {
-    Global::VistaAttiva = 1;
+    m_vistaAttiva = 1;
     SMISTAMENTO_VISUALIZZAZIONI();
 }
 
@@ -491,7 +486,7 @@ void FrmMain::SMISTAMENTO_VISUALIZZAZIONI()
     // A view that is not there is the old "object not set": "*" in panel 3, and nothing else.
     // Any other failure of the view leaves no mark.
     const QString failure = quietly(where, [this, &where] {
-        switch (Global::VistaAttiva) {
+        switch (m_vistaAttiva) {
         case 2:
             if (CardsView *cards = Views::cards())
                 cards->showReport();
@@ -548,7 +543,7 @@ void FrmMain::LOAD_TV()
 
     std::vector<ChannelTree::Node> nodes;
     DbError error;
-    if (!ChannelTree::load(Global::FiltroTV, &nodes, &error)) {
+    if (!ChannelTree::load(m_filtroTV, &nodes, &error)) {
         Status::error(3, kMarkerStar, QStringLiteral("LOAD_TV: ") + error.text());
         return;
     }
@@ -567,11 +562,11 @@ void FrmMain::LOAD_TV()
     }
 }
 
-void FrmMain::SEARCH_TV_TREE()
+void FrmMain::SEARCH_TV_TREE(const QString &channel)
 {
     QTreeWidgetItemIterator it(TreeView1);
     for (; *it; ++it) {
-        if ((*it)->text(0) == Global::TVDaSelezionare) {
+        if ((*it)->text(0) == channel) {
             TreeView1->setCurrentItem(*it);
             return;
         }
@@ -593,7 +588,7 @@ void FrmMain::m_menuv_Click(int index)
 {
     const QString where = QStringLiteral("m_menuv_Click");
     guarded(1, kMarkerStar, where, [this] { HighLabel1->hide(); });
-    Global::FiltroTV = qint16(index);
+    m_filtroTV = qint16(index);
     guarded(1, kMarkerStar, where, [this, index] {
         const LangEntry entry = index == 0 ? LangEntry::CategoryAll
                                            : LangEntry(int(LangEntry::CategorySatellite) + index - 1);
@@ -610,10 +605,9 @@ namespace {
 /** Asks, deletes, and confirms only a delete that worked; a failure leaves "-" in panel 1. */
 void cleanUpOnRequest(const QString &where, bool (*remove)(DbError *))
 {
-    Global::Risposta = qint16(
-        msgBox(Global::lang(LangEntry::CleanUpQuestion), MsgButtons::OkCancel,
-               Global::lang(LangEntry::CleanUpTitle), MsgIcon::Question));
-    if (Global::Risposta != MsgAnswer::Ok)
+    if (msgBox(Global::lang(LangEntry::CleanUpQuestion), MsgButtons::OkCancel,
+               Global::lang(LangEntry::CleanUpTitle), MsgIcon::Question)
+        != MsgAnswer::Ok)
         return;
     DbError error;
     if (!remove(&error)) {
@@ -673,6 +667,12 @@ void FrmMain::Picture4_Resize()
     VScrollTV->resize(VScrollTV->width(), Picture4->height() - Twips::toPixels(990));
 }
 
+void FrmMain::startHoverDelay()
+{
+    m_contaHover = 0;
+    Timer_POP2->start();
+}
+
 void FrmMain::setHoverTimerEnabled(bool enabled)
 {
     if (enabled)
@@ -698,7 +698,7 @@ bool FrmMain::noticeTimerEnabled() const
 
 void FrmMain::acknowledgeNotice()
 {
-    if (!Notice::acknowledges(Global::StatoAvviso, Timer2->isActive()))
+    if (!Notice::acknowledges(m_statoAvviso, Timer2->isActive()))
         return;
     Timer2->stop();
     m_noticeShown = false;
@@ -708,7 +708,7 @@ void FrmMain::acknowledgeNotice()
 
 void FrmMain::StatusBar1_PanelClick(int)
 {
-    if (!Notice::acknowledges(Global::StatoAvviso, Timer2->isActive()))
+    if (!Notice::acknowledges(m_statoAvviso, Timer2->isActive()))
         return;
     acknowledgeNotice();
     if (m_hooks.showWatchList)
@@ -717,7 +717,7 @@ void FrmMain::StatusBar1_PanelClick(int)
 
 void FrmMain::Timer2_Timer()
 {
-    switch (Notice::step(Global::StatoAvviso, m_noticeShown)) {
+    switch (Notice::step(m_statoAvviso, m_noticeShown)) {
     case Notice::Blink::Nothing:
         return;
     case Notice::Blink::Hide:
@@ -750,46 +750,29 @@ void FrmMain::VERIFICA_PROMEMORIA()
     ReentryGuard guard(m_checkingReminders);
     if (!guard.entered())
         return;
-    const QList<ReminderTarget> targets = m_reminders.targetsAt(Clock::now());
-    if (targets.isEmpty())
-        return;
-    const auto failed = [](const DbError &error) {
-        Status::error(3, error.text(), QStringLiteral("VERIFICA_PROMEMORIA"));
-    };
-    DbError error;
-    const auto db = Database::open(DbFile::Programmi, &error);
-    if (!db) {
-        failed(error);
-        return;
-    }
+    QList<DbError> failures;
+    const QList<DueReminder> due = m_reminders.dueAt(Clock::now(), &failures);
+    for (const DbError &failure : failures)
+        Status::error(3, failure.text(), QStringLiteral("VERIFICA_PROMEMORIA"));
     QPointer<FrmMain> self(this);
-    for (const ReminderTarget &target : targets) {
-        for (const DueReminder::Kind kind : Reminders::Kinds) {
-            const auto due = Reminders::firstDue(*db, target, kind, &error);
-            if (!due) {
-                if (error.isError())
-                    failed(error);
-                error = {};
-                continue;
-            }
-            if (ProgrammeCardView *card = Views::programmeCard())
-                card->showCard(due->key);
-            yieldToUi();
-            msgBox(due->message());
-            yieldToUi();
-            if (!self)
-                return;
-        }
+    for (const DueReminder &reminder : due) {
+        if (ProgrammeCardView *card = Views::programmeCard())
+            card->showCard(reminder.key);
+        yieldToUi();
+        msgBox(reminder.message());
+        yieldToUi();
+        if (!self)
+            return;
     }
 }
 
 void FrmMain::Timer_POP2_Timer()
 {
     if (hoverButtonDown()) {
-        if (++Global::ContaHover > 60) {
+        if (++m_contaHover > 60) {
             if (DayGridView *grid = Views::dayGrid())
-                grid->showHoverCard(Global::CellaHover);
-            Global::ContaHover = 0;
+                grid->showHoverCard(grid->hoverCell());
+            m_contaHover = 0;
             Timer_POP2->stop();
             yieldToUi();
         }

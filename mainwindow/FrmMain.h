@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Reminders.h"
+#include "app/ReminderCheck.h"
 #include "app/Views.h"
 #include "app/cHtmlHelp.h"
 
@@ -48,9 +48,9 @@ public:
      */
     struct Hooks
     {
-        /** Loads the watch-list window hidden and runs its search, which sets
-         *  Global::MonitorTrovato when it finds programmes. */
-        std::function<void()> watchListSearch;
+        /** Loads the watch-list window hidden and runs its search; true when it found
+         *  programmes (the notice then blinks). */
+        std::function<bool()> watchListSearch;
         /** Shows the tip of the day as opened by the start-up (the tip window decides from its
          *  own setting whether it stays). */
         std::function<void()> showTipAtStartup;
@@ -76,20 +76,28 @@ public:
     // DateView
     QDate currentDate() const override;
     void setCurrentDate(const QDate &date) override;
+    int activeView() const override { return m_vistaAttiva; }
+    void setActiveView(int view) override { m_vistaAttiva = view; }
     void SMISTAMENTO_VISUALIZZAZIONI() override;
     // ChannelPanelView
     void LOAD_TV() override;
-    void SEARCH_TV_TREE() override;
+    void SEARCH_TV_TREE(const QString &channel) override;
     void showChannelPanel() override;
     void hideChannelPanel() override;
     // HoverDelayView
     void setHoverTimerEnabled(bool enabled) override;
+    void startHoverDelay() override;
     // NoticeView
     bool noticeTimerEnabled() const override;
     void acknowledgeNotice() override;
     // WindowAreaView
     QWidget *window() override { return this; }
     QMdiArea *mdiArea() override { return MDIArea; }
+
+    /** The watch-list notice (StatoAvviso): 1 once the start-up's search found programmes. */
+    int noticeState() const { return m_statoAvviso; }
+    /** The channel category the tree shows (FiltroTV): 0 all, 1 to 7 one category. */
+    int channelCategory() const { return m_filtroTV; }
 
     /** Key of the channel tree's selected node; empty when none. */
     QString selectedChannel() const;
@@ -238,7 +246,15 @@ private:
     void pointerLeftGrid(bool hideCategoryBox);
 
     Hooks m_hooks;
-    ReminderSchedule m_reminders;
+    /** The active view (VistaAttiva): set by the tree click, the grid start and the view windows
+     *  through DateView; only overwritten, never reset. */
+    int m_vistaAttiva = 0;
+    /** StatoAvviso: 1 when the load's watch-list search found programmes; never set back. */
+    int m_statoAvviso = 0;
+    /** FiltroTV: the category menu's choice; it lasts for the run. */
+    qint16 m_filtroTV = 0;
+    int m_contaHover = 0; ///< ContaHover: ticks of the hover delay
+    ReminderCheck m_reminders;
     bool m_checkingReminders = false;
     bool m_noticeShown = false; ///< the blink's current half: picture and text shown
     QPixmap m_noticePicture;

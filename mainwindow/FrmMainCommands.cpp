@@ -269,7 +269,7 @@ bool FrmMain::toolbarDownload()
         return false;
     // An open grid builds itself anew from the new listings; as the active view it takes the
     // room of the channel panel.
-    if (downloads->download() && Global::VistaAttiva == 3)
+    if (downloads->download() && m_vistaAttiva == 3)
         Picture3->hide();
     return true;
 }

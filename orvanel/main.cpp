@@ -115,12 +115,14 @@ int main(int argc, char *argv[])
     };
     FrmMain::Hooks hooks;
     hooks.watchListSearch = [] {
-        Views::watchLists()->searchWatchList();
+        return Views::watchLists()->searchWatchList();
     };
     hooks.showWatchList = [] {
         Views::watchLists()->showWatchList();
     };
-    hooks.showTipAtStartup = [] { frmTip::showTip(); };
+    hooks.showTipAtStartup = [] {
+        frmTip::showTipAtStartup();
+    };
     hooks.reprocessListings = [] { FrmElaboraD::run(); };
     roads.showMainWindow = [hooks] { FrmMain::showMainWindow(hooks); };
     roads.laterStart = [unattended](RunningGuide::Request request) {

@@ -188,29 +188,6 @@ int convertBool(QStringView text, bool *result)
     return 0;
 }
 
-int convertBool(const QVariant &value, bool *result)
-{
-    if (value.isNull())
-        return InvalidUseOfNull;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        *result = value.toBool();
-        return 0;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        *result = value.toDouble() != 0;
-        return 0;
-    default: {
-        const QString text = value.toString();
-        return convertBool(QStringView(text), result);
-    }
-    }
-}
-
 int convertDouble(const QVariant &value, double *result)
 {
     if (value.isNull())
@@ -240,6 +217,16 @@ int convertDouble(const QVariant &value, double *result)
         return toNumber(t, result) ? 0 : TypeMismatch;
     }
     }
+}
+
+int convertBool(const QVariant &value, bool *result)
+{
+    // True and False, numbers and their texts alike: whatever is not zero is true.
+    double number = 0;
+    if (const int error = convertDouble(value, &number))
+        return error;
+    *result = number != 0;
+    return 0;
 }
 
 template<typename T>

@@ -11,19 +11,19 @@ namespace Favourites {
 
 namespace {
 
-void apply(bool on)
+void apply(const QString &stored, bool on)
 {
     const QString where
         = on ? QStringLiteral("METTI_UN_PREFERITO") : QStringLiteral("TOGLI_UN_PREFERITO");
     DbError error;
     int rows = 0;
     const auto db = Database::open(DbFile::Programmi, &error);
-    if (!db || !markTitle(*db, TitoloPreferito, on, &rows, &error))
+    if (!db || !markTitle(*db, stored, on, &rows, &error))
         Status::error(1, QStringLiteral("*"), where + QStringLiteral(": ") + error.text());
     if (on)
-        ListingsChanges::announceFavouriteAdded(TitoloPreferito);
+        ListingsChanges::announceFavouriteAdded(stored);
     else
-        ListingsChanges::announceFavouriteRemoved(TitoloPreferito);
+        ListingsChanges::announceFavouriteRemoved(stored);
 }
 
 } // namespace
@@ -43,14 +43,14 @@ QString queryPattern(const QString &stored)
     return pattern;
 }
 
-void METTI_UN_PREFERITO()
+void METTI_UN_PREFERITO(const QString &stored)
 {
-    apply(true);
+    apply(stored, true);
 }
 
-void TOGLI_UN_PREFERITO()
+void TOGLI_UN_PREFERITO(const QString &stored)
 {
-    apply(false);
+    apply(stored, false);
 }
 
 bool markTitle(const QSqlDatabase &programmi, const QString &stored, bool on, int *rows,

@@ -11,22 +11,19 @@
  */
 namespace Favourites {
 
-/** The favourite title that METTI_UN_PREFERITO and TOGLI_UN_PREFERITO work with, in stored form. */
-inline QString TitoloPreferito;
-
 /** The stored form of a typed title: every "'" and every blank made "_". */
 QString storedTitle(const QString &typed);
 /** The LIKE pattern of a stored title: every "_" made "*", which matches any run of characters. */
 QString queryPattern(const QString &stored);
 
 /**
- * Stores "1" in Marked of every programme whose title matches TitoloPreferito (any day, any
- * channel) and announces the favourite added. Never fails towards its caller: a failure leaves
- * "*" in panel 1.
+ * Stores "1" in Marked of every programme whose title matches the favourite title `stored` (in
+ * stored form; any day, any channel) and announces the favourite added. Never fails towards its
+ * caller: a failure leaves "*" in panel 1.
  */
-void METTI_UN_PREFERITO();
+void METTI_UN_PREFERITO(const QString &stored);
 /** The same, storing "0" and announcing the favourite removed. */
-void TOGLI_UN_PREFERITO();
+void TOGLI_UN_PREFERITO(const QString &stored);
 
 /** Marks (or unmarks) the programmes matching a stored title, in one statement; `rows` is the
  *  number of programmes changed. */

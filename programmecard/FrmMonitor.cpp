@@ -156,10 +156,7 @@ bool FrmMonitor::search()
         Status::error(3, error.text(), QStringLiteral("FrmMonitor.Command3_Click"));
     fillTree(result);
     m_searched = true;
-    if (!result.found())
-        return false;
-    Global::MonitorTrovato = true;
-    return true;
+    return result.found();
 }
 
 void FrmMonitor::fillTree(const WatchListSearch::Result &result)

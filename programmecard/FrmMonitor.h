@@ -33,8 +33,8 @@ public:
     void Command4_Click();
     /** "Ricerca Ora": search(). */
     void Command3_Click();
-    /** Searches from the main window's current date and rebuilds the tree; true, and
-     *  Global::MonitorTrovato set, when a programme was found (the flag is never cleared here). */
+    /** Searches from the main window's current date and rebuilds the tree; true when a programme
+     *  was found. */
     bool search();
     /** A click on a node of the result tree: a programme's node opens its card. */
     void TreeView1_NodeClick(QTreeWidgetItem *node);

@@ -238,7 +238,7 @@ FrmPopUp::FrmPopUp()
         searchItems[size_t(site)] = item;
     }
 
-    new ListingsFollower(
+    m_follower = new ListingsFollower(
         this, [this](ListingsFollower::Changes changes) { return followListings(changes); });
 }
 
@@ -261,8 +261,9 @@ void FrmPopUp::formActivate()
     Form_Activate();
 }
 
-void FrmPopUp::showForKey()
+void FrmPopUp::showForKey(const ProgrammeKey &key)
 {
+    m_key = key;
     // The opener's Show fills the card: through the activation when the card was not the last
     // window activated, so that the activation that follows does not fill it a second time;
     // directly when it was.
@@ -309,9 +310,8 @@ void FrmPopUp::fill(Fill part)
         Status::error(1, kFillMarker, QStringLiteral("FrmPopUp.Form_Activate: ") + what);
     };
 
-    const ProgrammeKey key{Global::PopData, Global::PopPalinsesto, Global::PopNumerazione};
     bool unreadable = false;
-    const auto row = CardFields::lookUp(key, [&](const QString &what) {
+    const auto row = CardFields::lookUp(m_key, [&](const QString &what) {
         unreadable = true;
         failed(what);
     });
@@ -355,6 +355,13 @@ void FrmPopUp::showMarks(const CardContent &content)
     fitCommands();
 }
 
+void FrmPopUp::showOwnMarks()
+{
+    // The toggle announced what it wrote: the card catches up with it now, once, as it does
+    // with a mark written elsewhere.
+    m_follower->catchUpNow();
+}
+
 void FrmPopUp::setProgrammeCommandsEnabled(bool enabled)
 {
     m_hasProgramme = enabled;
@@ -379,27 +386,24 @@ void FrmPopUp::Label7_Click()
 {
     if (!m_hasProgramme)
         return;
-    MarkToggles::toggleFavourite({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
-                                 Label2->text());
-    Form_Activate();
+    MarkToggles::toggleFavourite(m_key, Label2->text());
+    showOwnMarks();
 }
 
 void FrmPopUp::Label8_Click()
 {
     if (!m_hasProgramme)
         return;
-    MarkToggles::toggle({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
-                        MarkFlag::Promemoria);
-    Form_Activate();
+    MarkToggles::toggle(m_key, MarkFlag::Promemoria);
+    showOwnMarks();
 }
 
 void FrmPopUp::Label18_Click()
 {
     if (!m_hasProgramme)
         return;
-    MarkToggles::toggle({Global::PopData, Global::PopPalinsesto, Global::PopNumerazione},
-                        MarkFlag::Registra);
-    Form_Activate();
+    MarkToggles::toggle(m_key, MarkFlag::Registra);
+    showOwnMarks();
 }
 
 void FrmPopUp::Image8_Click()
@@ -407,13 +411,13 @@ void FrmPopUp::Image8_Click()
     if (!m_hasProgramme)
         return;
     const int days = Global::Config.GiorniGriglia;
-    if (!CardCommands::canLocate(Global::PopData, Clock::today(), days)) {
+    if (!CardCommands::canLocate(m_key.data, Clock::today(), days)) {
         msgBox(CardCommands::locateRefusal(days));
         return;
     }
     QPointer<FrmPopUp> self(this);
     if (DayGridView *grid = Views::dayGrid())
-        grid->locate(DayKey::date(Global::PopData), Label4->text());
+        grid->locate(DayKey::date(m_key.data), Label4->text());
     if (ChannelPanelView *panel = Views::channelPanel())
         panel->hideChannelPanel();
     if (!self)

@@ -15,8 +15,8 @@ class QPlainTextEdit;
 class QToolButton;
 
 /**
- * The programme card: one programme named by the programme key (Global::PopData,
- * PopPalinsesto, PopNumerazione) in full, with its three mark toggles, the locate command into
+ * The programme card: one programme named by its programme key in full, with its three mark
+ * toggles, the locate command into
  * the day grid, the film web searches and the export to the Reelkeeper catalogue. A small tool
  * window of its own, never a child of the main window; closing it unloads it.
  */
@@ -32,8 +32,10 @@ public:
     /** The user came back to the card: it fills itself again from the key. */
     void formActivate() override;
 
-    /** What the card service does after writing the key: shows the card in front, filled. */
-    void showForKey();
+    /** Makes `key` the card's programme and shows the card in front, filled once. */
+    void showForKey(const ProgrammeKey &key);
+    /** The programme the card shows (or shows as gone). */
+    const ProgrammeKey &programmeKey() const { return m_key; }
 
     /** The fill from the programme key. A key that names no programme empties the card, says
      *  that the programme is no longer in the listings and turns its commands off; a fill asked
@@ -93,6 +95,8 @@ private:
     void fill(Fill part);
     /** The mark icons and the captions of the three toggles. */
     void showMarks(const CardContent &content);
+    /** After a toggle of the card: its marks as the toggle left them. */
+    void showOwnMarks();
     bool followListings(ListingsFollower::Changes changes);
     /** Lays the command texts out again after they changed, growing the window as needed. */
     void fitCommands();
@@ -102,6 +106,8 @@ private:
     /** No hover card up or pending while the pointer is on the card. */
     void stopHoverCard();
 
+    ProgrammeKey m_key;
+    ListingsFollower *m_follower = nullptr;
     bool m_filling = false;
     bool m_hasProgramme = false; ///< the last fill found the programme
     QWidget *m_commands = nullptr; ///< the five command rows

@@ -1,7 +1,6 @@
 #include "programmecard/FrmPopUpGhost.h"
 
 #include "app/ChannelCode.h"
-#include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "app/Views.h"
 #include "app/ui/ElidingLabel.h"
@@ -177,6 +176,12 @@ QSize FrmPopUpGhost::designSize()
     return {Twips::toPixels(kWidth), Twips::toPixels(kHeight)};
 }
 
+void FrmPopUpGhost::showForKey(const ProgrammeKey &key)
+{
+    m_key = key;
+    Form_Activate();
+}
+
 void FrmPopUpGhost::Form_Activate()
 {
     fill();
@@ -189,8 +194,7 @@ bool FrmPopUpGhost::fill()
         Status::error(1, QStringLiteral("/"),
                       QStringLiteral("FrmPopUpGhost.Form_Activate: ") + what);
     };
-    const auto row = CardFields::lookUp(
-        {Global::GhostData, Global::GhostPalinsesto, Global::GhostNumerazione}, failed);
+    const auto row = CardFields::lookUp(m_key, failed);
     if (!row)
         return false;
     const CardFields f{Label1, Label2, Label4, Label6, Label9,  Label13, Label15,

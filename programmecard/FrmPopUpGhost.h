@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgrammeKey.h"
 #include "app/ui/FormWindow.h"
 
 #include <QSize>
@@ -10,7 +11,7 @@ class QPlainTextEdit;
 
 /**
  * The hover card: a borderless preview of the programme under the pointer in the day grid,
- * filled from the hover key (Global::GhostData, GhostPalinsesto, GhostNumerazione). It never
+ * filled from its own programme key. It never
  * takes the focus from the window the user works in, and closes as soon as the pointer moves
  * onto its frame or its texts; resting on a mark icon leaves it open with the icon's tooltip.
  * A mark written while it is up shows on it; replaced listings close it.
@@ -25,8 +26,12 @@ public:
     /** The card's size: 5775 by 2820 twips. */
     static QSize designSize();
 
-    /** Fills the card from the hover key and shows it. A key that names no programme shows the
-     *  card as it is. The fill shows no message box and does not yield. */
+    /** Makes `key` the card's programme, fills the card and shows it. */
+    void showForKey(const ProgrammeKey &key);
+    const ProgrammeKey &programmeKey() const { return m_key; }
+
+    /** Fills the card from its key and shows it. A key that names no programme shows the card as
+     *  it is. The fill shows no message box and does not yield. */
     void Form_Activate();
 
     QFrame *Frame1 = nullptr;
@@ -48,6 +53,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    /** False when the hover key names no programme. */
+    /** False when the key names no programme. */
     bool fill();
+
+    ProgrammeKey m_key;
 };

@@ -76,10 +76,8 @@ void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
             Status::error(1, QStringLiteral("*"),
                           where + QStringLiteral(": nessun preferito corrisponde a \"")
                               + row->titolo.toString() + u'"');
-        for (const QString &pattern : removed) {
-            Favourites::TitoloPreferito = pattern;
-            Favourites::TOGLI_UN_PREFERITO();
-        }
+        for (const QString &pattern : removed)
+            Favourites::TOGLI_UN_PREFERITO(pattern);
         return;
     }
 
@@ -99,8 +97,7 @@ void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
     auto preferiti = Database::open(DbFile::Preferiti, &error);
     if (!preferiti || !Favourites::addPattern(*preferiti, stored, &error))
         fail(where, error);
-    Favourites::TitoloPreferito = stored;
-    Favourites::METTI_UN_PREFERITO();
+    Favourites::METTI_UN_PREFERITO(stored);
 }
 
 } // namespace MarkToggles

@@ -1,6 +1,5 @@
 #include "programmecard/ProgrammeCard.h"
 
-#include "app/Global.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/FrmPopUpGhost.h"
@@ -17,23 +16,17 @@ ProgrammeCardService &service()
 
 void ProgrammeCardService::showCard(const ProgrammeKey &key)
 {
-    Global::PopData = key.data;
-    Global::PopPalinsesto = key.palinsesto;
-    Global::PopNumerazione = key.numerazione;
     if (FrmPopUp *card = WindowRegistry::get<FrmPopUp>())
-        card->showForKey();
+        card->showForKey(key);
 }
 
 void ProgrammeCardService::showHoverCard(const ProgrammeKey &key, const QPoint &screenPos)
 {
-    Global::GhostData = key.data;
-    Global::GhostPalinsesto = key.palinsesto;
-    Global::GhostNumerazione = key.numerazione;
     FrmPopUpGhost *card = WindowRegistry::get<FrmPopUpGhost>();
     if (!card)
         return;
     card->move(screenPos);
-    card->Form_Activate();
+    card->showForKey(key);
 }
 
 QSize ProgrammeCardService::hoverCardSize()

@@ -4,10 +4,8 @@
 
 /**
  * The programme card and the hover card as the other windows reach them
- * (Views::programmeCard()). The service makes the key it is given the card's own: it writes the
- * programme key (Global::PopData, PopPalinsesto, PopNumerazione) or the hover key
- * (Global::GhostData, GhostPalinsesto, GhostNumerazione) that the cards' fill and commands read,
- * and no other window writes them.
+ * (Views::programmeCard()). The service hands the key it is given to the card, which keeps it as
+ * its own programme.
  */
 class ProgrammeCardService : public ProgrammeCardView
 {

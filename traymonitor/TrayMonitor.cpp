@@ -145,13 +145,26 @@ void TrayMonitor::Timer2_Timer()
     ReentryGuard guard(m_checkingReminders);
     if (!guard.entered())
         return;
-    const QList<DueReminder> due = m_reminders.dueAt(Clock::now());
+    QList<DbError> failures;
+    const QList<DueReminder> due = m_reminders.dueAt(Clock::now(), &failures);
+    for (const DbError &failure : failures)
+        qCWarning(lcTrayMonitor, "reminder check: %s", qPrintable(failure.text()));
     for (const DueReminder &reminder : due) {
-        msgBox(ReminderCheck::message(reminder), MsgButtons::Ok, ReminderCheck::title());
+        msgBox(reminderMessage(reminder), MsgButtons::Ok, reminderTitle());
         yieldToUi();
         if (ProcessEnd::terminating())
             return;
     }
+}
+
+QString TrayMonitor::reminderMessage(const DueReminder &due)
+{
+    return due.message() + QStringLiteral("\n\nCanale : ") + due.key.palinsesto;
+}
+
+QString TrayMonitor::reminderTitle()
+{
+    return QStringLiteral("Orvanel Monitor");
 }
 
 void TrayMonitor::Timer3_Timer()

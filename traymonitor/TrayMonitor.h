@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ReminderCheck.h"
 #include "traymonitor/MonitorSettings.h"
-#include "traymonitor/ReminderCheck.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,6 +56,11 @@ public:
 
     /** The text of the menu as one line ("Lancia Orvanel|...|-|Chiudi"), for the diagnostics. */
     QString menuText() const;
+
+    /** The text of a reminder box: the announcement, the title, a blank line and the channel. */
+    static QString reminderMessage(const DueReminder &due);
+    /** The title of a reminder box. */
+    static QString reminderTitle();
 
 private:
     void Form_Load();

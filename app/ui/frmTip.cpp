@@ -1,6 +1,5 @@
 #include "app/ui/frmTip.h"
 
-#include "app/Global.h"
 #include "app/ui/SmallWindow.h"
 #include "app/ui/SharedPictures.h"
 #include "platform/Random.h"
@@ -119,15 +118,6 @@ frmTip::frmTip()
 void frmTip::formLoad()
 {
     SmallWindow::stopHoverDelay();
-    const int showAtStartup = TipOfTheDay::showAtStartup();
-    const bool fromStartUp = Global::TipsAllAvvio;
-    Global::TipsAllAvvio = false;
-    if (showAtStartup == 0 && fromStartUp) {
-        // Tips are off: the start-up's window goes without ever being seen.
-        WindowRegistry::forget(this);
-        deleteLater();
-        return;
-    }
     chkLoadTipsAtStartup->setChecked(true);
     Random::randomize();
     if (m_tips.LoadTips(TipOfTheDay::programTipsFile()))
@@ -146,6 +136,14 @@ void frmTip::formActivate()
 frmTip *frmTip::showTip()
 {
     return SmallWindow::showInFront<frmTip>();
+}
+
+frmTip *frmTip::showTipAtStartup()
+{
+    // Tips turned off: the start-up opens no window at all.
+    if (TipOfTheDay::showAtStartup() == 0)
+        return nullptr;
+    return showTip();
 }
 
 void frmTip::DisplayCurrentTip()

@@ -9,10 +9,9 @@ class QPushButton;
 
 /**
  * The tip of the day: one tip of TIPOFDAY.TXT chosen at random, another one on request, and the
- * box that decides whether the window opens at start. The start-up opens it with
- * Global::TipsAllAvvio set, and then it closes itself at once when the user turned the tips off;
- * opened from the help menu it always shows. A new window, which reads the file again, at every
- * opening.
+ * box that decides whether the window opens at start. The start-up opens it only when the user
+ * left the tips on; opened from the help menu it always shows. A new window, which reads the file
+ * again, at every opening.
  */
 class frmTip : public FormWindow
 {
@@ -24,9 +23,10 @@ public:
     void formLoad() override;
     void formActivate() override;
 
-    /** Opens the window (or brings it to the front): the help menu's command, and the start-up's
-     *  after it set Global::TipsAllAvvio. nullptr when the window closed itself. */
+    /** Opens the window (or brings it to the front): the help menu's command. */
     static frmTip *showTip();
+    /** The start-up's opening: as showTip(), or nothing (nullptr) when the tips are off. */
+    static frmTip *showTipAtStartup();
 
     void cmdNextTip_Click();
     void chkLoadTipsAtStartup_Click();

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSemaphore>
+#include <QSqlDatabase>
 #include <QThread>
 #include <QSqlQuery>
 #include <QTest>
@@ -26,6 +27,7 @@ private slots:
     void columnsIgnoreCaseAndDayKeysAreNumbers();
     void readerSeesCommittedRowsOnly();
     void readOnlyRefusesWrites();
+    void closingOneModeKeepsTheOther();
     void shippedChannelsAndWords();
     void boundNameWithApostrophe();
     void bulkStatementValues();
@@ -168,6 +170,33 @@ void TestDatabase::readOnlyRefusesWrites()
     QVERIFY(ro);
     QVERIFY(!Database::exec(*ro, "INSERT INTO Programmi (Titolo) VALUES ('x')", {}, &error));
     QVERIFY(error.isError());
+}
+
+void TestDatabase::closingOneModeKeepsTheOther()
+{
+    // A reader closing its read-only connection leaves the writer's connection working.
+    TestProgramFolder folder;
+    DbError error;
+    const auto rw = Database::open(DbFile::Programmi, &error);
+    QVERIFY(rw);
+    QVERIFY(Database::open(DbFile::Programmi, &error, Database::Mode::ReadOnly));
+    const auto names = [] {
+        QStringList modes;
+        for (const QString &name : QSqlDatabase::connectionNames()) {
+            if (name.endsWith("Orvanel.cfg"))
+                modes << name.section(':', 1, 1);
+        }
+        modes.sort();
+        return modes;
+    };
+    QCOMPARE(names(), (QStringList{"ro", "rw"}));
+    Database::close(Database::path(DbFile::Programmi), Database::Mode::ReadOnly);
+    QCOMPARE(names(), QStringList{"rw"});
+    QVERIFY(rw->isOpen());
+    QVERIFY2(Database::exec(*rw, "INSERT INTO Programmi (Titolo) VALUES ('x')", {}, &error),
+             qPrintable(error.text()));
+    Database::close(Database::path(DbFile::Programmi), Database::Mode::ReadOnly); // again: nothing
+    QCOMPARE(names(), QStringList{"rw"});
 }
 
 void TestDatabase::shippedChannelsAndWords()

@@ -106,7 +106,6 @@ void TestStartProcedure::interactiveStepOrder()
     RecordingLauncher launcher;
     Trace trace;
     Global::AggiornamentoVerificato = true;
-    Global::FiltroTV = 4;
     StartProcedure start(trace.roads());
     QCOMPARE(start.Main({"download"}), StartProcedure::Outcome::Interactive);
     QCOMPARE(trace.steps,
@@ -116,7 +115,6 @@ void TestStartProcedure::interactiveStepOrder()
     QVERIFY(Global::AvvioInCorso);
     QVERIFY(!Global::ModoDownload);
     QVERIFY(!Global::AggiornamentoVerificato);
-    QCOMPARE(Global::FiltroTV, qint16(0));
     QCOMPARE(Global::Versione, 81.0f);
     QCOMPARE(Global::AppPath, folder.path());
     QCOMPARE(Global::PathProgrammi, folder.path() + "/database/Orvanel.cfg");

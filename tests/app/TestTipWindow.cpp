@@ -100,10 +100,8 @@ void TestTipWindow::startUp()
     if (stored != u"-")
         store(stored);
 
-    Global::TipsAllAvvio = true; // as the main window's load does
-    frmTip *tip = frmTip::showTip();
+    frmTip *tip = frmTip::showTipAtStartup(); // as the main window's load does
     QCOMPARE(tip != nullptr, shown);
-    QVERIFY(!Global::TipsAllAvvio); // consumed in every case
     QCOMPARE(WindowRegistry::ifLoaded<frmTip>(), tip);
     if (shown) {
         QVERIFY(tip->isVisible());
@@ -118,8 +116,7 @@ void TestTipWindow::startUp()
 void TestTipWindow::offAtStartUpStillOpensFromTheMenu()
 {
     store("0");
-    Global::TipsAllAvvio = true;
-    QVERIFY(!frmTip::showTip());
+    QVERIFY(!frmTip::showTipAtStartup());
 
     frmTip *tip = frmTip::showTip(); // the help menu: no start-up flag
     QVERIFY(tip);
@@ -167,8 +164,7 @@ void TestTipWindow::checkBoxWritesAtOnce()
     // Cleared before closing: the next start shows nothing.
     tip->chkLoadTipsAtStartup->click();
     tip->cmdOK->click();
-    Global::TipsAllAvvio = true;
-    QVERIFY(!frmTip::showTip());
+    QVERIFY(!frmTip::showTipAtStartup());
 }
 
 void TestTipWindow::missingOrEmptyFile()

@@ -76,6 +76,7 @@ private slots:
     void followLink_data();
     void followLink();
     void rewrittenPageIsShown();
+    void windowWritesItsOwnCard();
     void printToPdf();
     void toolbar();
     void templateChoiceRewritesCard();
@@ -150,6 +151,7 @@ FrmSchedaHtml *TestCardWindows::showCard(const QString &channel)
 
 void TestCardWindows::loadFillsTemplateList()
 {
+    FakeDate date(kDay); // the main window, which keeps the active view
     QVERIFY(m_folder->writeFile(QStringLiteral("htmlcards/altra.HTM"), "x"));
     QVERIFY(m_folder->writeFile(QStringLiteral("htmlcards/note.txt"), "x"));
     QVERIFY(!m_cards.dayCardWindowLoaded());
@@ -157,7 +159,7 @@ void TestCardWindows::loadFillsTemplateList()
     auto *window = WindowRegistry::ifLoaded<FrmSchedaHtml>();
     QVERIFY(window && window->isVisible());
     QVERIFY(m_cards.dayCardWindowLoaded());
-    QCOMPARE(Global::VistaAttiva, 1);
+    QCOMPARE(date.view, 1);
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
     QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Benvenuto in Orvanel")));
     QStringList items;
@@ -189,13 +191,14 @@ void TestCardWindows::missingTemplateFolder()
 
 void TestCardWindows::activationTexts()
 {
+    FakeDate date(kDay); // the main window, which keeps the active view
     for (int entry : {27, 50, 91, 142, 143, 157, 158, 159, 160})
         Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
     auto *window = WindowRegistry::get<FrmSchedaHtml>();
     QCOMPARE(window->windowTitle(), QStringLiteral("Scheda Palinsesto"));
-    Global::VistaAttiva = 3;
+    date.view = 3;
     window->formActivate();
-    QCOMPARE(Global::VistaAttiva, 1);
+    QCOMPARE(date.view, 1);
     QCOMPARE(window->windowTitle(), QStringLiteral("testo 50"));
     QCOMPARE(window->LabTitoloBar->text(), QStringLiteral("testo 50"));
     QStringList captions;
@@ -213,10 +216,10 @@ void TestCardWindows::activationTexts()
     QCOMPARE(window->Command1->text(), QStringLiteral("testo 160"));
 
     // The user moving to the window runs the same activation.
-    Global::VistaAttiva = 3;
+    date.view = 3;
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QTRY_COMPARE(Global::VistaAttiva, 1);
+    QTRY_COMPARE(date.view, 1);
 }
 
 void TestCardWindows::dayCardAndEmptyDay()
@@ -386,6 +389,32 @@ void TestCardWindows::followLink()
     if (!opened.isEmpty())
         QCOMPARE(launcher.urls.first(), QUrl(opened));
     QCOMPARE(window->WebBrowser1->source(), shown);
+}
+
+void TestCardWindows::windowWritesItsOwnCard()
+{
+    // The window writes its card itself, and keeps it current in its place: written again, the
+    // card is not maximised again and the channel panel is left as it is.
+    FakeChannelPanel panel;
+    auto *window = WindowRegistry::get<FrmSchedaHtml>();
+    QVERIFY(window);
+    QVERIFY(!window->shownDay().isValid());
+    window->rewriteShownCard(); // the start page: nothing to write
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Benvenuto")));
+    window->VISUALIZZA_PALINSESTO_HTML(QStringLiteral("Rai 1"), kDay);
+    QVERIFY(window->isMaximized());
+    QCOMPARE(window->shownChannel(), QStringLiteral("Rai 1"));
+    QCOMPARE(window->shownDay(), kDay);
+    QCOMPARE(panel.calls, QStringList{"panel.show"});
+
+    window->showNormal();
+    QSqlQuery(m_folder->db(DbFile::Programmi))
+        .exec(QStringLiteral("UPDATE Programmi SET Titolo = 'Il faro ritrovato' "
+                             "WHERE Titolo = 'La ragazza del faro'"));
+    window->rewriteShownCard();
+    QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Il faro ritrovato")));
+    QVERIFY(!window->isMaximized());
+    QCOMPARE(panel.calls, QStringList{"panel.show"});
 }
 
 void TestCardWindows::rewrittenPageIsShown()
@@ -589,11 +618,11 @@ void TestCardWindows::reportWindow()
     for (int entry : {54, 144, 145, 146})
         Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
     FakeDate date(kDay);
-    Global::VistaAttiva = 3;
+    date.view = 3;
     m_cards.showReportWindow();
     auto *window = WindowRegistry::ifLoaded<FrmReport>();
     QVERIFY(window && window->isVisible());
-    QCOMPARE(Global::VistaAttiva, 2);
+    QCOMPARE(date.view, 2);
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/report.htm")));
     QStringList kinds;
     for (int i = 0; i < window->CmbRicerca->count(); ++i)
@@ -604,9 +633,9 @@ void TestCardWindows::reportWindow()
     QCOMPARE(window->TxtInizio->text(), QStringLiteral("12:00"));
     QCOMPARE(window->TxtFine->text(), QStringLiteral("23:59"));
     QCOMPARE(window->Combo1->currentText(), QStringLiteral("Moderna.htm"));
-    Global::VistaAttiva = 3;
+    date.view = 3;
     window->formActivate();
-    QCOMPARE(Global::VistaAttiva, 2);
+    QCOMPARE(date.view, 2);
     QCOMPARE(window->windowTitle(), QStringLiteral("testo 54"));
     QCOMPARE(window->Label1->text(), QStringLiteral("testo 144"));
     QCOMPARE(window->Label3->text(), QStringLiteral("testo 146"));
@@ -668,7 +697,7 @@ void TestCardWindows::reportFollowsTheDate()
     m_cards.showReport();
     auto *window = WindowRegistry::ifLoaded<FrmReport>();
     QVERIFY(window && window->isVisible());
-    QCOMPARE(Global::VistaAttiva, 2);
+    QCOMPARE(date.view, 2);
     QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("La ragazza del faro")));
 
     window->CmbRicerca->setEditText(QStringLiteral("Serie TV"));
@@ -686,6 +715,7 @@ void TestCardWindows::reportFollowsTheDate()
 
 void TestCardWindows::searchWindow()
 {
+    FakeDate date(kDay); // the main window, which keeps the active view
     copyDataFiles({"ricerche.htm", "htmlricerche/Moderna.htm"});
     Global::Config.HTMLRicerche = QStringLiteral("Moderna.htm");
     for (int entry = 147; entry <= 153; ++entry)
@@ -694,11 +724,11 @@ void TestCardWindows::searchWindow()
     DbError error;
     QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi), QStringLiteral("Rai 2"),
                                    kDay.addDays(-1), SampleListings::generalDay(), &error));
-    Global::VistaAttiva = 3;
+    date.view = 3;
     m_cards.showSearch();
     auto *window = WindowRegistry::ifLoaded<FrmRicerche>();
     QVERIFY(window && window->isVisible());
-    QCOMPARE(Global::VistaAttiva, 3); // the search is no view of the dispatch
+    QCOMPARE(date.view, 3); // the search is no view of the dispatch
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/ricerche.htm")));
     QCOMPARE(window->Check2->text(), QStringLiteral("testo 147"));
     QCOMPARE(window->Check6->text(), QStringLiteral("testo 151"));
@@ -770,7 +800,7 @@ void TestCardWindows::myTvWindow()
     m_cards.showMyTv();
     auto *window = WindowRegistry::ifLoaded<FrmMyTV>();
     QVERIFY(window && window->isVisible());
-    QCOMPARE(Global::VistaAttiva, 4);
+    QCOMPARE(date.view, 4);
     QCOMPARE(window->DTPicker1->date(), kDay);
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/mytv.htm")));
     window->Toolbar1->findChild<QAction *>(QStringLiteral("help"))->trigger();
@@ -870,6 +900,7 @@ void TestCardWindows::openPagesFollowTheListings()
 
 void TestCardWindows::highlightsWindow()
 {
+    FakeDate date(kDay); // the main window, which keeps the active view
     for (int entry : {26, 27, 53, 90, 91, 92})
         Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
     QVERIFY(m_folder->writeFile(QStringLiteral("highlights/b.htm"), "<p>Seconda pagina</p>"));
@@ -878,11 +909,11 @@ void TestCardWindows::highlightsWindow()
     QVERIFY(QDir(m_folder->filePath(QStringLiteral("highlights"))).mkdir(QStringLiteral("sotto")));
     FakeDownload download;
     FakeHelp help;
-    Global::VistaAttiva = 3;
+    date.view = 3;
     m_cards.showHighlights();
     auto *window = WindowRegistry::ifLoaded<FrmHigh>();
     QVERIFY(window && window->isVisible());
-    QCOMPARE(Global::VistaAttiva, 3);
+    QCOMPARE(date.view, 3);
     QCOMPARE(window->windowTitle(), QStringLiteral("testo 53"));
     QVERIFY(!window->Combo1->isVisible());
     QStringList captions;

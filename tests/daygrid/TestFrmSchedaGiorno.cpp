@@ -190,7 +190,7 @@ void TestFrmSchedaGiorno::opensAtNowAndShowsTheDay()
     InterfaceLanguage::apply(InterfaceLanguage::localeOf(QStringLiteral("Italiano.ini")));
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
-    QCOMPARE(Global::VistaAttiva, 3);
+    QCOMPARE(m_date->view, 3);
     QCOMPARE(grid->builds(), 1);
     QCOMPARE(grid->model().firstDay(), kToday.addDays(-1));
     QCOMPARE(grid->model().rowCount(), 3);
@@ -233,8 +233,7 @@ void TestFrmSchedaGiorno::logoClickShowsTheChannelsDayCard()
     m_calls.clear();
     const QRect logo = grid->grid()->channelBoxRect(1);
     QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {}, logo.center());
-    QCOMPARE(Global::VistaAttiva, 1);
-    QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Canale 5"));
+    QCOMPARE(m_date->view, 1);
     QCOMPARE(m_calls,
              (QStringList{"date.set 2026-12-11", "panel.search Canale 5", "date.dispatch 1"}));
     QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>()); // the grid stays loaded behind
@@ -316,35 +315,31 @@ void TestFrmSchedaGiorno::hoverDelayAndCard()
     QVERIFY(grid);
     DayGridArea *area = grid->grid();
     area->horizontalScrollBar()->setValue(0);
-    QCOMPARE(Global::CellaHover, -1);
+    QCOMPARE(Views::dayGrid()->hoverCell(), -1);
     m_delay->switches.clear();
     m_card->unloads = 0;
 
     // The very first cell opens its card on first entry.
     const QRect first = area->cellViewportRect(0);
     moveTo(area->viewport(), first.topLeft() + QPoint(10, 5));
-    QCOMPARE(m_delay->switches, QList<bool>{true});
-    QCOMPARE(Global::CellaHover, 0);
-    QCOMPARE(Global::ContaHover, 0);
+    QCOMPARE(m_delay->switches, QList<bool>{true}); // the delay counts from zero
+    QCOMPARE(Views::dayGrid()->hoverCell(), 0);
     QCOMPARE(m_card->unloads, 1);
 
-    Global::ContaHover = 30;
     moveTo(area->viewport(), first.topLeft() + QPoint(10, 5)); // the same place: nothing
     QCOMPARE(m_card->unloads, 1);
     moveTo(area->viewport(), first.topLeft() + QPoint(11, 5)); // moved: the card closes
     QCOMPARE(m_card->unloads, 2);
     QCOMPARE(m_delay->switches, QList<bool>{true}); // the delay is not restarted
-    QCOMPARE(Global::ContaHover, 30);
 
-    Views::dayGrid()->showHoverCard(Global::CellaHover);
+    Views::dayGrid()->showHoverCard(Views::dayGrid()->hoverCell());
     QCOMPARE(m_card->hoverKeys, (QList<ProgrammeKey>{{"20261211", "Rai 1", "1"}}));
 
     // Another cell starts the delay again.
     const QRect second = area->cellViewportRect(1);
     moveTo(area->viewport(), second.center());
     QCOMPARE(m_delay->switches, (QList<bool>{true, true}));
-    QCOMPARE(Global::CellaHover, 1);
-    QCOMPARE(Global::ContaHover, 0);
+    QCOMPARE(Views::dayGrid()->hoverCell(), 1);
 
     // An index outside the build shows nothing.
     Views::dayGrid()->showHoverCard(100000);
@@ -722,7 +717,7 @@ void TestFrmSchedaGiorno::closedGridIsBuiltOnceWhenAskedAgain()
     QVERIFY(!Views::dayGrid()->isLoaded());
     QVERIFY(m_card->hoverKeys.isEmpty());
 
-    Global::VistaAttiva = 3;
+    m_date->view = 3;
     Views::dayGrid()->RICARICA_GRIGLIA();
     FrmSchedaGiorno *again = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
     QVERIFY(again);
@@ -763,9 +758,9 @@ void TestFrmSchedaGiorno::standaloneWithoutMainWindow()
     QVERIFY(grid->isWindow());
     QCOMPARE(grid->model().firstDay(), kToday);
     QCOMPARE(grid->grid()->timeScroll(), 2 * 9 + 47);
+    // Without a main window there is no active view to switch and no tree to select in.
     grid->ImgTV_Click(2);
-    QCOMPARE(Global::VistaAttiva, 1);
-    QCOMPARE(Global::TVDaSelezionare, QStringLiteral("Italia 1"));
+    QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>());
     button(grid, "help")->trigger();
 }
 
@@ -822,9 +817,9 @@ void TestFrmSchedaGiorno::activationTexts()
     Global::LANG[69] = "Stampa";
     Global::LANG[154] = "Ricostruisci";
     Global::LANG[27] = "Aiuto";
-    Global::VistaAttiva = 1;
+    m_date->view = 1;
     grid->formActivate();
-    QCOMPARE(Global::VistaAttiva, 3);
+    QCOMPARE(m_date->view, 3);
     QCOMPARE(grid->windowTitle(), QStringLiteral("Griglia dei programmi"));
     QCOMPARE(grid->LabTitoloBar->text(), QStringLiteral("Griglia dei programmi"));
     QCOMPARE(button(grid, "print")->text(), QStringLiteral("Stampa"));

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -158,6 +159,7 @@ private slots:
     void reminderCheck();
     void reminderCheckHeldUpByItsBoxes();
     void reminderCheckWithoutListings();
+    void reminderBoxHoldsNoListings();
     void hoverDelay();
     void pointerStopsHoverDelay();
     void menusAndToolbars();
@@ -217,10 +219,10 @@ void TestFrmMain::init()
     m_hooks = {};
     m_hooks.watchListSearch = [] {
         g_calls << "watchList";
+        return false;
     };
     m_hooks.showTipAtStartup = [] {
-        // The tip window learns from the flag that the start-up opened it.
-        g_calls << (Global::TipsAllAvvio ? "tip" : "tip without the start-up flag");
+        g_calls << "tip";
     };
     m_hooks.saveConfiguration = [this](QString *) {
         ++m_saves;
@@ -293,18 +295,18 @@ void TestFrmMain::loadSequence()
     if (found)
         m_hooks.watchListSearch = [] {
             g_calls << "watchList";
-            Global::MonitorTrovato = true;
+            return true;
         };
     m_window = FrmMain::showMainWindow(m_hooks);
 
     QCOMPARE(g_calls, calls);
-    QCOMPARE(Global::VistaAttiva, griglia ? 3 : 0);
+    QCOMPARE(m_window->activeView(), griglia ? 3 : 0);
     QCOMPARE(m_window->Picture3->isVisibleTo(m_window), !griglia);
     QVERIFY(m_window->Picture2->isVisibleTo(m_window));
     QVERIFY(!m_window->Picture4->isVisibleTo(m_window));
     QCOMPARE(m_window->hoverButtonDown(), popUp);
     QCOMPARE(programmeCount(programmi), pulisci ? 2 : 3);
-    QCOMPARE(Global::StatoAvviso, found ? 1 : 0);
+    QCOMPARE(m_window->noticeState(), found ? 1 : 0);
     QCOMPARE(m_window->currentDate(), QDate(2026, 12, 12));
     QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
     QCOMPARE(m_window->TreeView1->topLevelItem(0)->childCount(), 4);
@@ -333,6 +335,7 @@ void TestFrmMain::loadWritesOnTheSplash()
     QStringList seen;
     m_hooks.watchListSearch = [&seen] {
         seen << WindowRegistry::ifLoaded<FrmInizio>()->findChild<QLabel *>("Label1")->text();
+        return false;
     };
     Global::Config.griglia = true;
     m_window = FrmMain::showMainWindow(m_hooks);
@@ -444,7 +447,7 @@ void TestFrmMain::closeDuringYieldingJobEndsOnce()
             closesSeen = m_terminations;
         }
     };
-    Global::VistaAttiva = 1;
+    m_window->setActiveView(1);
     m_window->SMISTAMENTO_VISUALIZZAZIONI();
     QCOMPARE(closesSeen, 1);
     QCOMPARE(m_saves, 1);
@@ -532,13 +535,12 @@ void TestFrmMain::dispatch()
     QFETCH(int, mode);
     QFETCH(QString, call);
     startWindow();
-    Global::TVDaSelezionare = "Uno";
-    m_window->SEARCH_TV_TREE();
-    Global::VistaAttiva = mode;
+    m_window->SEARCH_TV_TREE("Uno");
+    m_window->setActiveView(mode);
     m_window->MonthView1->setSelectedDate(QDate(2026, 12, 13)); // what a click does first
     emit m_window->MonthView1->clicked(QDate(2026, 12, 13));
     QCOMPARE(g_calls, QStringList{call});
-    QCOMPARE(Global::VistaAttiva, mode); // the dispatch does not change the view mode
+    QCOMPARE(m_window->activeView(), mode); // the dispatch does not change the view mode
 }
 
 void TestFrmMain::calendarClickOnSelectedDate()
@@ -593,12 +595,12 @@ void TestFrmMain::treeClickShowsDayCard()
     Global::Config.griglia = false;
     startWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    Global::VistaAttiva = 3;
+    m_window->setActiveView(3);
     QTreeWidgetItem *channel = m_window->TreeView1->topLevelItem(0)->child(2);
     QCOMPARE(channel->text(0), QStringLiteral("Tre"));
     QTest::mouseClick(m_window->TreeView1->viewport(), Qt::LeftButton, {},
                       m_window->TreeView1->visualItemRect(channel).center());
-    QCOMPARE(Global::VistaAttiva, 1);
+    QCOMPARE(m_window->activeView(), 1);
     QCOMPARE(g_calls, QStringList{"cards.day Tre 20261212"});
     QCOMPARE(m_window->selectedChannel(), QStringLiteral("Tre"));
 }
@@ -607,18 +609,14 @@ void TestFrmMain::searchTree()
 {
     startWindow();
     QTreeWidget *tree = m_window->TreeView1;
-    Global::TVDaSelezionare = "due"; // letter case counts
-    m_window->SEARCH_TV_TREE();
+    m_window->SEARCH_TV_TREE("due"); // letter case counts
     QCOMPARE(tree->currentItem(), nullptr);
-    Global::TVDaSelezionare = "Due";
-    m_window->SEARCH_TV_TREE();
+    m_window->SEARCH_TV_TREE("Due");
     QCOMPARE(m_window->selectedChannel(), QStringLiteral("Due"));
-    Global::TVDaSelezionare = "Palinsesti Disponibili";
-    m_window->SEARCH_TV_TREE();
+    m_window->SEARCH_TV_TREE("Palinsesti Disponibili");
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(m_window->selectedChannel(), QStringLiteral("R"));
-    Global::TVDaSelezionare = "Nessuno";
-    m_window->SEARCH_TV_TREE();
+    m_window->SEARCH_TV_TREE("Nessuno");
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0)); // unchanged
     QVERIFY(g_calls.isEmpty());                           // selecting is not clicking
 }
@@ -717,7 +715,7 @@ void TestFrmMain::categoryMenu()
     startWindow();
     m_window->HighLabel1->show();
     m_window->findChild<QAction *>("m_menuv(4)")->trigger();
-    QCOMPARE(Global::FiltroTV, qint16(4));
+    QCOMPARE(m_window->channelCategory(), 4);
     QCOMPARE(m_window->LabTitoloBar[3]->text(), QStringLiteral("Solo sport"));
     QVERIFY(!m_window->HighLabel1->isVisibleTo(m_window));
     QCOMPARE(treeTexts(m_window->TreeView1), (QStringList{"Palinsesti Disponibili", "Due"}));
@@ -773,7 +771,6 @@ void TestFrmMain::cleanUpMenus()
     QCOMPARE(m_messages->texts(), boxes);
     QCOMPARE(m_messages->requests().first().title, QStringLiteral("Titolo"));
     QCOMPARE(m_messages->requests().first().buttons, MsgButtons::OkCancel);
-    QCOMPARE(Global::Risposta, qint16(answer));
     QCOMPARE(m_window->StatusBar1->panelText(1), marker);
     if (left >= 0)
         QCOMPARE(programmeCount(db), left);
@@ -836,7 +833,11 @@ void TestFrmMain::timers()
     // Without a notice due there is nothing to acknowledge.
     m_window->acknowledgeNotice();
     QVERIFY(m_window->noticeTimerEnabled());
-    Global::StatoAvviso = 1;
+    delete m_window;
+    m_hooks.watchListSearch = [] {
+        return true;
+    }; // the notice is due
+    startWindow();
     m_window->acknowledgeNotice();
     QVERIFY(!m_window->noticeTimerEnabled());
 }
@@ -862,7 +863,7 @@ void TestFrmMain::noticeBlink()
     // The window's panel 2 follows the steps, picture and text together; without its picture
     // the notice blinks as text.
     m_hooks.watchListSearch = [statoAvviso] {
-        Global::MonitorTrovato = statoAvviso == 1;
+        return statoAvviso == 1;
     };
     startWindow();
     MainStatusBar *bar = m_window->StatusBar1;
@@ -894,7 +895,7 @@ void TestFrmMain::noticeAcknowledgement()
     QFETCH(int, panel);
     int watchLists = 0;
     m_hooks.watchListSearch = [found] {
-        Global::MonitorTrovato = found;
+        return found;
     };
     m_hooks.showWatchList = [&watchLists] {
         ++watchLists;
@@ -1019,19 +1020,59 @@ void TestFrmMain::reminderCheckWithoutListings()
     QVERIFY(m_messages->texts().isEmpty());
 }
 
+void TestFrmMain::reminderBoxHoldsNoListings()
+{
+    // The check reads with a connection of its own and closes it before its box: a box left
+    // open holds no connection to the listings, which the tray program and a download share.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
+                           "INSERT INTO Programmi (Data, ORA, Palinsesto, Numerazione, Titolo, "
+                           "Promemoria) VALUES (20261212, '11:00', 'Rai 1', 1, 'Primo', '1')",
+                           {}, &error));
+    Database::closeAll();
+    struct CheckingSink : RecordingMessageSink
+    {
+        QStringList heldDuringBox;
+        int ask(const MessageRequest &request) override
+        {
+            for (const QString &name : QSqlDatabase::connectionNames()) {
+                if (name.contains("Orvanel.cfg"))
+                    heldDuringBox << name;
+            }
+            return RecordingMessageSink::ask(request);
+        }
+    };
+    m_messages.reset();
+    CheckingSink sink;
+    startWindow();
+    m_clock->set(QDateTime(QDate(2026, 12, 12), QTime(10, 45, 30)));
+    m_window->VERIFICA_PROMEMORIA();
+    QCOMPARE(sink.texts(), QStringList{"Fra 15 Minuti iniziera' il programma : Primo"});
+    QCOMPARE(sink.heldDuringBox, QStringList());
+}
+
 void TestFrmMain::hoverDelay()
 {
     startWindow();
-    Global::CellaHover = 40000; // beyond 16 bits: passed on whole
-    Global::ContaHover = 0;
-    m_window->setHoverTimerEnabled(true);
+    m_grid->hover = 40000; // beyond 16 bits: passed on whole
+    m_window->startHoverDelay();
+    // The count starts from zero at each start, and again after a card opened.
+    for (int round = 0; round < 2; ++round) {
+        for (int tick = 1; tick <= 60; ++tick)
+            m_window->Timer_POP2_Timer();
+        QVERIFY(g_calls.isEmpty());
+        m_window->Timer_POP2_Timer();
+        QCOMPARE(g_calls, QStringList{"grid.hover 40000"});
+        QVERIFY(!m_window->hoverTimerEnabled());
+        g_calls.clear();
+        m_window->startHoverDelay();
+    }
+    for (int tick = 1; tick <= 30; ++tick)
+        m_window->Timer_POP2_Timer();
+    m_window->startHoverDelay(); // another cell entered half-way
     for (int tick = 1; tick <= 60; ++tick)
         m_window->Timer_POP2_Timer();
     QVERIFY(g_calls.isEmpty());
-    m_window->Timer_POP2_Timer();
-    QCOMPARE(g_calls, QStringList{"grid.hover 40000"});
-    QCOMPARE(Global::ContaHover, 0);
-    QVERIFY(!m_window->hoverTimerEnabled());
 
     // With the button up every tick closes the hover card and the timer keeps running.
     toolbarButton(m_window->Toolbar3, 4)->setChecked(false);
@@ -1178,7 +1219,7 @@ void TestFrmMain::downloadCommands()
     QFETCH(QStringList, calls);
     QFETCH(bool, panelHidden);
     FrmMain *w = startWindow();
-    Global::VistaAttiva = vistaAttiva;
+    w->setActiveView(vistaAttiva);
     m_download->running = running;
     w->Picture3->show();
     if (command == "toolbar") {

@@ -207,9 +207,7 @@ void TestRealScreen::cleanup()
 FrmMain *TestRealScreen::startMainWindow()
 {
     FrmMain::Hooks hooks;
-    hooks.showTipAtStartup = [] {
-        frmTip::showTip();
-    };
+    hooks.showTipAtStartup = [] { frmTip::showTipAtStartup(); };
     m_main = FrmMain::showMainWindow(hooks);
     return m_main;
 }

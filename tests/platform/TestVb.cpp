@@ -86,6 +86,10 @@ void TestVb::cbool_data()
     QTest::addRow("word") << QVariant(QStringLiteral("yes")) << -1;
     QTest::addRow("empty") << QVariant(QStringLiteral("")) << -1;
     QTest::addRow("null") << QVariant() << -1;
+    QTest::addRow("bool true") << QVariant(true) << 1;
+    QTest::addRow("bool false") << QVariant(false) << 0;
+    QTest::addRow("fraction") << QVariant(0.25) << 1;
+    QTest::addRow("hexadecimal zero") << QVariant(QStringLiteral("&H0")) << 0;
 }
 
 void TestVb::cbool()

@@ -90,6 +90,7 @@ private slots:
     void unknownChannel();
     void errorBoxCannotRefillTheCard();
     void togglesRefillTheCard();
+    void toggleFillsTheCardOnce();
     void favouriteStarsFollowInTheGrid();
     void locate_data();
     void locate();
@@ -228,14 +229,11 @@ void TestFrmPopUp::serviceGivesTheCardItsKey()
     // The key given becomes the one that the card's fill and commands read; a hover card shown
     // meanwhile has a key of its own.
     FrmPopUp *card = openCard(kToday, "Rai 1", 2);
-    const auto cardKey = [] {
-        return ProgrammeKey{Global::PopData, Global::PopPalinsesto, Global::PopNumerazione};
-    };
-    QCOMPARE(cardKey(), programme(kToday, "Rai 1", 2));
+    QCOMPARE(card->programmeKey(), programme(kToday, "Rai 1", 2));
     Views::programmeCard()->showHoverCard(programme(kToday.addDays(1), "Rai 1", 1), {10, 10});
-    QCOMPARE((ProgrammeKey{Global::GhostData, Global::GhostPalinsesto, Global::GhostNumerazione}),
+    QCOMPARE(WindowRegistry::ifLoaded<FrmPopUpGhost>()->programmeKey(),
              programme(kToday.addDays(1), "Rai 1", 1));
-    QCOMPARE(cardKey(), programme(kToday, "Rai 1", 2));
+    QCOMPARE(card->programmeKey(), programme(kToday, "Rai 1", 2));
     QCOMPARE(WindowRegistry::ifLoaded<FrmPopUpGhost>()->Label2->text(), QStringLiteral("Domani"));
 
     // The card's own toggle works on its key, not on the hovered programme.
@@ -371,11 +369,10 @@ void TestFrmPopUp::marksWrittenElsewhereShow()
     DbError error;
     QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
                            "INSERT INTO Preferiti (ID, Titolo) VALUES (1, 'dopo*')", {}, &error));
-    Favourites::TitoloPreferito = "dopo*";
-    Favourites::METTI_UN_PREFERITO();
+    Favourites::METTI_UN_PREFERITO("dopo*");
     QTRY_COMPARE(card->Label7->text(), QStringLiteral("L116"));
     QVERIFY(card->Image2->isVisibleTo(card));
-    Favourites::TOGLI_UN_PREFERITO();
+    Favourites::TOGLI_UN_PREFERITO("dopo*");
     QTRY_COMPARE(card->Label7->text(), QStringLiteral("L107"));
     QVERIFY(!card->Image2->isVisibleTo(card));
     QCOMPARE(card->Label2->text(), QStringLiteral("Dopodomani"));
@@ -526,6 +523,23 @@ void TestFrmPopUp::togglesRefillTheCard()
     QVERIFY(m_status.writes.isEmpty());
 }
 
+void TestFrmPopUp::toggleFillsTheCardOnce()
+{
+    // A mark clicked on the card of a channel without a code shows the new mark and asks
+    // nothing: the card reads its marks once, and the channel's error box belongs to opening it.
+    FrmPopUp *card = openCard(kToday, "Rai 9", 1);
+    QCOMPARE(m_messages->texts(), QStringList{"ERRORE LETTURA CODICE TV"});
+    QTest::mouseClick(card->Label8, Qt::LeftButton);
+    QCOMPARE(card->Label8->text(), QStringLiteral("L117"));
+    QVERIFY(card->Image1->isVisibleTo(card));
+    m_input->queueAnswer("Canale sconosciuto");
+    QTest::mouseClick(card->Label7, Qt::LeftButton);
+    QCOMPARE(card->Label7->text(), QStringLiteral("L116"));
+    QTest::qWait(ListingsFollower::RetryMs); // nothing follows later either
+    QCOMPARE(m_messages->texts(), QStringList{"ERRORE LETTURA CODICE TV"});
+    QCOMPARE(card->Label2->text(), QStringLiteral("Canale sconosciuto"));
+}
+
 void TestFrmPopUp::favouriteStarsFollowInTheGrid()
 {
     // The real grid, with four titles near the favourite's, over the days it shows.
@@ -582,8 +596,7 @@ void TestFrmPopUp::favouriteStarsFollowInTheGrid()
     DbError error;
     QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
                            "INSERT INTO Preferiti (ID, Titolo) VALUES (1, 'l_isp*')", {}, &error));
-    Favourites::TitoloPreferito = "l_isp*";
-    Favourites::METTI_UN_PREFERITO();
+    Favourites::METTI_UN_PREFERITO("l_isp*");
     QTRY_COMPARE(starred(), QStringList{"20261212 Stamattina"} + neri
                                 + QStringList{"20261213 L'ispettore Rossi"});
     card->Label7_Click();

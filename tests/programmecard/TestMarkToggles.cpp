@@ -76,7 +76,6 @@ void TestMarkToggles::cleanup()
 {
     m_changes.reset();
     Status::setMainSink(nullptr);
-    Favourites::TitoloPreferito.clear();
     m_input.reset();
     m_folder.reset();
 }
@@ -192,7 +191,6 @@ void TestMarkToggles::favouriteByTitleRule()
     QCOMPARE(box.defaultText, QStringLiteral("L'ispettore Neri"));
 
     QCOMPARE(patterns(), QStringList{"1 L_ispettore_Neri"});
-    QCOMPARE(Favourites::TitoloPreferito, QStringLiteral("L_ispettore_Neri"));
     // Blanks and apostrophes stand for any run of characters; case does not count.
     QCOMPARE(marked(),
              (QStringList{"L'ispettore Neri", "L ispettore neri", "L'altro ispettore Neri"}));

@@ -88,8 +88,9 @@ void TestWatchListStartup::noticeOnlyOnAFind()
                            {day}, &error));
 
     FrmMain::Hooks hooks;
-    hooks.watchListSearch = [] {
-        Views::watchLists()->searchWatchList();
+    bool searched = false;
+    hooks.watchListSearch = [&searched] {
+        return searched = Views::watchLists()->searchWatchList();
     };
     hooks.showWatchList = [] {
         Views::watchLists()->showWatchList();
@@ -100,8 +101,8 @@ void TestWatchListStartup::noticeOnlyOnAFind()
     FrmMonitor *monitor = WindowRegistry::ifLoaded<FrmMonitor>();
     QVERIFY(monitor);
     QVERIFY(!monitor->isVisible());
-    QCOMPARE(Global::MonitorTrovato, found);
-    QCOMPARE(Global::StatoAvviso, found ? 1 : 0);
+    QCOMPARE(searched, found);
+    QCOMPARE(m_window->noticeState(), found ? 1 : 0);
     m_window->Timer2_Timer();
     QCOMPARE(m_window->StatusBar1->panelText(2),
              found ? QStringLiteral("Trovato Programma TV !") : QString());

@@ -281,9 +281,7 @@ void TestWatchListWindows::searchAndNodeClick()
 
     // From the main window's current date, not the clock's.
     m_date->date = kToday.addDays(-1);
-    Global::MonitorTrovato = false;
     QTest::mouseClick(monitor->Command3, Qt::LeftButton);
-    QVERIFY(Global::MonitorTrovato);
     lines.clear();
     dumpTree(monitor->TreeView1->topLevelItem(0), 0, &lines);
     QCOMPARE(lines, (QStringList{"L101", "  neri", "    11/12/2026", "      Rai 1",
@@ -305,11 +303,9 @@ void TestWatchListWindows::searchAndNodeClick()
     clickNode(monitor->TreeView1, programme);
     QCOMPARE(m_card->cards, (QList<ProgrammeKey>{{"20261213", "Rai 2", "3"}}));
 
-    // Nothing found leaves the flag as it was.
+    // Nothing found.
     m_date->date = kToday.addDays(2);
-    Global::MonitorTrovato = false;
     QVERIFY(!Views::watchLists()->searchWatchList());
-    QVERIFY(!Global::MonitorTrovato);
     QCOMPARE(monitor->TreeView1->topLevelItem(0)->childCount(), 2);
     QCOMPARE(monitor->TreeView1->topLevelItem(0)->child(0)->childCount(), 0);
 }

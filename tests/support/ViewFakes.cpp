@@ -1,7 +1,5 @@
 #include "ViewFakes.h"
 
-#include "app/Global.h"
-
 #include <QMdiArea>
 #include <QWidget>
 
@@ -36,7 +34,7 @@ void FakeDate::setCurrentDate(const QDate &day)
 
 void FakeDate::SMISTAMENTO_VISUALIZZAZIONI()
 {
-    record(QStringLiteral("date.dispatch %1").arg(Global::VistaAttiva));
+    record(QStringLiteral("date.dispatch %1").arg(view));
 }
 
 void FakeChannelPanel::LOAD_TV()
@@ -44,9 +42,9 @@ void FakeChannelPanel::LOAD_TV()
     record(QStringLiteral("panel.load"));
 }
 
-void FakeChannelPanel::SEARCH_TV_TREE()
+void FakeChannelPanel::SEARCH_TV_TREE(const QString &channel)
 {
-    record(QStringLiteral("panel.search ") + Global::TVDaSelezionare);
+    record(QStringLiteral("panel.search ") + channel);
 }
 
 void FakeChannelPanel::showChannelPanel()

@@ -52,7 +52,8 @@ public:
 template<typename View, void (*Set)(View *)>
 using Registered = Installed<View, Set, &Views::release>;
 
-/** The current date: "date.set 2026-12-13", "date.dispatch <VistaAttiva>". */
+/** The current date: "date.set 2026-12-13", "date.dispatch <active view>". The active view is
+ *  kept in `view`, unrecorded. */
 class FakeDate : public Registered<DateView, &Views::setDate>, public CallLog
 {
 public:
@@ -60,13 +61,15 @@ public:
 
     QDate currentDate() const override { return date; }
     void setCurrentDate(const QDate &day) override;
+    int activeView() const override { return view; }
+    void setActiveView(int active) override { view = active; }
     void SMISTAMENTO_VISUALIZZAZIONI() override;
 
     QDate date;
+    int view = 0;
 };
 
-/** The channel panel: "panel.load", "panel.search <TVDaSelezionare>", "panel.show",
- *  "panel.hide". */
+/** The channel panel: "panel.load", "panel.search <channel>", "panel.show", "panel.hide". */
 class FakeChannelPanel : public Registered<ChannelPanelView, &Views::setChannelPanel>,
                          public CallLog
 {
@@ -76,7 +79,7 @@ public:
     {}
 
     void LOAD_TV() override;
-    void SEARCH_TV_TREE() override;
+    void SEARCH_TV_TREE(const QString &channel) override;
     void showChannelPanel() override;
     void hideChannelPanel() override;
 };
@@ -90,6 +93,8 @@ public:
     {}
 
     void setHoverTimerEnabled(bool enabled) override;
+    /** A start in `switches` as well, and "hover.start" in the calls. */
+    void startHoverDelay() override { setHoverTimerEnabled(true); }
 
     bool enabled = false;
     QList<bool> switches;
@@ -138,9 +143,11 @@ public:
     void bringToFront() override;
     void RICARICA_GRIGLIA() override;
     void showHoverCard(int cell) override;
+    int hoverCell() const override { return hover; }
     void locate(const QDate &day, const QString &time) override;
 
     bool loaded = false;
+    int hover = -1; ///< the cell under the pointer
 };
 
 /** The programme card and the hover card: "card.show <key>", "card.hover <key>",

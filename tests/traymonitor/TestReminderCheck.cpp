@@ -1,7 +1,7 @@
 #include "Fakes.h"
 #include "MonitorFolder.h"
+#include "app/ReminderCheck.h"
 #include "platform/UserSettings.h"
-#include "traymonitor/ReminderCheck.h"
 #include "traymonitor/TrayMonitor.h"
 
 #include <QApplication>
@@ -99,7 +99,7 @@ void TestReminderCheck::announcesTheFirstOfEachKind()
     const QList<DueReminder> due = check.dueAt(at(12, 10, 45));
     QStringList texts;
     for (const DueReminder &d : due)
-        texts << ReminderCheck::message(d);
+        texts << TrayMonitor::reminderMessage(d);
     QCOMPARE(texts, (QStringList{
                         "Fra 15 Minuti iniziera' il programma : Il film\n\nCanale : Rai 1",
                         "Fra 15 Minuti Devi registrare il programma : Il film\n\nCanale : Rai 1",
@@ -117,7 +117,7 @@ void TestReminderCheck::nextDayAfterMidnight()
     ReminderCheck check(Database::path(DbFile::Programmi));
     const QList<DueReminder> due = check.dueAt(at(12, 23, 50));
     QCOMPARE(due.size(), 1);
-    QCOMPARE(ReminderCheck::message(due.first()),
+    QCOMPARE(TrayMonitor::reminderMessage(due.first()),
              QStringLiteral("Fra 15 Minuti Devi registrare il programma : Notte fonda\n\n"
                             "Canale : Canale 5"));
 }

@@ -9,7 +9,6 @@
 #include "app/Global.h"
 #include "app/Language.h"
 #include "cards/CardBrowser.h"
-#include "cards/DayCard.h"
 #include "cards/FrmSchedaHtml.h"
 #include "platform/MessageSink.h"
 #include "platform/ui/WindowRegistry.h"
@@ -115,8 +114,9 @@ int main(int argc, char *argv[])
     drawCover(folder.filePath(QStringLiteral("Covers/ragazzafaro.jpg")),
               QStringLiteral("La ragazza del faro"), QColor(40, 60, 120));
 
-    DayCard::VISUALIZZA_PALINSESTO_HTML(channel, day);
-    FrmSchedaHtml *window = WindowRegistry::ifLoaded<FrmSchedaHtml>();
+    FrmSchedaHtml *window = WindowRegistry::get<FrmSchedaHtml>();
+    if (window)
+        window->VISUALIZZA_PALINSESTO_HTML(channel, day);
     if (!window) {
         std::fprintf(stderr, "orvanel-cardshot: no day-card window\n");
         return 1;

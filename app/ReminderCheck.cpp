@@ -1,22 +1,24 @@
-#include "traymonitor/ReminderCheck.h"
-
-#include "platform/Logging.h"
+#include "app/ReminderCheck.h"
 
 ReminderCheck::ReminderCheck(QString databasePath)
     : m_databasePath(std::move(databasePath))
 {}
 
-QList<DueReminder> ReminderCheck::dueAt(const QDateTime &now)
+QList<DueReminder> ReminderCheck::dueAt(const QDateTime &now, QList<DbError> *failures)
 {
     const QList<ReminderTarget> targets = m_schedule.targetsAt(now);
     if (targets.isEmpty())
         return {};
+    const auto failed = [failures](const DbError &error) {
+        if (failures)
+            failures->append(error);
+    };
     QList<DueReminder> found;
     {
         DbError error;
         const auto db = Database::open(m_databasePath, &error, Database::Mode::ReadOnly);
         if (!db) {
-            qCWarning(lcTrayMonitor, "reminder check: %s", qPrintable(error.text()));
+            failed(error);
             return {};
         }
         for (const ReminderTarget &target : targets) {
@@ -26,21 +28,10 @@ QList<DueReminder> ReminderCheck::dueAt(const QDateTime &now)
                 if (auto due = Reminders::firstDue(*db, target, kind, &error))
                     found.append(std::move(*due));
                 else if (error.isError())
-                    qCWarning(lcTrayMonitor, "reminder check %s: %s", qPrintable(target.time),
-                              qPrintable(error.text()));
+                    failed(error);
             }
         }
     }
-    Database::close(m_databasePath);
+    Database::close(m_databasePath, Database::Mode::ReadOnly);
     return found;
-}
-
-QString ReminderCheck::message(const DueReminder &due)
-{
-    return due.message() + QStringLiteral("\n\nCanale : ") + due.key.palinsesto;
-}
-
-QString ReminderCheck::title()
-{
-    return QStringLiteral("Orvanel Monitor");
 }
