@@ -127,3 +127,18 @@ bool words(QStringList *words, DbError *error)
 }
 
 } // namespace ImportaTable
+
+namespace ProgrammiTable {
+
+std::optional<bool> hasProgrammes(DbError *error)
+{
+    const auto db = Database::open(DbFile::Programmi, error);
+    if (!db)
+        return std::nullopt;
+    QSqlQuery query;
+    if (!Database::exec(*db, QStringLiteral("SELECT 1 FROM Programmi LIMIT 1"), {}, &query, error))
+        return std::nullopt;
+    return query.next();
+}
+
+} // namespace ProgrammiTable

@@ -52,3 +52,11 @@ namespace ImportaTable {
 bool words(QStringList *words, DbError *error);
 
 } // namespace ImportaTable
+
+/** What the listings (Programmi, database/Orvanel.cfg) hold as a whole. */
+namespace ProgrammiTable {
+
+/** Whether the listings hold any programme at all; nullopt when they cannot be read. */
+std::optional<bool> hasProgrammes(DbError *error);
+
+} // namespace ProgrammiTable

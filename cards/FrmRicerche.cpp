@@ -155,6 +155,17 @@ bool FrmRicerche::writeSearch(const ListingQueries::SearchOptions &options, bool
     if (result.skipped)
         return false;
     m_shown = options;
+    if (result.records == 0 && !result.queryFailed) {
+        // The template's headings over an empty table say nothing: the page says it.
+        const QString nothing = PageWriter::noticePage(
+            QStringLiteral("Nessun programma trovato"),
+            QStringLiteral("Prova con altre parole, o con meno opzioni spuntate."));
+        if (quiet)
+            refreshWrittenPage(false, result.pagePath, nothing);
+        else
+            showWrittenPage(false, result.pagePath, nothing);
+        return true;
+    }
     if (quiet)
         refreshWrittenPage(result.written, result.pagePath, result.html);
     else

@@ -3,6 +3,7 @@
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "app/Views.h"
+#include "app/ui/EmptyListingsNotice.h"
 #include "cards/CardBrowser.h"
 #include "cards/DayCard.h"
 #include "cards/PageWriter.h"
@@ -48,11 +49,15 @@ const LabelDesign kLabels[] = {
     {u"Non ci sono programmi televisivi nel database", QColor(0, 0, 128), 12, 320},
     {u"Per scaricare la nuova programmazione dei palinsesti, premi il pulsante qui sotto",
      QColor(0, 0, 255), 9, 0},
-    {u"Normalmente puoi andare anche nel menu' \"SCARICA\" programmi", QColor(0, 0, 255), 9, 100},
+    {u"Normalmente puoi anche premere \"Scarica\" nella barra degli strumenti o \"Scarica !\" "
+     u"nella "
+     u"barra di navigazione",
+     QColor(0, 0, 255), 9, 100},
     {u"SELEZIONA I TUOI PALINSESTI !! : Vai nella configurazione e scegli quelli che preferisci!",
      QColor(255, 0, 0), 12, 120},
     {u"NOTA BENE : Se hai problemi nel collegamento, vai nella configurazione e seleziona "
-     u"\"Utilizza Server Proxy\", anche senza inserire i dati come Username, Password ecc...",
+     u"\"Usa Connessione Tramite Proxy\" nelle Preferenze, anche senza inserire i dati come "
+     u"Username, Password ecc...",
      QColor(0, 0, 255), 9, 1200},
 };
 
@@ -128,10 +133,27 @@ FrmSchedaHtml::FrmSchedaHtml()
     body()->addWidget(m_explanation, 1);
     connect(Command1, &QPushButton::clicked, this, &FrmSchedaHtml::importListings);
 
+    // The start page gives way to the notice while the listings are empty.
+    showStartOrNotice();
     new ListingsFollower(this, [this](ListingsFollower::Changes) {
         rewriteShownCard();
+        if (!m_shownDay.isValid())
+            showStartOrNotice();
         return true;
     });
+}
+
+void FrmSchedaHtml::showStartOrNotice()
+{
+    setBrowserVisible(!EmptyListingsNotice::listingsEmpty());
+}
+
+QString FrmSchedaHtml::explanationHeading() const
+{
+    // Nothing downloaded at all says so, with the command that downloads; else this day of this
+    // channel has no programmes.
+    return m_listingsEmpty ? EmptyListingsNotice::text()
+                           : Global::lang(LangEntry::DayCardNoProgrammes);
 }
 
 void FrmSchedaHtml::VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day)
@@ -191,8 +213,9 @@ void FrmSchedaHtml::applyLanguage()
 {
     CardWindow::applyLanguage();
     // The explanation's labels share one object name: they take their texts by position.
-    for (size_t i = 0; i < std::size(kExplanationTexts); ++i)
+    for (size_t i = 1; i < std::size(kExplanationTexts); ++i)
         LabSpiega[int(i)]->setText(Global::lang(kExplanationTexts[i]));
+    LabSpiega[0]->setText(explanationHeading());
     applyLanguageTexts(kTexts);
 }
 
@@ -201,6 +224,10 @@ void FrmSchedaHtml::setBrowserVisible(bool visible)
     m_browserVisible = visible;
     WebBrowser1->setVisible(visible);
     m_explanation->setVisible(!visible);
+    if (!visible) {
+        m_listingsEmpty = EmptyListingsNotice::listingsEmpty();
+        LabSpiega[0]->setText(explanationHeading());
+    }
 }
 
 bool FrmSchedaHtml::browserVisible() const

@@ -12,8 +12,9 @@ class QPushButton;
 
 /**
  * The day-card window: the start page until a channel or a date is chosen, then the channel day
- * card that the day-card writer puts in it. When the chosen channel has no programmes on the day
- * the browser gives way to a few lines of explanation and the button that downloads the listings.
+ * card that the day-card writer puts in it. When the chosen channel has no programmes on the day,
+ * or (also in place of the start page) the listings hold none at all, the browser gives way to a
+ * few lines of explanation and the button that downloads the listings.
  * The card follows the listings: a change of marks or programmes writes it again.
  */
 class FrmSchedaHtml : public CardWindow
@@ -62,9 +63,13 @@ private:
      *  only. False when nothing was written (the same page was being written). */
     bool writeCard(PageWriter &writer, const QString &channel, const QDate &day, bool show = true);
     void importListings();
+    /** The start page, or the explanation while the listings hold no programme at all. */
+    void showStartOrNotice();
+    QString explanationHeading() const;
 
     QWidget *m_explanation = nullptr; ///< the labels and the import button
     bool m_browserVisible = true;
+    bool m_listingsEmpty = false; ///< the explanation says that nothing was downloaded
     QString m_shownChannel;
     QDate m_shownDay;
 };

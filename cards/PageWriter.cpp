@@ -5,6 +5,7 @@
 #include "app/Global.h"
 #include "cards/CardPage.h"
 #include "cards/CardTemplate.h"
+#include "cards/HtmlText.h"
 #include "platform/AppPaths.h"
 #include "platform/Logging.h"
 #include "platform/MessageSink.h"
@@ -20,9 +21,13 @@
 
 namespace {
 
-const QString kCapMessage = QStringLiteral(
+const QString kReportCapMessage = QStringLiteral(
     "Limite di informazioni (500) in una pagina raggiunto, diminuire il tempo tra inizio e fine "
     "report");
+// A search has no hours to narrow: its words do.
+const QString kSearchCapMessage = QStringLiteral(
+    "Limite di informazioni (500) in una pagina raggiunto, usa parole piu' precise per "
+    "restringere la ricerca");
 
 /** Whether each page file is being written: a writer that yields must not be entered again for
  *  its page. */
@@ -53,7 +58,7 @@ WriterParams WriterParams::search()
     p.templateFolder = QStringLiteral("\\htmlricerche\\");
     p.configField = &ConfigRecord::HTMLRicerche;
     p.cap = 500;
-    p.capMessage = kCapMessage;
+    p.capMessage = kSearchCapMessage;
     p.waitCaption = QStringLiteral("Ricerca - Attendere...");
     p.pass1Text = QStringLiteral("Programmi Trovati : ");
     p.pageFile = QStringLiteral("\\tempricerche.htm");
@@ -67,7 +72,7 @@ WriterParams WriterParams::report()
     p.configField = &ConfigRecord::HTMLReport;
     p.prTvInDescription = true;
     p.cap = 500;
-    p.capMessage = kCapMessage;
+    p.capMessage = kReportCapMessage;
     p.waitCaption = QStringLiteral("Creazione Report - Attendere...");
     p.pass1Text = QStringLiteral("Programmi nel report : ");
     p.pageFile = QStringLiteral("\\tempreport.htm");
@@ -203,4 +208,17 @@ PageWriter::Result PageWriter::write(const Run &run)
     if (m_progress)
         m_progress->end();
     return result;
+}
+
+QString PageWriter::noticePage(const QString &heading, const QString &advice)
+{
+    return QStringLiteral(
+               "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+               "charset=windows-1252\"><title>%1</title></head>"
+               "<body style=\"font-family: 'DejaVu Sans', Tahoma, sans-serif; font-size: 10pt\">"
+               "<table width=\"100%\" cellpadding=\"10\" bgcolor=\"#0b3d91\"><tr><td>"
+               "<span style=\"color: #ffffff; font-size: 15pt; font-weight: bold\">"
+               "%1</span></td></tr></table>"
+               "<p>%2</p></body></html>")
+        .arg(HtmlText::escape(heading), HtmlText::escape(advice));
 }

@@ -81,6 +81,9 @@ public:
     /** The rest of the run, for the name given to start(). */
     Result write(const Run &run);
 
+    /** A page of the cards' look that says one thing, with a line of advice under it. */
+    static QString noticePage(const QString &heading, const QString &advice);
+
     const WriterParams &params() const { return m_params; }
 
 private:

@@ -5,6 +5,7 @@
 #include "app/ListingsChanges.h"
 #include "app/Progress.h"
 #include "app/Views.h"
+#include "app/ui/EmptyListingsNotice.h"
 #include "app/ui/TitleBand.h"
 #include "app/ui/ToolbarIcons.h"
 #include "daygrid/DayGridArea.h"
@@ -184,6 +185,9 @@ FrmSchedaGiorno::FrmSchedaGiorno()
     m_area = new DayGridArea(this);
     m_area->setModel(m_model.get());
     layout->addWidget(m_area, 1);
+    m_emptyNotice = new EmptyListingsNotice(m_area->viewport());
+    m_emptyNotice->hide();
+    (new QVBoxLayout(m_area->viewport()))->addWidget(m_emptyNotice, 0, Qt::AlignCenter);
 
     connect(m_area->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &FrmSchedaGiorno::HScroll1_Change);
@@ -332,6 +336,7 @@ void FrmSchedaGiorno::build()
     m_area->setModel(m_model.get());
     m_area->horizontalScrollBar()->setValue(0);
     m_area->verticalScrollBar()->setValue(0);
+    m_emptyNotice->setVisible(EmptyListingsNotice::listingsEmpty());
     AGGIORNA_LINEA_ADESSO();
     updateDayText();
     ++m_builds;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class DayGridArea;
+class EmptyListingsNotice;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -70,6 +71,8 @@ public:
 
     const GridModel &model() const { return *m_model; }
     DayGridArea *grid() const { return m_area; }
+    /** In the grid's area while the listings hold no programme at all. */
+    EmptyListingsNotice *emptyNotice() const { return m_emptyNotice; }
     /** Builds this window has finished. */
     int builds() const { return m_builds; }
     /** The cell last clicked, -1 before any click. */
@@ -118,6 +121,7 @@ private:
 
     std::unique_ptr<GridModel> m_model;
     DayGridArea *m_area = nullptr;
+    EmptyListingsNotice *m_emptyNotice = nullptr;
     int m_indiceLabProg = -1;
     int m_cellaHover = -1; ///< CellaHover: the cell the pointer last entered
     int m_builds = 0;

@@ -28,8 +28,9 @@ QString explanation(int index)
     case 1:
         return QStringLiteral(
                    "Quando segni un programma come Preferito, Orvanel cerchera' sempre i "
-                   "programmi con questo titolo e li segnera' in automatico com preferiti, in modo "
-                   "da poerli visualizzare Sulla scheda MyTV")
+                   "programmi con questo titolo e li segnera' in automatico come preferiti, in "
+                   "modo "
+                   "da poterli visualizzare Sulla scheda MyTV")
                + QStringLiteral("\r\n\r\n")
                + QStringLiteral(" E' molto utile se si vuole seguire una serie TV");
     case 2:

@@ -115,9 +115,10 @@ FrmPopUp::FrmPopUp()
     Label2 = label<ElidingLabel>(this, "Label2", QString(), QRect(1380, 360, 4350, 480),
                                  QColor(0, 0, 192), true);
 
+    // The three marks side by side, at one size.
     Image2 = image(this, "Image2", SharedPictures::favouriteStar(), QRect(120, 780, 240, 240));
-    Image1 = image(this, "Image1", SharedPictures::watchClock(), QRect(420, 780, 480, 480));
-    Image11 = image(this, "Image11", SharedPictures::recordDot(), QRect(960, 780, 240, 240));
+    Image1 = image(this, "Image1", SharedPictures::watchClockSmall(), QRect(420, 780, 240, 240));
+    Image11 = image(this, "Image11", SharedPictures::recordDot(), QRect(720, 780, 240, 240));
     Image2->setToolTip(QStringLiteral("Il Programma e' \"Marcato\""));
     Image1->setToolTip(QStringLiteral("Ricordami quando verra' trasmesso"));
     Image11->setToolTip(QStringLiteral("Ricordami di registrarlo!"));

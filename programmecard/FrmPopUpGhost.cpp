@@ -117,9 +117,9 @@ FrmPopUpGhost::FrmPopUpGhost()
     Label2 = value<ElidingLabel>(Frame1, "Label2", 1260, 390, 4425, 585, QColor(0, 0, 192));
     Image2 = picture(Frame1, "Image2", SharedPictures::favouriteStar(), 120, 750, 240, 240);
     Image2->setToolTip(QStringLiteral("Il Programma e' \"Marcato\""));
-    Image1 = picture(Frame1, "Image1", SharedPictures::watchClock(), 480, 750, 480, 480);
+    Image1 = picture(Frame1, "Image1", SharedPictures::watchClockSmall(), 420, 750, 240, 240);
     Image1->setToolTip(QStringLiteral("Ricordami quando verra' trasmesso"));
-    Image11 = picture(Frame1, "Image11", SharedPictures::recordDot(), 870, 720, 240, 240);
+    Image11 = picture(Frame1, "Image11", SharedPictures::recordDot(), 720, 750, 240, 240);
     Image11->setToolTip(QStringLiteral("Ricordami di registrarlo!"));
     Label9 = value(Frame1, "Label9", 60, 1020, 2265, 255);
     Label15 = value(Frame1, "Label15", 2340, 1020, 3345, 315, QColor(64, 0, 0));

@@ -4,6 +4,7 @@
 #include "app/Version.h"
 #include "platform/Twips.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -229,6 +230,26 @@ FrmWait::FrmWait()
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setGeometry(Twips::rect(90, 750, 5295, 255));
     setProgressRange(ProgressBar1, 0, 100);
+    qApp->installEventFilter(this);
+}
+
+bool FrmWait::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched != this
+        && watched->isWidgetType()) {
+        const auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && window->isModal()) {
+            if (type == QEvent::Show && (isVisible() || m_boxesOpen > 0)) {
+                ++m_boxesOpen;
+                hide();
+            } else if (type == QEvent::Hide && m_boxesOpen > 0 && --m_boxesOpen == 0) {
+                // The job goes on after the box: so does the window.
+                show();
+            }
+        }
+    }
+    return FormWindow::eventFilter(watched, event);
 }
 
 void FrmWait::formLoad()

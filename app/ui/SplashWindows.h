@@ -62,7 +62,13 @@ public:
     /** A value outside the bar's range is refused. */
     void setBarValue(int value);
 
+protected:
+    /** Steps aside while a message box of the job is open (the 500-row limit, MyTV's
+     *  overflow): under the box it would show only as a strip. */
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    int m_boxesOpen = 0;      ///< modal boxes shown while the window stood aside for them
     QLabel *Label7 = nullptr; ///< heading (language text 168)
     QLabel *Label1 = nullptr; ///< progress text written by the caller
     QLabel *Image1 = nullptr;

@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -48,6 +49,7 @@ private slots:
     void progressOnTheSplash();
     void splashProgressPerChannelIsCheap();
     void messageAboveSplash();
+    void waitWindowStepsAsideForABox();
 };
 
 void TestSplashWindows::cleanup()
@@ -247,6 +249,31 @@ void TestSplashWindows::messageAboveSplash()
     QCOMPARE(boxes.splashVisible, (QList<bool>{false, false}));
     QCOMPARE(boxes.requests().last().icon, MsgIcon::Exclamation);
     QVERIFY(splash->isVisible());
+}
+
+void TestSplashWindows::waitWindowStepsAsideForABox()
+{
+    // A box in the middle of a job (MyTV's overflow message): the wait window goes while the
+    // box is open and comes back for the rest of the job.
+    FrmWait *wait = WindowRegistry::get<FrmWait>();
+    wait->showCentred();
+    QVERIFY(wait->isVisible());
+    QDialog box;
+    box.setModal(true);
+    box.show();
+    QVERIFY(!wait->isVisible());
+    QWidget other; // a window that is no box changes nothing
+    other.show();
+    other.hide();
+    QVERIFY(!wait->isVisible());
+    box.hide();
+    QVERIFY(wait->isVisible());
+
+    // A box while no wait window shows leaves it hidden.
+    wait->hide();
+    box.show();
+    box.hide();
+    QVERIFY(!wait->isVisible());
 }
 
 QTEST_MAIN(TestSplashWindows)

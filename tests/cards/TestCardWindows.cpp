@@ -69,6 +69,7 @@ private slots:
     void missingTemplateFolder();
     void activationTexts();
     void dayCardAndEmptyDay();
+    void emptyListingsSayWhatToDo();
     void emptyChooserOnlyWarns();
     void clickOnProgrammeOpensCard();
     void linkWithoutIdOnlyScrolls();
@@ -255,6 +256,46 @@ void TestCardWindows::dayCardAndEmptyDay()
     QVERIFY(window->WebBrowser1->isVisible());
     QVERIFY(!window->Command1->isVisible());
     QCOMPARE(Status::panel(1), QString());
+}
+
+void TestCardWindows::emptyListingsSayWhatToDo()
+{
+    // Nothing downloaded, as at a first start: in place of the start page, the window says so
+    // with the command that downloads.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi), "DELETE FROM Programmi", {}, &error));
+    FakeDownload download;
+    m_cards.showDayCardWindow();
+    auto *window = WindowRegistry::ifLoaded<FrmSchedaHtml>();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window->frameWindow()));
+    QVERIFY(!window->browserVisible());
+    QCOMPARE(
+        window->LabSpiega.at(0)->text(),
+        QStringLiteral("Nessun palinsesto scaricato: premi Scarica per scaricare i programmi"));
+    QVERIFY(window->Command1->isVisible());
+    // The activation's texts keep it.
+    window->formActivate();
+    QCOMPARE(
+        window->LabSpiega.at(0)->text(),
+        QStringLiteral("Nessun palinsesto scaricato: premi Scarica per scaricare i programmi"));
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QCOMPARE(download.calls.first(), QStringLiteral("download.schedules"));
+
+    // The listings arrive: the start page comes back.
+    QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi), QStringLiteral("Rai 1"), kDay,
+                                   SampleListings::generalDay(), &error));
+    ListingsChanges::announceListingsReplaced();
+    QTRY_VERIFY(window->browserVisible());
+    QCOMPARE(window->WebBrowser1->source(),
+             QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("begin.htm"))));
+
+    // A day without programmes while others exist: the explanation's own first line.
+    Global::LANG[157] = QStringLiteral("Non ci sono programmi televisivi nel database");
+    window = showCard(QStringLiteral("Rai 5"));
+    QVERIFY(!window->browserVisible());
+    QCOMPARE(window->LabSpiega.at(0)->text(),
+             QStringLiteral("Non ci sono programmi televisivi nel database"));
 }
 
 void TestCardWindows::emptyChooserOnlyWarns()
@@ -736,6 +777,15 @@ void TestCardWindows::searchWindow()
     text = window->WebBrowser1->toPlainText();
     QVERIFY(text.contains(QStringLiteral("La ragazza del faro")));
     QVERIFY(!text.contains(QStringLiteral("TG Sera")));
+
+    // Nothing found: the page says so, without the template's headings over an empty table.
+    window->Check6->setChecked(false);
+    window->TxtRicerca->setText(QStringLiteral("nessuna trasmissione si chiama cosi'"));
+    QTest::keyClick(window->TxtRicerca, Qt::Key_Return);
+    text = window->WebBrowser1->toPlainText();
+    QVERIFY2(text.trimmed().startsWith(QStringLiteral("Nessun programma trovato")),
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("Le trame")));
     QVERIFY(m_messages->requests().isEmpty());
     QCOMPARE(Global::Config.HTMLRicerche, QStringLiteral("Moderna.htm"));
 }

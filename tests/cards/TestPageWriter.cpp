@@ -188,10 +188,9 @@ void TestPageWriter::searchCap()
              rows);
     QCOMPARE(m_messages->requests().size(), messages);
     if (messages)
-        QCOMPARE(
-            m_messages->texts().first(),
-            QStringLiteral("Limite di informazioni (500) in una pagina raggiunto, diminuire il "
-                           "tempo tra inizio e fine report"));
+        QCOMPARE(m_messages->texts().first(),
+                 QStringLiteral("Limite di informazioni (500) in una pagina raggiunto, usa parole "
+                                "piu' precise per restringere la ricerca"));
 }
 
 void TestPageWriter::progressTexts()

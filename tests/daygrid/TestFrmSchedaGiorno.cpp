@@ -5,6 +5,7 @@
 #include "app/Global.h"
 #include "app/InterfaceLanguage.h"
 #include "app/ListingsChanges.h"
+#include "app/ui/EmptyListingsNotice.h"
 #include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "daygrid/DayGrid.h"
@@ -67,6 +68,7 @@ private slots:
     void pointerElsewhereStopsTheDelay();
     void starsFollowTheListingsMarks();
     void replacedListingsBuildTheGridAnew();
+    void emptyListingsSayWhatToDo();
     void rebuildForAChangeKeepsTheView();
     void rowsOutOfViewLoadedAfterTheFirstPaint();
     void toolbar();
@@ -444,6 +446,30 @@ void TestFrmSchedaGiorno::starsFollowTheListingsMarks()
     QCOMPARE(starPixel(), plain);
     QCOMPARE(grid->builds(), builds);
     QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestFrmSchedaGiorno::emptyListingsSayWhatToDo()
+{
+    // Nothing downloaded yet, as at a first start: the grid's area says so and offers the
+    // download.
+    DbError error;
+    QVERIFY(Database::exec(m_folder->db(DbFile::Programmi), "DELETE FROM Programmi", {}, &error));
+    FakeDownload download;
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+    EmptyListingsNotice *notice = grid->emptyNotice();
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->LabVuoto->text(),
+             "Nessun palinsesto scaricato: premi Scarica per scaricare i programmi");
+    QVERIFY(grid->grid()->viewport()->rect().contains(notice->geometry()));
+    QTest::mouseClick(notice->CmdScarica, Qt::LeftButton);
+    QCOMPARE(download.calls, (QStringList{"download.schedules", "download.highlights"}));
+
+    // Listings arrive: the grid shows them and the notice goes.
+    GridFixture::addProgrammes(*m_folder, {{kToday, "Rai 1", 1, "14:00", 60, "Arrivato", "Film"}});
+    ListingsChanges::announceListingsReplaced();
+    QTRY_VERIFY(!notice->isVisible());
+    QCOMPARE(grid->model().cellCount(), 1);
 }
 
 void TestFrmSchedaGiorno::replacedListingsBuildTheGridAnew()

@@ -13,13 +13,17 @@
 #include "app/ui/FrmConfig.h"
 #include "app/ui/FrmPreferenze.h"
 #include "app/ui/HelpWindow.h"
+#include "app/ui/ProgressWindows.h"
 #include "app/ui/SettingsWindows.h"
+#include "app/ui/SplashWindows.h"
 #include "app/ui/frmTip.h"
 #include "cards/CardsViewImpl.h"
+#include "cards/FrmRicerche.h"
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/Clock.h"
 #include "platform/UserSettings.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/ProgrammeCard.h"
@@ -36,8 +40,10 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -145,6 +151,7 @@ private slots:
     void escape_data();
     void escape();
     void escapeClosesTheHoverCard();
+    void waitWindowStepsAsideForMessages();
 
 private:
     /** The main window as the program starts it, the tip of the day included. */
@@ -339,6 +346,56 @@ void TestRealScreen::escapeClosesTheHoverCard()
     RealScreen::key("Escape");
     QVERIFY(RealScreen::waitFor([&] { return !card; }));
     QVERIFY(main->isVisible());
+}
+
+void TestRealScreen::waitWindowStepsAsideForMessages()
+{
+    // A search that finds more than a page holds: its message box, the real one, over the wait
+    // window of the search.
+    const QByteArray unattended = qgetenv("ORVANEL_NONINTERACTIVE");
+    qunsetenv("ORVANEL_NONINTERACTIVE");
+    m_messages.reset();
+    Dialogs::install();
+    ProgressWindows::installForRun();
+    QVERIFY(copyTree(QStringLiteral(ORVANEL_DATA_DIR "/htmlricerche"),
+                     m_folder->filePath("htmlricerche")));
+    Global::Config.HTMLRicerche = "Moderna.htm";
+    DbError error;
+    for (int channel = 2; channel <= 40; ++channel) {
+        QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi),
+                                       QStringLiteral("Canale %1").arg(channel), Clock::today(),
+                                       SampleListings::generalDay(), &error));
+    }
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
+    Views::cards()->showSearch();
+    auto *search = WindowRegistry::ifLoaded<FrmRicerche>();
+    QVERIFY(search);
+
+    bool boxSeen = false;
+    bool waitShownUnderBox = true;
+    QTimer watch;
+    watch.setInterval(100);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !mapped(box))
+            return;
+        boxSeen = true;
+        const FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>();
+        waitShownUnderBox = wait && wait->isVisible();
+        RealScreen::key("Return");
+    });
+    watch.start();
+    search->VISUALIZZA_RICERCA_HTML();
+    watch.stop();
+    if (unattended.isNull())
+        qunsetenv("ORVANEL_NONINTERACTIVE");
+    else
+        qputenv("ORVANEL_NONINTERACTIVE", unattended);
+    QVERIFY(boxSeen);
+    QVERIFY(!waitShownUnderBox);
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>()); // and gone with the job
 }
 
 int main(int argc, char *argv[])

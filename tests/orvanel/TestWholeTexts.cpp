@@ -1,5 +1,5 @@
-#include "acquisition/FetchLabels.h"
 #include "acquisition/DownloadService.h"
+#include "acquisition/FetchLabels.h"
 #include "acquisition/FrmDownload.h"
 #include "acquisition/FrmElaboraD.h"
 #include "app/ConfigStore.h"
@@ -10,13 +10,17 @@
 #include "app/Views.h"
 #include "app/ui/ElidingLabel.h"
 #include "app/ui/FrmAbout.h"
+#include "app/ui/FrmPreferenze.h"
 #include "app/ui/HelpWindow.h"
+#include "app/ui/SettingsWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "app/ui/frmTip.h"
 #include "cards/CardsViewImpl.h"
+#include "cards/FrmSchedaHtml.h"
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/Clock.h"
+#include "platform/Win1252.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/FrmPopUpGhost.h"
@@ -27,8 +31,18 @@
 #include "TestProgramFolder.h"
 #include "WholeTexts.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -53,6 +67,7 @@ private slots:
     void programmeCards_data();
     void programmeCards();
     void smallWindows();
+    void namedCommandsExist();
 
 private:
     /** Shows the window and fails the test with every text it cuts. */
@@ -236,6 +251,78 @@ void TestWholeTexts::smallWindows()
 {
     verifyWhole(FrmAbout::showAbout());
     verifyWhole(frmTip::showTip());
+}
+
+void TestWholeTexts::namedCommandsExist()
+{
+    // Every command or setting that the start page and the empty day card name between double
+    // quotes is one the user finds under that name: an action, a button or a box of the main
+    // window or the preferences, or a template of the day card.
+    QVERIFY(QFile::copy(QStringLiteral(ORVANEL_DATA_DIR "/begin.htm"),
+                        m_folder->filePath("begin.htm")));
+    QVERIFY(QDir().mkpath(m_folder->filePath("htmlcards")));
+    for (const char *name : {"Moderna.htm", "Compatta.htm"})
+        QVERIFY(QFile::copy(QStringLiteral(ORVANEL_DATA_DIR "/htmlcards/") + name,
+                            m_folder->filePath("htmlcards/") + name));
+    Global::Config.griglia = false;
+    std::unique_ptr<FrmMain> main(FrmMain::showMainWindow({}));
+    SettingsWindows::showPreferences();
+    auto *preferences = WindowRegistry::ifLoaded<FrmPreferenze>();
+    QVERIFY(preferences);
+    preferences->formActivate();
+    auto *card = WindowRegistry::ifLoaded<FrmSchedaHtml>();
+    QVERIFY(card);
+    card->formActivate();
+
+    QSet<QString> names;
+    const auto take = [&names](const QString &text) {
+        names.insert(QString(text).remove(u'&').simplified());
+    };
+    for (QWidget *window :
+         {static_cast<QWidget *>(main.get()), static_cast<QWidget *>(preferences)}) {
+        for (const QAction *action : window->findChildren<QAction *>())
+            take(action->text());
+        for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+            take(button->text());
+        for (const QLabel *label : window->findChildren<QLabel *>())
+            take(label->text());
+    }
+    for (int i = 0; i < card->Combo1->count(); ++i)
+        take(QFileInfo(card->Combo1->itemText(i)).completeBaseName());
+
+    QStringList texts;
+    for (const QLabel *label : std::as_const(card->LabSpiega))
+        texts << label->text();
+    QFile begin(m_folder->filePath("begin.htm"));
+    QVERIFY(begin.open(QIODevice::ReadOnly));
+    QTextDocument page;
+    page.setHtml(Win1252::decode(begin.readAll()));
+    texts << page.toPlainText();
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"<>]{2,40})\""));
+    QStringList nowhere;
+    int named = 0;
+    for (const QString &text : std::as_const(texts)) {
+        for (const QRegularExpressionMatch &m : quoted.globalMatch(text)) {
+            const QString name = m.captured(1).simplified();
+            ++named;
+            if (!names.contains(name))
+                nowhere << name;
+        }
+    }
+    // A name said to be a menu's is the title of a menu of the main window.
+    QSet<QString> menus;
+    for (const QAction *menu : main->menuBar()->actions())
+        menus.insert(QString(menu->text()).remove(u'&').simplified());
+    static const QRegularExpression menu(QStringLiteral("men[u\u00f9]'?\\s+\"([^\"]+)\""),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString &text : std::as_const(texts)) {
+        for (const QRegularExpressionMatch &m : menu.globalMatch(text)) {
+            if (!menus.contains(m.captured(1).simplified()))
+                nowhere << QStringLiteral("menu ") + m.captured(1);
+        }
+    }
+    QVERIFY(named >= 4);
+    QVERIFY2(nowhere.isEmpty(), qPrintable(nowhere.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestWholeTexts)

@@ -25,7 +25,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+
 #include <QToolButton>
+#include <array>
 
 namespace {
 
@@ -97,6 +99,7 @@ private slots:
     void explanations();
     void cardKeepsTheHoverCardAway();
     void hoverCard();
+    void markPicturesAtOneSize();
     void hoverCardClosesOnItsTexts();
     void hoverCardWithoutRow();
     void hoverCardClosesWithTheGrid();
@@ -702,6 +705,7 @@ void TestFrmPopUp::explanations()
     const QList<MessageRequest> &boxes = m_messages->requests();
     QCOMPARE(boxes.size(), 5);
     QVERIFY(boxes[0].text.startsWith("Quando segni un programma come Preferito"));
+    QVERIFY(boxes[0].text.contains("in automatico come preferiti, in modo da poterli"));
     QVERIFY(boxes[0].text.endsWith("MyTV\r\n\r\n E' molto utile se si vuole seguire una serie TV"));
     QCOMPARE(boxes[0].title, QStringLiteral("Informazione"));
     QVERIFY(boxes[1].text.contains("'da Vedere'"));
@@ -732,6 +736,32 @@ void TestFrmPopUp::cardKeepsTheHoverCardAway()
         moveOver(w);
         QVERIFY2(!m_delay->enabled, qPrintable(w->objectName()));
         QVERIFY(!WindowRegistry::ifLoaded<FrmPopUpGhost>());
+    }
+}
+
+void TestFrmPopUp::markPicturesAtOneSize()
+{
+    // The favourite, to-watch and to-record pictures of both cards: one size, in one row.
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    Views::programmeCard()->showHoverCard(programme(kToday, "Rai 1", 2), {120, 140});
+    auto *ghost = WindowRegistry::ifLoaded<FrmPopUpGhost>();
+    QVERIFY(card && ghost);
+    for (const auto &marks :
+         {std::array<QLabel *, 3>{card->Image2, card->Image1, card->Image11},
+          std::array<QLabel *, 3>{ghost->Image2, ghost->Image1, ghost->Image11}}) {
+        const QRect star = marks[0]->geometry();
+        // What each shows: its picture as drawn in its box.
+        const auto shown = [](const QLabel *label) {
+            return label->hasScaledContents() ? label->size()
+                                              : label->pixmap().deviceIndependentSize().toSize();
+        };
+        for (const QLabel *mark : marks) {
+            QCOMPARE(mark->size(), star.size());
+            QCOMPARE(mark->y(), star.y());
+            QCOMPARE(shown(mark), shown(marks[0]));
+        }
+        QVERIFY(marks[0]->x() < marks[1]->x() && marks[1]->x() < marks[2]->x());
+        QVERIFY(marks[1]->x() >= marks[0]->geometry().right());
     }
 }
 
