@@ -5,6 +5,8 @@
 #include "acquisition/PostImport.h"
 #include "acquisition/VersionCheck.h"
 #include "app/ChannelCode.h"
+#include "app/DatabaseCheck.h"
+#include "app/DatabaseRefusals.h"
 #include "app/DayKey.h"
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
@@ -71,6 +73,12 @@ QString DownloadCycle::connectionMessage(const QString &code)
 {
     return QStringLiteral("Errore Nel Collegamento internet con il Server... Sei CONNESSO?") + code
            + connectionAdvice();
+}
+
+QString DownloadCycle::withCause(const QString &message) const
+{
+    const QString cause = m_fetch.failureCause();
+    return cause.isEmpty() ? message : message + QStringLiteral("\n\n") + cause;
 }
 
 QString DownloadCycle::connectionAdvice()
@@ -159,10 +167,29 @@ void DownloadCycle::CICLO_TELEVISIONI()
 
     DbError error;
     QStringList channels;
-    if (!Listings::activeChannels(Listings::ChannelOrder::Position, &channels, &error))
+    // Nothing is fetched for listings that cannot be stored or channels that cannot be read.
+    bool usable = true;
+    for (const DbFile file : {DbFile::Programmi, DbFile::Palinsesti}) {
+        const QString path = Database::path(file);
+        if (const auto why = DatabaseRefusals::refusal(path); why && usable) {
+            qCWarning(lcAcquisition).noquote()
+                << QStringLiteral("scaricamento: %1 rifiutato: %2").arg(path, why->text());
+            msgBox(DatabaseCheck::message({{path, *why}}), MsgButtons::Ok, {}, MsgIcon::Critical);
+            usable = false;
+        }
+    }
+    if (usable
+        && !Listings::activeChannels(Listings::ChannelOrder::Position, &channels, &error)) {
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("scaricamento: lettura dei canali attivi non riuscita: %1")
                    .arg(error.text());
+        msgBox(QStringLiteral("Impossibile leggere l'elenco dei canali da scaricare.\n\n")
+                   + error.causeText(Database::path(DbFile::Palinsesti)),
+               MsgButtons::Ok, {}, MsgIcon::Critical);
+        usable = false;
+    }
+    if (!usable)
+        failWalk();
     // A stop pressed during the version check leaves the channel count (and the walk) empty.
     const int count = Acquisition::InterrompiCiclo ? 0 : int(channels.size());
     setBarRange(Bar::Channels, 0, count);
@@ -295,7 +322,7 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
     if (!fetchTwice(
             Server::url(QStringLiteral("/orvanel/checks/") + codeName + QStringLiteral(".txt")),
             checks)) {
-        msgBox(connectionMessage(1));
+        msgBox(withCause(connectionMessage(1)));
         failWalk();
         return;
     }
@@ -305,7 +332,7 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
         if (!fetchTwice(Server::url(QStringLiteral("/orvanel/scripts/") + codeName
                                     + QStringLiteral(".txt")),
                         tempFile(m_scriptFile, u"script.txt"))) {
-            msgBox(connectionMessage(2));
+            msgBox(withCause(connectionMessage(2)));
             return;
         }
         CICLO_GIORNI_SCRIPT(code, NomeTV);
@@ -618,7 +645,7 @@ bool DownloadCycle::receiveDay(const QString &day, qint32 code, int dayIndex,
     }
     if (m_fetch.DownloadFallito) {
         if (dayIndex > LastDayThatMayFail) {
-            msgBox(connectionMessage(3));
+            msgBox(withCause(connectionMessage(3)));
             Acquisition::InterrompiCiclo = true;
             failWalk();
         }

@@ -170,6 +170,9 @@ public:
 
 private:
     static QString connectionAdvice();
+    /** A connection message with the cause of the last failed fetch, when it has one the user
+     *  can act on (a full disk, a proxy that refused the credentials). */
+    QString withCause(const QString &message) const;
     bool fetchTwice(const QString &url, const QString &target);
     /** A failure ends the walk after the current channel. */
     void failWalk();

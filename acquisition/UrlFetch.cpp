@@ -16,7 +16,10 @@
 #include "transfercontrol/Downloader.h"
 #include "transfercontrol/Transfer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QUrl>
 
 namespace {
@@ -121,6 +124,7 @@ void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxByte
 {
     Q_ASSERT(!m_copy);
     m_httpStatus = 0;
+    m_unwritten.clear();
     auto copy = std::make_unique<Copy>();
     copy->url = url;
     copy->fileName = fileName;
@@ -194,6 +198,8 @@ bool UrlFetch::finishDirect(Copy &copy)
     Fetchbay::Transfer *transfer = copy.transfer.get();
     waitFor(transfer);
     m_httpStatus = transfer->httpStatus();
+    if (transfer->targetNotWritten())
+        m_unwritten = copy.fileName;
     const bool done = transfer->succeeded();
     if (!done) {
         // A failed fetch leaves an empty file, never a part of a body.
@@ -226,10 +232,28 @@ bool UrlFetch::copyThroughProxy(const QString &url, const QString &fileName, qin
     proxy->TxtFile = fileName;
     const Fetchbay::TransferResult result = transfersThroughProxy(proxy, fileName, url, maxBytes);
     m_httpStatus = result.httpStatus;
+    if (result.targetNotWritten)
+        m_unwritten = fileName;
     Acquisition::BytesFile = result.bytes;
     Acquisition::BytesTotali += Acquisition::BytesFile;
     showBytes();
     return result.succeeded();
+}
+
+QString UrlFetch::failureCause() const
+{
+    if (!m_unwritten.isEmpty()) {
+        const QString file = QDir::toNativeSeparators(m_unwritten);
+        const QStorageInfo disk(QFileInfo(m_unwritten).absolutePath());
+        // A few KB left is a full disk for a download: no day file fits.
+        if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
+            return QStringLiteral("Spazio su disco esaurito: %1").arg(file);
+        return QStringLiteral("Impossibile scrivere il file: %1").arg(file);
+    }
+    if (m_httpStatus == 407)
+        return QStringLiteral("Il proxy ha rifiutato il nome utente o la password (407): "
+                              "controlla le impostazioni del proxy nelle preferenze.");
+    return {};
 }
 
 void UrlFetch::abort()

@@ -69,6 +69,12 @@ public:
     bool DownloadFallito = false;
     /** The HTTP status of the last file or page fetch; 0 when no answer came. */
     int httpStatus() const { return m_httpStatus; }
+    /**
+     * Why the last file or page fetch failed, in words, when the user can act on it: the proxy
+     * refused the credentials (407), or the target could not be written (a full disk, a folder
+     * that cannot be written), naming the file. Empty otherwise.
+     */
+    QString failureCause() const;
 
     /**
      * The page-script engine's page or poster fetch: as CopyURLToFile with the larger limit of
@@ -116,4 +122,6 @@ private:
     /** The file fetch on its way between begin() and end(). */
     std::unique_ptr<Copy> m_copy;
     int m_httpStatus = 0;
+    /** The target of the last fetch could not be written: its path. */
+    QString m_unwritten;
 };

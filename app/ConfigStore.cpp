@@ -1,11 +1,14 @@
 #include "app/ConfigStore.h"
 
 #include "app/Database.h"
+#include "app/DatabaseCheck.h"
+#include "app/DatabaseRefusals.h"
 #include "app/Global.h"
 #include "app/LangEntry.h"
 #include "platform/MessageSink.h"
 #include "platform/Vb.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -99,17 +102,25 @@ QVariant storedValue(const ConfigRecord &record, const Field &field)
 
 void loadTable(DbFile file, const std::vector<Field> &fields, ConfigRecord &record)
 {
+    const QString path = Database::path(file);
     DbError error;
     const auto db = Database::open(file, &error);
     if (!db) {
+        // A file named at start (damaged, missing, a full disk) is not named again; the
+        // record keeps its defaults.
+        if (DatabaseRefusals::refusal(path) || DatabaseCheck::toldAtStart(path))
+            return;
         // One message for the file, not one for every field that could not be read.
-        msgBox(ConfigStore::loadErrorMessage(error.text()));
+        msgBox(ConfigStore::loadErrorMessage(error.text(), error.causeText(path)));
         return;
     }
     QSqlQuery query(*db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT rowid AS orvanel_rowid, * FROM Config ORDER BY rowid"))) {
-        msgBox(ConfigStore::loadErrorMessage(Database::errorFrom(query.lastError()).text()));
+        const DbError failure = Database::errorFrom(query.lastError());
+        if (DatabaseCheck::toldAtStart(path))
+            return;
+        msgBox(ConfigStore::loadErrorMessage(failure.text(), failure.causeText(path)));
         return;
     }
     if (!query.next()) {
@@ -117,11 +128,22 @@ void loadTable(DbFile file, const std::vector<Field> &fields, ConfigRecord &reco
         return;
     }
     const QSqlRecord row = query.record();
+    // Every setting that cannot be read keeps its start value; they are named together, once.
+    QString first;
+    QStringList failed;
     for (const Field &field : fields) {
         const QString error = readField(row, field, record);
-        if (!error.isEmpty())
-            msgBox(ConfigStore::loadErrorMessage(error));
+        if (error.isEmpty())
+            continue;
+        if (first.isEmpty())
+            first = error;
+        failed << QStringLiteral("%1 (%2)").arg(field.column, error);
     }
+    if (!failed.isEmpty())
+        msgBox(ConfigStore::loadErrorMessage(
+            first, QStringLiteral("Impostazioni non valide in %1, lasciate al valore "
+                                  "predefinito: %2")
+                       .arg(QDir::toNativeSeparators(path), failed.join(QStringLiteral(", ")))));
 }
 
 enum class TableSave { Written, NoRow, Failed };
@@ -131,10 +153,11 @@ enum class TableSave { Written, NoRow, Failed };
 TableSave saveTable(DbFile file, const std::vector<Field> &fields, const ConfigRecord &record,
                     const QString &emptyMessage, QString *message)
 {
-    const auto failed = [message](const DbError &error) {
+    const auto failed = [message, file](const DbError &error) {
         *message = QStringLiteral("Errore nel caricamento configurazione, hai installto "
                                   "correttamente tutti i file?\n")
-                   + QString::number(error.number) + error.description;
+                   + QString::number(error.number) + error.description + QStringLiteral("\n\n")
+                   + error.causeText(Database::path(file));
         return TableSave::Failed;
     };
     DbError error;
@@ -169,14 +192,14 @@ TableSave saveTable(DbFile file, const std::vector<Field> &fields, const ConfigR
 
 } // namespace
 
-QString ConfigStore::loadErrorMessage(const QString &errorText)
+QString ConfigStore::loadErrorMessage(const QString &errorText, const QString &detail)
 {
     // errorText is "number description"; the message puts them together without the blank.
     const qsizetype blank = errorText.indexOf(u' ');
     const QString joined = blank < 0 ? errorText : errorText.left(blank) + errorText.mid(blank + 1);
     return QStringLiteral("Errore nel caricamento configurazione, hai installato correttamente "
                           "tutti i file?\n")
-           + joined
+           + joined + (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail)
            + QStringLiteral("\n\nSe l'installazione e' stata eseguita, devi installare i file di "
                             "runtime necessari!\n\n Se hai problemi non esitare a contattare il "
                             "supporto tecnico!\n\nORVANEL NON FUNZIONERA' CORRETTAMENTE FINCHE NON "

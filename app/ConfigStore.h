@@ -18,8 +18,9 @@ public:
      */
     static bool save(const ConfigRecord &record, QString *error = nullptr);
 
-    /** The message a failed load step shows, with "number description" of the failure. */
-    static QString loadErrorMessage(const QString &errorText);
+    /** The message a failed load step shows, with "number description" of the failure and,
+     *  after it, `detail` (the file and the cause, the settings that took their defaults). */
+    static QString loadErrorMessage(const QString &errorText, const QString &detail = {});
 };
 
 namespace Global {

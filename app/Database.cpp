@@ -1,9 +1,11 @@
 #include "app/Database.h"
 
+#include "app/DatabaseRefusals.h"
 #include "app/JetLike.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStorageInfo>
@@ -14,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -34,6 +37,9 @@ struct Registry
     /** The bulk statements not yet finalized: a connection ends them before it closes, since
      *  SQLite refuses to close a connection that still has statements. */
     std::set<BulkStatement *> statements;
+    /** Files that must not be opened again, by absolute path, and why. */
+    std::map<QString, DbError> refused;
+    DatabaseRefusals::Handler onRefusal;
 };
 
 Registry &registry()
@@ -90,12 +96,80 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+QString fileOf(sqlite3 *handle);
+
+/** A damaged file, or one that is not a database, found by a statement: refused from now on. */
+const DbError &noteDamage(sqlite3 *handle, const DbError &error)
+{
+    if (error.cause == DbError::Cause::Damaged || error.cause == DbError::Cause::NotADatabase) {
+        const QString file = fileOf(handle);
+        if (!file.isEmpty())
+            DatabaseRefusals::refuse(file, error);
+    }
+    return error;
+}
+
 /** The connection's last SQLite error. */
 DbError sqliteError(sqlite3 *handle)
 {
-    return DbError::fromSqlite(
-        sqlite3_extended_errcode(handle),
-        QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle))));
+    return noteDamage(
+        handle, DbError::fromSqlite(
+                    sqlite3_extended_errcode(handle),
+                    QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))));
+}
+
+/** The error of a query, noted when it shows a damaged file. */
+DbError queryError(const QSqlQuery &query)
+{
+    const QVariant v = query.driver() ? query.driver()->handle() : QVariant();
+    sqlite3 *handle = v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3 *const *>(v.constData())
+                          : nullptr;
+    return noteDamage(handle, Database::errorFrom(query.lastError()));
+}
+
+QString refusalKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+/** Why a file, by its canonical path, is refused, if it is. */
+std::optional<DbError> refusedFile(const QString &canonical)
+{
+    Registry &r = registry();
+    QMutexLocker locker(&r.lock);
+    if (r.refused.empty())
+        return std::nullopt;
+    const auto it = r.refused.find(canonical);
+    if (it == r.refused.end())
+        return std::nullopt;
+    return it->second;
+}
+
+/** The file behind a connection, as SQLite opened it. */
+QString fileOf(sqlite3 *handle)
+{
+    const char *name = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+/** A file that SQLite must not be given: it would make an empty one a database, and read any
+ *  other bytes as a damaged one. Only the first 16 bytes are read. */
+DbError checkHeader(const QString &path, qint64 size)
+{
+    if (size == 0)
+        return {kErrorNotADatabase, QStringLiteral("Il file e' vuoto"), DbError::Cause::Empty};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {kErrorGeneric, file.errorString(), DbError::Cause::CannotOpen};
+    static const QByteArray header("SQLite format 3\0", 16);
+    if (file.read(16) != header)
+        return {kErrorNotADatabase,
+                QStringLiteral("Formato di database non riconosciuto: non e' un database"),
+                DbError::Cause::NotADatabase};
+    return {};
 }
 
 DbError notOpen()
@@ -185,11 +259,18 @@ QString DbError::causeText(const QString &path) const
     case Cause::DiskIo:
         return QStringLiteral("Errore di lettura o scrittura del disco: %1").arg(file);
     case Cause::ReadOnly:
-        return QStringLiteral("Il file o la sua cartella non si possono scrivere: %1").arg(file);
-    case Cause::CannotOpen:
-        return QStringLiteral("Impossibile aprire il file (o la sua cartella non si puo' "
-                              "scrivere): %1")
-            .arg(file);
+    case Cause::CannotOpen: {
+        // SQLite keeps its -wal and -shm files beside the database: the folder must be
+        // writable even to read.
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        if (folder.exists() && !folder.isWritable())
+            return QStringLiteral("La cartella non si puo' scrivere: %1 (contiene %2)")
+                .arg(QDir::toNativeSeparators(folder.absoluteFilePath()),
+                     QFileInfo(path).fileName());
+        if (shown == Cause::ReadOnly)
+            return QStringLiteral("Il file non si puo' scrivere: %1").arg(file);
+        return QStringLiteral("Impossibile aprire il file: %1").arg(file);
+    }
     case Cause::Missing:
         return QStringLiteral("Il file non esiste: %1").arg(file);
     case Cause::Empty:
@@ -260,12 +341,23 @@ std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, 
         return std::nullopt;
     }
     const QString canonical = info.canonicalFilePath();
+    if (const auto why = refusedFile(canonical)) {
+        if (error)
+            *error = *why;
+        return std::nullopt;
+    }
     const QString name = connectionName(canonical, mode);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen())
             return db;
         QSqlDatabase::removeDatabase(name);
+    }
+    // Only for a new connection: an open one is asked for again and again.
+    if (const DbError bad = checkHeader(canonical, info.size()); bad.isError()) {
+        if (error)
+            *error = bad;
+        return std::nullopt;
     }
 
     {
@@ -301,12 +393,57 @@ std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, 
             return db;
         }
         db.close();
+        if (failure.cause == DbError::Cause::Damaged
+            || failure.cause == DbError::Cause::NotADatabase)
+            DatabaseRefusals::refuse(canonical, failure);
         if (error)
             *error = failure;
     }
     QSqlDatabase::removeDatabase(name);
     return std::nullopt;
 }
+
+namespace DatabaseRefusals {
+
+void refuse(const QString &path, const DbError &why)
+{
+    Handler handler;
+    {
+        Registry &r = registry();
+        QMutexLocker locker(&r.lock);
+        if (!r.refused.emplace(refusalKey(path), why).second)
+            return;
+        handler = r.onRefusal;
+    }
+    if (handler)
+        handler(path, why);
+}
+
+std::optional<DbError> refusal(const QString &path)
+{
+    Registry &r = registry();
+    QMutexLocker locker(&r.lock);
+    const auto it = r.refused.find(refusalKey(path));
+    if (it == r.refused.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void clear()
+{
+    Registry &r = registry();
+    QMutexLocker locker(&r.lock);
+    r.refused.clear();
+}
+
+void setHandler(Handler handler)
+{
+    Registry &r = registry();
+    QMutexLocker locker(&r.lock);
+    r.onRefusal = std::move(handler);
+}
+
+} // namespace DatabaseRefusals
 
 void Database::endConnection(const QString &name)
 {
@@ -371,7 +508,7 @@ QSqlQuery Database::prepare(const QSqlDatabase &db, const QString &sql, DbError 
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql) && error)
-        *error = errorFrom(query.lastError());
+        *error = queryError(query);
     return query;
 }
 
@@ -380,7 +517,7 @@ bool Database::exec(QSqlQuery &query, DbError *error)
     if (query.exec())
         return true;
     if (error)
-        *error = errorFrom(query.lastError());
+        *error = queryError(query);
     return false;
 }
 
@@ -391,7 +528,7 @@ bool Database::exec(const QSqlDatabase &db, const QString &sql, const QVariantLi
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         if (error)
-            *error = errorFrom(q.lastError());
+            *error = queryError(q);
         return false;
     }
     for (int i = 0; i < values.size(); ++i)

@@ -1,6 +1,7 @@
 #include "app/StartProcedure.h"
 
 #include "app/ConfigStore.h"
+#include "app/DatabaseCheck.h"
 #include "app/Global.h"
 #include "app/Progress.h"
 #include "platform/AppPaths.h"
@@ -12,6 +13,7 @@
 #include "platform/Vb.h"
 #include "platform/Yield.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -131,6 +133,8 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
 
     Global::AvvioInCorso = true;
     call(m_roads.showSplash);
+    // Before anything reads them: a missing or damaged file is named now and never written.
+    DatabaseCheck::atStart(QCoreApplication::instance(), m_roads.startMessage);
     call(m_roads.loadConfiguration);
     Progress::step(QStringLiteral("Loading Language..."));
     yieldToUi();

@@ -17,6 +17,9 @@ struct StartRoads
     std::function<void()> closeSplash;
     std::function<void()> loadConfiguration;
     std::function<void()> loadLanguage;
+    /** A message of the start-up (a database file that cannot be used): above the splash.
+     *  Unset: a plain message box. */
+    std::function<void(const QString &text)> startMessage;
     /** Shows the download window and downloads every active channel; returns when done. */
     std::function<void()> unattendedDownload;
     /** Shows the main window, whose load finishes the start-up. */

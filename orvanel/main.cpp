@@ -1,6 +1,7 @@
 #include "acquisition/DownloadViewImpl.h"
 #include "acquisition/FrmElaboraD.h"
 #include "app/Database.h"
+#include "app/DatabaseCheck.h"
 #include "app/Global.h"
 #include "app/Language.h"
 #include "app/StartProcedure.h"
@@ -104,6 +105,9 @@ int main(int argc, char *argv[])
         WindowRegistry::get<FrmInizio>()->showCentred();
     };
     roads.closeSplash = [] { WindowRegistry::unload<FrmInizio>(); };
+    roads.startMessage = [](const QString &text) {
+        msgBoxAboveSplash(text, MsgButtons::Ok, MsgIcon::Critical);
+    };
     roads.loadLanguage = [unattended] {
         const QString failure = Language::loadAtStart(unattended);
         if (!failure.isEmpty())
@@ -124,7 +128,12 @@ int main(int argc, char *argv[])
         frmTip::showTipAtStartup();
     };
     hooks.reprocessListings = [] { FrmElaboraD::run(); };
-    roads.showMainWindow = [hooks] { FrmMain::showMainWindow(hooks); };
+    roads.showMainWindow = [hooks] {
+        FrmMain::showMainWindow(hooks);
+        // Every page of the listings, away from the window thread: it takes a while on a big
+        // file. A damaged one is refused and named in a message.
+        DatabaseCheck::startQuickCheck(qApp);
+    };
     roads.laterStart = [unattended](RunningGuide::Request request) {
         return answerLaterStart(request, unattended);
     };

@@ -200,6 +200,7 @@ void Transfer::begin(QNetworkAccessManager *manager)
         }
         const QString folder = QFileInfo(target).absolutePath();
         if (!QDir().mkpath(folder)) {
+            m_targetNotWritten = true;
             failLater(Outcome::Failed, QStringLiteral("cannot create folder %1").arg(folder));
             return;
         }
@@ -207,6 +208,7 @@ void Transfer::begin(QNetworkAccessManager *manager)
         if (!m_file->open()) {
             const QString why = m_file->errorString();
             m_file.reset();
+            m_targetNotWritten = true;
             failLater(Outcome::Failed, QStringLiteral("cannot write %1: %2").arg(target, why));
             return;
         }
@@ -283,6 +285,7 @@ bool Transfer::consume(const QByteArray &data)
     switch (m_request.sink) {
     case BodySink::File:
         if (!m_file->write(data)) {
+            m_targetNotWritten = true;
             finish(Outcome::Failed, QStringLiteral("cannot write %1: %2")
                                         .arg(m_request.fileName, m_file->errorString()));
             return false;
@@ -312,6 +315,9 @@ void Transfer::onReplyFinished()
         return;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_httpStatus = status.toInt();
+    // A proxy that refused the credentials it was given ends the reply without a status.
+    if (m_httpStatus == 0 && m_reply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
+        m_httpStatus = 407;
     const bool answered
         = status.isValid() && m_httpStatus > 0 && isAnsweredStatus(m_reply->error());
     if (m_timedOut) {
@@ -406,6 +412,7 @@ void Transfer::finish(Outcome outcome, const QString &why)
     if (m_file) {
         if (outcome == Outcome::Completed && !m_file->commit()) {
             outcome = Outcome::Failed;
+            m_targetNotWritten = true;
             error = QStringLiteral("cannot write %1: %2")
                         .arg(m_request.fileName, m_file->errorString());
         } else if (outcome != Outcome::Completed) {

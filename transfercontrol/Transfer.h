@@ -83,6 +83,9 @@ struct TransferResult
     qint64 bytes = 0;   ///< bytes of the body received, also before a failure
     QString error;      ///< why it failed, in English; empty on success
     int httpStatus = 0; ///< 0 when no answer came
+    /** It failed because the target file or its folder could not be written (a full disk, a
+     *  folder without the right to write). */
+    bool targetNotWritten = false;
 
     bool succeeded() const { return outcome == Outcome::Completed; }
 };
@@ -151,7 +154,12 @@ public:
     /** The body, for BodySink::Memory (also the part received before a failure). */
     const QByteArray &body() const { return m_body; }
     /** Outcome, bytes received, error and status together. */
-    TransferResult result() const { return {m_outcome, m_received, m_error, m_httpStatus}; }
+    TransferResult result() const
+    {
+        return {m_outcome, m_received, m_error, m_httpStatus, m_targetNotWritten};
+    }
+    /** See TransferResult::targetNotWritten. */
+    bool targetNotWritten() const { return m_targetNotWritten; }
 
     /** Ends a running transfer as Cancelled; finished() comes before this returns. */
     void abort();
@@ -191,6 +199,7 @@ private:
     qint64 m_received = 0;
     qint64 m_total = -1;
     int m_httpStatus = 0;
+    bool m_targetNotWritten = false;
     bool m_starting = false;
     bool m_headersSeen = false;
     bool m_timedOut = false;

@@ -1,23 +1,20 @@
 #include "DownloadEnvironment.h"
 #include "Fakes.h"
+#include "FullFolder.h"
 #include "ListingsFixture.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/FetchLabels.h"
+#include "app/DatabaseCheck.h"
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "platform/StatusSink.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
-#include <QStorageInfo>
 #include <QTest>
 
 #include <atomic>
-
-#include <unistd.h>
 
 using namespace ListingsFixture;
 
@@ -104,57 +101,6 @@ void seedDay(const QString &channel, const QDate &day, int rows = 1)
 }
 
 
-/**
- * The program folder's database folder on a small file system of its own (a tmpfs) with only
- * `freeBytes` left, while it lives. Needs the right to mount: where that is missing it says
- * so and nothing changes.
- */
-class FullDatabaseFolder
-{
-public:
-    FullDatabaseFolder(const QString &folder, qint64 freeBytes)
-        : m_folder(folder)
-    {
-        const QString aside = folder + QStringLiteral(".aside");
-        if (geteuid() != 0 || !QDir().rename(folder, aside) || !QDir().mkpath(folder))
-            return;
-        const int rc = QProcess::execute(QStringLiteral("mount"),
-                                         {"-t", "tmpfs", "-o", "size=2m", "tmpfs", folder});
-        if (rc != 0) {
-            QDir(folder).removeRecursively();
-            QDir().rename(aside, folder);
-            return;
-        }
-        m_mounted = true;
-        for (const QString &name : QDir(aside).entryList(QDir::Files))
-            QFile::copy(aside + u'/' + name, folder + u'/' + name);
-        QDir(aside).removeRecursively();
-        QFile filler(folder + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray block(4096, 'x');
-        while (QStorageInfo(folder).bytesAvailable() > freeBytes)
-            if (filler.write(block) != block.size() || !filler.flush())
-                break;
-        m_valid = QStorageInfo(folder).bytesAvailable() <= freeBytes;
-    }
-
-    ~FullDatabaseFolder()
-    {
-        Database::closeAll();
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {"-l", m_folder});
-    }
-
-    bool isMounted() const { return m_mounted; }
-    bool isValid() const { return m_valid; }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-    bool m_valid = false;
-};
-
 } // namespace
 
 class TestDownloadCycle : public QObject
@@ -187,6 +133,10 @@ private slots:
     void storeFailureFailsTheWalk_data();
     void storeFailureFailsTheWalk();
     void scriptDayStoreFailureFailsTheWalk();
+    void unusableDatabaseDownloadsNothing_data();
+    void unusableDatabaseDownloadsNothing();
+    void proxyRefusingTheCredentialsIsSaid();
+    void fullTempDirIsSaid();
     void unknownChannelIsSkipped();
     void channelNameWithOuterBlanks();
     void stopThroughTheServersHook();
@@ -787,7 +737,7 @@ void TestDownloadCycle::storeFailureFailsTheWalk()
     // Listings stored before.
     for (int i = 0; i < 3; ++i)
         seedDay("Uno", kToday.addDays(i));
-    std::optional<FullDatabaseFolder> full;
+    std::optional<FullFolder> full;
     if (fileSystem) {
         Database::closeAll();
         full.emplace(m_env->folder.filePath("database"), 200 * 1024);
@@ -858,6 +808,85 @@ void TestDownloadCycle::scriptDayStoreFailureFailsTheWalk()
     QVERIFY(m_env->messages.texts().first().contains(
         "Sette del 13/12/2026.\n\nSpazio su disco esaurito: "
         + m_env->folder.filePath("database/Orvanel.cfg")));
+}
+
+void TestDownloadCycle::unusableDatabaseDownloadsNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes"); // "<missing>": no file
+    QTest::addColumn<bool>("checkedAtStart");
+    const QByteArray garbage = QByteArray("\x13\x37garbage\x00\xff", 12).repeated(500);
+    QTest::addRow("listings zero-length") << "Orvanel.cfg" << QByteArray() << true;
+    QTest::addRow("listings garbage") << "Orvanel.cfg" << garbage << true;
+    QTest::addRow("channel table missing") << "Palinsesti.cfg" << QByteArray("<missing>") << true;
+    QTest::addRow("channel table zero-length, found by the walk")
+        << "Palinsesti.cfg" << QByteArray() << false;
+}
+
+void TestDownloadCycle::unusableDatabaseDownloadsNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, checkedAtStart);
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    Database::closeAll();
+    const QString path = m_env->folder.filePath("database/" + file);
+    QVERIFY(QFile::remove(path));
+    if (bytes != "<missing>")
+        QVERIFY(m_env->folder.writeFile("database/" + file, bytes));
+    if (checkedAtStart) {
+        QCOMPARE(DatabaseCheck::checkAll().size(), size_t(1));
+    }
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QVERIFY(m_env->server.paths().isEmpty());
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
+    QCOMPARE(m_env->messages.texts().size(), 1);
+    QVERIFY2(m_env->messages.texts().first().contains(path),
+             qPrintable(m_env->messages.texts().first()));
+    QVERIFY(!QFile::exists(path + "-wal"));
+    QFile now(path);
+    if (bytes == "<missing>") {
+        QVERIFY(!now.exists());
+    } else {
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QCOMPARE(now.readAll(), bytes);
+    }
+}
+
+void TestDownloadCycle::proxyRefusingTheCredentialsIsSaid()
+{
+    twoChannels(true);
+    m_env->server.setProxyCredentials("utente", "giusta");
+    Global::Config.ProxyUser = "utente";
+    Global::Config.ProxyPass = "sbagliata";
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(m_env->messages.texts(),
+             QStringList{DownloadCycle::connectionMessage(1)
+                         + "\n\nIl proxy ha rifiutato il nome utente o la password (407): "
+                           "controlla le impostazioni del proxy nelle preferenze."});
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
+}
+
+void TestDownloadCycle::fullTempDirIsSaid()
+{
+    twoChannels(false);
+    FullFolder full(m_env->folder.filePath("TempDir"), 0);
+    if (!full.isMounted())
+        QSKIP("no tmpfs can be mounted here");
+    QVERIFY(full.isValid());
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(m_env->messages.texts(),
+             QStringList{DownloadCycle::connectionMessage(1) + "\n\nSpazio su disco esaurito: "
+                         + m_env->folder.filePath("TempDir/checks.txt")});
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
+    QCOMPARE(programmeCount(), 0);
 }
 
 void TestDownloadCycle::endAnnouncesTheListings()

@@ -64,6 +64,7 @@ private slots:
     void roundTrip();
     void vbTrueBooleansRead();
     void nullTextFieldOneMessage();
+    void absurdValuesNamedOnceWithTheirFile();
     void missingFirstFileOneMessage();
     void emptyFirstTable();
     void saveWithEmptyFirstTable();
@@ -145,6 +146,29 @@ void TestConfigStore::nullTextFieldOneMessage()
     QCOMPARE(r.language, QStringLiteral("Italiano.ini"));
 }
 
+void TestConfigStore::absurdValuesNamedOnceWithTheirFile()
+{
+    TestProgramFolder folder;
+    exec(folder.db(DbFile::Config),
+         "UPDATE Config SET GiorniGriglia = 99999999, Width = 'largo', Top = 250");
+    RecordingMessageSink messages;
+    ConfigRecord r;
+    ConfigStore::load(r);
+    // One message for the file: its settings named, with their causes, each left at its default.
+    QCOMPARE(messages.requests().size(), 1);
+    const QString text = messages.texts().first();
+    QVERIFY2(text.startsWith("Errore nel caricamento configurazione, hai installato correttamente "
+                             "tutti i file?\n13Tipo non corrispondente"),
+             qPrintable(text));
+    QVERIFY2(text.contains("Impostazioni non valide in " + folder.filePath("database/config.cfg")
+                           + ", lasciate al valore predefinito: Width (13 Tipo non "
+                             "corrispondente), GiorniGriglia (6 Overflow)"),
+             qPrintable(text));
+    QCOMPARE(r.GiorniGriglia, ConfigRecord().GiorniGriglia);
+    QCOMPARE(r.Width, ConfigRecord().Width);
+    QCOMPARE(r.Top, 250);
+}
+
 void TestConfigStore::missingFirstFileOneMessage()
 {
     TestProgramFolder folder;
@@ -154,6 +178,8 @@ void TestConfigStore::missingFirstFileOneMessage()
     ConfigStore::load(r);
     QCOMPARE(messages.requests().size(), 1);
     QVERIFY(messages.texts().first().contains("3024"));
+    QVERIFY(messages.texts().first().contains("Il file non esiste: "
+                                              + folder.filePath("database/config.cfg")));
     QVERIFY(!QFile::exists(folder.filePath("database/config.cfg")));
     QCOMPARE(r.Width, 0);
     QCOMPARE(r.language, QStringLiteral("Italiano.ini")); // the second file still loads

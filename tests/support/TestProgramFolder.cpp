@@ -1,5 +1,6 @@
 #include "TestProgramFolder.h"
 
+#include "app/DatabaseRefusals.h"
 #include "app/Global.h"
 #include "app/Schema.h"
 #include "platform/AppPaths.h"
@@ -18,6 +19,7 @@ TestProgramFolder::TestProgramFolder(Rows rows)
         return;
     Global::reset();
     ProcessEnd::reset();
+    DatabaseRefusals::clear();
     if (!AppPaths::createProgramFolders(m_dir.path()))
         return;
     QDir(m_dir.path()).mkpath(QStringLiteral("settings"));
@@ -39,6 +41,7 @@ TestProgramFolder::~TestProgramFolder()
 {
     WindowRegistry::unloadAll();
     Database::closeAll();
+    DatabaseRefusals::clear();
     Global::reset();
     ProcessEnd::reset();
     AppPaths::setProgramFolder(QString());
