@@ -97,13 +97,53 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 }
 
 QString fileOf(sqlite3 *handle);
+DbError checkHeader(const QString &path, qint64 size);
 
-/** A damaged file, or one that is not a database, found by a statement: refused from now on. */
+bool damageCode(int rc)
+{
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+/**
+ * Whether a file that an operation found damaged is damaged indeed, looked at again on a
+ * connection of its own: while another process checkpoints the same file, a reader can be told
+ * "not a database" for a moment, and such a file must not be refused for the rest of the run.
+ */
+bool damageConfirmed(const QString &file)
+{
+    if (checkHeader(file, QFileInfo(file).size()).isError())
+        return true;
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bool damaged = damageCode(rc);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 3000);
+        sqlite3_stmt *stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+                damaged = !text || qstrcmp(text, "ok") != 0;
+            } else {
+                damaged = damageCode(rc);
+            }
+        } else {
+            damaged = damageCode(rc);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return damaged;
+}
+
+/** A damaged file, or one that is not a database, found by a statement: refused from now on,
+ *  once a second look confirms it. */
 const DbError &noteDamage(sqlite3 *handle, const DbError &error)
 {
     if (error.cause == DbError::Cause::Damaged || error.cause == DbError::Cause::NotADatabase) {
         const QString file = fileOf(handle);
-        if (!file.isEmpty())
+        if (!file.isEmpty() && damageConfirmed(file))
             DatabaseRefusals::refuse(file, error);
     }
     return error;
@@ -353,8 +393,12 @@ std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, 
             return db;
         QSqlDatabase::removeDatabase(name);
     }
-    // Only for a new connection: an open one is asked for again and again.
-    if (const DbError bad = checkHeader(canonical, info.size()); bad.isError()) {
+    // Only for a new connection to one of the program's files (an open one is asked for again
+    // and again; another program's catalogue may begin as an empty file, which SQLite makes a
+    // database).
+    if (const DbError bad = mode == Mode::ForeignReadWrite ? DbError()
+                                                           : checkHeader(canonical, info.size());
+        bad.isError()) {
         if (error)
             *error = bad;
         return std::nullopt;
@@ -393,8 +437,9 @@ std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, 
             return db;
         }
         db.close();
-        if (failure.cause == DbError::Cause::Damaged
-            || failure.cause == DbError::Cause::NotADatabase)
+        if ((failure.cause == DbError::Cause::Damaged
+             || failure.cause == DbError::Cause::NotADatabase)
+            && damageConfirmed(canonical))
             DatabaseRefusals::refuse(canonical, failure);
         if (error)
             *error = failure;

@@ -70,24 +70,26 @@ DbError checkFile(DbFile file)
     if (const auto why = DatabaseRefusals::refusal(path))
         return *why;
     DbError error;
-    // Its own read-only connection: the check writes nothing, not even the journal mode.
-    const auto db = Database::open(path, &error, Database::Mode::ReadOnly);
-    if (!db)
-        return error;
     QStringList missing;
-    QSqlQuery query(*db);
-    query.setForwardOnly(true);
-    for (const QString &table : tablesOf(file)) {
-        if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                       "name = '%1' COLLATE NOCASE")
-                            .arg(table))) {
-            error = Database::errorFrom(query.lastError());
-            break;
+    {
+        // Its own read-only connection: the check writes nothing, not even the journal mode.
+        const auto db = Database::open(path, &error, Database::Mode::ReadOnly);
+        if (!db)
+            return error;
+        QSqlQuery query(*db);
+        query.setForwardOnly(true);
+        for (const QString &table : tablesOf(file)) {
+            if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                           "AND name = '%1' COLLATE NOCASE")
+                                .arg(table))) {
+                error = Database::errorFrom(query.lastError());
+                break;
+            }
+            if (!query.next())
+                missing << table;
         }
-        if (!query.next())
-            missing << table;
     }
-    query.finish();
+    // Closed only once nothing of it is held any more.
     Database::close(path, Database::Mode::ReadOnly);
     if (!error.isError() && !missing.isEmpty())
         error = {3078,
@@ -118,24 +120,25 @@ DbError quickCheck(DbFile file)
 {
     const QString path = Database::path(file);
     DbError error;
-    const auto db = Database::open(path, &error, Database::Mode::ReadOnly);
-    if (!db)
-        return error;
-    QSqlQuery query(*db);
-    query.setForwardOnly(true);
-    QStringList findings;
-    if (!query.exec(QStringLiteral("PRAGMA quick_check(20)"))) {
-        error = Database::errorFrom(query.lastError());
-    } else {
-        while (query.next())
-            findings << query.value(0).toString();
-        if (findings != QStringList{QStringLiteral("ok")})
-            error = {3343,
-                     QStringLiteral("Il controllo del database ha trovato errori: %1")
-                         .arg(findings.join(QStringLiteral("; "))),
-                     DbError::Cause::Damaged};
+    {
+        const auto db = Database::open(path, &error, Database::Mode::ReadOnly);
+        if (!db)
+            return error;
+        QSqlQuery query(*db);
+        query.setForwardOnly(true);
+        QStringList findings;
+        if (!query.exec(QStringLiteral("PRAGMA quick_check(20)"))) {
+            error = Database::errorFrom(query.lastError());
+        } else {
+            while (query.next())
+                findings << query.value(0).toString();
+            if (findings != QStringList{QStringLiteral("ok")})
+                error = {3343,
+                         QStringLiteral("Il controllo del database ha trovato errori: %1")
+                             .arg(findings.join(QStringLiteral("; "))),
+                         DbError::Cause::Damaged};
+        }
     }
-    query.finish();
     Database::close(path, Database::Mode::ReadOnly);
     if (error.isDamagedFile())
         DatabaseRefusals::refuse(path, error);
