@@ -1,5 +1,6 @@
 #include "cards/CardPage.h"
 
+#include "cards/ClickDecoder.h"
 #include "cards/HtmlText.h"
 #include "platform/Win1252.h"
 
@@ -110,8 +111,9 @@ void CardPage::fill(const Compiled &part, const QString *values, QString &out)
 
 QString CardPage::elementId(const CardRecord &record)
 {
-    return u'\'' + record.data + u'#' + HtmlText::escape(record.palinsesto) + u'#'
-           + HtmlText::escape(record.numerazione) + u'\'';
+    return u'\'' + HtmlText::escape(ClickDecoder::encodePart(record.data)) + u'#'
+           + HtmlText::escape(ClickDecoder::encodePart(record.palinsesto)) + u'#'
+           + HtmlText::escape(ClickDecoder::encodePart(record.numerazione)) + u'\'';
 }
 
 void CardPage::recordValues(const CardRecord &r, const std::bitset<SlotCount> &used,

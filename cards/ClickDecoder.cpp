@@ -15,10 +15,47 @@ Result decode(const QString &id)
         return result;
     }
     result.outcome = Outcome::OpenCardAndFollow;
-    result.key.data = id.left(p1);
-    result.key.palinsesto = id.mid(p1 + 1, p2 - p1 - 1);
-    result.key.numerazione = id.mid(p2 + 1);
+    const QStringView view(id);
+    result.key.data = decodePart(view.left(p1));
+    result.key.palinsesto = decodePart(view.sliced(p1 + 1, p2 - p1 - 1));
+    result.key.numerazione = decodePart(view.sliced(p2 + 1));
     return result;
+}
+
+QString encodePart(QStringView part)
+{
+    QString out;
+    out.reserve(part.size());
+    for (const QChar c : part) {
+        if (c == u'%')
+            out += u"%25";
+        else if (c == u'#')
+            out += u"%23";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString decodePart(QStringView part)
+{
+    if (!part.contains(u'%'))
+        return part.toString();
+    QString out;
+    out.reserve(part.size());
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const QStringView rest = part.sliced(i);
+        if (rest.startsWith(u"%23")) {
+            out += u'#';
+            i += 2;
+        } else if (rest.startsWith(u"%25")) {
+            out += u'%';
+            i += 2;
+        } else {
+            out += part[i];
+        }
+    }
+    return out;
 }
 
 } // namespace ClickDecoder
