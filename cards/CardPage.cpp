@@ -111,9 +111,8 @@ void CardPage::fill(const Compiled &part, const QString *values, QString &out)
 
 QString CardPage::elementId(const CardRecord &record)
 {
-    return u'\'' + HtmlText::escape(ClickDecoder::encodePart(record.data)) + u'#'
-           + HtmlText::escape(ClickDecoder::encodePart(record.palinsesto)) + u'#'
-           + HtmlText::escape(ClickDecoder::encodePart(record.numerazione)) + u'\'';
+    return u'\'' + record.data + u'#' + HtmlText::escape(ClickDecoder::encodeChannel(record.palinsesto))
+           + u'#' + HtmlText::escape(record.numerazione) + u'\'';
 }
 
 void CardPage::recordValues(const CardRecord &r, const std::bitset<SlotCount> &used,

@@ -15,18 +15,17 @@ Result decode(const QString &id)
         return result;
     }
     result.outcome = Outcome::OpenCardAndFollow;
-    const QStringView view(id);
-    result.key.data = decodePart(view.left(p1));
-    result.key.palinsesto = decodePart(view.sliced(p1 + 1, p2 - p1 - 1));
-    result.key.numerazione = decodePart(view.sliced(p2 + 1));
+    result.key.data = id.left(p1);
+    result.key.palinsesto = decodeChannel(QStringView(id).sliced(p1 + 1, p2 - p1 - 1));
+    result.key.numerazione = id.mid(p2 + 1);
     return result;
 }
 
-QString encodePart(QStringView part)
+QString encodeChannel(QStringView channel)
 {
     QString out;
-    out.reserve(part.size());
-    for (const QChar c : part) {
+    out.reserve(channel.size());
+    for (const QChar c : channel) {
         if (c == u'%')
             out += u"%25";
         else if (c == u'#')
@@ -37,14 +36,14 @@ QString encodePart(QStringView part)
     return out;
 }
 
-QString decodePart(QStringView part)
+QString decodeChannel(QStringView channel)
 {
-    if (!part.contains(u'%'))
-        return part.toString();
+    if (!channel.contains(u'%'))
+        return channel.toString();
     QString out;
-    out.reserve(part.size());
-    for (qsizetype i = 0; i < part.size(); ++i) {
-        const QStringView rest = part.sliced(i);
+    out.reserve(channel.size());
+    for (qsizetype i = 0; i < channel.size(); ++i) {
+        const QStringView rest = channel.sliced(i);
         if (rest.startsWith(u"%23")) {
             out += u'#';
             i += 2;
@@ -52,7 +51,7 @@ QString decodePart(QStringView part)
             out += u'%';
             i += 2;
         } else {
-            out += part[i];
+            out += channel[i];
         }
     }
     return out;

@@ -9,9 +9,11 @@
  * programme's id (day key, "#", channel, "#", position) opens the programme card and the link is
  * followed; a link without id is only followed; any other id cancels the click.
  *
- * The pages write each part of the id through encodePart(), so that a channel named with "#"
- * ("Rai #4") does not split where it should not; decode() takes the parts back. An id written
- * before, with its parts as they are, decodes as it always did unless a part holds "%23" or "%25".
+ * The pages write the channel through encodeChannel(), so that a channel named with "#"
+ * ("Rai #4") does not split the id where it should not; decode() takes it back. The day key holds
+ * no "#", and the position takes every character after the second "#", so both go as they are.
+ * An id written before, with the channel as it is, decodes as it always did unless the channel
+ * holds "%23" or "%25".
  */
 namespace ClickDecoder {
 
@@ -27,15 +29,15 @@ struct Result
     ProgrammeKey key;
 };
 
-/** Splits the id at its first two "#": the day key before the first, the channel between, the
- *  position after the second (further "#" included), each taken back through decodePart().
+/** Splits the id at its first two "#": the day key before the first, the channel between (taken
+ *  back through decodeChannel()), the position after the second (further "#" included).
  *  Nothing is checked beyond that. */
 Result decode(const QString &id);
 
-/** A part of a programme's id as the pages write it: "%" as "%25" and "#" as "%23", everything
- *  else as it is (the page escapes the id as HTML besides). */
-QString encodePart(QStringView part);
-/** encodePart() undone: "%23" is "#" and "%25" is "%"; any other "%" stays. */
-QString decodePart(QStringView part);
+/** The channel as a programme's id holds it: "%" as "%25" and "#" as "%23", everything else as
+ *  it is (the page escapes the id as HTML besides). */
+QString encodeChannel(QStringView channel);
+/** encodeChannel() undone: "%23" is "#" and "%25" is "%"; any other "%" stays. */
+QString decodeChannel(QStringView channel);
 
 } // namespace ClickDecoder

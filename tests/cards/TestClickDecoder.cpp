@@ -87,9 +87,8 @@ void TestClickDecoder::anyChannelNameSurvives()
 {
     QFETCH(QString, channel);
     const ProgrammeKey key{QStringLiteral("20260314"), channel, QStringLiteral("12")};
-    const QString id = ClickDecoder::encodePart(key.data) + u'#'
-                       + ClickDecoder::encodePart(key.palinsesto) + u'#'
-                       + ClickDecoder::encodePart(key.numerazione);
+    const QString id = key.data + u'#' + ClickDecoder::encodeChannel(key.palinsesto) + u'#'
+                       + key.numerazione;
     const ClickDecoder::Result result = ClickDecoder::decode(id);
     QCOMPARE(result.outcome, Outcome::OpenCardAndFollow);
     QCOMPARE(result.key, key);

@@ -162,7 +162,7 @@ void TestMyTvPage::referencesShowAsCharacters()
     QVERIFY(result.written);
     QCOMPARE(readPage(result.pagePath),
              QStringLiteral("<!--LINES:1-->Perch\u00e9 &lt;no&gt; &lt;b&gt;x&lt;/b&gt; "
-                            "&amp;bogus;|Rete \u00c8|21:00|'20261230#Rete &amp;Egrave;#1'\r\n"));
+                            "&amp;bogus;|Rete \u00c8|21:00|'20261230#Rete &amp;Egrave;#1'\r\n\r\n"));
 }
 
 void TestMyTvPage::overflowWarnedOncePerPage()

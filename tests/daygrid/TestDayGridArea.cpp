@@ -9,7 +9,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-/** The painted grid alone, over a model built in code: its scroll range and the wheel. */
+/** The painted grid alone, over a model built in code: its scroll range, the wheel and the
+ *  channel tips. */
 class TestDayGridArea : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,8 @@ private slots:
     void rangeEndsWithTheLastBuiltDay();
     void wheelMovesOneStep_data();
     void wheelMovesOneStep();
+    void channelNameTipShowsAsWritten_data();
+    void channelNameTipShowsAsWritten();
 
 private:
     std::unique_ptr<GridModel> m_model;
