@@ -111,8 +111,9 @@ void CardPage::fill(const Compiled &part, const QString *values, QString &out)
 
 QString CardPage::elementId(const CardRecord &record)
 {
-    return u'\'' + record.data + u'#' + HtmlText::escape(ClickDecoder::encodeChannel(record.palinsesto))
-           + u'#' + HtmlText::escape(record.numerazione) + u'\'';
+    return u'\'' + record.data + u'#'
+           + HtmlText::escape(ClickDecoder::encodeChannel(record.palinsesto)) + u'#'
+           + HtmlText::escape(record.numerazione) + u'\'';
 }
 
 void CardPage::recordValues(const CardRecord &r, const std::bitset<SlotCount> &used,

@@ -160,9 +160,10 @@ void TestMyTvPage::referencesShowAsCharacters()
         = build("<!--LINES:1-->_PR_TITLE_DAY_1_1_|_TV_TV_DAY_1_1_|_TV_HOUR_DAY_1_1_|_TV_ID_1_1_",
                 QDate(2026, 12, 30));
     QVERIFY(result.written);
-    QCOMPARE(readPage(result.pagePath),
-             QStringLiteral("<!--LINES:1-->Perch\u00e9 &lt;no&gt; &lt;b&gt;x&lt;/b&gt; "
-                            "&amp;bogus;|Rete \u00c8|21:00|'20261230#Rete &amp;Egrave;#1'\r\n\r\n"));
+    QCOMPARE(
+        readPage(result.pagePath),
+        QStringLiteral("<!--LINES:1-->Perch\u00e9 &lt;no&gt; &lt;b&gt;x&lt;/b&gt; "
+                       "&amp;bogus;|Rete \u00c8|21:00|'20261230#Rete &amp;Egrave;#1'\r\n\r\n"));
 }
 
 void TestMyTvPage::overflowWarnedOncePerPage()
