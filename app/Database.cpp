@@ -97,7 +97,7 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 }
 
 QString fileOf(sqlite3 *handle);
-DbError checkHeader(const QString &path, qint64 size);
+DbError checkNotEmpty(qint64 size);
 
 bool damageCode(int rc)
 {
@@ -111,7 +111,7 @@ bool damageCode(int rc)
  */
 bool damageConfirmed(const QString &file)
 {
-    if (checkHeader(file, QFileInfo(file).size()).isError())
+    if (checkNotEmpty(QFileInfo(file).size()).isError())
         return true;
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -195,20 +195,17 @@ QString fileOf(sqlite3 *handle)
     return name ? QString::fromUtf8(name) : QString();
 }
 
-/** A file that SQLite must not be given: it would make an empty one a database, and read any
- *  other bytes as a damaged one. Only the first 16 bytes are read. */
-DbError checkHeader(const QString &path, qint64 size)
+/**
+ * A file that SQLite must not be given: it would make an empty file a database. Only the size is
+ * looked at, never the bytes: opening and closing the file here while SQLite has it open would
+ * drop every lock SQLite holds on it in this process (POSIX locks belong to the process, and end
+ * with any descriptor of the file), and another process could then remove the write-ahead log
+ * under its feet. Any other bytes that are not a database SQLite refuses itself.
+ */
+DbError checkNotEmpty(qint64 size)
 {
     if (size == 0)
         return {kErrorNotADatabase, QStringLiteral("Il file e' vuoto"), DbError::Cause::Empty};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {kErrorGeneric, file.errorString(), DbError::Cause::CannotOpen};
-    static const QByteArray header("SQLite format 3\0", 16);
-    if (file.read(16) != header)
-        return {kErrorNotADatabase,
-                QStringLiteral("Formato di database non riconosciuto: non e' un database"),
-                DbError::Cause::NotADatabase};
     return {};
 }
 
@@ -397,7 +394,7 @@ std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, 
     // and again; another program's catalogue may begin as an empty file, which SQLite makes a
     // database).
     if (const DbError bad = mode == Mode::ForeignReadWrite ? DbError()
-                                                           : checkHeader(canonical, info.size());
+                                                           : checkNotEmpty(info.size());
         bad.isError()) {
         if (error)
             *error = bad;
