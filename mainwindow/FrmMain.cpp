@@ -330,6 +330,10 @@ void FrmMain::MDIForm_Load()
     if (!Global::Config.PopUp)
         m_tool.popup->setChecked(false);
 
+    // The view menu's marks start as the panels stand once the first view took its room.
+    m_menu_visu[0]->setChecked(!Picture2->isHidden());
+    m_menu_visu[1]->setChecked(!Picture3->isHidden());
+
     Global::AvvioInCorso = false;
     WindowRegistry::unload<FrmInizio>();
 }

@@ -172,6 +172,8 @@ private slots:
     void hoverButtonKeepsItsChoice();
     void raisedIconIsKeptPerIcon();
     void panelMenuToggles();
+    void panelMarksAtStart_data();
+    void panelMarksAtStart();
     void configureIconPopsUpItsMenu();
     void iconsTriggerTheirActions();
 
@@ -1476,6 +1478,31 @@ void TestFrmMain::panelMenuToggles()
     QVERIFY(!w->Picture2->isHidden());
     QVERIFY(navBar->isChecked());
     QCOMPARE(Global::Config.NavBar, true);
+}
+
+void TestFrmMain::panelMarksAtStart_data()
+{
+    QTest::addColumn<bool>("griglia");
+    QTest::addRow("day card first") << false;
+    QTest::addRow("grid first") << true;
+}
+
+void TestFrmMain::panelMarksAtStart()
+{
+    // The marks of the view menu say how the panels stand when the window comes up, and the
+    // first "Lista TV" turns the tree panel over.
+    QFETCH(bool, griglia);
+    Global::Config.griglia = griglia;
+    FrmMain *w = startWindow();
+    QAction *lista = w->findChild<QAction *>("m_menu_visu(1)");
+    QAction *navBar = w->findChild<QAction *>("m_menu_visu(0)");
+    QCOMPARE(w->Picture3->isHidden(), griglia);
+    QCOMPARE(lista->isChecked(), !griglia);
+    QVERIFY(!w->Picture2->isHidden());
+    QVERIFY(navBar->isChecked());
+    lista->trigger();
+    QCOMPARE(w->Picture3->isHidden(), !griglia);
+    QCOMPARE(lista->isChecked(), griglia);
 }
 
 void TestFrmMain::configureIconPopsUpItsMenu()
