@@ -184,7 +184,11 @@ void FrmMain::buildMenus()
 void FrmMain::buildToolbars()
 {
     Toolbar2 = makeToolBar(QStringLiteral("Toolbar2"), this);
-    m_tool.stampa = toolButton(Toolbar2, QStringLiteral("Stampa   "), QStringLiteral("stampa"));
+    // The main window has no page of its own to print: the cards print theirs.
+    m_tool.stampa = toolButton(Toolbar2, QStringLiteral("Stampa   "), QStringLiteral("stampa"),
+                               QStringLiteral("Non disponibile qui: per stampare apri una scheda "
+                                              "e usa il suo pulsante Stampa"));
+    m_tool.stampa->setEnabled(false);
     Toolbar2->addSeparator();
     m_tool.lista = toolButton(Toolbar2, QStringLiteral("Lista       "), QStringLiteral("lista"),
                               QStringLiteral("Visualizza i programmi giornalieri del palinsesto"));

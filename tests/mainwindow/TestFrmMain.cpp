@@ -1184,6 +1184,14 @@ void TestFrmMain::menusAndToolbars()
                                                     "|", "report", "|", "traytv"}));
     QCOMPARE(keys(m_window->Toolbar1), QStringList{"manager"});
     QVERIFY(toolbarButton(m_window->Toolbar3, 4)->isCheckable());
+    // "Stampa" has no command: it shows so, and its tooltip says where printing is.
+    for (QToolBar *bar : {m_window->Toolbar1, m_window->Toolbar2, m_window->Toolbar3}) {
+        for (QAction *a : bar->actions()) {
+            const bool dead = a->property("key").toString() == QStringLiteral("stampa");
+            QVERIFY2(a->isEnabled() == !dead, qPrintable(a->property("key").toString()));
+        }
+    }
+    QVERIFY(action("stampa")->toolTip().contains(QStringLiteral("scheda")));
     QVERIFY(!m_window->DTPicker1->isVisibleTo(m_window));
     for (QToolBar *bar : {m_window->Toolbar2, m_window->Toolbar3}) {
         for (QAction *a : bar->actions())
