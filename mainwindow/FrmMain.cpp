@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -858,6 +859,12 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
             Picture3_Resize();
         else if (watched == Picture4)
             Picture4_Resize();
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        // The navigation bar's scrolling frame comes and goes with it.
+        if (watched == Picture2 && NavScroll)
+            NavScroll->setVisible(event->type() == QEvent::ShowToParent);
         break;
     case QEvent::MouseMove: {
         // The captions under the icons take the pointer's moves: they neither raise nor lower.
