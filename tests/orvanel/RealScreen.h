@@ -175,14 +175,7 @@ public:
     /** Waits until `done` holds, handling events meanwhile; false after `ms`. */
     template<typename F> static bool waitFor(F done, int ms = 20000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > ms)
-                return false;
-            QTest::qWait(50);
-        }
-        return true;
+        return QTest::qWaitFor(done, ms);
     }
 
     /** Turns the mouse wheel one notch towards the end, with the pointer at a point of the
