@@ -128,8 +128,7 @@ void FormWindow::fitIntoArea()
     // The area has its size only once the main window has shown (the start-up opens the first
     // view before): the fit waits for it.
     if (!area->isVisible()) {
-        if (!area->findChild<QObject *>(QStringLiteral("FitWhenShown"),
-                                        Qt::FindDirectChildrenOnly))
+        if (!area->findChild<QObject *>(QStringLiteral("FitWhenShown"), Qt::FindDirectChildrenOnly))
             new FitWhenShown(area);
         return;
     }
@@ -145,7 +144,6 @@ void FormWindow::fitIntoArea()
     else if (at != frame->pos())
         frame->move(at);
 }
-
 
 void FormWindow::bringToFront()
 {

@@ -1,7 +1,7 @@
 #include "platform/ui/WindowPlacement.h"
 
-#include <QEvent>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
@@ -134,8 +134,8 @@ QPoint fitInto(QWidget *window, const QRect &area, const QMargins &frame, bool c
     const QSize room = area.size().shrunkBy(frame);
     // The least size the window allows: its own, or its layout's until that has made it its own.
     QSize least = window->minimumSize();
-    if (const QLayout *layout = window->layout(); layout && layout->sizeConstraint()
-                                                                  == QLayout::SetDefaultConstraint)
+    if (const QLayout *layout = window->layout();
+        layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint)
         least = least.expandedTo(layout->totalMinimumSize());
     if (least.width() > room.width() || least.height() > room.height())
         window->setMinimumSize(least.boundedTo(room));

@@ -558,7 +558,8 @@ void TestCardWindows::deadButtonsLookDead()
                           || (action->objectName() == QStringLiteral("help") && !helpLive);
         QVERIFY2(action->isEnabled() == !dead, qPrintable(action->objectName()));
         if (dead)
-            QVERIFY2(action->toolTip().contains(QStringLiteral("usa")), qPrintable(action->toolTip()));
+            QVERIFY2(action->toolTip().contains(QStringLiteral("usa")),
+                     qPrintable(action->toolTip()));
     }
 }
 

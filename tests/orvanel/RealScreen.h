@@ -130,8 +130,8 @@ public:
     /** The screen's free area as the window manager gives it, in the screen's pixels. */
     static QRect workArea()
     {
-        const QStringList values = numbers(
-            run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}));
+        const QStringList values = numbers(run(
+            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}));
         return values.size() >= 4 ? QRect(values[0].toInt(), values[1].toInt(), values[2].toInt(),
                                           values[3].toInt())
                                   : QRect();
@@ -145,14 +145,18 @@ public:
         const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
         const auto field = [&info](const char *name) {
             const qsizetype at = info.indexOf(QLatin1String(name));
-            return at < 0 ? 0 : info.mid(at + qsizetype(qstrlen(name))).section(u'\n', 0, 0)
-                                    .trimmed().toInt();
+            return at < 0 ? 0
+                          : info.mid(at + qsizetype(qstrlen(name)))
+                                .section(u'\n', 0, 0)
+                                .trimmed()
+                                .toInt();
         };
         const QRect client(field("Absolute upper-left X:"), field("Absolute upper-left Y:"),
                            field("Width:"), field("Height:"));
         // left, right, top, bottom
-        const QStringList extents = numbers(
-            run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+        const QStringList extents
+            = numbers(run(QStringLiteral("xprop"),
+                          {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
         if (extents.size() < 4)
             return client;
         return client.adjusted(-extents[0].toInt(), -extents[2].toInt(), extents[1].toInt(),

@@ -22,8 +22,8 @@
 #include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/Clock.h"
-#include "platform/ui/ClickableLabel.h"
 #include "platform/UserSettings.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
@@ -454,12 +454,12 @@ void TestRealScreen::sideBarWithinReach()
     for (const int index : order) {
         const QWidget *icon = main->ImgIcone[size_t(index)];
         const QLabel *caption = main->LabIcone[size_t(index)];
-        for (int notch = 0; notch < 40 && !(wholeInSight(icon) && wholeInSight(caption));
-             ++notch) {
+        for (int notch = 0; notch < 40 && !(wholeInSight(icon) && wholeInSight(caption)); ++notch) {
             // The wheel over the bar's lower end, where the icons are.
             const QRect shown = main->Picture2->visibleRegion().boundingRect();
-            RealScreen::wheelDown(onScreen(
-                main->Picture2, QPoint(shown.center().x() + shown.width() / 3, shown.bottom() - 8)));
+            RealScreen::wheelDown(
+                onScreen(main->Picture2,
+                         QPoint(shown.center().x() + shown.width() / 3, shown.bottom() - 8)));
             QTest::qWait(100);
         }
         QVERIFY2(wholeInSight(icon) && wholeInSight(caption),

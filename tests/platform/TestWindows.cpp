@@ -393,8 +393,8 @@ void TestWindows::fittedIntoArea_data()
     // An area of 800 x 600 at (100, 50), a frame of 1 at the sides and the bottom, 20 on top.
     QTest::addRow("fits, centred") << QSize(400, 300) << QSize(100, 100) << QPoint(0, 0) << true
                                    << QSize(400, 300) << QPoint(299, 189);
-    QTest::addRow("fits, stays") << QSize(400, 300) << QSize(100, 100) << QPoint(150, 80)
-                                 << false << QSize(400, 300) << QPoint(150, 80);
+    QTest::addRow("fits, stays") << QSize(400, 300) << QSize(100, 100) << QPoint(150, 80) << false
+                                 << QSize(400, 300) << QPoint(150, 80);
     QTest::addRow("fits, back inside") << QSize(400, 300) << QSize(100, 100) << QPoint(700, -40)
                                        << false << QSize(400, 300) << QPoint(498, 50);
     QTest::addRow("larger than the area") << QSize(930, 600) << QSize(100, 100) << QPoint(0, 0)
