@@ -129,6 +129,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
     m_stopRequested = false;
     m_end = End::Completed;
     m_newDays = 0;
+    m_storeFailed = false;
     Acquisition::BytesFile = 0;
     Acquisition::BytesTotali = 0;
     Acquisition::InizioDownload = Clock::now();
@@ -231,6 +232,31 @@ bool Acquisition::fetchWithRetry(UrlFetch &fetch, const QString &url, const QStr
     return false;
 }
 
+QString DownloadCycle::storeFailureMessage(const QString &channel, const QString &day,
+                                          const DbError &error)
+{
+    const QDate date = QDate::fromString(day, QStringLiteral("yyyyMMdd"));
+    return QStringLiteral("Impossibile salvare i programmi di %1 del %2.\n\n%3\n\nI programmi "
+                          "gia' salvati restano com'erano; libera spazio o correggi il file, poi "
+                          "ripeti il download.")
+        .arg(channel.trimmed(),
+             date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : day,
+             error.causeText(Database::path(DbFile::Programmi)));
+}
+
+void DownloadCycle::storeFailed(const QString &channel, const QString &day, const DbError &error)
+{
+    // The days after it would fail the same way: the walk ends with this channel.
+    Acquisition::InterrompiCiclo = true;
+    failWalk();
+    if (std::exchange(m_storeFailed, true))
+        return;
+    const QString text = storeFailureMessage(channel, day, error);
+    qCWarning(lcAcquisition).noquote()
+        << QStringLiteral("scaricamento: %1 %2 non salvato: %3").arg(channel, day, error.text());
+    msgBox(text, MsgButtons::Ok, {}, MsgIcon::Critical);
+}
+
 void DownloadCycle::failWalk()
 {
     // A stop before the failure tells how the walk ended.
@@ -316,12 +342,17 @@ void DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QSt
     Acquisition::FileScript = fileScript;
     Acquisition::PalinsestoImport = channel;
     Acquisition::GiornoImport = day;
-    m_hooks.runScriptDay({day, channel, fileScript, &m_fetch, &m_record});
+    DbError storeError;
+    m_hooks.runScriptDay({day, channel, fileScript, &m_fetch, &m_record, &storeError});
+    if (storeError.isError())
+        storeFailed(channel, day, storeError);
 }
 
 DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, const DayToStore &job)
 {
     DayStored done;
+    done.channel = job.channel;
+    done.day = job.day;
     QFile file(job.copy);
     if (!file.open(QIODevice::ReadOnly)) {
         Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE: %1: %2")
@@ -347,6 +378,7 @@ DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, co
     if (!days.store(job.day.toInt(), next, job.replace, &stored, &error)) {
         Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3")
                                            .arg(job.channel, job.day, error.text()));
+        done.storeError = error;
     } else {
         done.newDay = job.missing && stored.stored > 0;
         if (stored.refused > 0 || stored.badValues > 0)
@@ -363,6 +395,8 @@ DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, co
 
 void DownloadCycle::absorb(const DayStored &stored)
 {
+    if (stored.storeError.isError())
+        storeFailed(stored.channel, stored.day, stored.storeError);
     if (stored.endsDays)
         Acquisition::InterrompiCiclo = true;
     if (stored.newDay)
@@ -407,6 +441,13 @@ public:
             return std::none_of(m_jobs.begin(), m_jobs.end(),
                                 [buffer](const Job &job) { return job.buffer == buffer; });
         });
+    }
+
+    /** How the days stored since the last call went, in order; waits for nothing. */
+    std::vector<DayStored> takeResults()
+    {
+        std::lock_guard lock(m_lock);
+        return std::exchange(m_results, {});
     }
 
     /** Waits until every day handed over is stored; how each went, in order. */
@@ -524,6 +565,9 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
         if (!m_storer)
             m_storer = std::make_unique<DayStorer>();
         m_storer->add({file, day, channel, current.replace, current.missing}, current.buffer);
+        // A day the listings could not take ends the days at once, not after the channel.
+        for (const DayStored &stored : m_storer->takeResults())
+            absorb(stored);
     }
     finishStoring();
     m_days = nullptr;

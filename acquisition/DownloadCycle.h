@@ -131,6 +131,16 @@ public:
     void SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QString &fileScript,
                            const QString &channel);
 
+    /**
+     * A day whose programmes the listings could not take (a full disk, a file that cannot be
+     * written or is damaged): the walk fails and the message names the file and the cause. Once
+     * per walk: every later day would fail the same way. On the walk's thread.
+     */
+    void storeFailed(const QString &channel, const QString &day, const DbError &error);
+    /** The message of a day the listings could not take. */
+    static QString storeFailureMessage(const QString &channel, const QString &day,
+                                       const DbError &error);
+
     /** The stop button: the three stop flags. Any thread. */
     void stop();
 
@@ -192,6 +202,8 @@ private:
     {
         bool endsDays = false; ///< a line that is not a programme line, or no file to read
         bool newDay = false;   ///< a missing day got programmes
+        QString channel, day;  ///< which day it was
+        DbError storeError;    ///< the listings refused the day: nothing of it was stored
     };
     class DayStorer;
     /** Stores the programmes of a fetched day file; any thread, with its own `days`. */
@@ -212,6 +224,8 @@ private:
     End m_end = End::Completed;
     /** Days of this walk that had no programmes of their channel and got some. */
     int m_newDays = 0;
+    /** A day of this walk could not be stored: said once, the walk failed. */
+    bool m_storeFailed = false;
     /** The programme a page script is assembling. */
     HeadlessScriptRecord m_record;
     /** The listings of the channel whose days are being walked. */

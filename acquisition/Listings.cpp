@@ -156,10 +156,16 @@ bool ChannelDays::store(int day, const RowSource &next, bool replace, StoreResul
             insert.bindInt(10, row.Numerazione);
             insert.bindText(11, m_channel);
             DbError rowError;
-            if (insert.exec(&rowError))
+            if (insert.exec(&rowError)) {
                 ++done.stored;
-            else
+            } else if (rowError.isStorageFailure()) {
+                // The file itself failed (a full disk): the day is stored whole or not at all.
+                if (error)
+                    *error = rowError;
+                return false;
+            } else {
                 ++done.refused;
+            }
         } while (next(&row));
         return true;
     });

@@ -50,6 +50,8 @@ void runScriptDay(const ScriptDay &day)
     host.rows = &rows;
     ScriptsTV::module().setHost(host);
     ScriptRunner().runDay(day.day, day.channel, day.fileScript);
+    if (day.storeError && rows.storeError().isError())
+        *day.storeError = rows.storeError();
     // The host's parts live only as long as this day.
     ScriptsTV::module().setHost({});
 }

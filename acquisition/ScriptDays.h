@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Database.h"
+
 #include <QString>
 
 class ScriptRecord;
@@ -18,6 +20,8 @@ struct ScriptDay
     UrlFetch *fetch = nullptr;
     /** Where the programme is assembled; null: plain values of this day alone. */
     ScriptRecord *record = nullptr;
+    /** Set when the listings could not take the day's programmes (none of them is kept). */
+    DbError *storeError = nullptr;
 };
 
 /**

@@ -69,6 +69,8 @@ void ProgrammiWriter::endRun()
     auto db = Database::open(DbFile::Programmi, &error);
     if (!db) {
         Status::error(3, error.text(), QStringLiteral("#SAVEDATA#"));
+        if (!m_storeError.isError())
+            m_storeError = error;
         return;
     }
     // Marked and Promemoria stay NULL: the row is not marked.
@@ -91,15 +93,23 @@ void ProgrammiWriter::endRun()
             insert.bindInt(8, row.Numerazione);
             insert.bindText(9, row.Palinsesto);
             DbError rowError;
-            if (insert.exec(&rowError))
+            if (insert.exec(&rowError)) {
                 ++m_written;
-            else
+            } else if (rowError.isStorageFailure()) {
+                // The file itself failed: the day is kept whole or not at all.
+                error = rowError;
+                return false;
+            } else {
                 Status::error(3, rowError.text(), QStringLiteral("#SAVEDATA#"));
+            }
         }
         return true;
     });
     if (!ok) {
         m_written = 0;
         Status::error(3, error.text(), QStringLiteral("#SAVEDATA#"));
+        if (!m_storeError.isError())
+            m_storeError = error.isError() ? error
+                                           : DbError{3000, QStringLiteral("Errore del database")};
     }
 }

@@ -151,8 +151,12 @@ public:
 
     /** Rows written by the last endRun(). */
     int written() const { return m_written; }
+    /** The first failure of the listings file itself in this writer's runs (a full disk, a
+     *  damaged file); a refused row is not one. */
+    const DbError &storeError() const { return m_storeError; }
 
 private:
     std::vector<ScriptRow> m_rows;
     int m_written = 0;
+    DbError m_storeError;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QStorageInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
@@ -92,8 +93,9 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 /** The connection's last SQLite error. */
 DbError sqliteError(sqlite3 *handle)
 {
-    return {kErrorGeneric,
-            QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle)))};
+    return DbError::fromSqlite(
+        sqlite3_extended_errcode(handle),
+        QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle))));
 }
 
 DbError notOpen()
@@ -113,19 +115,111 @@ QString DbError::text() const
     return QString::number(number) + u' ' + description;
 }
 
+DbError DbError::fromSqlite(int code, const QString &message)
+{
+    QString text = message;
+    Cause cause = Cause::Other;
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        cause = Cause::DiskFull;
+        break;
+    case SQLITE_IOERR:
+        cause = Cause::DiskIo;
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        cause = Cause::ReadOnly;
+        break;
+    case SQLITE_CANTOPEN:
+        cause = Cause::CannotOpen;
+        break;
+    case SQLITE_NOTADB:
+        cause = Cause::NotADatabase;
+        break;
+    case SQLITE_CORRUPT:
+        cause = Cause::Damaged;
+        break;
+    default:
+        break;
+    }
+    // Drivers that lose the code still pass SQLite's own words on.
+    if (cause == Cause::Other && text.contains(u"database or disk is full"))
+        cause = Cause::DiskFull;
+    else if (cause == Cause::Other && text.contains(u"not a database"))
+        cause = Cause::NotADatabase;
+    else if (cause == Cause::Other && text.contains(u"malformed"))
+        cause = Cause::Damaged;
+    if (cause == Cause::NotADatabase || cause == Cause::Damaged)
+        return {kErrorNotADatabase,
+                QStringLiteral("Formato di database non riconosciuto: %1").arg(text), cause};
+    return {kErrorGeneric, text.isEmpty() ? QStringLiteral("Errore del database") : text, cause};
+}
+
+namespace {
+
+/** Below this the disk counts as full: SQLite needs a few pages for its journal and its
+ *  shared-memory file, and fails with an I/O error, not "disk full", when it cannot have them. */
+constexpr qint64 kNearlyFull = 64 * 1024;
+
+bool diskNearlyFull(const QString &path)
+{
+    QFileInfo info(path);
+    QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.bytesAvailable() >= 0
+           && storage.bytesAvailable() < kNearlyFull;
+}
+
+} // namespace
+
+QString DbError::causeText(const QString &path) const
+{
+    const QString file = QDir::toNativeSeparators(path);
+    Cause shown = cause;
+    // Without room for its shared-memory file a WAL database cannot even be read or opened.
+    if ((shown == Cause::DiskIo || shown == Cause::CannotOpen) && diskNearlyFull(path))
+        shown = Cause::DiskFull;
+    switch (shown) {
+    case Cause::DiskFull:
+        return QStringLiteral("Spazio su disco esaurito: %1").arg(file);
+    case Cause::DiskIo:
+        return QStringLiteral("Errore di lettura o scrittura del disco: %1").arg(file);
+    case Cause::ReadOnly:
+        return QStringLiteral("Il file o la sua cartella non si possono scrivere: %1").arg(file);
+    case Cause::CannotOpen:
+        return QStringLiteral("Impossibile aprire il file (o la sua cartella non si puo' "
+                              "scrivere): %1")
+            .arg(file);
+    case Cause::Missing:
+        return QStringLiteral("Il file non esiste: %1").arg(file);
+    case Cause::Empty:
+        return QStringLiteral("Il file e' vuoto: %1").arg(file);
+    case Cause::NotADatabase:
+        return QStringLiteral("Il file non e' un database: %1").arg(file);
+    case Cause::Damaged:
+        return QStringLiteral("Il file e' danneggiato: %1").arg(file);
+    case Cause::NoTables:
+        return QStringLiteral("Il file non contiene le tabelle del programma: %1").arg(file);
+    case Cause::Other:
+        break;
+    }
+    return QStringLiteral("%1: %2").arg(description, file);
+}
+
 DbError Database::errorFrom(const QSqlError &error)
 {
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    if (text.contains(u"not a database") || text.contains(u"malformed"))
-        return {kErrorNotADatabase, QStringLiteral("Formato di database non riconosciuto: %1").arg(text)};
-    return {kErrorGeneric, text.isEmpty() ? QStringLiteral("Errore del database") : text};
+    bool numbered = false;
+    const int code = error.nativeErrorCode().toInt(&numbered);
+    return DbError::fromSqlite(numbered ? code : SQLITE_ERROR, text);
 }
 
 DbError Database::missingFile(const QString &path)
 {
-    return {kErrorFileNotFound, QStringLiteral("Impossibile trovare il file '%1'.").arg(path)};
+    return {kErrorFileNotFound, QStringLiteral("Impossibile trovare il file '%1'.").arg(path),
+            DbError::Cause::Missing};
 }
 
 QString Database::fileName(DbFile file)

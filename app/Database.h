@@ -11,12 +11,40 @@
 /** A failure of a database operation: the old engine's error number and a description. */
 struct DbError
 {
+    /** What went wrong underneath, as far as the user can do something about it. */
+    enum class Cause {
+        Other,        ///< a refused statement, a constraint, a programming error
+        DiskFull,     ///< no space left for the file, its journal or its shared memory
+        DiskIo,       ///< the disk failed to read or write
+        ReadOnly,     ///< the file or its folder cannot be written
+        CannotOpen,   ///< the file or a side file of it cannot be opened
+        Missing,      ///< there is no such file
+        Empty,        ///< a file of no bytes
+        NotADatabase, ///< not a database file at all
+        Damaged,      ///< a database file with damaged contents
+        NoTables,     ///< a database without the tables the program needs
+    };
+
     int number = 0;
     QString description;
+    Cause cause = Cause::Other;
 
     bool isError() const { return number != 0; }
     /** "number description", the form of a status-bar error text. */
     QString text() const;
+    /** The file itself or the disk under it failed, not one statement: nothing more can be
+     *  stored there until the user acts. */
+    bool isStorageFailure() const { return cause != Cause::Other; }
+    /** The file is not a whole database of the program: it must not be written again. */
+    bool isDamagedFile() const
+    {
+        return cause == Cause::Missing || cause == Cause::Empty || cause == Cause::NotADatabase
+               || cause == Cause::Damaged || cause == Cause::NoTables;
+    }
+    /** The cause in words, then the file: "Spazio su disco esaurito: /.../Orvanel.cfg". */
+    QString causeText(const QString &path) const;
+    /** From an SQLite result code (primary or extended) and its message. */
+    static DbError fromSqlite(int code, const QString &message);
 };
 
 /** The six database files of the program folder. */

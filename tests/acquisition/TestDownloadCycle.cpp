@@ -8,10 +8,16 @@
 #include "app/ListingsChanges.h"
 #include "platform/StatusSink.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTest>
 
 #include <atomic>
+
+#include <unistd.h>
 
 using namespace ListingsFixture;
 
@@ -97,6 +103,58 @@ void seedDay(const QString &channel, const QDate &day, int rows = 1)
                                {day.toString("yyyyMMdd").toInt(), n, channel}, &error));
 }
 
+
+/**
+ * The program folder's database folder on a small file system of its own (a tmpfs) with only
+ * `freeBytes` left, while it lives. Needs the right to mount: where that is missing it says
+ * so and nothing changes.
+ */
+class FullDatabaseFolder
+{
+public:
+    FullDatabaseFolder(const QString &folder, qint64 freeBytes)
+        : m_folder(folder)
+    {
+        const QString aside = folder + QStringLiteral(".aside");
+        if (geteuid() != 0 || !QDir().rename(folder, aside) || !QDir().mkpath(folder))
+            return;
+        const int rc = QProcess::execute(QStringLiteral("mount"),
+                                         {"-t", "tmpfs", "-o", "size=2m", "tmpfs", folder});
+        if (rc != 0) {
+            QDir(folder).removeRecursively();
+            QDir().rename(aside, folder);
+            return;
+        }
+        m_mounted = true;
+        for (const QString &name : QDir(aside).entryList(QDir::Files))
+            QFile::copy(aside + u'/' + name, folder + u'/' + name);
+        QDir(aside).removeRecursively();
+        QFile filler(folder + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'x');
+        while (QStorageInfo(folder).bytesAvailable() > freeBytes)
+            if (filler.write(block) != block.size() || !filler.flush())
+                break;
+        m_valid = QStorageInfo(folder).bytesAvailable() <= freeBytes;
+    }
+
+    ~FullDatabaseFolder()
+    {
+        Database::closeAll();
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {"-l", m_folder});
+    }
+
+    bool isMounted() const { return m_mounted; }
+    bool isValid() const { return m_valid; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    bool m_valid = false;
+};
+
 } // namespace
 
 class TestDownloadCycle : public QObject
@@ -126,6 +184,9 @@ private slots:
     void errorStatusesFailLikeARefusedConnection_data();
     void errorStatusesFailLikeARefusedConnection();
     void scriptFetchFailsGoesOn();
+    void storeFailureFailsTheWalk_data();
+    void storeFailureFailsTheWalk();
+    void scriptDayStoreFailureFailsTheWalk();
     void unknownChannelIsSkipped();
     void channelNameWithOuterBlanks();
     void stopThroughTheServersHook();
@@ -707,6 +768,96 @@ void TestDownloadCycle::runCountersStartAtZero()
                             + TestHttpServer::htmlPage(404).size();
     QCOMPARE(Acquisition::BytesTotali, expected);
     QCOMPARE(m_view.totalBytes, FetchLabels::kiloBytesText(expected));
+}
+
+void TestDownloadCycle::storeFailureFailsTheWalk_data()
+{
+    QTest::addColumn<bool>("fileSystem"); // a real full file system, else an injected failure
+    QTest::addRow("a full file system") << true;
+    QTest::addRow("a store that fails with a full disk") << false;
+}
+
+void TestDownloadCycle::storeFailureFailsTheWalk()
+{
+    QFETCH(bool, fileSystem);
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    constexpr int kLines = 2000;
+    serveChannel(m_env->server, 1, kToday, 20, kLines);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
+    // Listings stored before.
+    for (int i = 0; i < 3; ++i)
+        seedDay("Uno", kToday.addDays(i));
+    std::optional<FullDatabaseFolder> full;
+    if (fileSystem) {
+        Database::closeAll();
+        full.emplace(m_env->folder.filePath("database"), 200 * 1024);
+        if (!full->isMounted())
+            QSKIP("no tmpfs can be mounted here; the injected failure covers the walk");
+        QVERIFY(full->isValid());
+    } else {
+        // From the sixth day on the listings refuse every row as a full disk would.
+        QVERIFY(Database::exec(m_env->folder.db(DbFile::Programmi),
+                               "CREATE TRIGGER full BEFORE INSERT ON Programmi WHEN NEW.Data >= "
+                                   + kToday.addDays(5).toString("yyyyMMdd")
+                                   + " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); "
+                                     "END",
+                               {}, nullptr));
+    }
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
+    const QStringList messages = m_env->messages.texts();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains("Spazio su disco esaurito: "
+                                       + m_env->folder.filePath("database/Orvanel.cfg")),
+             qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains("Uno"), qPrintable(messages.first()));
+    QCOMPARE(m_env->messages.requests().first().icon, MsgIcon::Critical);
+    // The listings stored before stay whole, and every day is whole or absent.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(programmes("Uno", kToday.addDays(i)), QStringList{"05:00 Vecchio"});
+    int failedFrom = 0;
+    for (int i = 3; i < 20; ++i) {
+        const qsizetype rows = programmes("Uno", kToday.addDays(i)).size();
+        QVERIFY2(rows == 0 || rows == kLines, qPrintable(QString::number(rows)));
+        if (rows == 0 && !failedFrom)
+            failedFrom = i + 1;
+    }
+    QVERIFY(failedFrom > 0);
+    if (!fileSystem)
+        QCOMPARE(failedFrom, 6);
+    // The walk ends with the channel whose day failed.
+    QCOMPARE(requestedChecks(m_env->server), QStringList{"1"});
+    QVERIFY(requestedDays(m_env->server).size() < 17);
+    QCOMPARE(m_calls, QStringList{"post-import"});
+}
+
+void TestDownloadCycle::scriptDayStoreFailureFailsTheWalk()
+{
+    setChannels({{7, "Sette", true, 1}, {2, "Due", true, 2}});
+    m_env->server.setRoute(checksPath(7), "S");
+    m_env->server.setRoute(scriptPath(7), "#WEBQUERY#http://127.0.0.1/\r\n");
+    serveChannel(m_env->server, 2, kToday, 20, 1);
+    m_onScriptDay = [](const Acquisition::ScriptDay &day) {
+        QVERIFY(day.storeError);
+        if (day.day == kToday.addDays(1).toString("yyyyMMdd"))
+            *day.storeError = DbError::fromSqlite(13, "database or disk is full");
+    };
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    // The day after the failed one is not run, and the next channel is not walked.
+    QCOMPARE(m_calls.filter("script").size(), 2);
+    QCOMPARE(requestedChecks(m_env->server), QStringList{"7"});
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
+    QCOMPARE(m_env->messages.texts(),
+             QStringList{DownloadCycle::storeFailureMessage(
+                 "Sette", kToday.addDays(1).toString("yyyyMMdd"),
+                 DbError::fromSqlite(13, "database or disk is full"))});
+    QVERIFY(m_env->messages.texts().first().contains(
+        "Sette del 13/12/2026.\n\nSpazio su disco esaurito: "
+        + m_env->folder.filePath("database/Orvanel.cfg")));
 }
 
 void TestDownloadCycle::endAnnouncesTheListings()
