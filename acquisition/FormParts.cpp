@@ -18,7 +18,10 @@ QRect twipsRect(int left, int top, int width, int height)
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &where)
 {
-    auto *l = new QLabel(caption, parent);
+    auto *l = new QLabel(parent);
+    // Status lines name the server's files: shown as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(caption);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(where);
     return l;

@@ -93,6 +93,7 @@ FrmDownload::FrmDownload()
     StatusBar1->setSizeGripEnabled(false);
     m_panel1 = new QLabel(StatusBar1);
     m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setTextFormat(Qt::PlainText);
     StatusBar1->addWidget(m_panel1, 1);
     column->addWidget(StatusBar1);
 

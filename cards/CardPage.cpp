@@ -1,5 +1,6 @@
 #include "cards/CardPage.h"
 
+#include "cards/ClickDecoder.h"
 #include "cards/HtmlText.h"
 #include "platform/Win1252.h"
 
@@ -110,7 +111,8 @@ void CardPage::fill(const Compiled &part, const QString *values, QString &out)
 
 QString CardPage::elementId(const CardRecord &record)
 {
-    return u'\'' + record.data + u'#' + HtmlText::escape(record.palinsesto) + u'#'
+    return u'\'' + record.data + u'#'
+           + HtmlText::escape(ClickDecoder::encodeChannel(record.palinsesto)) + u'#'
            + HtmlText::escape(record.numerazione) + u'\'';
 }
 

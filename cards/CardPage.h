@@ -62,7 +62,8 @@ public:
     /** text() in Windows-1252. */
     QByteArray bytes() const;
 
-    /** The click id of a programme: the day key, "#", the channel, "#", the position, between
+    /** The click id of a programme: the day key, "#", the channel (encoded for the click
+     *  decoder: a "#" of its own must not split the id), "#", the position, escaped, between
      *  single quotes so that it stands as an unquoted attribute value. */
     static QString elementId(const CardRecord &record);
 

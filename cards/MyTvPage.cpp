@@ -152,13 +152,13 @@ QString MyTvTemplate::fill(const QDate &start, const std::vector<std::vector<Car
             out += row ? CardPage::elementId(*row) : piece.text;
             break;
         case Kind::Hour:
-            out += row ? HtmlText::escape(row->ora) : cleaned ? QString() : piece.text;
+            out += row ? HtmlText::escapeShown(row->ora) : cleaned ? QString() : piece.text;
             break;
         case Kind::Title:
-            out += row ? HtmlText::escape(row->titolo) : cleaned ? QString() : piece.text;
+            out += row ? HtmlText::escapeShown(row->titolo) : cleaned ? QString() : piece.text;
             break;
         case Kind::Channel:
-            out += row ? HtmlText::escape(row->palinsesto) : cleaned ? QString() : piece.text;
+            out += row ? HtmlText::escapeShown(row->palinsesto) : cleaned ? QString() : piece.text;
             break;
         }
     }

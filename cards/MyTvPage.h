@@ -24,7 +24,9 @@ class ProgressReport;
  * programme fills are emptied, except the ids; any other placeholder text stays as it is.
  *
  * The text is cut into literal pieces and placeholders once, so filling it is a single pass and
- * a title that holds placeholder text reaches the page as it is. Values are escaped as HTML text.
+ * a title that holds placeholder text reaches the page as it is. Values are escaped as HTML text;
+ * the character references that the listings carry ("&egrave;") show as their characters, as in
+ * the other card pages.
  */
 class MyTvTemplate
 {

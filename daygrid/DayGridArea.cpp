@@ -4,6 +4,7 @@
 #include "daygrid/GridArt.h"
 #include "daygrid/GridModel.h"
 #include "platform/Twips.h"
+#include "platform/ui/PlainText.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -389,7 +390,7 @@ QString DayGridArea::columnToolTip(const QPoint &pos) const
     if (x >= NumberX && x < NumberX + NumberWidth)
         return QStringLiteral("Telecomando SKY");
     if (x >= LogoX && x < LogoX + LogoWidth)
-        return channel.name;
+        return PlainText::toolTip(channel.name);
     return {};
 }
 

@@ -45,6 +45,8 @@ MainStatusBar::MainStatusBar(QWidget *parent)
         }
         auto *label = new QLabel(frame);
         label->setObjectName(QStringLiteral("Text%1").arg(panel));
+        // Markers and messages may name a channel or a file: shown as written.
+        label->setTextFormat(Qt::PlainText);
         if (panel >= 3)
             label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label, 1);

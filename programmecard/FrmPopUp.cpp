@@ -52,6 +52,8 @@ Label *label(QWidget *parent, const char *name, const QString &text, QRect twips
              QColor colour = QColor(), bool bold = false)
 {
     auto *l = new Label(parent);
+    // The card's texts are listings values or fixed captions: none of them is markup.
+    l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setObjectName(QLatin1StringView(name));
     l->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));

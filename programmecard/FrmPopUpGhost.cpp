@@ -36,6 +36,8 @@ Label *label(QWidget *parent, const char *name, int left, int top, int width, in
 {
     auto *l = new Label(parent);
     l->setObjectName(QLatin1StringView(name));
+    // The card's texts are listings values or fixed captions: none of them is markup.
+    l->setTextFormat(Qt::PlainText);
     l->setGeometry(Twips::rect(left, top, width, height));
     l->setFont(ghostFont());
     QPalette palette = l->palette();

@@ -1,5 +1,7 @@
 #include "app/ui/ElidingLabel.h"
 
+#include "platform/ui/PlainText.h"
+
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPainter>
@@ -89,7 +91,7 @@ bool ElidingLabel::event(QEvent *event)
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         const auto *help = static_cast<QHelpEvent *>(event);
         if (isElided())
-            QToolTip::showText(help->globalPos(), text(), this);
+            QToolTip::showText(help->globalPos(), PlainText::toolTip(text()), this);
         else
             QToolTip::hideText();
         return true;

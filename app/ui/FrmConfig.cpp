@@ -98,12 +98,15 @@ FrmConfig::FrmConfig()
     Command5 = pictureButton(Frame1, "Command5", "tutte", QStringLiteral("Selezionale Tutte"));
     Command4 = pictureButton(Frame1, "Command4", "nessuna", QStringLiteral("De-seleziona Tutte"));
 
+    // The chosen channel's name and description, as the channel table writes them.
     Label3 = control<QLabel>(Frame1, "Label3", QString());
+    Label3->setTextFormat(Qt::PlainText);
     Label3->setFont(bold);
     Image1 = control<QLabel>(Frame1, "Image1", QString());
     Image1->setFixedSize(120, 60);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label8 = control<QLabel>(Frame1, "Label8", QString());
+    Label8->setTextFormat(Qt::PlainText);
     Label8->setWordWrap(true);
     Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label8->setMinimumWidth(200);

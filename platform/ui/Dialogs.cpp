@@ -57,6 +57,8 @@ private:
         // Above the start-up splash, which stays on top of every other window.
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.setWindowTitle(request.title.isEmpty() ? QStringLiteral("Orvanel") : request.title);
+        // Messages carry listings values (a reminder's title, a channel): never markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(request.text);
         switch (request.icon) {
         case MsgIcon::Critical:

@@ -72,6 +72,8 @@ private slots:
     void emptyListingsSayWhatToDo();
     void emptyChooserOnlyWarns();
     void clickOnProgrammeOpensCard();
+    void clickOpensCardOfAnyChannelName_data();
+    void clickOpensCardOfAnyChannelName();
     void linkWithoutIdOnlyScrolls();
     void followLink_data();
     void followLink();
@@ -338,6 +340,34 @@ void TestCardWindows::clickOnProgrammeOpensCard()
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
                       pointOf(browser, QStringLiteral("Palinsesto di")));
     QCOMPARE(m_card->cards.size(), 2);
+}
+
+void TestCardWindows::clickOpensCardOfAnyChannelName_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addRow("#") << "Rai #4";
+    QTest::addRow("&") << "Rai & Co";
+    QTest::addRow("?") << "Chi? TV";
+    QTest::addRow("%") << "100% Musica";
+    QTest::addRow("a reference's text") << "Rete &egrave; %23";
+    QTest::addRow("quotes") << "Canale \"Uno\" d'Italia";
+    QTest::addRow("blanks") << "  Rai   4  ";
+}
+
+void TestCardWindows::clickOpensCardOfAnyChannelName()
+{
+    QFETCH(QString, channel);
+    DbError error;
+    QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi), channel, kDay,
+                                   SampleListings::generalDay(), &error));
+    FrmSchedaHtml *window = showCard(channel);
+    QVERIFY(window);
+    CardBrowser *browser = window->WebBrowser1;
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
+                      pointOf(browser, QStringLiteral("La ragazza del faro")));
+    QCOMPARE(m_card->cards.size(), 1);
+    QCOMPARE(m_card->cards.first(),
+             (ProgrammeKey{QStringLiteral("20260314"), channel, QStringLiteral("16")}));
 }
 
 void TestCardWindows::linkWithoutIdOnlyScrolls()

@@ -48,6 +48,7 @@ private slots:
     void linesMarker_data();
     void linesMarker();
     void pageAcrossYearEnd();
+    void referencesShowAsCharacters();
     void overflowWarnedOncePerPage();
     void rowLimitMessage();
     void emptyChoiceAndMissingTemplate();
@@ -146,6 +147,23 @@ void TestMyTvPage::pageAcrossYearEnd()
                              "TITLE_DAY_32_1_]\r\n\r\n";
     QCOMPARE(readPage(result.pagePath), expected);
     QVERIFY(m_messages->requests().isEmpty());
+}
+
+void TestMyTvPage::referencesShowAsCharacters()
+{
+    // The listings' character references show as the characters they name, as in the other
+    // card pages; markup stays text; the click id keeps the channel as stored.
+    QSqlDatabase db = m_folder->db(DbFile::Programmi);
+    insertMarked(db, 20261230, "21&#58;00", "Perch&eacute; &lt;no&gt; <b>x</b> &bogus;",
+                 "Rete &Egrave;", 1, "1");
+    const MyTvWriter::Result result
+        = build("<!--LINES:1-->_PR_TITLE_DAY_1_1_|_TV_TV_DAY_1_1_|_TV_HOUR_DAY_1_1_|_TV_ID_1_1_",
+                QDate(2026, 12, 30));
+    QVERIFY(result.written);
+    QCOMPARE(
+        readPage(result.pagePath),
+        QStringLiteral("<!--LINES:1-->Perch\u00e9 &lt;no&gt; &lt;b&gt;x&lt;/b&gt; "
+                       "&amp;bogus;|Rete \u00c8|21:00|'20261230#Rete &amp;Egrave;#1'\r\n\r\n"));
 }
 
 void TestMyTvPage::overflowWarnedOncePerPage()

@@ -2,11 +2,15 @@
 #include "daygrid/GridModel.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QWheelEvent>
 
-/** The painted grid alone, over a model built in code: its scroll range and the wheel. */
+/** The painted grid alone, over a model built in code: its scroll range, the wheel and the
+ *  channel tips. */
 class TestDayGridArea : public QObject
 {
     Q_OBJECT
@@ -17,6 +21,8 @@ private slots:
     void rangeEndsWithTheLastBuiltDay();
     void wheelMovesOneStep_data();
     void wheelMovesOneStep();
+    void channelNameTipShowsAsWritten_data();
+    void channelNameTipShowsAsWritten();
 
 private:
     std::unique_ptr<GridModel> m_model;
@@ -106,6 +112,43 @@ void TestDayGridArea::wheelMovesOneStep()
     }
     QCOMPARE(m_area->timeScroll(), 10 + time);
     QCOMPARE(m_area->rowScroll(), 5 + rows);
+}
+
+void TestDayGridArea::channelNameTipShowsAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addRow("ordinary") << "Rai 1";
+    QTest::addRow("bold") << "<b>Rai</b> 1";
+    QTest::addRow("picture") << "<img src='loghitv/1.gif' width=400>";
+    QTest::addRow("reference") << "<i>Rai</i> &amp; Co";
+}
+
+void TestDayGridArea::channelNameTipShowsAsWritten()
+{
+    // The pointer resting on a channel's logo shows the channel's name as written.
+    QFETCH(QString, name);
+    GridModel model(QDate(2026, 12, 11), 1);
+    GridChannel channel;
+    channel.name = name;
+    model.addChannel(channel);
+    model.finish();
+    m_area->setModel(&model);
+    m_area->verticalScrollBar()->setValue(0);
+    QWidget *column = m_area->channelColumn();
+    const QPoint logo = m_area->channelBoxRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, logo, column->mapToGlobal(logo));
+    QCoreApplication::sendEvent(column, &help);
+    const QString tip = QToolTip::text();
+    // Ordinary text is left as it is; anything else shows as the words it is made of.
+    if (!Qt::mightBeRichText(name)) {
+        QCOMPARE(tip, name);
+    } else {
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), name);
+    }
+    QToolTip::hideText();
+    m_area->setModel(m_model.get());
 }
 
 QTEST_MAIN(TestDayGridArea)
