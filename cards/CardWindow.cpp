@@ -129,6 +129,16 @@ void CardWindow::buildControls()
             if (button.key == QStringView(key))
                 connect(a, &QAction::triggered, this, command);
         }
+        // No card window saves its page, and a window without a help topic has no help: the
+        // buttons stay as the user knows them, shown dead.
+        if (button.key == QStringLiteral("save")) {
+            a->setEnabled(false);
+            a->setToolTip(QStringLiteral("Non disponibile: per conservare la scheda usa Stampa"));
+        } else if (button.key == QStringLiteral("help") && !m_setup.helpTopic) {
+            a->setEnabled(false);
+            a->setToolTip(QStringLiteral("Questa scheda non ha una pagina di aiuto: usa l' Help "
+                                         "della finestra principale"));
+        }
     }
     m_body->addWidget(Toolbar1);
 

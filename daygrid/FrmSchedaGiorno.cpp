@@ -77,8 +77,9 @@ private:
     bool m_wasEnabled;
 };
 
-/** A toolbar button: its key (empty: no name), what it shows, and its command (none for the
- *  buttons that only stand there). A button without a caption is a separator. */
+/** A toolbar button: its key (empty: no name), what it shows, and its command. A button without
+ *  a command only stands there: it shows disabled, and its tooltip says why. A button without a
+ *  caption is a separator. */
 struct ToolbarButton
 {
     const char16_t *key;
@@ -89,16 +90,20 @@ struct ToolbarButton
 };
 
 constexpr ToolbarButton kButtons[] = {
-    {u"back", u"Indietro", u"", u"back", nullptr},
-    {u"forward", u"Avanti", u"", u"forward", nullptr},
+    {u"back", u"Indietro", u"Non disponibile nella Griglia: per cambiare giorno usa il calendario",
+     u"back", nullptr},
+    {u"forward", u"Avanti", u"Non disponibile nella Griglia: per cambiare giorno usa il calendario",
+     u"forward", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // separator: the day display stands here
-    {u"save", u"Salva", u"", u"save", nullptr},
+    {u"save", u"Salva", u"Non disponibile nella Griglia: per conservarla usa Stampa", u"save",
+     nullptr},
     {u"print", u"Stampa     ", u"", u"print", &FrmSchedaGiorno::printGrid},
     {u"adesso", u"Adesso   ", u"Salta all' Ora Corrente", u"adesso",
      &FrmSchedaGiorno::METTI_SEGNALIBRO},
     {u"ricostruisci", u"Ricostruisci  ", u"Ricostruisci la griglia", u"ricostruisci",
      &FrmSchedaGiorno::RICARICA_GRIGLIA},
-    {u"", u"Legenda      ", u"", u"legenda", nullptr},
+    {u"", u"Legenda      ", u"La legenda dei colori non è disponibile in questa versione",
+     u"legenda", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
     {u"help", u"Help           ", u"", u"help", &FrmSchedaGiorno::showHelp},
 };
@@ -181,6 +186,8 @@ FrmSchedaGiorno::FrmSchedaGiorno()
         action->setToolTip(QString::fromUtf16(b.toolTip));
         if (b.command)
             connect(action, &QAction::triggered, this, b.command);
+        else
+            action->setEnabled(false);
     }
     layout->addWidget(Toolbar1);
 

@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -329,6 +330,10 @@ void FrmMain::MDIForm_Load()
 
     if (!Global::Config.PopUp)
         m_tool.popup->setChecked(false);
+
+    // The view menu's marks start as the panels stand once the first view took its room.
+    m_menu_visu[0]->setChecked(!Picture2->isHidden());
+    m_menu_visu[1]->setChecked(!Picture3->isHidden());
 
     Global::AvvioInCorso = false;
     WindowRegistry::unload<FrmInizio>();
@@ -854,6 +859,12 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
             Picture3_Resize();
         else if (watched == Picture4)
             Picture4_Resize();
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        // The navigation bar's scrolling frame comes and goes with it.
+        if (watched == Picture2 && NavScroll)
+            NavScroll->setVisible(event->type() == QEvent::ShowToParent);
         break;
     case QEvent::MouseMove: {
         // The captions under the icons take the pointer's moves: they neither raise nor lower.

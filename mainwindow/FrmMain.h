@@ -20,6 +20,7 @@ class QLabel;
 class QListWidget;
 class QMdiArea;
 class QMenu;
+class QScrollArea;
 class QScrollBar;
 class QTimer;
 class QToolBar;
@@ -181,6 +182,9 @@ public:
     QDateEdit *DTPicker1 = nullptr;
     QWidget *Picture1 = nullptr; ///< bottom bar
     QWidget *Picture2 = nullptr; ///< navigation bar
+    /** The navigation bar's frame: it scrolls the bar in a window too short for all of it, and
+     *  shows and hides with it. */
+    QScrollArea *NavScroll = nullptr;
     QWidget *Picture3 = nullptr; ///< channel tree panel
     QWidget *Picture4 = nullptr; ///< channel logo panel, never shown
     QCalendarWidget *MonthView1 = nullptr;

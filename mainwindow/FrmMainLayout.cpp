@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -184,7 +185,11 @@ void FrmMain::buildMenus()
 void FrmMain::buildToolbars()
 {
     Toolbar2 = makeToolBar(QStringLiteral("Toolbar2"), this);
-    m_tool.stampa = toolButton(Toolbar2, QStringLiteral("Stampa   "), QStringLiteral("stampa"));
+    // The main window has no page of its own to print: the cards print theirs.
+    m_tool.stampa = toolButton(Toolbar2, QStringLiteral("Stampa   "), QStringLiteral("stampa"),
+                               QStringLiteral("Non disponibile qui: per stampare apri una scheda "
+                                              "e usa il suo pulsante Stampa"));
+    m_tool.stampa->setEnabled(false);
     Toolbar2->addSeparator();
     m_tool.lista = toolButton(Toolbar2, QStringLiteral("Lista       "), QStringLiteral("lista"),
                               QStringLiteral("Visualizza i programmi giornalieri del palinsesto"));
@@ -366,7 +371,23 @@ QWidget *FrmMain::buildNavigationBar()
         y += rowHeight;
     }
     lblHighlight->lower();
-    return Picture2;
+
+    // A window too short for the whole bar (a small screen, a large scale) scrolls it, so that
+    // every icon stays within reach; the frame widens by its scroll bar while that shows.
+    Picture2->setMinimumHeight(y);
+    NavScroll = new QScrollArea(this);
+    NavScroll->setObjectName(QStringLiteral("NavScroll"));
+    NavScroll->setFrameShape(QFrame::NoFrame);
+    NavScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    NavScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    NavScroll->setWidgetResizable(true);
+    NavScroll->setWidget(Picture2);
+    NavScroll->setFixedWidth(width);
+    QScrollBar *bar = NavScroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, NavScroll, [this, bar, width](int min, int max) {
+        NavScroll->setFixedWidth(width + (max > min ? bar->sizeHint().width() : 0));
+    });
+    return NavScroll;
 }
 
 QWidget *FrmMain::buildTreePanel()

@@ -35,6 +35,18 @@ bool isAnsweredStatus(QNetworkReply::NetworkError error)
     }
 }
 
+/**
+ * The body length the answer announced, or -1. After a redirect Qt can keep the first answer's
+ * length and add the final one's after a comma ("109, 13"); the last one is the body's.
+ */
+qint64 announcedLength(const QNetworkReply *reply)
+{
+    const QByteArray value = reply->rawHeader("Content-Length");
+    bool known = false;
+    const qint64 length = value.mid(value.lastIndexOf(',') + 1).trimmed().toLongLong(&known);
+    return known && length >= 0 ? length : -1;
+}
+
 QNetworkProxy toQt(const std::optional<ProxyAddress> &proxy)
 {
     if (!proxy)
@@ -253,9 +265,7 @@ void Transfer::onMetaDataChanged()
     if (!m_reply || !isRunning())
         return;
     m_stallTimer->start();
-    bool known = false;
-    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    m_total = known ? length : -1;
+    m_total = announcedLength(m_reply);
     // A body announced larger than the limit is not waited for.
     if (m_total > 0 && !withinLimit(m_total))
         return;
@@ -323,8 +333,7 @@ void Transfer::onReplyFinished()
         // Qt can report a connection closed mid-body as a normal end; the part is not the file.
         finish(Outcome::Failed, QStringLiteral("body cut short: %1 of %2 bytes")
                                     .arg(m_received)
-                                    .arg(m_reply->header(QNetworkRequest::ContentLengthHeader)
-                                             .toLongLong()));
+                                    .arg(announcedLength(m_reply)));
     } else if (answered && isFileStatus(m_httpStatus)) {
         finish(Outcome::Completed, {});
     } else if (answered) {
@@ -343,11 +352,9 @@ bool Transfer::bodyCutShort() const
     // The length is read again from the answer that ended: after a redirect the length seen
     // first may be the redirect page's. With a content coding the announced length counts the
     // coded bytes, not the ones read.
-    bool known = false;
-    const qint64 announced
-        = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    const qint64 announced = announcedLength(m_reply);
     const QByteArray coding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
-    return known && announced > 0 && m_received < announced
+    return announced > 0 && m_received < announced
         && (coding.isEmpty() || coding == "identity");
 }
 

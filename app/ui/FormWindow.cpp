@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +35,37 @@ Qt::WindowFlags flagsFor(FormWindow::Placement placement, Qt::WindowFlags flags)
     return placement == FormWindow::Placement::OverMain ? Qt::Dialog | Qt::WindowMinMaxButtonsHint
                                                         : Qt::Window;
 }
+
+/** Fits the child windows into the main window's area once it shows, then goes. */
+class FitWhenShown : public QObject
+{
+public:
+    explicit FitWhenShown(QMdiArea *area)
+        : QObject(area)
+    {
+        setObjectName(QStringLiteral("FitWhenShown"));
+        area->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            // After the area's own placing of the windows that waited for it.
+            QTimer::singleShot(0, this, [this, area = static_cast<QMdiArea *>(watched)] {
+                const QList<QMdiSubWindow *> frames = area->subWindowList();
+                for (QMdiSubWindow *frame : frames) {
+                    if (auto *window = qobject_cast<FormWindow *>(frame->widget());
+                        window && frame->isVisible())
+                        window->fitIntoArea();
+                }
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -73,7 +105,8 @@ void FormWindow::showWindow(bool maximized)
 {
     QWidget *frame = frameWindow();
     // A child frame takes its size from the finished window when it first shows.
-    if (frame != this && !m_shown)
+    const bool first = frame != this && !m_shown;
+    if (first)
         frame->adjustSize();
     m_shown = true;
     if (maximized)
@@ -81,6 +114,35 @@ void FormWindow::showWindow(bool maximized)
     else
         frame->show();
     show();
+    // Once the area has placed it.
+    if (first || maximized)
+        fitIntoArea();
+}
+
+void FormWindow::fitIntoArea()
+{
+    QMdiSubWindow *frame = childFrame();
+    QMdiArea *area = frame ? frame->mdiArea() : nullptr;
+    if (!area)
+        return;
+    // The area has its size only once the main window has shown (the start-up opens the first
+    // view before): the fit waits for it.
+    if (!area->isVisible()) {
+        if (!area->findChild<QObject *>(QStringLiteral("FitWhenShown"), Qt::FindDirectChildrenOnly))
+            new FitWhenShown(area);
+        return;
+    }
+    const QRect room = area->viewport()->rect();
+    // The window first, inside what the frame's title and borders leave: the frame takes its
+    // least size from it.
+    const QMargins decoration(x(), y(), frame->width() - x() - width(),
+                              frame->height() - y() - height());
+    WindowPlacement::fitInto(this, QRect(QPoint(), room.size().shrunkBy(decoration)), {}, false);
+    const QPoint at = WindowPlacement::fitInto(frame, room, {}, false);
+    if (frame->isMaximized())
+        frame->setGeometry(room);
+    else if (at != frame->pos())
+        frame->move(at);
 }
 
 void FormWindow::bringToFront()

@@ -42,8 +42,11 @@ public:
     /** The window's outer frame: its child frame, or the window itself. */
     QWidget *frameWindow();
 
-    /** Shows the window (maximised when asked) where it lives, without bringing it in front. */
+    /** Shows the window (maximised when asked) where it lives, without bringing it in front. A
+     *  child window comes up wholly inside the area, made smaller when the area is. */
     void showWindow(bool maximized = false);
+    /** A child window larger than the area, or partly outside it, made to fit it. */
+    void fitIntoArea();
     /** In front of the other windows, and active. */
     void bringToFront();
     /** Shown and in front; a window of its own comes up centred the first time. */

@@ -283,9 +283,8 @@ void FrmPreferenze::Command1_Click()
 {
     if (FrmBrowserCons *picker = WindowRegistry::get<FrmBrowserCons>()) {
         picker->setWindowTitle(QStringLiteral("Seleziona il tuo Database dell' Reelkeeper"));
-        picker->show();
-        picker->raise();
-        picker->activateWindow();
+        // Placed as the other windows are: shown bare, it came up in the screen's corner.
+        picker->showInFront();
     }
 }
 

@@ -1,7 +1,9 @@
 #include "platform/ui/WindowPlacement.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -9,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace WindowPlacement {
 
@@ -64,18 +67,87 @@ void showInFront(QWidget *window)
             // that, it was centred at a stand-in size and grew off the screen to the lower right.
             if (!window->testAttribute(Qt::WA_Resized))
                 window->adjustSize();
-            const QRect available = screen->availableGeometry();
-            QRect frame = window->frameGeometry();
-            frame.moveCenter(available.center());
-            // Larger than the screen: its title and first controls stay in sight.
-            frame.moveLeft(std::max(frame.left(), available.left()));
-            frame.moveTop(std::max(frame.top(), available.top()));
-            window->move(frame.topLeft());
+            // The frame the window manager adds counts: centred without it, a tall window ran
+            // off the bottom by the height of its title bar.
+            window->move(fitInto(window, screen->availableGeometry(), frameExtent(window), true));
         }
     }
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+namespace {
+
+bool drawsNoFrames()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == u"offscreen" || platform == u"minimal";
+}
+
+QMargins ownFrame(const QWidget *window)
+{
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+/** The frame as the window manager has it, or as it is bound to be. */
+QMargins measuredFrame(const QWidget *window)
+{
+    if (window->isVisible() && !ownFrame(window).isNull())
+        return ownFrame(window);
+    // The window manager frames the program's windows alike; the main window is framed long
+    // before any other opens.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *other : windows) {
+        const Qt::WindowType type = other->windowType();
+        if (other != window && other->isVisible() && (type == Qt::Window || type == Qt::Dialog)
+            && !ownFrame(other).isNull())
+            return ownFrame(other);
+    }
+    // Not framed yet: allow for the title bar and the borders it will get, generously, since
+    // only the window manager knows them.
+    constexpr int kBorder = 8;
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {kBorder, title + kBorder, kBorder, kBorder};
+}
+
+} // namespace
+
+QMargins frameExtent(const QWidget *window)
+{
+    if (drawsNoFrames() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    QMargins frame = measuredFrame(window);
+    // At a scale of 1.5 the screen rounds the window's size and its frame each on its own: a
+    // pixel more keeps the sum inside.
+    const qreal ratio = window->devicePixelRatioF();
+    if (ratio != std::floor(ratio))
+        frame += QMargins(0, 0, 1, 1);
+    return frame;
+}
+
+QPoint fitInto(QWidget *window, const QRect &area, const QMargins &frame, bool centre)
+{
+    const QSize room = area.size().shrunkBy(frame);
+    // The least size the window allows: its own, or its layout's until that has made it its own.
+    QSize least = window->minimumSize();
+    if (const QLayout *layout = window->layout();
+        layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint)
+        least = least.expandedTo(layout->totalMinimumSize());
+    if (least.width() > room.width() || least.height() > room.height())
+        window->setMinimumSize(least.boundedTo(room));
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+
+    QRect outer(window->pos(), window->size().grownBy(frame));
+    if (centre)
+        outer.moveCenter(area.center());
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    return outer.topLeft();
 }
 
 void keepOnScreen(QWidget *window)

@@ -32,6 +32,8 @@
 #include <QTextBlock>
 #include <QToolBar>
 
+#include <functional>
+
 namespace {
 
 const QDate kDay(2026, 3, 14);
@@ -81,6 +83,8 @@ private slots:
     void windowWritesItsOwnCard();
     void printToPdf();
     void toolbar();
+    void deadButtonsLookDead_data();
+    void deadButtonsLookDead();
     void templateChoiceRewritesCard();
     void importAndClose();
     void childOfMainWindow();
@@ -525,6 +529,38 @@ void TestCardWindows::toolbar()
     window->resize(600, 40);
     QVERIFY(window->height() >= window->minimumSizeHint().height());
     QVERIFY(window->WebBrowser1->height() > 0);
+}
+
+void TestCardWindows::deadButtonsLookDead_data()
+{
+    using Open = std::function<CardWindow *()>;
+    QTest::addColumn<Open>("open");
+    QTest::addColumn<bool>("helpLive");
+    QTest::addRow("day card") << Open([] { return WindowRegistry::get<FrmSchedaHtml>(); }) << true;
+    QTest::addRow("search") << Open([] { return WindowRegistry::get<FrmRicerche>(); }) << true;
+    QTest::addRow("report") << Open([] { return WindowRegistry::get<FrmReport>(); }) << true;
+    QTest::addRow("MyTV") << Open([] { return WindowRegistry::get<FrmMyTV>(); }) << false;
+    QTest::addRow("highlights") << Open([] { return WindowRegistry::get<FrmHigh>(); }) << true;
+}
+
+void TestCardWindows::deadButtonsLookDead()
+{
+    // A button without a command shows disabled, and its tooltip says why; the others are live.
+    QFETCH(std::function<CardWindow *()>, open);
+    QFETCH(bool, helpLive);
+    FakeDate date(kDay);
+    CardWindow *window = open();
+    QVERIFY(window);
+    for (QAction *action : window->Toolbar1->actions()) {
+        if (action->isSeparator())
+            continue;
+        const bool dead = action->objectName() == QStringLiteral("save")
+                          || (action->objectName() == QStringLiteral("help") && !helpLive);
+        QVERIFY2(action->isEnabled() == !dead, qPrintable(action->objectName()));
+        if (dead)
+            QVERIFY2(action->toolTip().contains(QStringLiteral("usa")),
+                     qPrintable(action->toolTip()));
+    }
 }
 
 void TestCardWindows::templateChoiceRewritesCard()

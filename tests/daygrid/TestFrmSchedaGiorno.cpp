@@ -624,6 +624,17 @@ void TestFrmSchedaGiorno::toolbar()
     }
     for (const QString key : {"back", "forward", "save"})
         button(grid, key)->trigger();
+    // The buttons without a command show it: disabled, with the reason as their tooltip.
+    for (QAction *action : grid->Toolbar1->actions()) {
+        if (action->isSeparator() || action->text().isEmpty()) // the day display
+            continue;
+        const bool dead = action->text().startsWith("Legenda")
+                          || QStringList{"back", "forward", "save"}.contains(action->objectName());
+        QVERIFY2(action->isEnabled() == !dead, qPrintable(action->text()));
+        QVERIFY2(!dead || action->toolTip().startsWith("Non disponibile")
+                     || action->toolTip().contains(QStringLiteral("non è disponibile")),
+                 qPrintable(action->toolTip()));
+    }
     QCOMPARE(area->timeScroll(), 10);
     QCOMPARE(&grid->model(), model);
     QVERIFY(m_calls.isEmpty());

@@ -172,6 +172,8 @@ private slots:
     void hoverButtonKeepsItsChoice();
     void raisedIconIsKeptPerIcon();
     void panelMenuToggles();
+    void panelMarksAtStart_data();
+    void panelMarksAtStart();
     void configureIconPopsUpItsMenu();
     void iconsTriggerTheirActions();
 
@@ -1182,6 +1184,14 @@ void TestFrmMain::menusAndToolbars()
                                                     "|", "report", "|", "traytv"}));
     QCOMPARE(keys(m_window->Toolbar1), QStringList{"manager"});
     QVERIFY(toolbarButton(m_window->Toolbar3, 4)->isCheckable());
+    // "Stampa" has no command: it shows so, and its tooltip says where printing is.
+    for (QToolBar *bar : {m_window->Toolbar1, m_window->Toolbar2, m_window->Toolbar3}) {
+        for (QAction *a : bar->actions()) {
+            const bool dead = a->property("key").toString() == QStringLiteral("stampa");
+            QVERIFY2(a->isEnabled() == !dead, qPrintable(a->property("key").toString()));
+        }
+    }
+    QVERIFY(action("stampa")->toolTip().contains(QStringLiteral("scheda")));
     QVERIFY(!m_window->DTPicker1->isVisibleTo(m_window));
     for (QToolBar *bar : {m_window->Toolbar2, m_window->Toolbar3}) {
         for (QAction *a : bar->actions())
@@ -1476,6 +1486,31 @@ void TestFrmMain::panelMenuToggles()
     QVERIFY(!w->Picture2->isHidden());
     QVERIFY(navBar->isChecked());
     QCOMPARE(Global::Config.NavBar, true);
+}
+
+void TestFrmMain::panelMarksAtStart_data()
+{
+    QTest::addColumn<bool>("griglia");
+    QTest::addRow("day card first") << false;
+    QTest::addRow("grid first") << true;
+}
+
+void TestFrmMain::panelMarksAtStart()
+{
+    // The marks of the view menu say how the panels stand when the window comes up, and the
+    // first "Lista TV" turns the tree panel over.
+    QFETCH(bool, griglia);
+    Global::Config.griglia = griglia;
+    FrmMain *w = startWindow();
+    QAction *lista = w->findChild<QAction *>("m_menu_visu(1)");
+    QAction *navBar = w->findChild<QAction *>("m_menu_visu(0)");
+    QCOMPARE(w->Picture3->isHidden(), griglia);
+    QCOMPARE(lista->isChecked(), !griglia);
+    QVERIFY(!w->Picture2->isHidden());
+    QVERIFY(navBar->isChecked());
+    lista->trigger();
+    QCOMPARE(w->Picture3->isHidden(), !griglia);
+    QCOMPARE(lista->isChecked(), griglia);
 }
 
 void TestFrmMain::configureIconPopsUpItsMenu()

@@ -127,6 +127,42 @@ public:
         return lines.join(u'\n');
     }
 
+    /** The screen's free area as the window manager gives it, in the screen's pixels. */
+    static QRect workArea()
+    {
+        const QStringList values = numbers(run(
+            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}));
+        return values.size() >= 4 ? QRect(values[0].toInt(), values[1].toInt(), values[2].toInt(),
+                                          values[3].toInt())
+                                  : QRect();
+    }
+
+    /** A window's outer frame as the window manager placed it, in the screen's pixels (the
+     *  program's own idea of it may differ at a scale factor or before the frame is known). */
+    static QRect frameOf(quint64 window)
+    {
+        const QString id = QString::number(window);
+        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        const auto field = [&info](const char *name) {
+            const qsizetype at = info.indexOf(QLatin1String(name));
+            return at < 0 ? 0
+                          : info.mid(at + qsizetype(qstrlen(name)))
+                                .section(u'\n', 0, 0)
+                                .trimmed()
+                                .toInt();
+        };
+        const QRect client(field("Absolute upper-left X:"), field("Absolute upper-left Y:"),
+                           field("Width:"), field("Height:"));
+        // left, right, top, bottom
+        const QStringList extents
+            = numbers(run(QStringLiteral("xprop"),
+                          {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+        if (extents.size() < 4)
+            return client;
+        return client.adjusted(-extents[0].toInt(), -extents[2].toInt(), extents[1].toInt(),
+                               extents[3].toInt());
+    }
+
     /** Clicks with the first button at a point of the screen. */
     static void click(const QPoint &at)
     {
@@ -143,17 +179,28 @@ public:
     /** Waits until `done` holds, handling events meanwhile; false after `ms`. */
     template<typename F> static bool waitFor(F done, int ms = 20000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > ms)
-                return false;
-            QTest::qWait(50);
-        }
-        return true;
+        return QTest::qWaitFor(done, ms);
+    }
+
+    /** Turns the mouse wheel one notch towards the end, with the pointer at a point of the
+     *  screen (in the screen's pixels). */
+    static void wheelDown(const QPoint &at)
+    {
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("5")});
     }
 
 private:
+    /** The numbers after the "=" of an xprop line. */
+    static QStringList numbers(const QString &line)
+    {
+        QStringList values = line.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+        for (QString &value : values)
+            value = value.trimmed();
+        return values;
+    }
+
     QStringList m_missing;
     QProcess m_xvfb;
     QProcess m_openbox;

@@ -23,6 +23,7 @@
 #include "mainwindow/FrmMain.h"
 #include "platform/Clock.h"
 #include "platform/UserSettings.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
@@ -38,7 +39,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,8 +50,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -152,6 +158,11 @@ private slots:
     void escape();
     void escapeClosesTheHoverCard();
     void waitWindowStepsAsideForMessages();
+    void sideBarWithinReach();
+    void windowsInsideTheScreen_data();
+    void windowsInsideTheScreen();
+    void childWindowsInsideTheArea_data();
+    void childWindowsInsideTheArea();
 
 private:
     /** The main window as the program starts it, the tip of the day included. */
@@ -398,9 +409,127 @@ void TestRealScreen::waitWindowStepsAsideForMessages()
     QVERIFY(!WindowRegistry::ifLoaded<FrmWait>()); // and gone with the job
 }
 
+namespace {
+
+/** The screen's pixels of a point of the program's (scaled) coordinates. */
+QPoint onScreen(const QWidget *widget, const QPoint &at)
+{
+    return widget->mapToGlobal(at) * widget->devicePixelRatioF();
+}
+
+/** The widget wholly in sight: inside every window and panel it lies in, and on the screen. */
+bool wholeInSight(const QWidget *widget)
+{
+    if (!widget->isVisible() || widget->visibleRegion() != QRegion(widget->rect()))
+        return false;
+    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return widget->screen()->availableGeometry().contains(global)
+           && widget->window()->geometry().contains(global);
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+void TestRealScreen::sideBarWithinReach()
+{
+    // A window as tall as a small or scaled screen allows: the side bar scrolls under the wheel
+    // until each icon, and its caption, is wholly in sight.
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
+    QTest::qWait(300);
+    QVERIFY2(RealScreen::workArea().contains(RealScreen::frameOf(main->winId())),
+             qPrintable(describe(RealScreen::frameOf(main->winId()))));
+
+    std::vector<int> order;
+    for (int i = 0; i < int(main->ImgIcone.size()); ++i)
+        order.push_back(i);
+    std::sort(order.begin(), order.end(), [main](int a, int b) {
+        return main->ImgIcone[size_t(a)]->y() < main->ImgIcone[size_t(b)]->y();
+    });
+    for (const int index : order) {
+        const QWidget *icon = main->ImgIcone[size_t(index)];
+        const QLabel *caption = main->LabIcone[size_t(index)];
+        for (int notch = 0; notch < 40 && !(wholeInSight(icon) && wholeInSight(caption)); ++notch) {
+            // The wheel over the bar's lower end, where the icons are.
+            const QRect shown = main->Picture2->visibleRegion().boundingRect();
+            RealScreen::wheelDown(
+                onScreen(main->Picture2,
+                         QPoint(shown.center().x() + shown.width() / 3, shown.bottom() - 8)));
+            QTest::qWait(100);
+        }
+        QVERIFY2(wholeInSight(icon) && wholeInSight(caption),
+                 qPrintable(caption->text() + u' '
+                            + describe(QRect(icon->mapToGlobal(QPoint(0, 0)), icon->size()))
+                            + QStringLiteral(" in ") + describe(main->geometry())));
+        const QPoint centre = icon->mapToGlobal(icon->rect().center());
+        QVERIFY(QApplication::widgetAt(centre) == icon);
+    }
+}
+
+void TestRealScreen::windowsInsideTheScreen_data()
+{
+    addWindowRows();
+}
+
+void TestRealScreen::windowsInsideTheScreen()
+{
+    // Every window of its own opens wholly inside the screen's free area, its frame included,
+    // and centred on it, however large it was designed.
+    QFETCH(Open, open);
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
+    QTest::qWait(300);
+    QPointer<QWidget> window = open();
+    QVERIFY(window);
+    QVERIFY(RealScreen::waitFor([&] { return mapped(window); }));
+    QTest::qWait(300);
+    const QRect area = RealScreen::workArea();
+    const QRect frame = RealScreen::frameOf(window->winId());
+    const QString where = describe(frame) + QStringLiteral(" in ") + describe(area);
+    QVERIFY2(area.contains(frame), qPrintable(where));
+    QVERIFY2((frame.center() - area.center()).manhattanLength() <= 8, qPrintable(where));
+}
+
+void TestRealScreen::childWindowsInsideTheArea_data()
+{
+    QTest::addColumn<bool>("griglia");
+    QTest::addRow("day card") << false;
+    QTest::addRow("day grid") << true;
+}
+
+void TestRealScreen::childWindowsInsideTheArea()
+{
+    // The first view opens wholly inside the main window's area, as small as that is.
+    QFETCH(bool, griglia);
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    Global::Config.griglia = griglia;
+    FrmMain *main = startMainWindow();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
+    QTest::qWait(500);
+    const QList<QMdiSubWindow *> frames = main->MDIArea->subWindowList();
+    QCOMPARE(frames.size(), 1);
+    QMdiSubWindow *frame = frames.first();
+    QVERIFY(frame->isVisible());
+    const QRect room = main->MDIArea->viewport()->rect();
+    QVERIFY2(room.contains(frame->geometry()),
+             qPrintable(describe(frame->geometry()) + QStringLiteral(" in ") + describe(room)));
+    // The window inside the frame too: a frame can be held smaller than what it holds.
+    QWidget *window = frame->widget();
+    const QRect inside(window->mapTo(main->MDIArea->viewport(), QPoint(0, 0)), window->size());
+    QVERIFY2(room.contains(inside),
+             qPrintable(describe(inside) + QStringLiteral(" in ") + describe(room)));
+}
+
 int main(int argc, char *argv[])
 {
-    RealScreen screen;
+    // The screen's size: a small one (ORVANEL_TEST_SCREEN=800x600) shows what a large one hides.
+    RealScreen screen(qEnvironmentVariable("ORVANEL_TEST_SCREEN", QStringLiteral("1280x1024")));
     g_screen = &screen;
     QApplication app(argc, argv);
     TestRealScreen test;

@@ -7,7 +7,6 @@
 #include "app/RunningGuide.h"
 #include "traymonitor/MainProgram.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSqlQuery>
@@ -22,14 +21,7 @@ namespace {
 /** Waits until `done` holds, handling events meanwhile; false after `ms`. */
 template<typename F> bool waitFor(F done, int ms = 60000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
+    return QTest::qWaitFor(done, ms);
 }
 
 int programmeRows(const TestProgramFolder &folder)

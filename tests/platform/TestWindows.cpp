@@ -87,6 +87,8 @@ private slots:
     void waitsForItsOwner();
     void keptOnScreen_data();
     void keptOnScreen();
+    void fittedIntoArea_data();
+    void fittedIntoArea();
 };
 
 void TestWindows::cleanup()
@@ -415,6 +417,58 @@ void TestWindows::keptOnScreen()
                             .arg(window.frameGeometry().y())
                             .arg(window.frameGeometry().width())
                             .arg(window.frameGeometry().height())));
+}
+
+void TestWindows::fittedIntoArea_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("least"); // what its layout needs at least
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("centre");
+    QTest::addColumn<QSize>("fitted");
+    QTest::addColumn<QPoint>("place"); // where the frame goes
+    // An area of 800 x 600 at (100, 50), a frame of 1 at the sides and the bottom, 20 on top.
+    QTest::addRow("fits, centred") << QSize(400, 300) << QSize(100, 100) << QPoint(0, 0) << true
+                                   << QSize(400, 300) << QPoint(299, 189);
+    QTest::addRow("fits, stays") << QSize(400, 300) << QSize(100, 100) << QPoint(150, 80) << false
+                                 << QSize(400, 300) << QPoint(150, 80);
+    QTest::addRow("fits, back inside") << QSize(400, 300) << QSize(100, 100) << QPoint(700, -40)
+                                       << false << QSize(400, 300) << QPoint(498, 50);
+    QTest::addRow("larger than the area") << QSize(930, 600) << QSize(100, 100) << QPoint(0, 0)
+                                          << true << QSize(798, 579) << QPoint(100, 50);
+    QTest::addRow("layout larger than the area")
+        << QSize(200, 200) << QSize(1000, 700) << QPoint(0, 0) << false << QSize(798, 579)
+        << QPoint(100, 50);
+}
+
+void TestWindows::fittedIntoArea()
+{
+    // A window designed for a larger screen, or in a smaller main window's area, must neither
+    // run off its edges nor be cut: it gets smaller, down to what the area leaves with the frame.
+    QFETCH(QSize, size);
+    QFETCH(QSize, least);
+    QFETCH(QPoint, at);
+    QFETCH(bool, centre);
+    QFETCH(QSize, fitted);
+    QFETCH(QPoint, place);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *inside = new QWidget;
+    inside->setMinimumSize(least);
+    layout->addWidget(inside);
+    window.resize(size);
+    window.move(at);
+    const QRect area(100, 50, 800, 600);
+    const QPoint placed = WindowPlacement::fitInto(&window, area, QMargins(1, 20, 1, 1), centre);
+    QCOMPARE(window.size(), fitted);
+    QCOMPARE(placed, place);
+    QVERIFY(window.minimumWidth() <= 798 && window.minimumHeight() <= 579);
+    // A window that fits keeps what its layout asks for.
+    if (least.width() <= 798 && least.height() <= 579) {
+        layout->activate();
+        QCOMPARE(window.minimumSize(), least);
+    }
 }
 
 #include "TestWindows.moc"

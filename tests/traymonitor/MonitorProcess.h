@@ -2,7 +2,6 @@
 
 #include "MonitorFolder.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -36,14 +35,7 @@ inline QProcessEnvironment environment(const MonitorFolder &folder)
 /** Waits until `done` holds, handling events meanwhile; false after `ms`. */
 template<typename F> bool waitFor(F done, int ms = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
+    return QTest::qWaitFor(done, ms);
 }
 
 /** Ends a process that is still running. */
