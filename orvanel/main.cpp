@@ -5,21 +5,17 @@
 #include "app/Language.h"
 #include "app/StartProcedure.h"
 #include "app/Version.h"
-#include "app/ui/HelpWindow.h"
 #include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashMessage.h"
 #include "app/ui/SplashWindows.h"
 #include "app/ui/frmTip.h"
-#include "cards/CardsViewImpl.h"
-#include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
+#include "orvanel/ProgramWindows.h"
 #include "platform/Logging.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"
-#include "programmecard/ProgrammeCard.h"
-#include "programmecard/WatchLists.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -90,12 +86,7 @@ int main(int argc, char *argv[])
     ActivationFilter::install();
     ProgressWindows::installForRun();
     ProcessEnd::addCleanup([] { Database::endAll(); });
-    Cards::registerViews();
-    registerDayGrid();
-    registerProgrammeCard();
-    registerWatchLists();
-    Acquisition::registerViews();
-    HelpWindow::registerViewer();
+    registerProgramWindows();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     const bool unattended = StartProcedure::isUnattended(arguments);

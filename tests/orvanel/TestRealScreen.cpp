@@ -1,6 +1,5 @@
 // The program's windows on a real X server under a real window manager (openbox on Xvfb): the
 // stacking the user sees, which an offscreen run cannot show.
-#include "acquisition/DownloadViewImpl.h"
 #include "app/ConfigStore.h"
 #include "app/DayKey.h"
 #include "app/Global.h"
@@ -12,14 +11,12 @@
 #include "app/ui/FrmBrowserCons.h"
 #include "app/ui/FrmConfig.h"
 #include "app/ui/FrmPreferenze.h"
-#include "app/ui/HelpWindow.h"
 #include "app/ui/ProgressWindows.h"
 #include "app/ui/SettingsWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "app/ui/frmTip.h"
-#include "cards/CardsViewImpl.h"
+#include "orvanel/ProgramWindows.h"
 #include "cards/FrmRicerche.h"
-#include "daygrid/DayGrid.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/Clock.h"
 #include "platform/UserSettings.h"
@@ -27,8 +24,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
-#include "programmecard/ProgrammeCard.h"
-#include "programmecard/WatchLists.h"
 
 #include "BuiltProgram.h"
 #include "Fakes.h"
@@ -178,13 +173,7 @@ void TestRealScreen::initTestCase()
     if (!g_screen->isReady())
         QSKIP(qPrintable(g_screen->failure()));
     InterfaceLanguage::apply(InterfaceLanguage::localeOf(QStringLiteral("Italiano.ini")));
-    // The windows as the program wires them.
-    Cards::registerViews();
-    registerDayGrid();
-    registerProgrammeCard();
-    registerWatchLists();
-    Acquisition::registerViews();
-    HelpWindow::registerViewer();
+    registerProgramWindows();
 }
 
 void TestRealScreen::init()
