@@ -27,8 +27,9 @@ const QString kCaption = QStringLiteral("Scaricamento Nuovi Programmi Televisivi
 
 /**
  * The message sink of the worker thread: each question goes to the window thread, where the
- * program's own sink (a message box, or stderr and the safe answer) answers it, and the worker
- * waits for the answer. While the program ends, every question gets the safe answer at once.
+ * program's own sink (a modal message box that needs no loop of its own, or stderr and the safe
+ * answer) answers it, and the worker waits for the answer. While the program ends, every
+ * question gets the safe answer at once.
  */
 class WindowThreadQuestions : public MessageSink
 {
@@ -55,7 +56,12 @@ public:
                     if (question->answered)
                         return;
                 }
-                answer(question, MessageSink::current().ask(question->request));
+                // The box is modal but runs in the window thread's own loop, which goes on
+                // handling the windows (and their timers) while the user reads it.
+                MessageSink::current().askLater(question->request, m_context,
+                                                [this, question](int answered) {
+                                                    answer(question, answered);
+                                                });
             },
             Qt::QueuedConnection);
         QMutexLocker locker(&m_lock);

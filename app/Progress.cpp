@@ -2,11 +2,31 @@
 
 #include "platform/WindowThread.h"
 
+#include <QScopedValueRollback>
+
 namespace Progress {
 
 namespace {
 
 ProgressReport *s_report = nullptr;
+/** A report made on another thread is being shown (read and written on the window thread). */
+bool s_fromAnotherThread = false;
+
+/** Hands a report to the installed one: at once on the window thread, else from its loop. */
+template<typename Report> void reach(Report report)
+{
+    if (WindowThread::isCurrent()) {
+        if (s_report)
+            report(s_report);
+        return;
+    }
+    WindowThread::post([report] {
+        if (!s_report)
+            return;
+        const QScopedValueRollback fromAnotherThread(s_fromAnotherThread, true);
+        report(s_report);
+    });
+}
 
 } // namespace
 
@@ -28,50 +48,37 @@ void release(ProgressReport *report)
 
 void begin(const QString &caption)
 {
-    WindowThread::post([caption] {
-        if (s_report)
-            s_report->begin(caption);
-    });
+    reach([caption](ProgressReport *r) { r->begin(caption); });
 }
 
 void step(const QString &text)
 {
-    WindowThread::post([text] {
-        if (s_report)
-            s_report->step(text);
-    });
+    reach([text](ProgressReport *r) { r->step(text); });
 }
 
 void count(const QString &text)
 {
-    WindowThread::post([text] {
-        if (s_report)
-            s_report->count(text);
-    });
+    reach([text](ProgressReport *r) { r->count(text); });
 }
 
 void setRange(int maximum)
 {
-    WindowThread::post([maximum] {
-        if (s_report)
-            s_report->setRange(maximum);
-    });
+    reach([maximum](ProgressReport *r) { r->setRange(maximum); });
 }
 
 void setValue(int value)
 {
-    WindowThread::post([value] {
-        if (s_report)
-            s_report->setValue(value);
-    });
+    reach([value](ProgressReport *r) { r->setValue(value); });
 }
 
 void end()
 {
-    WindowThread::post([] {
-        if (s_report)
-            s_report->end();
-    });
+    reach([](ProgressReport *r) { r->end(); });
+}
+
+bool reportFromAnotherThread()
+{
+    return s_fromAnotherThread;
 }
 
 } // namespace Progress

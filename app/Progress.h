@@ -10,7 +10,8 @@
  *
  * Every report but the range and the end lets the windows repaint (one yield); a bar value
  * that comes within 20 ms of the last one shown waits, without a yield. A report made on another
- * thread (the download's worker) reaches the windows from the window thread's event loop.
+ * thread (the download's worker) reaches the windows from the window thread's event loop, which
+ * paints it: it yields nowhere (a yield there would run a loop inside that loop).
  */
 class ProgressReport
 {
@@ -52,6 +53,9 @@ void count(const QString &text);
 void setRange(int maximum);
 void setValue(int value);
 void end();
+
+/** True while the report being shown was made on another thread: a report must not yield then. */
+bool reportFromAnotherThread();
 
 /** Ends the job when it goes out of scope, however the job ends. */
 class EndOnExit

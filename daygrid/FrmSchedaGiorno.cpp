@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 using namespace GridGeometry;
 
@@ -301,9 +303,10 @@ void FrmSchedaGiorno::CARICA_TV()
 void FrmSchedaGiorno::build()
 {
     QPointer<FrmSchedaGiorno> self(this);
-    const Progress::EndOnExit progress;
-    Progress::step(Global::lang(LangEntry::GridLoadingChannels));
-    yieldToUi();
+    std::optional<Progress::EndOnExit> progress;
+    if (!m_quiet)
+        progress.emplace();
+    showStep(Global::lang(LangEntry::GridLoadingChannels));
     if (!self)
         return;
 
@@ -321,13 +324,15 @@ void FrmSchedaGiorno::build()
     if (const QScreen *screen = this->screen())
         height = std::min(height, screen->availableGeometry().height());
     const int firstRows = std::min(model->rowCount(), height / Twips::toPixels(RowHeight) + 1);
-    Progress::setRange(firstRows);
-    Progress::step(Global::lang(LangEntry::GridBuilding));
-    yieldToUi();
+    if (!m_quiet)
+        Progress::setRange(firstRows);
+    showStep(Global::lang(LangEntry::GridBuilding));
     if (!self)
         return;
 
-    GridLoader::loadFirstCells(model.get(), Global::Config.Colore, firstRows, [](int row) {
+    GridLoader::loadFirstCells(model.get(), Global::Config.Colore, firstRows, [this](int row) {
+        if (m_quiet)
+            return;
         // The start-up names its step on the splash; its bar counts the channels.
         if (Global::AvvioInCorso)
             Progress::step(QStringLiteral("Costruzione Griglia"));
@@ -349,6 +354,14 @@ void FrmSchedaGiorno::build()
     ++m_builds;
 }
 
+void FrmSchedaGiorno::showStep(const QString &text)
+{
+    if (m_quiet)
+        return;
+    Progress::step(text);
+    yieldToUi();
+}
+
 void FrmSchedaGiorno::METTI_SEGNALIBRO()
 {
     jumpToNow();
@@ -357,9 +370,10 @@ void FrmSchedaGiorno::METTI_SEGNALIBRO()
 void FrmSchedaGiorno::jumpToNow()
 {
     QPointer<FrmSchedaGiorno> self(this);
-    const Progress::EndOnExit progress;
-    Progress::step(Global::lang(LangEntry::GridMovingToNow));
-    yieldToUi();
+    std::optional<Progress::EndOnExit> progress;
+    if (!m_quiet)
+        progress.emplace();
+    showStep(Global::lang(LangEntry::GridMovingToNow));
     if (!self)
         return;
     m_area->horizontalScrollBar()->setValue(jumpToNowTarget(Clock::time(), m_model->lastSlot()));
@@ -413,9 +427,10 @@ bool FrmSchedaGiorno::followListings(ListingsFollower::Changes changes)
         return false;
     // New or deleted programmes need the cells built anew; marks only need the stars read again.
     // The user stays where they were looking, as long as that day is still built.
-    if (changes & ListingsFollower::Change::Listings)
+    if (changes & ListingsFollower::Change::Listings) {
+        const QScopedValueRollback quiet(m_quiet, true);
         rebuild(AfterBuild::KeepView);
-    else if (GridLoader::loadStars(m_model.get()))
+    } else if (GridLoader::loadStars(m_model.get()))
         m_area->refresh();
     return true;
 }

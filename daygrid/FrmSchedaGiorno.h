@@ -107,6 +107,8 @@ private:
     };
 
     void build();
+    /** Names a step of the build on the wait window and lets it paint; nothing when quiet. */
+    void showStep(const QString &text);
     /** Builds anew, the old picture staying on screen meanwhile. */
     void rebuild(AfterBuild after);
     void jumpToNow();
@@ -125,5 +127,8 @@ private:
     int m_indiceLabProg = -1;
     int m_cellaHover = -1; ///< CellaHover: the cell the pointer last entered
     int m_builds = 0;
+    /** A catch-up with changed listings builds: no wait window and no yield, since it runs from
+     *  the window thread's own loop, often while a download goes on. */
+    bool m_quiet = false;
     QPoint m_hover; ///< HoverX, HoverY: last pointer position in the hovered cell
 };

@@ -51,6 +51,11 @@ int safeAnswer(MsgButtons buttons)
     return MsgAnswer::Cancel;
 }
 
+void MessageSink::askLater(const MessageRequest &request, QObject *, std::function<void(int)> answered)
+{
+    answered(ask(request));
+}
+
 MessageSink &MessageSink::current()
 {
     if (t_threadSink)

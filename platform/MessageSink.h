@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 /** Buttons and icons of a message box, with the old numeric values the callers store. */
 enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4,
                         RetryCancel = 5 };
@@ -32,6 +36,14 @@ class MessageSink
 public:
     virtual ~MessageSink() = default;
     virtual int ask(const MessageRequest &request) = 0;
+    /**
+     * Asks without waiting in the calling thread: `answered` gets the answer later from the
+     * thread's event loop, unless `context` is gone by then. The boxes of the window library
+     * show modal and return at once, so no loop runs inside the caller; every other sink
+     * answers at once.
+     */
+    virtual void askLater(const MessageRequest &request, QObject *context,
+                          std::function<void(int)> answered);
 
     /** The calling thread's own sink when it has one, else the override, else the program's
      *  sink, else the console. */

@@ -67,6 +67,7 @@ tsan)
     # The tests of the download's road and of what meets it across threads, unless named.
     road="TestDatabase|TestDownloadCycle|TestUrlFetch|TestFileListSync|TestPostImport"
     road+="|TestFrmDownload|TestScriptDays|TestUnattendedDownload|TestOpenViews|TestListingsChanges"
+    road+="|TestSplashWindows"
     if [ -n "${2:-}" ]; then
         cmake --build build/tsan -j "$jobs"
     else

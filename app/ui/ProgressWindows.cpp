@@ -43,7 +43,7 @@ void ProgressWindows::begin(const QString &caption)
         if (FrmWait *wait = waitWindow(true))
             wait->setWindowTitle(caption);
     }
-    yieldToUi();
+    yield();
 }
 
 void ProgressWindows::show(const QString &text, bool create)
@@ -64,7 +64,15 @@ void ProgressWindows::step(const QString &text)
         return;
     m_step = text;
     show(text, true);
-    yieldToUi();
+    yield();
+}
+
+void ProgressWindows::yield()
+{
+    // A job of the window thread lets the windows paint; a report of the download's worker comes
+    // from the window thread's own loop, which paints anyway.
+    if (!Progress::reportFromAnotherThread())
+        yieldToUi();
 }
 
 bool ProgressWindows::tooSoon()
@@ -79,7 +87,7 @@ void ProgressWindows::count(const QString &text)
 {
     if (!tooSoon())
         show(text, false);
-    yieldToUi();
+    yield();
 }
 
 void ProgressWindows::setRange(int maximum)
@@ -102,7 +110,7 @@ void ProgressWindows::setValue(int value)
         return;
     }
     showValue(value);
-    yieldToUi();
+    yield();
 }
 
 void ProgressWindows::showValue(int value)

@@ -33,6 +33,8 @@ private:
     static FrmWait *waitWindow(bool create);
     void show(const QString &text, bool create);
     void showValue(int value);
+    /** Lets the windows paint in the middle of a job of the window thread. */
+    static void yield();
 
     /** Whether a count or a bar value shown now would come within 20 ms of the last one. */
     bool tooSoon();

@@ -27,12 +27,36 @@ public:
     {
         if (!interactive())
             return m_fallback.ask(request);
-        const QString title = request.title.isEmpty() ? QStringLiteral("Orvanel") : request.title;
-
         QMessageBox box;
+        prepare(box, request);
+        return answerOf(box.exec(), request.buttons);
+    }
+
+    void askLater(const MessageRequest &request, QObject *context,
+                  std::function<void(int)> answered) override
+    {
+        if (!interactive()) {
+            m_fallback.askLater(request, context, std::move(answered));
+            return;
+        }
+        // Modal as exec() makes it, without a loop of its own: the caller's loop runs the box.
+        auto *box = new QMessageBox;
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        prepare(*box, request);
+        QObject::connect(box, &QDialog::finished, context,
+                         [answered = std::move(answered), buttons = request.buttons](int result) {
+                             answered(answerOf(result, buttons));
+                         });
+        box->show();
+    }
+
+private:
+    static void prepare(QMessageBox &box, const MessageRequest &request)
+    {
         // Above the start-up splash, which stays on top of every other window.
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.setWindowTitle(title);
+        box.setWindowTitle(request.title.isEmpty() ? QStringLiteral("Orvanel") : request.title);
         // Messages carry listings values (a reminder's title, a channel): never markup.
         box.setTextFormat(Qt::PlainText);
         box.setText(request.text);
@@ -74,7 +98,12 @@ public:
             break;
         }
         box.setStandardButtons(buttons);
-        switch (box.exec()) {
+    }
+
+    /** The answer of a box that ended with `result` (the button pressed). */
+    static int answerOf(int result, MsgButtons buttons)
+    {
+        switch (result) {
         case QMessageBox::Ok:
             return MsgAnswer::Ok;
         case QMessageBox::Cancel:
@@ -91,11 +120,10 @@ public:
             return MsgAnswer::No;
         default:
             // Closed with Escape or the window's close button.
-            return safeAnswer(request.buttons);
+            return safeAnswer(buttons);
         }
     }
 
-private:
     MessageSink &m_fallback;
 };
 

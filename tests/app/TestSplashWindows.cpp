@@ -13,7 +13,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -47,6 +51,7 @@ private slots:
     void progressNeverBusy();
     void progressOnTheWaitWindow();
     void progressOnTheSplash();
+    void progressFromAnotherThreadNestsNoLoop();
     void splashProgressPerChannelIsCheap();
     void messageAboveSplash();
     void waitWindowStepsAsideForABox();
@@ -147,6 +152,67 @@ void TestSplashWindows::progressOnTheWaitWindow()
     QVERIFY(WindowRegistry::ifLoaded<FrmWait>());
     QVERIFY(WindowRegistry::ifLoaded<FrmWait>() != wait || !gone);
     progress.end();
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
+    QVERIFY(!hourglass());
+}
+
+void TestSplashWindows::progressFromAnotherThreadNestsNoLoop()
+{
+    // The download's worker reports (the new-version check's step): the wait window shows it
+    // from the window thread's own loop, and nothing else of that loop runs inside a report.
+    struct Watching : ProgressReport
+    {
+        ProgressWindows windows;
+        bool inside = false;
+        void watch(const std::function<void()> &call)
+        {
+            inside = true;
+            call();
+            inside = false;
+        }
+        void begin(const QString &caption) override { watch([&] { windows.begin(caption); }); }
+        void step(const QString &text) override { watch([&] { windows.step(text); }); }
+        void count(const QString &text) override { watch([&] { windows.count(text); }); }
+        void setRange(int maximum) override { watch([&] { windows.setRange(maximum); }); }
+        void setValue(int value) override { watch([&] { windows.setValue(value); }); }
+        void end() override { watch([&] { windows.end(); }); }
+    } watching;
+    Progress::install(&watching);
+    QObject probe;
+    int probes = 0;
+    bool nested = false;
+    QString shownStep;
+    const auto mark = [&] {
+        QMetaObject::invokeMethod(
+            &probe,
+            [&] {
+                nested = nested || watching.inside;
+                if (FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>())
+                    shownStep = labelText(wait, "Label1");
+                ++probes;
+            },
+            Qt::QueuedConnection);
+    };
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        Progress::begin("Scaricamento");
+        mark();
+        Progress::step("Ricerca Upgrade e Nuove Versioni...");
+        mark();
+        Progress::count("Programmi Trovati : 1");
+        mark();
+        Progress::setRange(4);
+        Progress::setValue(2);
+        mark();
+        Progress::end();
+        mark();
+    }));
+    worker->start();
+    QTRY_COMPARE(probes, 5);
+    QVERIFY(worker->wait(5000));
+    Progress::release(&watching);
+
+    QVERIFY(!nested);
+    QCOMPARE(shownStep, QStringLiteral("Programmi Trovati : 1"));
     QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
     QVERIFY(!hourglass());
 }

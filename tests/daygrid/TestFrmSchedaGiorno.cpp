@@ -479,7 +479,10 @@ void TestFrmSchedaGiorno::replacedListingsBuildTheGridAnew()
     const int builds = grid->builds();
     QVERIFY(cellOf(grid, {"20261212", "Italia 1", "3"}) >= 0);
 
-    // Several announcements in a row: one build, without the deleted programmes.
+    // Several announcements in a row: one build, without the deleted programmes. The catch-up
+    // runs from the window thread's loop, often while a download goes on: it shows no wait
+    // window and yields nowhere.
+    auto progress = std::make_unique<RecordingProgress>();
     DbError error;
     QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
                            "DELETE FROM Programmi WHERE Palinsesto = 'Italia 1'", {}, &error));
@@ -491,12 +494,23 @@ void TestFrmSchedaGiorno::replacedListingsBuildTheGridAnew()
     QCOMPARE(cellOf(grid, {"20261212", "Italia 1", "3"}), -1);
     QTest::qWait(ListingsFollower::RetryMs);
     QCOMPARE(grid->builds(), builds + 1);
+    QCOMPARE(progress->calls, QStringList());
+    // The day shown is no longer built: the jump to now is quiet too.
+    m_date->date = kToday.addDays(3);
+    ListingsChanges::announceListingsReplaced();
+    QTRY_COMPARE(grid->builds(), builds + 2);
+    QCOMPARE(progress->calls, QStringList());
+    progress.reset();
+    Progress::install(&m_progress);
+    m_date->date = kToday;
+    ListingsChanges::announceListingsReplaced();
+    QTRY_COMPARE(grid->builds(), builds + 3);
 
     // Announced while a build runs: the grid catches up once the build is over.
     QTimer::singleShot(0, grid, [] { ListingsChanges::announceListingsReplaced(); });
     grid->CARICA_TV();
-    QCOMPARE(grid->builds(), builds + 2);
-    QTRY_COMPARE(grid->builds(), builds + 3);
+    QCOMPARE(grid->builds(), builds + 4);
+    QTRY_COMPARE(grid->builds(), builds + 5);
 
     // A closed grid is not opened by a change.
     grid->CmdClose->click();

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -248,6 +249,42 @@ void TestWindows::dialogs()
         box->accept();
     });
     QCOMPARE(inputBox("Canale?", "Titolo", "Rai 1"), QStringLiteral("Rai 2"));
+
+    // A question of the download's worker: the box is up and modal when the call returns, no
+    // loop runs inside the call, and the answer comes from the caller's loop once pressed.
+    {
+        QObject context;
+        int answer = 0;
+        int answers = 0;
+        MessageSink::current().askLater({"Riprovare?", "Download", MsgButtons::RetryCancel,
+                                         MsgIcon::Exclamation},
+                                        &context, [&](int a) {
+                                            answer = a;
+                                            ++answers;
+                                        });
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(answers, 0);
+        QCOMPARE(box->text(), QStringLiteral("Riprovare?"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Download"));
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QPointer<QMessageBox> gone(box);
+        box->button(QMessageBox::Retry)->click();
+        QCOMPARE(answers, 1);
+        QCOMPARE(answer, int(MsgAnswer::Retry));
+        QTRY_VERIFY(!gone);
+        // Closed without a button: the safe answer.
+        MessageSink::current().askLater({"Continuare?", {}, MsgButtons::YesNo, MsgIcon::None},
+                                        &context, [&](int a) {
+                                            answer = a;
+                                            ++answers;
+                                        });
+        box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        box->reject();
+        QCOMPARE(answers, 2);
+        QCOMPARE(answer, int(MsgAnswer::No));
+    }
 
     // A test's sink comes before the boxes.
     ScriptedSink scripted;
