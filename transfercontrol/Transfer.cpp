@@ -73,6 +73,9 @@ private:
     const Session *m_session;
 };
 
+/** What Qt may hold of a body before it is read. */
+constexpr qint64 ReadBufferBytes = 1024 * 1024;
+
 } // namespace
 
 bool isFileStatus(int httpStatus)
@@ -241,8 +244,12 @@ void Transfer::begin(QNetworkAccessManager *manager)
         m_reply = manager->get(request);
     else
         m_reply = manager->sendCustomRequest(request, m_request.method, m_request.body);
+    // Unbounded, Qt reads a chunked body as fast as it comes and hands nothing over until the
+    // sender pauses: an endless one fills the memory before the limit is ever checked.
+    m_reply->setReadBufferSize(ReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &Transfer::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &Transfer::onReplyError);
     connect(m_reply, &QNetworkReply::finished, this, &Transfer::onReplyFinished);
     connect(m_reply, &QNetworkReply::uploadProgress, m_stallTimer, qOverload<>(&QTimer::start));
     m_stallTimer->start();
@@ -282,6 +289,20 @@ void Transfer::onReadyRead()
 {
     if (m_reply && isRunning())
         consume(m_reply->readAll());
+}
+
+void Transfer::onReplyError()
+{
+    if (!m_reply || !isRunning() || m_timedOut || m_cancelled)
+        return;
+    // Qt reports a body it cannot decode (a broken content coding, a gzip bomb) as a server
+    // error of an answer whose status says success, and ends the reply only once the server
+    // has sent everything, which for an endless body is never. The body is not the file.
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 200 && status <= 299) {
+        m_httpStatus = status;
+        finish(Outcome::Failed, m_reply->errorString());
+    }
 }
 
 bool Transfer::consume(const QByteArray &data)

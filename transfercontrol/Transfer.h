@@ -180,6 +180,7 @@ private:
     void onMetaDataChanged();
     void onReadyRead();
     void onReplyFinished();
+    void onReplyError();
     void onStall();
     void onDeadline();
     void timeOut(const QString &why);

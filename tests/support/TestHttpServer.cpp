@@ -287,11 +287,16 @@ private:
             drip->start(100);
             return false;
         }
-        case Fault::EndlessBody: {
-            socket->write(head(response, -1, false));
+        case Fault::EndlessBody:
+        case Fault::EndlessChunkedBody: {
+            const bool chunked = fault == Fault::EndlessChunkedBody;
+            if (chunked)
+                response.headers.append(Header{"Transfer-Encoding", "chunked"});
+            socket->write(head(response, -1, chunked));
             connection.silent = true;
-            const QByteArray chunk
-                = response.body.isEmpty() ? QByteArray(16384, 'x') : response.body;
+            QByteArray chunk = response.body.isEmpty() ? QByteArray(16384, 'x') : response.body;
+            if (chunked)
+                chunk = QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
             const auto more = [socket, chunk] {
                 while (socket->state() == QAbstractSocket::ConnectedState
                        && socket->bytesToWrite() < 4 * chunk.size())

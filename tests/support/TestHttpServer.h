@@ -19,7 +19,7 @@ class QThread;
  *
  * It answers from a route table (exact bytes and status per path), logs every request in order,
  * can misbehave per path and per attempt (close without answer, cut the body short, stall, send
- * a 404 page, drip the body byte by byte, send a body without end), can act as an HTTP proxy that
+ * a 404 page, drip the body byte by byte, send a body without end, plain or in chunks), can act as an HTTP proxy that
  * serves absolute-form requests ("GET http://host:port/x HTTP/1.1") from the same routes,
  * optionally insisting on Basic credentials, and calls a hook at the moment a request arrives,
  * before it answers.
@@ -70,6 +70,9 @@ public:
         /** Send the headers without a length, then the body over and over without end, as fast
          *  as the client reads. */
         EndlessBody,
+        /** As EndlessBody, framed as chunks ("Transfer-Encoding: chunked") on a connection that
+         *  stays open. */
+        EndlessChunkedBody,
     };
 
     /** One request as it arrived. */
