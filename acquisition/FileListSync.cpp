@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 /** What differs between the two lists. */
 struct FileListSync::Steps
@@ -82,6 +83,12 @@ bool FileListSync::isSafeName(QStringView name)
 {
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(u".."))
         return false;
+    // "." is the folder itself, and "restanti" the folder where files are set aside.
+    if (name == u"." || name.compare(u"restanti", Qt::CaseInsensitive) == 0)
+        return false;
+    // Qt reads ":name" as a resource path, which QDir::filePath() keeps apart from the folder.
+    if (name.startsWith(u':'))
+        return false;
     // "C:name" would be a drive on the system the lists were made for.
     if (name.size() >= 2 && name[1] == u':')
         return false;
@@ -90,6 +97,20 @@ bool FileListSync::isSafeName(QStringView name)
             return false;
     }
     return true;
+}
+
+QString FileListSync::targetIn(const QString &folder, const QString &name)
+{
+    if (!isSafeName(name))
+        return QString();
+    // Joined as text, not by QDir::filePath(), and kept only when the cleaned path lies directly
+    // inside the cleaned folder: whatever the checks above miss cannot write elsewhere.
+    const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString target = QDir::cleanPath(dir + u'/' + name);
+    const QFileInfo info(target);
+    if (info.absolutePath() != dir || info.fileName() != name)
+        return QString();
+    return target;
 }
 
 bool FileListSync::isPresent(const QString &folder, const QString &name)
@@ -128,7 +149,7 @@ void FileListSync::status(const QString &line)
         m_view->setStatusLine(line);
 }
 
-bool FileListSync::fetch(const QString &url, const QString &target)
+FileListSync::Fetched FileListSync::fetch(const QString &url, const QString &target)
 {
     // The file arrives beside the list copy and takes its place only when it is whole: a failed
     // fetch leaves no empty file that would count as present, and no logo is lost to it.
@@ -136,17 +157,19 @@ bool FileListSync::fetch(const QString &url, const QString &target)
     // A page that says the server has no such file is no highlight or channel file.
     const bool done
         = Acquisition::fetchWithRetry(m_fetch, url, arriving, Acquisition::Answer::FileOnly);
-    if (done) {
-        QFile::remove(target);
-        if (QFile::rename(arriving, target)) {
-            m_fetched.append(QFileInfo(target).fileName());
-            return true;
-        }
-        qCWarning(lcAcquisition).noquote()
-            << QStringLiteral("sincronizzazione: %1 non si puo' scrivere").arg(target);
+    if (!done) {
+        QFile::remove(arriving);
+        return Fetched::NotFetched;
     }
+    QFile::remove(target);
+    if (QFile::rename(arriving, target)) {
+        m_fetched.append(QFileInfo(target).fileName());
+        return Fetched::Done;
+    }
+    qCWarning(lcAcquisition).noquote()
+        << QStringLiteral("sincronizzazione: %1 non si puo' scrivere").arg(target);
     QFile::remove(arriving);
-    return false;
+    return Fetched::NotWritten;
 }
 
 FileListSync::Outcome FileListSync::giveUp(const QString &code, const QString &label)
@@ -181,7 +204,8 @@ FileListSync::Outcome FileListSync::walk()
         m_view->setStopButtonVisible(true);
 
     const QString listCopy = AppPaths::path(text(steps.listCopy));
-    if (!fetch(Server::url(text(steps.serverFolder) + QStringLiteral("lista.txt")), listCopy))
+    if (fetch(Server::url(text(steps.serverFolder) + QStringLiteral("lista.txt")), listCopy)
+        != Fetched::Done)
         return giveUp(text(steps.listCode), text(steps.listFailed));
     QFile list(listCopy);
     if (!list.open(QIODevice::ReadOnly)) {
@@ -218,14 +242,15 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
 {
     if (name.isEmpty())
         return;
-    if (!isSafeName(name)) {
+    const QString folder = AppPaths::path(text(steps.folder));
+    const QString target = targetIn(folder, name);
+    if (target.isEmpty()) {
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("elenco del server: il nome \"%1\" non e' un file della cartella "
                               "e viene saltato")
                    .arg(name);
         return;
     }
-    const QString folder = AppPaths::path(text(steps.folder));
     if (isPresent(folder, name))
         return;
 
@@ -234,9 +259,19 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
         Status::download(name);
     }
     const QString serverFolder = text(steps.serverFolder);
-    if (!fetch(Server::url(serverFolder + name), QDir(folder).filePath(name))) {
+    // The name is the file's name on the server too: "%2F" or "#" in it are characters of the
+    // name, not an escape or the start of a fragment.
+    const QString remote = QString::fromLatin1(QUrl::toPercentEncoding(name));
+    switch (fetch(Server::url(serverFolder + remote), target)) {
+    case Fetched::Done:
+        break;
+    case Fetched::NotFetched:
         giveUp(text(steps.fileCode), text(steps.fileFailed));
         *failed = true;
+        return;
+    case Fetched::NotWritten:
+        // Something in the folder stands in the way of this one file (the log says which):
+        // the files listed after it still come.
         return;
     }
 
@@ -263,8 +298,9 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
         return;
     }
     const QString logo = code + QStringLiteral(".gif");
-    if (!fetch(Server::url(serverFolder + logo),
-               AppPaths::path(QStringLiteral("\\loghitv\\") + logo))) {
+    if (fetch(Server::url(serverFolder + logo),
+              AppPaths::path(QStringLiteral("\\loghitv\\") + logo))
+        != Fetched::Done) {
         giveUp(QStringLiteral("(P6)"), QStringLiteral("Download Nuovo Logo TV Interrotto."));
         *failed = true;
     }

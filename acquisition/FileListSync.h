@@ -20,9 +20,10 @@ class UrlFetch;
  * code. Every fetch is tried once more when it fails, and the page of a 404 or 410 answer is a
  * failure here (the server has no such file); a second failure ends the run with the connection
  * message of its step ("(H1)", "(5)", "(P1)", "(P5)", "(P6)"), and nothing of the failed file
- * is left in the folder. Empty lines are skipped, and so are names that would leave the folder
- * (see isSafeName()). The stop button ends the walk after the file being fetched, as the end of
- * the list does.
+ * is left in the folder. Empty lines are skipped, and so, with a log line, are names that would
+ * not make a file directly inside the folder (see targetIn()) and files that come but cannot
+ * take their place there; the names after them are still fetched. The stop button ends the walk
+ * after the file being fetched, as the end of the list does.
  *
  * It runs on the download's thread, writing its progress into the download window's view.
  */
@@ -61,9 +62,12 @@ public:
     /** Files fetched by the last run, in order (logos included). */
     const QStringList &fetched() const { return m_fetched; }
 
-    /** A name from a list that may be written into a folder: not empty, not absolute, without
-     *  "/", "\\", ".." or control characters. */
+    /** A name from a list that may be written into a folder: not empty, not absolute, not ".",
+     *  "restanti" or ":name", without "/", "\\", ".." or control characters. */
     static bool isSafeName(QStringView name);
+    /** The path of `name` in `folder`, or nothing when the name is not safe or the cleaned
+     *  absolute path it makes does not lie directly inside the folder. */
+    static QString targetIn(const QString &folder, const QString &name);
     /** A plain file of this name, letter case aside, in `folder` or in its "restanti". */
     static bool isPresent(const QString &folder, const QString &name);
     /** The names of a list file, blanks around them removed; lines end at CR LF, CR or LF. */
@@ -75,7 +79,12 @@ private:
     struct Steps;
     static const Steps &stepsOf(Kind kind);
     Outcome walk();
-    bool fetch(const QString &url, const QString &target);
+    enum class Fetched {
+        Done,
+        NotFetched, ///< the server gave nothing usable, twice
+        NotWritten, ///< it came but could not take its place in the folder
+    };
+    Fetched fetch(const QString &url, const QString &target);
     Outcome giveUp(const QString &code, const QString &label);
     void status(const QString &text);
     void walkName(const QString &name, const Steps &steps, bool *failed);

@@ -24,9 +24,18 @@ std::optional<ProxyAddress> parseProxy(QStringView text, quint16 defaultPort)
     }
     while (rest.endsWith(u'/'))
         rest.chop(1);
-    // Credentials written into the address are not ours to use: the caller passes them apart.
-    if (const qsizetype at = rest.lastIndexOf(u'@'); at >= 0)
+    // The last "@" ends the credentials: a password may hold an unescaped "@" of its own.
+    if (const qsizetype at = rest.lastIndexOf(u'@'); at >= 0) {
+        const QStringView userInfo = rest.left(at);
+        const qsizetype colon = userInfo.indexOf(u':');
+        const auto decoded = [](QStringView part) {
+            return QUrl::fromPercentEncoding(part.toUtf8());
+        };
+        proxy.user = decoded(colon < 0 ? userInfo : userInfo.left(colon));
+        if (colon >= 0)
+            proxy.password = decoded(userInfo.mid(colon + 1));
         rest = rest.mid(at + 1);
+    }
     if (rest.isEmpty())
         return std::nullopt;
 

@@ -19,6 +19,8 @@ struct ProxyAddress
     QString host;
     quint16 port = 0;
     bool portGiven = false; ///< the text named the port; otherwise `port` is the default
+    QString user;           ///< from "user:password@" in the text, percent-decoded; empty when none
+    QString password;
 
     bool operator==(const ProxyAddress &) const = default;
 };
@@ -28,8 +30,10 @@ inline constexpr quint16 DefaultProxyPort = 8080;
 
 /**
  * Reads a proxy as users write it: "host", "host:port", "[::1]:3128", optionally after
- * "http://" (or "socks5://"), with a trailing "/" tolerated. Returns nothing for an empty text,
- * a port that is not a number from 1 to 65535, or a host with blanks or slashes in it.
+ * "http://" (or "socks5://"), with a trailing "/" tolerated, and credentials written as
+ * "user:password@host" (percent-escapes decoded) kept apart from the address. Returns nothing for
+ * an empty text, a port that is not a number from 1 to 65535, or a host with blanks or slashes in
+ * it.
  */
 FETCHBAY_EXPORT std::optional<ProxyAddress> parseProxy(QStringView text,
                                                        quint16 defaultPort = DefaultProxyPort);

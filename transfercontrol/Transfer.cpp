@@ -471,9 +471,12 @@ void Session::setCredentials(const QString &userName, const QString &password)
 
 std::optional<ProxyAddress> Session::proxyFor(const QUrl &url) const
 {
-    if (!m_proxyText.isEmpty())
-        return parseProxy(m_proxyText);
-    return environmentProxyFor(url);
+    const std::optional<ProxyAddress> proxy
+        = m_proxyText.isEmpty() ? environmentProxyFor(url) : parseProxy(m_proxyText);
+    if (proxy && !proxy->user.isEmpty())
+        m_addressCredentials.insert(proxy->host + u' ' + QString::number(proxy->port),
+                                    {proxy->user, proxy->password});
+    return proxy;
 }
 
 Transfer *Session::start(const TransferRequest &request)
@@ -491,15 +494,23 @@ void Session::abortAll()
         transfer->abort();
 }
 
-void Session::onProxyAuthenticationRequired(const QNetworkProxy &, QAuthenticator *authenticator)
+void Session::onProxyAuthenticationRequired(const QNetworkProxy &proxy,
+                                            QAuthenticator *authenticator)
 {
     // Answer once per transfer: if the proxy asks again, the credentials were wrong and the
     // transfer fails instead of asking forever.
-    if (m_proxyCredentialsGiven || m_userName.isEmpty())
+    if (m_proxyCredentialsGiven)
+        return;
+    // The user name set for the session wins over one written into the proxy's address.
+    std::pair<QString, QString> credentials{m_userName, m_password};
+    if (credentials.first.isEmpty())
+        credentials
+            = m_addressCredentials.value(proxy.hostName() + u' ' + QString::number(proxy.port()));
+    if (credentials.first.isEmpty())
         return;
     m_proxyCredentialsGiven = true;
-    authenticator->setUser(m_userName);
-    authenticator->setPassword(m_password);
+    authenticator->setUser(credentials.first);
+    authenticator->setPassword(credentials.second);
 }
 
 } // namespace Fetchbay

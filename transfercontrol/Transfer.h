@@ -4,6 +4,7 @@
 #include "transfercontrol/ProxyAddress.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -213,6 +214,8 @@ private:
  * With no proxy set, the environment's proxy variables decide (environmentProxyFor), as for
  * other programs on this system. The user name and password are given to a proxy that asks for
  * them (407), once per transfer: wrong credentials fail the transfer instead of asking again.
+ * Without a user name set, the credentials written into the proxy's address
+ * ("http://user:password@host:port", from the setting or the environment) are given instead.
  * They are never sent to the server that holds the file.
  */
 class FETCHBAY_EXPORT Session : public QObject
@@ -251,6 +254,9 @@ private:
     QString m_password;
     QByteArray m_userAgent;
     bool m_proxyCredentialsGiven = false;
+    /** The credentials in the address of each proxy handed out, by "host port": the question
+     *  of a proxy names the proxy only, not the address it came from. */
+    mutable QHash<QString, std::pair<QString, QString>> m_addressCredentials;
 };
 
 } // namespace Fetchbay

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -54,6 +56,7 @@ private slots:
     void safeNames_data();
     void safeNames();
     void highlightWalk();
+    void badNamesSkipped();
     void emptyList();
     void failures_data();
     void failures();
@@ -121,6 +124,13 @@ void TestFileListSync::safeNames_data()
     QTest::addRow("tab") << "a\tb.htm" << false;
     QTest::addRow("line feed") << "a\nb.htm" << false;
     QTest::addRow("delete") << "a\x7f.htm" << false;
+    QTest::addRow("other control") << "a\x01.htm" << false;
+    QTest::addRow("resource path") << ":x" << false;
+    QTest::addRow("the folder") << "." << false;
+    QTest::addRow("set-aside folder") << "restanti" << false;
+    QTest::addRow("set-aside folder, capitals") << "Restanti" << false;
+    QTest::addRow("escape as text") << "%2F" << true;
+    QTest::addRow("dot first") << ".nascosto.htm" << true;
 }
 
 void TestFileListSync::safeNames()
@@ -128,6 +138,71 @@ void TestFileListSync::safeNames()
     QFETCH(QString, name);
     QFETCH(bool, safe);
     QCOMPARE(FileListSync::isSafeName(name), safe);
+    const QString folder = m_env->folder.filePath("highlights");
+    QCOMPARE(FileListSync::targetIn(folder, name),
+             safe ? QDir::cleanPath(folder) + u'/' + name : QString());
+}
+
+void TestFileListSync::badNamesSkipped()
+{
+    // Started from another folder: a name taken for a resource path was once saved there.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const auto back = qScopeGuard([&started] { QDir::setCurrent(started); });
+    const auto listing = [](const QString &path) {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                    | QDir::NoDotAndDotDot);
+    };
+    TestHttpServer &server = m_env->server;
+    server.setRoute(kHigh + "lista.txt",
+                    ":fuori-dalla-cartella.htm\r\n.\r\nrestanti\r\n..\r\na/b.htm\r\nC:x.htm\r\n"
+                    "a\x01b.htm\r\nsotto\r\n%2F\r\ndopo.htm\r\n");
+    // Every name has an answer, so that only the name can keep it out.
+    for (const QByteArray &page :
+         {QByteArray("%3Afuori-dalla-cartella.htm"), QByteArray("restanti"), QByteArray("a/b.htm"),
+          QByteArray("C%3Ax.htm"), QByteArray("C:x.htm"), QByteArray("sotto"), QByteArray("%252F"),
+          QByteArray("dopo.htm")})
+        server.setRoute(kHigh + page, "pagina " + page);
+    QVERIFY(m_env->folder.writeFile("highlights/restanti/vecchia.htm", "tolta"));
+    // A folder of that name stands where the page would go: it comes, and is left out.
+    QVERIFY(m_env->folder.writeFile("highlights/sotto/x", "x"));
+    QVERIFY(m_env->folder.writeFile("tv/restanti/altro.orv", "messo da parte"));
+    QVERIFY(m_env->folder.writeFile("loghitv/0.gif", "logo"));
+    const QStringList programFolder = listing(m_env->folder.path());
+    Acquisition::InterrompiCiclo = false;
+
+    QCOMPARE(run(FileListSync::Kind::Highlights), FileListSync::Outcome::Completed);
+
+    QCOMPARE(server.paths(), (QList<QByteArray>{kHigh + "lista.txt", kHigh + "sotto",
+                                                kHigh + "%252F", kHigh + "dopo.htm"}));
+    QCOMPARE(read(m_env->folder.filePath("highlights/%2F")), "pagina %252F");
+    QCOMPARE(read(m_env->folder.filePath("highlights/dopo.htm")), "pagina dopo.htm");
+    QVERIFY(QFileInfo(m_env->folder.filePath("highlights/sotto")).isDir());
+    QCOMPARE(listing(m_env->folder.filePath("highlights")),
+             (QStringList{"%2F", "dopo.htm", "restanti", "sotto"}));
+    QCOMPARE(listing(m_env->folder.filePath("highlights/restanti")), QStringList{"vecchia.htm"});
+    QVERIFY(m_env->messages.requests().isEmpty());
+    QVERIFY(!Acquisition::InterrompiCiclo);
+    QCOMPARE(m_hooks.last(), QString("finished"));
+
+    // The channel-file list the same way.
+    ListingsFixture::setChannels({{1, "Rai 1"}});
+    server.setRoute(kTv + "lista.txt", ":Rai 1.orv\r\nrestanti\r\n.\r\nRai 1.orv\r\n");
+    for (const QByteArray &file : {QByteArray("%3ARai%201.orv"), QByteArray("restanti"),
+                                   QByteArray("Rai%201.orv"), QByteArray("1.gif")})
+        server.setRoute(kTv + file, "contenuto");
+
+    QCOMPARE(run(FileListSync::Kind::ChannelFiles), FileListSync::Outcome::Completed);
+
+    QCOMPARE(server.paths().mid(4),
+             (QList<QByteArray>{kTv + "lista.txt", kTv + "Rai%201.orv", kTv + "1.gif"}));
+    QCOMPARE(listing(m_env->folder.filePath("tv")), (QStringList{"Rai 1.orv", "restanti"}));
+    QVERIFY(m_env->messages.requests().isEmpty());
+
+    QCOMPARE(listing(elsewhere.path()), QStringList{});
+    QCOMPARE(listing(m_env->folder.path()), programFolder);
 }
 
 void TestFileListSync::highlightWalk()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +99,8 @@ private slots:
     void proxyCredentials();
     void correctedProxyPassword();
     void environmentProxy();
+    void environmentProxyCredentials_data();
+    void environmentProxyCredentials();
 
     void nonByteArrayReadWritesNothing();
     void executeSendsARequest();
@@ -554,6 +557,64 @@ void TestDownloader::environmentProxy()
 
     QCOMPARE(proxy.requests().size(), 1);
     QCOMPARE(origin.requests().size(), 1);
+}
+
+void TestDownloader::environmentProxyCredentials_data()
+{
+    QTest::addColumn<QString>("userInfo"); ///< in http_proxy, before the proxy's address
+    QTest::addColumn<QString>("user");     ///< the control's own
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("from the environment, escaped") << "mario:s3gr%40t0@"
+                                                   << ""
+                                                   << ""
+                                                   << "complete";
+    QTest::addRow("none anywhere") << ""
+                                   << ""
+                                   << ""
+                                   << "error:Not Connected";
+    QTest::addRow("wrong in the environment") << "mario:sbagliata@"
+                                              << ""
+                                              << ""
+                                              << "error:Not Connected";
+    QTest::addRow("the control's own win") << "mario:sbagliata@"
+                                           << "mario"
+                                           << "s3gr@t0"
+                                           << "complete";
+    QTest::addRow("the control's own win, wrong") << "mario:s3gr%40t0@"
+                                                  << "mario"
+                                                  << "sbagliata"
+                                                  << "error:Not Connected";
+}
+
+void TestDownloader::environmentProxyCredentials()
+{
+    QFETCH(QString, userInfo);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, expected);
+    TestHttpServer origin;
+    TestHttpServer proxy;
+    proxy.setProxyMode(true);
+    proxy.setProxyCredentials(QStringLiteral("mario"), QStringLiteral("s3gr@t0"));
+    proxy.setRoute("/a.txt", "via proxy");
+
+    Downloader control;
+    Recorder recorder(&control);
+    control.setUserName(user);
+    control.setPassword(password);
+    qputenv("http_proxy", ("http://" + userInfo + proxy.hostAndPort()).toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("http_proxy"); });
+    QVERIFY(download(control, recorder, origin.url(QStringLiteral("/a.txt")), target()));
+    QCOMPARE(recorder.events, QStringList{expected});
+    QCOMPARE(origin.requests().size(), 0);
+    if (expected == u"complete") {
+        QCOMPARE(readAll(target()), QByteArray("via proxy"));
+        QCOMPARE(proxy.requests().last().header("Proxy-Authorization"),
+                 "Basic " + QByteArray("mario:s3gr@t0").toBase64());
+    } else {
+        QVERIFY(!QFile::exists(target()));
+    }
 }
 
 void TestDownloader::nonByteArrayReadWritesNothing()

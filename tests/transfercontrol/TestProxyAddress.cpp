@@ -10,7 +10,15 @@ namespace {
 
 std::optional<ProxyAddress> http(const QString &host, quint16 port, bool given = true)
 {
-    return ProxyAddress{ProxyAddress::Http, host, port, given};
+    return ProxyAddress{ProxyAddress::Http, host, port, given, {}, {}};
+}
+
+std::optional<ProxyAddress> credentials(std::optional<ProxyAddress> proxy, const QString &user,
+                                        const QString &password)
+{
+    proxy->user = user;
+    proxy->password = password;
+    return proxy;
 }
 
 } // namespace
@@ -34,13 +42,20 @@ void TestProxyAddress::parse_data()
     QTest::addRow("host and port") << "proxy.local:3128" << http("proxy.local", 3128);
     QTest::addRow("blanks around") << "  10.0.0.1:80  " << http("10.0.0.1", 80);
     QTest::addRow("http scheme, slash") << "http://proxy.local:3128/" << http("proxy.local", 3128);
-    QTest::addRow("credentials in the text dropped")
-        << "http://u:p@proxy.local:3128" << http("proxy.local", 3128);
+    QTest::addRow("credentials in the text")
+        << "http://u:p@proxy.local:3128" << credentials(http("proxy.local", 3128), "u", "p");
+    QTest::addRow("credentials percent-decoded")
+        << "http://ma%20rio:p%40ss%3Aw%25@proxy.local:3128/"
+        << credentials(http("proxy.local", 3128), "ma rio", "p@ss:w%");
+    QTest::addRow("password with a plain @")
+        << "u:p@ss@proxy.local" << credentials(http("proxy.local", 8080, false), "u", "p@ss");
+    QTest::addRow("user without password")
+        << "http://u@[::1]:3128" << credentials(http("::1", 3128), "u", "");
     QTest::addRow("IPv6 in brackets") << "[::1]:3128" << http("::1", 3128);
     QTest::addRow("IPv6 without port") << "[fe80::1]" << http("fe80::1", 8080, false);
     QTest::addRow("socks5") << "socks5://127.0.0.1:1080"
-                            << std::optional(
-                                   ProxyAddress{ProxyAddress::Socks5, "127.0.0.1", 1080, true});
+                            << std::optional(ProxyAddress{
+                                   ProxyAddress::Socks5, "127.0.0.1", 1080, true, {}, {}});
     QTest::addRow("empty") << "" << std::optional<ProxyAddress>();
     QTest::addRow("blank") << "   " << std::optional<ProxyAddress>();
     QTest::addRow("port not a number") << "proxy.local:abc" << std::optional<ProxyAddress>();
@@ -69,6 +84,9 @@ void TestProxyAddress::environment_data()
     QTest::addRow("nothing set") << "http://a.org/x" << QStringList() << none;
     QTest::addRow("http_proxy") << "http://a.org/x" << QStringList{"http_proxy=http://p:3128"}
                                 << http("p", 3128);
+    QTest::addRow("http_proxy with credentials")
+        << "http://a.org/x" << QStringList{"http_proxy=http://u:p%23@p:3128"}
+        << credentials(http("p", 3128), "u", "p#");
     QTest::addRow("HTTP_PROXY in capitals ignored")
         << "http://a.org/x" << QStringList{"HTTP_PROXY=http://p:3128"} << none;
     QTest::addRow("https uses https_proxy")
