@@ -408,8 +408,8 @@ void Transfer::timeOut(const QString &why)
     if (!isRunning())
         return;
     m_timedOut = true;
-    if (m_reply)
-        m_reply->abort();
+    // finish() lets the reply go before aborting it: an abort here would end the reply through
+    // its finished signal, which names every time-out a stall.
     finish(Outcome::TimedOut, why);
 }
 

@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "LogCapture.h"
 #include "TestHttpServer.h"
 #include "TestProgramFolder.h"
 #include "acquisition/AcquisitionState.h"
@@ -369,6 +370,7 @@ void TestUrlFetch::boundedTransfers()
 
     QElapsedTimer timer;
     timer.start();
+    const LogCapture log;
     UrlFetch fetch;
     fetch.CopyURLToFile(url, file());
     QCOMPARE(fetch.DownloadFallito, !fileOk);
@@ -381,6 +383,13 @@ void TestUrlFetch::boundedTransfers()
     QCOMPARE(fetch.TestoWeb.size(), fileOk ? size : 0);
     // Three fetches (each twice through the proxy), none near the 20 s of the dripped body.
     QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    if (fault == int(TestHttpServer::Fault::DripFeed)) {
+        // The drip never stalls: the deadline ends it, and the log says which limit it was.
+        QVERIFY2(log.joined().contains(QLatin1String("not finished within")),
+                 qPrintable(log.joined()));
+        QVERIFY2(!log.joined().contains(QLatin1String("nothing received")),
+                 qPrintable(log.joined()));
+    }
 }
 
 void TestUrlFetch::missingFolderAndUnwritableTarget_data()
