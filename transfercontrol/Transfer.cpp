@@ -293,7 +293,7 @@ void Transfer::onReadyRead()
 
 void Transfer::onReplyError()
 {
-    if (!m_reply || !isRunning() || m_timedOut || m_cancelled)
+    if (!m_reply || !isRunning() || m_cancelled)
         return;
     // Qt reports a body it cannot decode (a broken content coding, a gzip bomb) as a server
     // error of an answer whose status says success, and ends the reply only once the server
@@ -351,10 +351,7 @@ void Transfer::onReplyFinished()
         m_httpStatus = 407;
     const bool answered
         = status.isValid() && m_httpStatus > 0 && isAnsweredStatus(m_reply->error());
-    if (m_timedOut) {
-        finish(Outcome::TimedOut,
-               QStringLiteral("nothing received for %1 ms").arg(m_stallTimer->interval()));
-    } else if (m_cancelled) {
+    if (m_cancelled) {
         finish(Outcome::Cancelled, QStringLiteral("cancelled"));
     } else if (answered && isFileStatus(m_httpStatus) && bodyCutShort()) {
         // Qt can report a connection closed mid-body as a normal end; the part is not the file.
@@ -407,9 +404,8 @@ void Transfer::timeOut(const QString &why)
 {
     if (!isRunning())
         return;
-    m_timedOut = true;
     // finish() lets the reply go before aborting it: an abort here would end the reply through
-    // its finished signal, which names every time-out a stall.
+    // its finished signal, which named every time-out a stall.
     finish(Outcome::TimedOut, why);
 }
 

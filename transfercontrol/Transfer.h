@@ -204,7 +204,6 @@ private:
     bool m_targetNotWritten = false;
     bool m_starting = false;
     bool m_headersSeen = false;
-    bool m_timedOut = false;
     bool m_cancelled = false;
 };
 
