@@ -7,12 +7,15 @@
 #include "app/Global.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
+#include "platform/ThreadJobs.h"
+#include "platform/WindowThread.h"
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +33,10 @@ const QString kCaption = QStringLiteral("Scaricamento Nuovi Programmi Televisivi
  * program's own sink (a modal message box that needs no loop of its own, or stderr and the safe
  * answer) answers it, and the worker waits for the answer. While the program ends, every
  * question gets the safe answer at once.
+ *
+ * The waits here and in DownloadWorker use the standard mutex and condition variable, not
+ * QWaitCondition: QWaitCondition releases and retakes its mutex inside Qt, out of sight of the
+ * ThreadSanitizer build, which then believes the mutex held by two threads at once.
  */
 class WindowThreadQuestions : public MessageSink
 {
@@ -43,30 +50,25 @@ public:
         auto question = std::make_shared<Question>();
         question->request = request;
         {
-            QMutexLocker locker(&m_lock);
+            const std::lock_guard locker(m_lock);
             if (m_closed)
                 return safeAnswer(request.buttons);
             m_waiting.push_back(question);
         }
-        QMetaObject::invokeMethod(
-            m_context,
-            [this, question] {
-                {
-                    QMutexLocker locker(&m_lock);
-                    if (question->answered)
-                        return;
-                }
-                // The box is modal but runs in the window thread's own loop, which goes on
-                // handling the windows (and their timers) while the user reads it.
-                MessageSink::current().askLater(question->request, m_context,
-                                                [this, question](int answered) {
-                                                    answer(question, answered);
-                                                });
-            },
-            Qt::QueuedConnection);
-        QMutexLocker locker(&m_lock);
-        while (!question->answered)
-            m_answered.wait(&m_lock);
+        WindowThread::post([this, question] {
+            {
+                const std::lock_guard locker(m_lock);
+                if (question->answered)
+                    return;
+            }
+            // The box is modal but runs in the window thread's own loop, which goes on
+            // handling the windows (and their timers) while the user reads it.
+            MessageSink::current().askLater(
+                question->request, m_context,
+                [this, question](int answered) { answer(question, answered); });
+        });
+        std::unique_lock locker(m_lock);
+        m_answered.wait(locker, [&question] { return question->answered; });
         std::erase(m_waiting, question);
         return question->answer;
     }
@@ -74,7 +76,7 @@ public:
     /** Every waiting question and every later one gets the safe answer (program end). */
     void close()
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard locker(m_lock);
         m_closed = true;
         for (const auto &question : m_waiting) {
             if (!question->answered) {
@@ -82,12 +84,12 @@ public:
                 question->answer = safeAnswer(question->request.buttons);
             }
         }
-        m_answered.wakeAll();
+        m_answered.notify_all();
     }
 
     void reopen()
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard locker(m_lock);
         m_closed = false;
     }
 
@@ -101,17 +103,17 @@ private:
 
     void answer(const std::shared_ptr<Question> &question, int answer)
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard locker(m_lock);
         if (!question->answered) {
             question->answered = true;
             question->answer = answer;
         }
-        m_answered.wakeAll();
+        m_answered.notify_all();
     }
 
     QObject *m_context;
-    QMutex m_lock;
-    QWaitCondition m_answered;
+    std::mutex m_lock;
+    std::condition_variable m_answered;
     bool m_closed = false;
     std::vector<std::shared_ptr<Question>> m_waiting;
 };
@@ -220,7 +222,7 @@ private:
         m_values[which] = value;
         if (std::exchange(m_posted, true))
             return;
-        QMetaObject::invokeMethod(m_service, [this] { deliver(); }, Qt::QueuedConnection);
+        WindowThread::post([this] { deliver(); });
     }
 
     /** On the window thread: the latest of the values gathered. */
@@ -257,8 +259,8 @@ private:
     bool m_posted = false;
 };
 
-/** Runs the requests on the worker thread. */
-class DownloadWorker : public QObject
+/** Runs the requests on the worker thread; the requests come as its jobs. */
+class DownloadWorker : public ThreadJobs
 {
 public:
     DownloadWorker(DownloadService *service, WindowThreadQuestions *questions)
@@ -270,7 +272,7 @@ public:
     /** Called on the window thread before the request is handed over. */
     void prepare()
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard locker(m_lock);
         m_busy = true;
         m_cancelRest = false;
     }
@@ -279,7 +281,7 @@ public:
 
     void stop(bool cancelRest)
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard locker(m_lock);
         if (cancelRest)
             m_cancelRest = true;
         if (m_cycle)
@@ -289,7 +291,7 @@ public:
     /** On the worker thread: the transfer on its way ends now, as cancelled. */
     void abortTransfer()
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard locker(m_lock);
         if (m_cycle)
             m_cycle->fetch().abort();
     }
@@ -297,9 +299,8 @@ public:
     /** Waits until no request runs (program end). */
     void waitUntilIdle()
     {
-        QMutexLocker locker(&m_lock);
-        while (m_busy)
-            m_idle.wait(&m_lock);
+        std::unique_lock locker(m_lock);
+        m_idle.wait(locker, [this] { return !m_busy; });
     }
 
 private:
@@ -311,8 +312,8 @@ private:
     WindowThreadQuestions *m_questions;
     ServiceViews m_views;
 
-    QMutex m_lock;
-    QWaitCondition m_idle;
+    std::mutex m_lock;
+    std::condition_variable m_idle;
     bool m_busy = false;
     bool m_cancelRest = false;
     /** The walk of the running request; null between requests. */
@@ -331,12 +332,12 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
     };
     DownloadCycle cycle(&m_views, std::move(hooks));
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard locker(m_lock);
         m_cycle = &cycle;
     }
     for (const DownloadService::Job job : jobs) {
         {
-            QMutexLocker locker(&m_lock);
+            const std::lock_guard locker(m_lock);
             if (m_cancelRest)
                 break;
         }
@@ -344,7 +345,7 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
         runJob(job, cycle);
     }
     {
-        QMutexLocker locker(&m_lock);
+        const std::lock_guard locker(m_lock);
         m_cycle = nullptr;
     }
 
@@ -354,12 +355,10 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
     MessageSink::setThreadSink(nullptr);
 
     const DownloadCycle::End end = cycle.lastEnd();
-    QMetaObject::invokeMethod(
-        m_service, [service = m_service, end] { service->requestEnded(end); },
-        Qt::QueuedConnection);
-    QMutexLocker locker(&m_lock);
+    WindowThread::post([service = m_service, end] { service->requestEnded(end); });
+    const std::lock_guard locker(m_lock);
     m_busy = false;
-    m_idle.wakeAll();
+    m_idle.notify_all();
 }
 
 void DownloadWorker::runJob(DownloadService::Job job, DownloadCycle &cycle)
@@ -453,9 +452,7 @@ bool DownloadService::start(const QList<Job> &jobs)
     m_worker->prepare();
     // The worker's own copy: the preferences may change the program's settings meanwhile.
     const ConfigRecord settings = Global::Config;
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, jobs, settings] { worker->run(jobs, settings); },
-        Qt::QueuedConnection);
+    m_worker->post([worker = m_worker, jobs, settings] { worker->run(jobs, settings); });
     emit started();
     return true;
 }
@@ -488,7 +485,7 @@ void DownloadService::shutdown()
     service->m_questions->close();
     service->m_worker->stop(true);
     DownloadWorker *worker = service->m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->abortTransfer(); }, Qt::QueuedConnection);
+    worker->post([worker] { worker->abortTransfer(); });
     worker->waitUntilIdle();
     service->m_thread->quit();
     service->m_thread->wait();

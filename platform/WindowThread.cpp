@@ -1,9 +1,26 @@
 #include "platform/WindowThread.h"
 
+#include "platform/ThreadJobs.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
 namespace WindowThread {
+
+namespace {
+
+/** The jobs of the application object's thread; made by the first post from elsewhere. */
+ThreadJobs *jobs()
+{
+    static ThreadJobs *const s_jobs = [] {
+        auto *made = new ThreadJobs;
+        made->moveToThread(QCoreApplication::instance()->thread());
+        return made;
+    }();
+    return s_jobs;
+}
+
+} // namespace
 
 bool isCurrent()
 {
@@ -17,7 +34,7 @@ void post(std::function<void()> job)
         job();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(job), Qt::QueuedConnection);
+    jobs()->post(std::move(job));
 }
 
 } // namespace WindowThread

@@ -1,16 +1,21 @@
 #include "TestHttpServer.h"
 
+#include "platform/ThreadJobs.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -90,6 +95,42 @@ QByteArray TestHttpServer::htmlPage(int status)
 
 // ---------------------------------------------------------------------------------------------
 
+/**
+ * One thread waits until another has run what it handed over. A standard mutex and condition
+ * variable rather than a blocking queued call or a QSemaphore: those hand over inside Qt, where
+ * the ThreadSanitizer build cannot see it, and what the server's thread wrote before would show
+ * up as a race with what the waiting thread reads after. Made before the server's thread starts
+ * and used one hand-over at a time, each with a ticket of its own: a late answer to a wait that
+ * gave up never counts for the next one.
+ */
+struct TestHttpServer::Done
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    quint64 issued = 0;   ///< the waiting thread's alone
+    quint64 finished = 0; ///< the highest ticket run
+
+    quint64 ticket() { return ++issued; }
+    void set(quint64 ticket)
+    {
+        const std::lock_guard locker(lock);
+        finished = std::max(finished, ticket);
+        changed.notify_all();
+    }
+    void wait(quint64 ticket)
+    {
+        std::unique_lock locker(lock);
+        changed.wait(locker, [&] { return finished >= ticket; });
+    }
+    /** False when `ms` milliseconds pass first. */
+    bool waitFor(quint64 ticket, int ms)
+    {
+        std::unique_lock locker(lock);
+        return changed.wait_for(locker, std::chrono::milliseconds(ms),
+                                [&] { return finished >= ticket; });
+    }
+};
+
 struct TestHttpServer::Shared
 {
     struct FaultRule
@@ -106,13 +147,14 @@ struct TestHttpServer::Shared
     int connections = 0;
     bool proxyMode = false;
     QByteArray proxyAuthorization; // expected "Basic ..." value; empty when none is needed
-    QPointer<QObject> hookContext;
+    /** Runs the hook in the thread of its context; a child of the context, so gone with it. */
+    QPointer<ThreadJobs> hookRunner;
     bool hookOnServerThread = false;
     RequestHook hook;
     std::atomic_bool stopping = false;
 };
 
-class TestHttpServer::Worker : public QObject
+class TestHttpServer::Worker : public ThreadJobs
 {
 public:
     explicit Worker(std::shared_ptr<Shared> shared)
@@ -341,12 +383,12 @@ private:
     void runHook(const Request &request)
     {
         RequestHook hook;
-        QPointer<QObject> context;
+        QPointer<ThreadJobs> runner;
         bool onServerThread = false;
         {
             QMutexLocker lock(&m_shared->mutex);
             hook = m_shared->hook;
-            context = m_shared->hookContext;
+            runner = m_shared->hookRunner;
             onServerThread = m_shared->hookOnServerThread;
         }
         if (!hook)
@@ -355,17 +397,15 @@ private:
             hook(request);
             return;
         }
-        if (!context)
+        if (!runner)
             return;
-        auto done = std::make_shared<QSemaphore>();
-        QMetaObject::invokeMethod(
-            context.data(),
-            [hook, request, done] {
-                hook(request);
-                done->release();
-            },
-            Qt::QueuedConnection);
-        while (!done->tryAcquire(1, 20)) {
+        Done *done = &m_hookDone;
+        const quint64 ticket = done->ticket();
+        runner->post([hook, request, done, ticket] {
+            hook(request);
+            done->set(ticket);
+        });
+        while (!done->waitFor(ticket, 20)) {
             if (m_shared->stopping)
                 return;
         }
@@ -374,31 +414,43 @@ private:
     std::shared_ptr<Shared> m_shared;
     QTcpServer *m_server = nullptr;
     QHash<QTcpSocket *, Connection> m_connections;
+    /** The request hooks run. */
+    Done m_hookDone;
 };
 
 // ---------------------------------------------------------------------------------------------
 
 TestHttpServer::TestHttpServer()
     : m_shared(std::make_shared<Shared>())
+    , m_done(std::make_unique<Done>())
     , m_thread(new QThread)
     , m_worker(new Worker(m_shared))
 {
     m_thread->setObjectName(QStringLiteral("TestHttpServer"));
     m_worker->moveToThread(m_thread);
     m_thread->start();
-    QMetaObject::invokeMethod(
-        m_worker, [this] { m_port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+    runOnServer([this] { m_port = m_worker->listen(); });
 }
 
 TestHttpServer::~TestHttpServer()
 {
     m_shared->stopping = true;
-    QMetaObject::invokeMethod(
-        m_worker, [this] { m_worker->stop(); }, Qt::BlockingQueuedConnection);
+    runOnServer([this] { m_worker->stop(); });
     m_thread->quit();
     m_thread->wait();
     delete m_worker;
     delete m_thread;
+}
+
+void TestHttpServer::runOnServer(const std::function<void()> &job)
+{
+    Done *done = m_done.get();
+    const quint64 ticket = done->ticket();
+    m_worker->post([job, done, ticket] {
+        job();
+        done->set(ticket);
+    });
+    done->wait(ticket);
 }
 
 bool TestHttpServer::isListening() const
@@ -487,9 +539,15 @@ void TestHttpServer::setProxyCredentials(const QString &userName, const QString 
 
 void TestHttpServer::setRequestHook(QObject *context, RequestHook hook)
 {
+    ThreadJobs *runner = nullptr;
+    if (context) {
+        runner = new ThreadJobs;
+        runner->moveToThread(context->thread());
+        runner->setParent(context);
+    }
     QMutexLocker lock(&m_shared->mutex);
     m_shared->hook = std::move(hook);
-    m_shared->hookContext = context;
+    m_shared->hookRunner = runner;
     m_shared->hookOnServerThread = context == nullptr;
 }
 

@@ -172,10 +172,15 @@ public:
     static QByteArray htmlPage(int status);
 
 private:
+    struct Done;
     struct Shared;
     class Worker;
 
+    /** Runs `job` on the server's thread and waits until it has run. */
+    void runOnServer(const std::function<void()> &job);
+
     std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<Done> m_done;
     QThread *m_thread = nullptr;
     Worker *m_worker = nullptr;
     quint16 m_port = 0;
