@@ -114,6 +114,9 @@ void TestOpenViews::init()
 
 void TestOpenViews::cleanup()
 {
+    // A download a test started may still run its later jobs (highlights, channel files) after
+    // what the test waited for; the clock, the server and the state it reads go after it ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!DownloadService::instance()->isRunning(), 60000);
     WindowRegistry::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Views::release(&m_download);
