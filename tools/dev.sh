@@ -73,8 +73,8 @@ tsan)
     else
         cmake --build build/tsan -j "$jobs" --target ${road//|/ } Orvanel
     fi
-    # Every report fails its test (ThreadSanitizer's exit code); tests/tsan.supp says what is
-    # left out and why.
+    # Every report fails its test (ThreadSanitizer's exit code); CTest gives each test the
+    # TSAN_OPTIONS of tests/CMakeLists.txt, and tests/tsan.supp says what is left out and why.
     QT_QPA_PLATFORM=offscreen ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
         -R "^(${2:-$road})\$"
     ;;
