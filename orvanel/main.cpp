@@ -78,11 +78,13 @@ RunningGuide::Answer answerLaterStart(RunningGuide::Request request, bool unatte
 
 int main(int argc, char *argv[])
 {
+    qCDebug(lcStartup, "main");
     Logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
     QApplication::setApplicationVersion(Version::text());
+    qCDebug(lcStartup, "application");
     Dialogs::install();
     ActivationFilter::install();
     ProgressWindows::installForRun();
