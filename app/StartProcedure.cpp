@@ -133,10 +133,12 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
 
     qCDebug(lcStartup, "single instance");
     Global::AvvioInCorso = true;
+    // Before anything reads them: a missing or damaged file is named now and never written. The
+    // files are looked at on a thread while the splash is built; what fails is said above it.
+    DatabaseCheck::StartCheck check;
     call(m_roads.showSplash);
     qCDebug(lcStartup, "splash");
-    // Before anything reads them: a missing or damaged file is named now and never written.
-    DatabaseCheck::atStart(QCoreApplication::instance(), m_roads.startMessage);
+    DatabaseCheck::atStart(QCoreApplication::instance(), m_roads.startMessage, &check);
     qCDebug(lcStartup, "databases checked");
     call(m_roads.loadConfiguration);
     qCDebug(lcStartup, "configuration");
