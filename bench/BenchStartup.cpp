@@ -5,7 +5,9 @@
 //
 // The built Orvanel runs from a copy of the staged program folder on the offscreen platform; the
 // small library StartupProbe.cpp, preloaded into it, reports the grid's first paint and ends it.
-// Several starts: the figures are the median time and the largest peak.
+// Several starts: the figures are the median time and the largest peak. Before them, a table of
+// the start's steps (the program names them in debug lines of "orvanel.startup", the probe
+// times them): each step's median time from the process's start and since the step before.
 #include "BenchCollector.h"
 #include "SampleListings.h"
 #include "app/Database.h"
