@@ -131,14 +131,21 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
     UserSettings::set(kApplication, kSection, QStringLiteral("EXEFile"),
                       Global::AppPath + QStringLiteral("/Orvanel"));
 
+    qCDebug(lcStartup, "single instance");
     Global::AvvioInCorso = true;
+    // Before anything reads them: a missing or damaged file is named now and never written. The
+    // files are looked at on a thread while the splash is built; what fails is said above it.
+    DatabaseCheck::StartCheck check;
     call(m_roads.showSplash);
-    // Before anything reads them: a missing or damaged file is named now and never written.
-    DatabaseCheck::atStart(QCoreApplication::instance(), m_roads.startMessage);
+    qCDebug(lcStartup, "splash");
+    DatabaseCheck::atStart(QCoreApplication::instance(), m_roads.startMessage, &check);
+    qCDebug(lcStartup, "databases checked");
     call(m_roads.loadConfiguration);
+    qCDebug(lcStartup, "configuration");
     Progress::step(QStringLiteral("Loading Language..."));
     yieldToUi();
     call(m_roads.loadLanguage);
+    qCDebug(lcStartup, "language");
     Global::AggiornamentoVerificato = false;
 
     if (isUnattended(arguments)) {
