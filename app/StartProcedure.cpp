@@ -128,8 +128,10 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
         Launcher::startProgram(Global::AppPath + QStringLiteral("/OrvanelMonitor"));
         UserSettings::set(kApplication, kSection, QStringLiteral("FirstTime"), QStringLiteral("False"));
     }
-    UserSettings::set(kApplication, kSection, QStringLiteral("EXEFile"),
-                      Global::AppPath + QStringLiteral("/Orvanel"));
+    // Written only when it changed: every write locks, rewrites and syncs the settings file.
+    const QString exeFile = Global::AppPath + QStringLiteral("/Orvanel");
+    if (UserSettings::get(kApplication, kSection, QStringLiteral("EXEFile"), {}) != exeFile)
+        UserSettings::set(kApplication, kSection, QStringLiteral("EXEFile"), exeFile);
 
     qCDebug(lcStartup, "single instance");
     Global::AvvioInCorso = true;
