@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <utility>
+
 namespace DayFile {
 
 bool isProgrammeLine(QStringView line)
@@ -136,23 +138,40 @@ bool Reader::next(Row *row)
     return true;
 }
 
-bool Reader::skipToInvalidLine()
-{
-    // One byte is one character in Windows-1252: the third byte tells a programme line.
-    QByteArray line;
-    while (!m_invalid && nextLine(&line)) {
-        if (line.size() < 3 || line.at(2) != ':')
-            m_invalid = true;
-    }
-    return m_invalid;
-}
-
 bool endsChannel(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    return Reader(&file).skipToInvalidLine();
+    // The walk asks this between one day file and the next: the bytes are looked at where they
+    // lie, with the line rules of Reader and no line copied.
+    constexpr qint64 Chunk = 16 * 1024;
+    char buffer[Chunk];
+    qsizetype column = 0; // bytes of the current line so far
+    char third = 0;
+    bool afterCarriageReturn = false;
+    for (;;) {
+        const qint64 read = file.read(buffer, Chunk);
+        if (read <= 0)
+            break;
+        for (qint64 i = 0; i < read; ++i) {
+            const char c = buffer[i];
+            if (std::exchange(afterCarriageReturn, false) && c == '\n')
+                continue;
+            if (c == '\r') {
+                if (column < 3 || third != ':')
+                    return true;
+                column = 0;
+                afterCarriageReturn = true;
+                continue;
+            }
+            if (column == 2)
+                third = c;
+            ++column;
+        }
+    }
+    // The last line needs no end of its own.
+    return column > 0 && (column < 3 || third != ':');
 }
 
 Content parse(const QByteArray &bytes)

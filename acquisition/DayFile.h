@@ -85,9 +85,6 @@ public:
      *  programme line (endedByInvalidLine() tells which). */
     bool next(Row *row);
     bool endedByInvalidLine() const { return m_invalid; }
-    /** Reads the rest of the file without making rows: true at its first line that is not a
-     *  programme line. */
-    bool skipToInvalidLine();
 
 private:
     /** The next line's bytes without its end; false at the end of the file. */

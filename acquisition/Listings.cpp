@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace Listings {
 
 QString storedChannelName(const QString &channel)
@@ -61,20 +63,20 @@ bool ChannelDays::open(DbError *error)
         return true;
     m_insert.reset();
     m_test = QSqlQuery();
+    m_testPrepared = false;
     m_db = Database::open(DbFile::Programmi, error);
-    if (!m_db)
-        return false;
-    m_test = Database::prepare(*m_db,
-                               QStringLiteral("SELECT 1 FROM Programmi WHERE [Data] = ? "
-                                              "AND [Palinsesto] = ? LIMIT 1"),
-                               error);
-    return true;
+    return m_db.has_value();
 }
 
 std::optional<bool> ChannelDays::hasProgrammes(int day, DbError *error)
 {
     if (!open(error))
         return std::nullopt;
+    if (!std::exchange(m_testPrepared, true))
+        m_test = Database::prepare(*m_db,
+                                   QStringLiteral("SELECT 1 FROM Programmi WHERE [Data] = ? "
+                                                  "AND [Palinsesto] = ? LIMIT 1"),
+                                   error);
     m_test.bindValue(0, day);
     m_test.bindValue(1, m_channel);
     if (!Database::exec(m_test, error))
@@ -82,6 +84,30 @@ std::optional<bool> ChannelDays::hasProgrammes(int day, DbError *error)
     const bool found = m_test.next();
     // A finished read holds no snapshot of the listings while the day is written.
     m_test.finish();
+    return found;
+}
+
+std::optional<QSet<int>> ChannelDays::daysWithProgrammes(const QList<int> &days, DbError *error)
+{
+    QSet<int> found;
+    if (days.isEmpty())
+        return found;
+    if (!open(error))
+        return std::nullopt;
+    // The same test as hasProgrammes() for every day, one index probe each.
+    QString sql = QStringLiteral("SELECT DISTINCT [Data] FROM Programmi WHERE [Palinsesto] = ? "
+                                 "AND [Data] IN (?");
+    for (qsizetype i = 1; i < days.size(); ++i)
+        sql += QStringLiteral(", ?");
+    sql += u')';
+    QVariantList values{m_channel};
+    for (const int day : days)
+        values.append(day);
+    QSqlQuery query;
+    if (!Database::exec(*m_db, sql, values, &query, error))
+        return std::nullopt;
+    while (query.next())
+        found.insert(query.value(0).toInt());
     return found;
 }
 

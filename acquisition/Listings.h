@@ -3,6 +3,8 @@
 #include "acquisition/DayFile.h"
 #include "app/Database.h"
 
+#include <QList>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,9 @@ public:
     /** Whether the channel has at least one programme on `day` (yyyymmdd); nullopt when the
      *  listings cannot be read. */
     std::optional<bool> hasProgrammes(int day, DbError *error);
+    /** Which of `days` (yyyymmdd) have at least one programme of the channel, in one read;
+     *  nullopt when the listings cannot be read. */
+    std::optional<QSet<int>> daysWithProgrammes(const QList<int> &days, DbError *error);
 
     /**
      * Writes the rows of one day file in one transaction: Titolo, Descrizione, ORA, link, Type,
@@ -82,6 +87,7 @@ private:
     QString m_channel;
     std::optional<QSqlDatabase> m_db;
     QSqlQuery m_test;
+    bool m_testPrepared = false; ///< m_test is prepared when first needed
     std::unique_ptr<BulkStatement> m_insert;
 };
 

@@ -2,8 +2,10 @@
 #include "acquisition/DayFile.h"
 #include "acquisition/Listings.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -128,6 +130,17 @@ void TestDayFile::parse_data()
         << QStringList{"07:00|30|Film|Commedia|Lungo||" + QString(65535 - 34, u'd') + "|",
                        "08:00|30|Film|Commedia|Due|||"}
         << QList<bool>{true, true} << false;
+    QTest::addRow("CR LF split between two pieces of 16 KiB")
+        << longLine(16383) + "\r\n" + tenFields("08:00", "Due") + "\r\n"
+        << QStringList{"07:00|30|Film|Commedia|Lungo||" + QString(16383 - 34, u'd') + "|",
+                       "08:00|30|Film|Commedia|Due|||"}
+        << QList<bool>{true, true} << false;
+    QTest::addRow("a bare LF after the last CR LF")
+        << tenFields("07:00", "Uno") + "\r\n\n"
+        << QStringList{"07:00|30|Film|Commedia|Uno|||"} << QList<bool>{true} << true;
+    QTest::addRow("a short last line without its end")
+        << tenFields("07:00", "Uno") + "\r\n07" << QStringList{"07:00|30|Film|Commedia|Uno|||"}
+        << QList<bool>{true} << true;
     QTest::addRow("a line over three pieces, CR at the end of the file")
         << longLine(150000) + "\r"
         << QStringList{"07:00|30|Film|Commedia|Lungo||" + QString(150000 - 34, u'd') + "|"}
@@ -152,6 +165,17 @@ void TestDayFile::parse()
     QCOMPARE(got, rows);
     QCOMPARE(gotComplete, complete);
     QCOMPARE(content.endedByInvalidLine, endedByInvalidLine);
+
+    // The walk's look at the file before it asks for the next day reads it the same way.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dbuff.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QCOMPARE(DayFile::endsChannel(path), endedByInvalidLine);
+    // A file that cannot be read ends the channel's days.
+    QVERIFY(DayFile::endsChannel(dir.filePath(QStringLiteral("missing.txt"))));
 }
 
 void TestDayFile::storesTheColumnsOfTheLine()
