@@ -195,6 +195,11 @@ void DownloadCycle::CICLO_TELEVISIONI()
     const int count = Acquisition::InterrompiCiclo ? 0 : int(channels.size());
     setBarRange(Bar::Channels, 0, count);
 
+    // The codes of the channels in one read; a table that cannot be read so is read channel by
+    // channel, with each channel's own outcome.
+    DbError codesError;
+    if (ChannelCodes codes; usable && codes.read(&codesError))
+        m_codes = std::move(codes);
     int counter = 0;
     for (const QString &channel : std::as_const(channels)) {
         if (InterrompiCanali)
@@ -204,6 +209,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
         setBarValue(Bar::Channels, counter);
     }
 
+    m_codes.reset();
     // The end, however the walk ended: the last channel, the stop button, message (1) or (3). A
     // stop after a failure ended the walk changes nothing of how it ended.
     if (m_end == End::Completed && m_stopRequested)
@@ -302,7 +308,7 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
 {
     // A name that no channel has is told; a channel table that cannot be read only in the log.
     // Without a code there is nothing to ask the server for: the channel is skipped.
-    const ChannelCode lookup = LEGGI_CODICE_TV(NomeTV);
+    const ChannelCode lookup = m_codes ? m_codes->find(NomeTV) : LEGGI_CODICE_TV(NomeTV);
     if (lookup.outcome == ChannelCode::Outcome::UnknownChannel)
         msgBox(unknownChannelMessage());
     bool ok = false;
@@ -315,17 +321,16 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
         return;
     }
     const QString codeName = QString::number(code);
-    if (m_view)
-        m_view->showLogo(
-            AppPaths::path(QStringLiteral("\\loghitv\\") + codeName + QStringLiteral(".gif")));
-
     const QString &checks = tempFile(m_checksFile, u"checks.txt");
     const QString checksUrl
         = Server::url(QStringLiteral("/orvanel/checks/") + codeName + QStringLiteral(".txt"));
-    // While the checks file comes, what the day loop reads of the listings is read: a script
-    // channel only leaves it unused.
+    // While the checks file comes, the logo is looked up in its folder and what the day loop
+    // reads of the listings is read (a script channel only leaves it unused).
     m_fetch.DownloadFallito = false;
     m_fetch.startCopy(checksUrl, checks);
+    if (m_view)
+        m_view->showLogo(
+            AppPaths::path(QStringLiteral("\\loghitv\\") + codeName + QStringLiteral(".gif")));
     m_plan = planDays(code, NomeTV);
     // Unused by a script channel or a failed fetch: its statement goes with the channel.
     const auto dropPlan = qScopeGuard([this] { m_plan.reset(); });

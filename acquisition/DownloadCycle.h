@@ -6,6 +6,7 @@
 #include "acquisition/ScriptDays.h"
 #include "acquisition/ScriptHost.h"
 #include "acquisition/UrlFetch.h"
+#include "app/ChannelCode.h"
 
 #include <QDate>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Acquisition {
 /** What a fetch takes as the file. */
@@ -250,6 +252,8 @@ private:
     std::array<QString, DayBuffers> m_dayFiles;
     /** The scratch file the next day file comes into. */
     int m_nextBuffer = 0;
+    /** The channel codes, read once per walk. */
+    std::optional<ChannelCodes> m_codes;
     /** Made while the checks file of the channel came; taken by its day loop. */
     std::unique_ptr<DayPlan> m_plan;
     /** Stores the day files of the day loop while the next one comes; made when first needed. */
