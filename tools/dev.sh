@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-run}
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libqt6svg6 qt6-qpa-plugins qt6-translations-l10n libsqlite3-dev libbenchmark-dev
+          libqt6svg6 qt6-qpa-plugins qt6-translations-l10n libsqlite3-dev zlib1g-dev libbenchmark-dev
           fonts-dejavu-core xdg-utils xvfb xauth adwaita-icon-theme tinyproxy-bin trayer xdotool
           x11-utils openbox)
 missing=()

@@ -1,5 +1,7 @@
 #include "transfercontrol/Transfer.h"
 
+#include "transfercontrol/BodyInflater.h"
+
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -76,6 +79,20 @@ private:
 /** What Qt may hold of a body before it is read. */
 constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
+/**
+ * The content codings a transfer asks for and unpacks itself. Left to Qt, a gzip or deflate
+ * body cut before the end of its stream came back as its first part without an error, and a
+ * file was stored half. Qt also offered "br" and "zstd"; no longer offered, they are refused.
+ */
+constexpr char AcceptedCodings[] = "gzip, deflate";
+
+bool hasHeader(const QList<std::pair<QByteArray, QByteArray>> &headers, QByteArrayView name)
+{
+    return std::any_of(headers.begin(), headers.end(), [name](const auto &header) {
+        return header.first.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace
 
 bool isFileStatus(int httpStatus)
@@ -115,7 +132,10 @@ public:
         return true;
     }
 
-    bool write(const QByteArray &data) { return device()->write(data) == data.size(); }
+    bool write(QByteArrayView data)
+    {
+        return device()->write(data.data(), data.size()) == data.size();
+    }
 
     bool commit()
     {
@@ -238,6 +258,11 @@ void Transfer::begin(QNetworkAccessManager *manager)
         request.setRawHeader("User-Agent", session->m_userAgent);
     for (const auto &[name, value] : m_request.headers)
         request.setRawHeader(name, value);
+    // A caller that names its codings gets the body as it comes, as from Qt.
+    if (!hasHeader(m_request.headers, "Accept-Encoding")) {
+        request.setRawHeader("Accept-Encoding", AcceptedCodings);
+        m_unpackCoding = true;
+    }
 
     m_starting = true;
     if (m_request.method == "GET" && m_request.body.isEmpty())
@@ -288,16 +313,16 @@ void Transfer::onMetaDataChanged()
 void Transfer::onReadyRead()
 {
     if (m_reply && isRunning())
-        consume(m_reply->readAll());
+        receive(m_reply->readAll());
 }
 
 void Transfer::onReplyError()
 {
     if (!m_reply || !isRunning() || m_cancelled)
         return;
-    // Qt reports a body it cannot decode (a broken content coding, a gzip bomb) as a server
-    // error of an answer whose status says success, and ends the reply only once the server
-    // has sent everything, which for an endless body is never. The body is not the file.
+    // An error in the body of an answer whose status says success ends the transfer at once:
+    // Qt ends the reply only once the server has sent everything, which for an endless body is
+    // never. The body is not the file.
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 200 && status <= 299) {
         m_httpStatus = status;
@@ -305,7 +330,44 @@ void Transfer::onReplyError()
     }
 }
 
-bool Transfer::consume(const QByteArray &data)
+void Transfer::chooseCoding()
+{
+    m_codingChosen = true;
+    if (!m_unpackCoding)
+        return;
+    // Qt took a single coding, named in any case; a body in another it left as it came.
+    const QByteArray coding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (coding == "gzip")
+        m_inflater = std::make_unique<BodyInflater>(BodyInflater::Coding::Gzip);
+    else if (coding == "deflate")
+        m_inflater = std::make_unique<BodyInflater>(BodyInflater::Coding::Deflate);
+    else if (coding == "br" || coding == "zstd")
+        finish(Outcome::Failed, QStringLiteral("body in a content coding not asked for: %1")
+                                    .arg(QString::fromLatin1(coding)));
+}
+
+bool Transfer::receive(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return true;
+    if (!m_codingChosen)
+        chooseCoding();
+    if (!isRunning())
+        return false;
+    m_codedReceived += data.size();
+    if (!m_inflater)
+        return consume(data);
+    // Coded bytes keep the transfer alive even while they unpack to nothing yet.
+    m_stallTimer->start();
+    if (!m_inflater->feed(data, [this](QByteArrayView text) { return consume(text); })) {
+        if (isRunning())
+            finish(Outcome::Failed, m_inflater->errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Transfer::consume(QByteArrayView data)
 {
     if (data.isEmpty())
         return true;
@@ -323,7 +385,7 @@ bool Transfer::consume(const QByteArray &data)
         }
         break;
     case BodySink::Memory:
-        m_body += data;
+        m_body.append(data);
         break;
     case BodySink::Discard:
         break;
@@ -342,7 +404,7 @@ void Transfer::onReplyFinished()
         return;
     }
     // An aborted reply is closed and has nothing left to read.
-    if (m_reply->isOpen() && !consume(m_reply->readAll()))
+    if (m_reply->isOpen() && !receive(m_reply->readAll()))
         return;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_httpStatus = status.toInt();
@@ -356,8 +418,14 @@ void Transfer::onReplyFinished()
     } else if (answered && isFileStatus(m_httpStatus) && bodyCutShort()) {
         // Qt can report a connection closed mid-body as a normal end; the part is not the file.
         finish(Outcome::Failed, QStringLiteral("body cut short: %1 of %2 bytes")
-                                    .arg(m_received)
+                                    .arg(m_codedReceived)
                                     .arg(announcedLength(m_reply)));
+    } else if (answered && isFileStatus(m_httpStatus) && m_inflater && m_inflater->codedBytes() > 0
+               && !m_inflater->atEnd()) {
+        // All the bytes the server announced, but its compressed stream stops before its end.
+        finish(Outcome::Failed,
+               QStringLiteral("compressed body cut short: its stream ends after %1 bytes")
+                   .arg(m_codedReceived));
     } else if (answered && isFileStatus(m_httpStatus)) {
         finish(Outcome::Completed, {});
     } else if (answered) {
@@ -375,11 +443,9 @@ bool Transfer::bodyCutShort() const
 {
     // The length is read again from the answer that ended: after a redirect the length seen
     // first may be the redirect page's. With a content coding the announced length counts the
-    // coded bytes, not the ones read.
+    // coded bytes, as they came.
     const qint64 announced = announcedLength(m_reply);
-    const QByteArray coding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
-    return announced > 0 && m_received < announced
-        && (coding.isEmpty() || coding == "identity");
+    return announced > 0 && m_codedReceived < announced;
 }
 
 bool Transfer::withinLimit(qint64 bytes)

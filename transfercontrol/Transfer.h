@@ -120,6 +120,7 @@ struct TransferRequest
     static constexpr int DefaultDeadlineMs = 10 * 60 * 1000;
 };
 
+class BodyInflater;
 class Session;
 class TargetWriter;
 
@@ -187,7 +188,9 @@ private:
     void timeOut(const QString &why);
     bool bodyCutShort() const;
     bool withinLimit(qint64 bytes);
-    bool consume(const QByteArray &data);
+    bool receive(const QByteArray &data);
+    void chooseCoding();
+    bool consume(QByteArrayView data);
     void finish(Outcome outcome, const QString &why);
 
     TransferRequest m_request;
@@ -195,15 +198,21 @@ private:
     QString m_error;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<TargetWriter> m_file;
+    /** Unpacks a gzip or deflate body; none for a body taken as it comes. */
+    std::unique_ptr<BodyInflater> m_inflater;
     QByteArray m_body;
     QTimer *m_stallTimer = nullptr;
     QTimer *m_deadlineTimer = nullptr;
-    qint64 m_received = 0;
+    qint64 m_received = 0;      ///< bytes of the body, unpacked
+    qint64 m_codedReceived = 0; ///< bytes of the body as they came over the connection
     qint64 m_total = -1;
     int m_httpStatus = 0;
     bool m_targetNotWritten = false;
     bool m_starting = false;
     bool m_headersSeen = false;
+    /** We asked for gzip or deflate ourselves, so the body comes as the server coded it. */
+    bool m_unpackCoding = false;
+    bool m_codingChosen = false;
     bool m_cancelled = false;
 };
 

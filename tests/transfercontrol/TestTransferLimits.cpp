@@ -50,10 +50,12 @@ QByteArray gzipOfZeros(int megabytes)
     return out;
 }
 
-QByteArray gzipOf(const QByteArray &text)
+/** `text` coded whole: as gzip, or with other window bits as a zlib stream (MAX_WBITS) or a
+ *  bare deflate stream (-MAX_WBITS). */
+QByteArray gzipOf(const QByteArray &text, int windowBits = 16 + MAX_WBITS)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     QByteArray out(int(deflateBound(&stream, uLong(text.size()))), '\0');
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
@@ -85,6 +87,8 @@ private slots:
     void initTestCase();
     void oversizedOrUndecodableBodyFailsAtOnce_data();
     void oversizedOrUndecodableBodyFailsAtOnce();
+    void compressedBodyArrivesWhole_data();
+    void compressedBodyArrivesWhole();
 };
 
 void TestTransferLimits::initTestCase()
@@ -108,8 +112,22 @@ void TestTransferLimits::oversizedOrUndecodableBodyFailsAtOnce_data()
     const QByteArray coded = gzipOf(text);
     QTest::addRow("gzip without its header")
         << int(F::None) << coded.mid(coded.size() / 3) << QByteArray("gzip");
+    // Cut short with a length that matches what was sent: only the stream tells.
     QTest::addRow("gzip cut short")
         << int(F::None) << coded.left(coded.size() / 2) << QByteArray("gzip");
+    QTest::addRow("gzip without the last byte of its trailer")
+        << int(F::None) << coded.left(coded.size() - 1) << QByteArray("gzip");
+    QByteArray badCheck = coded;
+    badCheck[badCheck.size() - 8] = char(badCheck.at(badCheck.size() - 8) ^ 0x55); // its CRC-32
+    QTest::addRow("gzip with a bad check") << int(F::None) << badCheck << QByteArray("gzip");
+    QTest::addRow("gzip with bytes after its end")
+        << int(F::None) << coded + QByteArray("Rai 2 07:00 TG2\r\n") << QByteArray("gzip");
+    const QByteArray zlib = gzipOf(text, MAX_WBITS);
+    QTest::addRow("deflate cut short")
+        << int(F::None) << zlib.left(zlib.size() / 2) << QByteArray("deflate");
+    const QByteArray bare = gzipOf(text, -MAX_WBITS);
+    QTest::addRow("bare deflate cut short")
+        << int(F::None) << bare.left(bare.size() / 2) << QByteArray("deflate");
 }
 
 void TestTransferLimits::oversizedOrUndecodableBodyFailsAtOnce()
@@ -152,8 +170,6 @@ void TestTransferLimits::oversizedOrUndecodableBodyFailsAtOnce()
     qInfo("ended after %lld ms, %lld bytes received, memory peak grew by %lld MB: %s",
           elapsed, failed->bytesReceived(), growth / (1024 * 1024),
           qPrintable(failed->errorString()));
-    QEXPECT_FAIL("gzip cut short",
-                 "Qt 6.4 ends a gzip body that stops mid-stream without an error", Abort);
     QCOMPARE(failed->outcome(), Fetchbay::Outcome::Failed);
     QVERIFY(!failed->errorString().isEmpty());
     QVERIFY2(growth < 50 * 1024 * 1024, qPrintable(QString::number(growth)));
@@ -171,6 +187,69 @@ void TestTransferLimits::oversizedOrUndecodableBodyFailsAtOnce()
     QFile file(request.fileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("Rai 1\r\n"));
+}
+
+void TestTransferLimits::compressedBodyArrivesWhole_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("coding");
+    QTest::addColumn<bool>("askedByCaller");  ///< the request names its own codings
+    QTest::addColumn<QByteArray>("expected"); ///< the file; empty: the transfer fails
+    const QByteArray text = QByteArray("Rai 1 06:00 TG1\r\n").repeated(20000);
+    QTest::addRow("plain") << text << QByteArray() << false << text;
+    QTest::addRow("identity") << text << QByteArray("identity") << false << text;
+    QTest::addRow("gzip") << gzipOf(text) << QByteArray("gzip") << false << text;
+    QTest::addRow("gzip named in capitals") << gzipOf(text) << QByteArray("GZIP") << false << text;
+    // A gzip file may hold several members, one after the other.
+    QTest::addRow("gzip of two members")
+        << gzipOf(text) + gzipOf("Rai 2\r\n") << QByteArray("gzip") << false << text + "Rai 2\r\n";
+    QTest::addRow("deflate") << gzipOf(text, MAX_WBITS) << QByteArray("deflate") << false << text;
+    QTest::addRow("bare deflate") << gzipOf(text, -MAX_WBITS) << QByteArray("deflate") << false
+                                  << text;
+    QTest::addRow("an empty gzip body")
+        << QByteArray() << QByteArray("gzip") << false << QByteArray();
+    // A caller that names its own codings gets the body as it came.
+    QTest::addRow("gzip asked for by the caller")
+        << gzipOf(text) << QByteArray("gzip") << true << gzipOf(text);
+    // A coding no longer offered is refused, not stored as if it were the text.
+    QTest::addRow("brotli, not asked for") << text << QByteArray("br") << false << QByteArray();
+}
+
+void TestTransferLimits::compressedBodyArrivesWhole()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, coding);
+    QFETCH(bool, askedByCaller);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TestHttpServer server;
+    QVERIFY(server.isListening());
+    TestHttpServer::Response response{200, body, "text/plain", {}};
+    if (!coding.isEmpty())
+        response.headers.append(TestHttpServer::Header{"Content-Encoding", coding});
+    server.setRoute("/day.txt", response);
+
+    Fetchbay::Session session;
+    Fetchbay::TransferRequest request;
+    request.url = QUrl(server.url(QStringLiteral("/day.txt")));
+    request.sink = Fetchbay::BodySink::File;
+    request.fileName = folder.filePath(QStringLiteral("day.txt"));
+    request.maxBytes = Limit;
+    if (askedByCaller)
+        request.headers.append(std::pair<QByteArray, QByteArray>("Accept-Encoding", "gzip"));
+    Fetchbay::Transfer *transfer = run(session, request);
+    QCOMPARE(server.requests().value(0).header("Accept-Encoding"),
+             askedByCaller ? QByteArray("gzip") : QByteArray("gzip, deflate"));
+    const bool whole = !expected.isEmpty() || body.isEmpty();
+    QVERIFY2(transfer->succeeded() == whole, qPrintable(transfer->errorString()));
+    QCOMPARE(QFile::exists(request.fileName), whole);
+    if (!whole)
+        return;
+    QFile file(request.fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), expected);
+    QCOMPARE(transfer->bytesReceived(), expected.size());
 }
 
 QTEST_GUILESS_MAIN(TestTransferLimits)
