@@ -408,7 +408,7 @@ DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, co
     }
     // Read while it is stored: a big file never sits in memory whole.
     DayFile::Reader reader(&file);
-    const auto next = [&](DayFile::Row *row) {
+    const auto next = [&](DayFile::Utf8Row *row) {
         if (!reader.next(row))
             return false;
         // A line with fewer than ten fields is stored with what it has, and marked.
@@ -421,7 +421,8 @@ DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, co
     };
     Listings::StoreResult stored;
     DbError error;
-    if (!days.store(job.day.toInt(), next, job.replace, &stored, &error)) {
+    if (!days.store(job.day.toInt(), Listings::ChannelDays::Utf8RowSource(next), job.replace,
+                    &stored, &error)) {
         Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3")
                                            .arg(job.channel, job.day, error.text()));
         done.storeError = error;

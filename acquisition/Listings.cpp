@@ -87,6 +87,24 @@ std::optional<bool> ChannelDays::hasProgrammes(int day, DbError *error)
     return found;
 }
 
+namespace {
+
+void bindDuration(BulkStatement &insert, const QString &durata, int *badValues)
+{
+    double minutes = 0;
+    if (Vb::toNumber(durata, &minutes)) {
+        insert.bind(6, minutes);
+    } else {
+        // The column holds numbers: a duration that is not one is left empty (the post-import
+        // processing computes it again from the start times).
+        insert.bindNull(6);
+        if (!durata.isEmpty())
+            ++*badValues;
+    }
+}
+
+} // namespace
+
 std::optional<QSet<int>> ChannelDays::daysWithProgrammes(const QList<int> &days, DbError *error)
 {
     QSet<int> found;
@@ -129,12 +147,47 @@ bool ChannelDays::store(int day, const std::vector<DayFile::Row> &rows, bool rep
 bool ChannelDays::store(int day, const RowSource &next, bool replace, StoreResult *result,
                         DbError *error)
 {
+    return storeRows(day, next, replace, result, error,
+                     [](BulkStatement &insert, const DayFile::Row &row, int *badValues) {
+                         insert.bindText(1, row.Titolo);
+                         insert.bindText(2, row.Descrizione);
+                         insert.bindText(3, row.ORA);
+                         insert.bindText(4, row.link);
+                         insert.bindText(5, row.Type);
+                         bindDuration(insert, row.Durata, badValues);
+                         insert.bindText(7, row.Genere);
+                         insert.bindText(8, row.Titolo2);
+                         return row.Numerazione;
+                     });
+}
+
+bool ChannelDays::store(int day, const Utf8RowSource &next, bool replace, StoreResult *result,
+                        DbError *error)
+{
+    return storeRows(day, next, replace, result, error,
+                     [](BulkStatement &insert, const DayFile::Utf8Row &row, int *badValues) {
+                         insert.bindUtf8(1, row.Titolo);
+                         insert.bindUtf8(2, row.Descrizione);
+                         insert.bindUtf8(3, row.ORA);
+                         insert.bindUtf8(4, row.link);
+                         insert.bindUtf8(5, row.Type);
+                         bindDuration(insert, QString::fromUtf8(row.Durata), badValues);
+                         insert.bindUtf8(7, row.Genere);
+                         insert.bindUtf8(8, row.Titolo2);
+                         return row.Numerazione;
+                     });
+}
+
+template<typename Row, typename Bind>
+bool ChannelDays::storeRows(int day, const std::function<bool(Row *)> &next, bool replace,
+                            StoreResult *result, DbError *error, Bind bindRow)
+{
     *result = StoreResult();
     if (!open(error))
         return false;
     StoreResult done;
     const bool committed = inTransaction(*m_db, error, [&] {
-        DayFile::Row row;
+        Row row;
         const bool any = next(&row);
         if (replace && any) {
             if (!Database::exec(*m_db,
@@ -161,25 +214,9 @@ bool ChannelDays::store(int day, const RowSource &next, bool replace, StoreResul
         }
         BulkStatement &insert = *m_insert;
         do {
-            insert.bindText(1, row.Titolo);
-            insert.bindText(2, row.Descrizione);
-            insert.bindText(3, row.ORA);
-            insert.bindText(4, row.link);
-            insert.bindText(5, row.Type);
-            double minutes = 0;
-            if (Vb::toNumber(row.Durata, &minutes)) {
-                insert.bind(6, minutes);
-            } else {
-                // The column holds numbers: a duration that is not one is left empty (the
-                // post-import processing computes it again from the start times).
-                insert.bindNull(6);
-                if (!row.Durata.isEmpty())
-                    ++done.badValues;
-            }
-            insert.bindText(7, row.Genere);
-            insert.bindText(8, row.Titolo2);
+            const int numerazione = bindRow(insert, row, &done.badValues);
             insert.bindInt(9, day);
-            insert.bindInt(10, row.Numerazione);
+            insert.bindInt(10, numerazione);
             insert.bindText(11, m_channel);
             DbError rowError;
             if (insert.exec(&rowError)) {

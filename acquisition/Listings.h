@@ -80,9 +80,16 @@ public:
     using RowSource = std::function<bool(DayFile::Row *row)>;
     /** The same for rows taken one at a time from `next` (a day file read as it is stored). */
     bool store(int day, const RowSource &next, bool replace, StoreResult *result, DbError *error);
+    /** The same for rows given as UTF-8 text (the day loop's store). */
+    using Utf8RowSource = std::function<bool(DayFile::Utf8Row *row)>;
+    bool store(int day, const Utf8RowSource &next, bool replace, StoreResult *result,
+               DbError *error);
 
 private:
     bool open(DbError *error);
+    template<typename Row, typename Bind>
+    bool storeRows(int day, const std::function<bool(Row *)> &next, bool replace,
+                   StoreResult *result, DbError *error, Bind bindRow);
 
     QString m_channel;
     std::optional<QSqlDatabase> m_db;

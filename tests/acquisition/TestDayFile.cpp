@@ -1,7 +1,9 @@
 #include "TestProgramFolder.h"
 #include "acquisition/DayFile.h"
 #include "acquisition/Listings.h"
+#include "platform/Win1252.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -118,6 +120,18 @@ void TestDayFile::parse_data()
     QTest::addRow("an error page") << QByteArray("<html><body>404</body></html>\r\n")
                                    << QStringList{} << QList<bool>{} << true;
     QTest::addRow("empty file") << QByteArray() << QStringList{} << QList<bool>{} << false;
+    {
+        // Every byte but the line end and the separator, in the title.
+        QByteArray title;
+        for (int b = 1; b < 256; ++b) {
+            if (b != '\r' && b != 0xA7)
+                title += char(b);
+        }
+        QTest::addRow("every byte")
+            << tenFields("07:00", title) + "\r\n"
+            << QStringList{"07:00|30|Film|Commedia|" + Win1252::decode(title) + "|||"}
+            << QList<bool>{true} << false;
+    }
 
     // The file is read in pieces of 64 KiB: lines and line ends across the pieces.
     const auto longLine = [](qsizetype crAt) {
@@ -165,6 +179,28 @@ void TestDayFile::parse()
     QCOMPARE(got, rows);
     QCOMPARE(gotComplete, complete);
     QCOMPARE(content.endedByInvalidLine, endedByInvalidLine);
+
+    // The store's reading gives the same fields as UTF-8 text.
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    DayFile::Reader reader(&buffer);
+    DayFile::Utf8Row utf8;
+    QStringList gotUtf8;
+    QList<bool> gotUtf8Complete;
+    expectedNumber = 1;
+    while (reader.next(&utf8)) {
+        gotUtf8 << QStringList{QString::fromUtf8(utf8.ORA),         QString::fromUtf8(utf8.Durata),
+                               QString::fromUtf8(utf8.Type),        QString::fromUtf8(utf8.Genere),
+                               QString::fromUtf8(utf8.Titolo),      QString::fromUtf8(utf8.Titolo2),
+                               QString::fromUtf8(utf8.Descrizione), QString::fromUtf8(utf8.link)}
+                       .join(u'|');
+        gotUtf8Complete << utf8.complete;
+        QCOMPARE(utf8.Numerazione, expectedNumber++);
+    }
+    QCOMPARE(gotUtf8, rows);
+    QCOMPARE(gotUtf8Complete, complete);
+    QCOMPARE(reader.endedByInvalidLine(), endedByInvalidLine);
 
     // The walk's look at the file before it asks for the next day reads it the same way.
     QTemporaryDir dir;
