@@ -185,11 +185,40 @@ QString message(const std::vector<Problem> &problems)
     return text;
 }
 
-void atStart(QObject *context, const std::function<void(const QString &text)> &tell)
+StartCheck::StartCheck()
 {
-    // The files found now are said together in one message.
+    // The files found now are said together in one message, by atStart().
     DatabaseRefusals::setHandler({});
-    const std::vector<Problem> problems = checkAll();
+    m_problems = std::async(std::launch::async, [] {
+        std::vector<Problem> problems = checkAll();
+        // The check's connections belong to its thread, which ends now.
+        Database::closeAll();
+        return problems;
+    });
+}
+
+StartCheck::~StartCheck()
+{
+    if (m_problems.valid())
+        m_problems.wait();
+}
+
+std::vector<Problem> StartCheck::problems()
+{
+    return m_problems.valid() ? m_problems.get() : std::vector<Problem>{};
+}
+
+void atStart(QObject *context, const std::function<void(const QString &text)> &tell,
+             StartCheck *begun)
+{
+    std::vector<Problem> problems;
+    if (begun) {
+        problems = begun->problems();
+    } else {
+        // The files found now are said together in one message.
+        DatabaseRefusals::setHandler({});
+        problems = checkAll();
+    }
     QPointer<QObject> guard(context);
     // Later on, from any thread: the message goes to the window thread, once per file.
     DatabaseRefusals::setHandler([guard](const QString &path, const DbError &why) {

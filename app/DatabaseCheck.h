@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <vector>
 
 class QObject;
@@ -51,10 +52,33 @@ bool toldAtStart(const QString &path);
 QString message(const std::vector<Problem> &problems);
 
 /**
- * Checks every file at start and says what fails in one message, through `tell` (unset: a
- * critical message box); from then on a file found damaged later (by the quick check or by any
- * statement) gets a message box of its own, on the thread of `context` (the window thread).
+ * The start's checkAll(), begun on a thread of its own when made, so that the start can build
+ * its splash meanwhile; atStart() waits for it and says what it found. Nothing may read or write
+ * a database file in the meantime.
  */
-void atStart(QObject *context, const std::function<void(const QString &text)> &tell = {});
+class StartCheck
+{
+public:
+    StartCheck();
+    /** Waits for the check when atStart() did not take it. */
+    ~StartCheck();
+    StartCheck(const StartCheck &) = delete;
+    StartCheck &operator=(const StartCheck &) = delete;
+
+    /** Waits for the check and gives what it found (once). */
+    std::vector<Problem> problems();
+
+private:
+    std::future<std::vector<Problem>> m_problems;
+};
+
+/**
+ * Checks every file at start (or takes the findings of `begun`) and says what fails in one
+ * message, through `tell` (unset: a critical message box); from then on a file found damaged
+ * later (by the quick check or by any statement) gets a message box of its own, on the thread
+ * of `context` (the window thread).
+ */
+void atStart(QObject *context, const std::function<void(const QString &text)> &tell = {},
+             StartCheck *begun = nullptr);
 
 } // namespace DatabaseCheck

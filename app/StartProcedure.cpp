@@ -128,17 +128,26 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
         Launcher::startProgram(Global::AppPath + QStringLiteral("/OrvanelMonitor"));
         UserSettings::set(kApplication, kSection, QStringLiteral("FirstTime"), QStringLiteral("False"));
     }
-    UserSettings::set(kApplication, kSection, QStringLiteral("EXEFile"),
-                      Global::AppPath + QStringLiteral("/Orvanel"));
+    // Written only when it changed: every write locks, rewrites and syncs the settings file.
+    const QString exeFile = Global::AppPath + QStringLiteral("/Orvanel");
+    if (UserSettings::get(kApplication, kSection, QStringLiteral("EXEFile"), {}) != exeFile)
+        UserSettings::set(kApplication, kSection, QStringLiteral("EXEFile"), exeFile);
 
+    qCDebug(lcStartup, "single instance");
     Global::AvvioInCorso = true;
+    // Before anything reads them: a missing or damaged file is named now and never written. The
+    // files are looked at on a thread while the splash is built; what fails is said above it.
+    DatabaseCheck::StartCheck check;
     call(m_roads.showSplash);
-    // Before anything reads them: a missing or damaged file is named now and never written.
-    DatabaseCheck::atStart(QCoreApplication::instance(), m_roads.startMessage);
+    qCDebug(lcStartup, "splash");
+    DatabaseCheck::atStart(QCoreApplication::instance(), m_roads.startMessage, &check);
+    qCDebug(lcStartup, "databases checked");
     call(m_roads.loadConfiguration);
+    qCDebug(lcStartup, "configuration");
     Progress::step(QStringLiteral("Loading Language..."));
     yieldToUi();
     call(m_roads.loadLanguage);
+    qCDebug(lcStartup, "language");
     Global::AggiornamentoVerificato = false;
 
     if (isUnattended(arguments)) {

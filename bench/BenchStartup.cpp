@@ -5,7 +5,9 @@
 //
 // The built Orvanel runs from a copy of the staged program folder on the offscreen platform; the
 // small library StartupProbe.cpp, preloaded into it, reports the grid's first paint and ends it.
-// Several starts: the figures are the median time and the largest peak.
+// Several starts: the figures are the median time and the largest peak. Before them, a table of
+// the start's steps (the program names them in debug lines of "orvanel.startup", the probe
+// times them): each step's median time from the process's start and since the step before.
 #include "BenchCollector.h"
 #include "SampleListings.h"
 #include "app/Database.h"
@@ -15,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -112,11 +114,68 @@ bool makeFolder(const QString &folder)
     return true;
 }
 
+struct Step
+{
+    QString name;
+    double ms = 0; ///< from the process's start
+};
+
 struct Start
 {
     double ms = 0;
     long peakKilobytes = 0;
+    std::vector<Step> steps;
 };
+
+qint64 monotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/** The steps of the start, as the probe timed them: "<ms>:<step>|<ms>:<step>|...". */
+std::vector<Step> parseSteps(const QByteArray &field)
+{
+    std::vector<Step> steps;
+    for (const QByteArray &item : field.split('|')) {
+        const int colon = item.indexOf(':');
+        if (colon > 0)
+            steps.push_back({QString::fromUtf8(item.mid(colon + 1)), item.left(colon).toDouble()});
+    }
+    return steps;
+}
+
+/** Each step's median time from the process's start and the median time since the step before,
+ *  in the order of the first start. */
+void printSteps(const std::vector<Start> &starts)
+{
+    std::printf("%-24s %12s %12s\n", "step (medians)", "from start", "since last");
+    for (const Step &step : starts.front().steps) {
+        std::vector<double> at;
+        std::vector<double> since;
+        for (const Start &start : starts) {
+            double previous = 0;
+            for (const Step &s : start.steps) {
+                if (s.name == step.name) {
+                    at.push_back(s.ms);
+                    since.push_back(s.ms - previous);
+                    break;
+                }
+                previous = s.ms;
+            }
+        }
+        std::printf("%-24s %9.1f ms %9.1f ms\n", qPrintable(step.name), median(at), median(since));
+    }
+}
 
 bool startOnce(const QString &folder, const QString &settings, Start *start)
 {
@@ -128,21 +187,27 @@ bool startOnce(const QString &folder, const QString &settings, Start *start)
     env.insert(QStringLiteral("ORVANEL_NONINTERACTIVE"), QStringLiteral("1"));
     env.insert(QStringLiteral("ORVANEL_STARTUP_PROBE"), QStringLiteral("1"));
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORVANEL_STARTUP_PROBE));
+    // The program names the steps of its start in debug lines, which the probe times.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvanel.startup.debug=true"));
+    const qint64 begin = monotonicNs();
+    env.insert(QStringLiteral("ORVANEL_STARTUP_T0"), QString::number(begin));
     orvanel.setProcessEnvironment(env);
-    QElapsedTimer timer;
-    timer.start();
     orvanel.start(folder + QStringLiteral("/Orvanel"), {});
     QByteArray line;
     while (!line.contains('\n') && orvanel.waitForReadyRead(30000))
         line += orvanel.readAllStandardOutput();
-    start->ms = double(timer.nsecsElapsed()) / 1e6;
+    start->ms = double(monotonicNs() - begin) / 1e6;
     orvanel.waitForFinished(10000);
-    const QList<QByteArray> words = line.trimmed().split(' ');
-    if (words.size() != 2 || words[0] != "orvanel-startup-painted")
+    // "orvanel-startup-painted <peak kB> <steps>"; the steps' names hold spaces.
+    QList<QByteArray> words = line.trimmed().split(' ');
+    if (words.size() >= 3)
+        words = {words[0], words[1], words.mid(2).join(' ')};
+    if (words.size() != 3 || words[0] != "orvanel-startup-painted")
         return fail(QStringLiteral("the grid was never painted: %1 %2")
                         .arg(QString::fromLocal8Bit(line),
                              QString::fromLocal8Bit(orvanel.readAllStandardError())));
     start->peakKilobytes = words[1].toLong();
+    start->steps = parseSteps(words[2]);
     return true;
 }
 
@@ -150,14 +215,24 @@ bool startOnce(const QString &folder, const QString &settings, Start *start)
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("Orvanel"));
-    const QString settings = dir.filePath(QStringLiteral("settings"));
+    // "--prepare <dir>": only makes the program folder and its settings under <dir> and keeps
+    // them, for a profiler to start the program there.
+    const bool prepareOnly = argc == 3 && qstrcmp(argv[1], "--prepare") == 0;
+    QTemporaryDir temporary;
+    const QString base
+        = prepareOnly ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() : temporary.path();
+    const QString folder = base + QStringLiteral("/Orvanel");
+    const QString settings = base + QStringLiteral("/settings");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings));
     QCoreApplication app(argc, argv);
-    if (!dir.isValid() || !makeFolder(folder))
+    if ((!prepareOnly && !temporary.isValid()) || !makeFolder(folder))
         return 1;
     Database::closeAll();
+    if (prepareOnly) {
+        std::printf("program folder %s, settings XDG_CONFIG_HOME=%s\n", qPrintable(folder),
+                    qPrintable(settings));
+        return 0;
+    }
 
     std::vector<Start> starts;
     for (int i = 0; i < kStarts; ++i) {
@@ -173,6 +248,7 @@ int main(int argc, char *argv[])
         peak = std::max(peak, s.peakKilobytes);
     }
     std::sort(times.begin(), times.end());
+    printSteps(starts);
     std::printf("Start-up to the day grid of %d channels x %d days painted, %d starts: "
                 "fastest %.1f ms, median %.1f ms, slowest %.1f ms\n",
                 kChannels, kDays, kStarts, times.front(), times[times.size() / 2], times.back());

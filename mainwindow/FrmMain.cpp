@@ -255,6 +255,7 @@ FrmMain::~FrmMain()
 FrmMain *FrmMain::showMainWindow(Hooks hooks)
 {
     auto *window = new FrmMain(std::move(hooks));
+    qCDebug(lcStartup, "main window built");
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     WindowRegistry::adopt(window);
     Views::setDate(window);
@@ -263,7 +264,9 @@ FrmMain *FrmMain::showMainWindow(Hooks hooks)
     Views::setNotice(window);
     Views::setWindowArea(window);
     window->MDIForm_Load();
+    qCDebug(lcStartup, "main window loaded");
     window->show();
+    qCDebug(lcStartup, "main window shown");
     return window;
 }
 
@@ -285,6 +288,7 @@ void FrmMain::MDIForm_Load()
 
     setSplashText(QStringLiteral("Caricamento TV"));
     step([this] { LOAD_TV(); });
+    qCDebug(lcStartup, "channel tree");
 
     setSplashText(QStringLiteral("Analisi Monitor"));
     step([this] {
@@ -295,6 +299,7 @@ void FrmMain::MDIForm_Load()
         }
     });
 
+    qCDebug(lcStartup, "watch list");
     step([this] {
         if (m_hooks.showTipAtStartup)
             m_hooks.showTipAtStartup();
@@ -327,6 +332,7 @@ void FrmMain::MDIForm_Load()
             Status::error(1, kMarkerLoad, where + QStringLiteral(": no day-card window"));
         Picture3->show();
     }
+    qCDebug(lcStartup, "first view");
 
     if (!Global::Config.PopUp)
         m_tool.popup->setChecked(false);

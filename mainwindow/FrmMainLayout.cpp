@@ -384,6 +384,12 @@ QWidget *FrmMain::buildNavigationBar()
     NavScroll->setWidget(Picture2);
     NavScroll->setFixedWidth(width);
     QScrollBar *bar = NavScroll->verticalScrollBar();
+    // The style's slider is nearly white, and with little to scroll it fills nearly all the
+    // bar: beside the white side bar the scroll bar could not be told from it, and a user
+    // without a wheel never learnt that the lower icons were there. A grey one shows.
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Button, QColor(0xa8, 0xa8, 0xa8));
+    bar->setPalette(barPalette);
     connect(bar, &QScrollBar::rangeChanged, NavScroll, [this, bar, width](int min, int max) {
         NavScroll->setFixedWidth(width + (max > min ? bar->sizeHint().width() : 0));
     });

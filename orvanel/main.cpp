@@ -19,7 +19,15 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -74,15 +82,77 @@ RunningGuide::Answer answerLaterStart(RunningGuide::Request request, bool unatte
     return Answer::Started;
 }
 
+/** Reads the font configuration and the list of fonts, finds the fonts the interface's font
+ *  falls back on, and looks up the image format plugins, on a thread of its own: each takes a
+ *  while, the splash's first text needs the fonts and the main window's first icon the formats.
+ *  Meanwhile the start takes its lock and checks its files. */
+void readFontsOnTheSide()
+{
+    QThread *fonts = QThread::create([] {
+        QFontDatabase::families();
+        QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Orvanel"));
+        QImageReader::supportedImageFormats();
+    });
+    fonts->setObjectName(QStringLiteral("orvanel-fonts"));
+    QObject::connect(fonts, &QThread::finished, fonts, &QObject::deleteLater);
+    fonts->start();
+}
+
+/** Runs `job` once, when `window` has been exposed for the first time and painted (an expose
+ *  paints it at once), or after `latestMs` when it is not exposed by then (started minimised). */
+void afterFirstExpose(QWidget *window, int latestMs, std::function<void()> job)
+{
+    class FirstExpose : public QObject
+    {
+    public:
+        FirstExpose(QWindow *window, std::function<void()> then)
+            : QObject(window)
+            , m_then(std::move(then))
+        {
+            window->installEventFilter(this);
+        }
+
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (!m_done && event->type() == QEvent::Expose
+                && static_cast<QWindow *>(watched)->isExposed()) {
+                m_done = true;
+                // After the paint of this expose.
+                QTimer::singleShot(0, qApp, m_then);
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> m_then;
+        bool m_done = false;
+    };
+
+    auto pending = std::make_shared<std::function<void()>>(std::move(job));
+    const auto once = [pending] {
+        if (!*pending)
+            return;
+        const std::function<void()> run = std::exchange(*pending, nullptr);
+        run();
+    };
+    QTimer::singleShot(latestMs, qApp, once);
+    if (QWindow *handle = window ? window->windowHandle() : nullptr)
+        new FirstExpose(handle, once);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qCDebug(lcStartup, "main");
     Logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
     QApplication::setApplicationVersion(Version::text());
+    qCDebug(lcStartup, "application");
+    readFontsOnTheSide();
     Dialogs::install();
     ActivationFilter::install();
     ProgressWindows::installForRun();
@@ -120,10 +190,11 @@ int main(int argc, char *argv[])
     };
     hooks.reprocessListings = [] { FrmElaboraD::run(); };
     roads.showMainWindow = [hooks] {
-        FrmMain::showMainWindow(hooks);
+        FrmMain *window = FrmMain::showMainWindow(hooks);
         // Every page of the listings, away from the window thread: it takes a while on a big
-        // file. A damaged one is refused and named in a message.
-        DatabaseCheck::startQuickCheck(qApp);
+        // file. A damaged one is refused and named in a message. It starts once the window is
+        // on the screen, not while the window thread paints it.
+        afterFirstExpose(window, 2000, [] { DatabaseCheck::startQuickCheck(qApp); });
     };
     roads.laterStart = [unattended](RunningGuide::Request request) {
         return answerLaterStart(request, unattended);

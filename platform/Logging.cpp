@@ -8,6 +8,7 @@ Q_LOGGING_CATEGORY(lcDayGrid, "orvanel.daygrid", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcProgrammeCard, "orvanel.programmecard", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcCards, "orvanel.cards", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcTrayMonitor, "orvanel.traymonitor", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcStartup, "orvanel.startup", QtInfoMsg)
 
 namespace Logging {
 

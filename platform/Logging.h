@@ -16,6 +16,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcDayGrid)
 Q_DECLARE_LOGGING_CATEGORY(lcProgrammeCard)
 Q_DECLARE_LOGGING_CATEGORY(lcCards)
 Q_DECLARE_LOGGING_CATEGORY(lcTrayMonitor)
+/** The steps of the main program's start as they are reached, debug lines only
+ *  ("orvanel.startup.debug=true" shows them): with the time stamps of a message pattern, or of a
+ *  handler of one's own, they tell where a slow start spends its time. */
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
 namespace Logging {
 

@@ -48,6 +48,7 @@ class TestDatabaseCheck : public QObject
 private slots:
     void damagedFileIsNamedAndNeverWritten_data();
     void damagedFileIsNamedAndNeverWritten();
+    void startCheckOnItsThreadSaysTheSame();
     void damagedPageIsFoundByTheQuickCheck();
     void laterDamageRefusesTheFile();
     void shippedFilesPass();
@@ -137,6 +138,43 @@ void TestDatabaseCheck::damagedFileIsNamedAndNeverWritten()
     if (file.startsWith("config"))
         QVERIFY(messages.texts().isEmpty());
     QCOMPARE(readAll(path), bytes);
+}
+
+void TestDatabaseCheck::startCheckOnItsThreadSaysTheSame()
+{
+    // The start begins the check on a thread while it builds its splash: the same files are
+    // refused and named in the same one message as by a check on the window thread.
+    TestProgramFolder folder;
+    RecordingMessageSink messages;
+    QByteArray garbage(8192, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919 + 13) % 251);
+    QVERIFY(folder.writeFile("database/Orvanel.cfg", garbage));
+    QVERIFY(QFile::remove(folder.filePath("database/Palinsesti.cfg")));
+
+    DatabaseCheck::atStart(nullptr);
+    QCOMPARE(messages.texts().size(), 1);
+    const QString onWindowThread = messages.texts().first();
+    DatabaseRefusals::clear();
+    messages.clear();
+
+    QStringList told;
+    {
+        DatabaseCheck::StartCheck check;
+        DatabaseCheck::atStart(
+            nullptr, [&told](const QString &text) { told << text; }, &check);
+    }
+    QCOMPARE(told, QStringList{onWindowThread});
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(int(DatabaseRefusals::refusal(folder.filePath("database/Orvanel.cfg"))->cause),
+             int(DbError::Cause::NotADatabase));
+    QCOMPARE(int(DatabaseRefusals::refusal(folder.filePath("database/Palinsesti.cfg"))->cause),
+             int(DbError::Cause::Missing));
+    QVERIFY(DatabaseCheck::toldAtStart(folder.filePath("database/Orvanel.cfg")));
+    // The files that pass are read and written as ever by the window thread.
+    DbError error;
+    QVERIFY2(Database::open(DbFile::Config, &error), qPrintable(error.text()));
+    QCOMPARE(readAll(folder.filePath("database/Orvanel.cfg")), garbage);
 }
 
 void TestDatabaseCheck::damagedPageIsFoundByTheQuickCheck()

@@ -171,6 +171,17 @@ public:
              QStringLiteral("click"), QStringLiteral("1")});
     }
 
+    /** Drags with the first button held from one point of the screen to another. */
+    static void drag(const QPoint &from, const QPoint &to)
+    {
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+             QString::number((from.x() + to.x()) / 2), QString::number((from.y() + to.y()) / 2),
+             QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()),
+             QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+
     static void key(const QString &name)
     {
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), name});

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -41,6 +42,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -154,6 +160,8 @@ private slots:
     void escapeClosesTheHoverCard();
     void waitWindowStepsAsideForMessages();
     void sideBarWithinReach();
+    void sideBarScrollBarWithinReach_data();
+    void sideBarScrollBarWithinReach();
     void windowsInsideTheScreen_data();
     void windowsInsideTheScreen();
     void childWindowsInsideTheArea_data();
@@ -421,6 +429,31 @@ QString describe(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+/** Where the style draws a scroll bar's slider, in the bar's coordinates. */
+QRect sliderRect(const QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        bar);
+}
+
+/** The colour the screen shows at a point of a widget. */
+QColor onScreenColour(const QWidget *widget, const QPoint &at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    const QImage shot
+        = widget->screen()->grabWindow(0, global.x() - 2, global.y() - 2, 5, 5).toImage();
+    return shot.isNull() ? QColor() : shot.pixelColor(shot.width() / 2, shot.height() / 2);
+}
+
 } // namespace
 
 void TestRealScreen::sideBarWithinReach()
@@ -458,6 +491,81 @@ void TestRealScreen::sideBarWithinReach()
         const QPoint centre = icon->mapToGlobal(icon->rect().center());
         QVERIFY(QApplication::widgetAt(centre) == icon);
     }
+}
+
+void TestRealScreen::sideBarScrollBarWithinReach_data()
+{
+    QTest::addColumn<bool>("drag");
+    QTest::addRow("click below the slider") << false;
+    QTest::addRow("drag the slider") << true;
+}
+
+void TestRealScreen::sideBarScrollBarWithinReach()
+{
+    // Without a wheel the side bar's own scroll bar is the way to its lower icons: shown whole
+    // beside the bar whenever the bar is taller than its room, and working under the real pointer.
+    QFETCH(bool, drag);
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
+    QTest::qWait(300);
+    QScrollArea *frame = main->NavScroll;
+    QVERIFY(frame);
+    QScrollBar *bar = frame->verticalScrollBar();
+    // The last icon is the lowest one.
+    const QWidget *last
+        = *std::max_element(main->ImgIcone.begin(), main->ImgIcone.end(),
+                            [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+    if (main->Picture2->minimumHeight() <= frame->viewport()->height()) {
+        // Room for the whole bar: no scroll bar takes room from it, and every icon is in sight.
+        QVERIFY(!bar->isVisible());
+        QVERIFY(wholeInSight(last));
+        return;
+    }
+    const QString where = describe(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()))
+                          + QStringLiteral(" in ") + describe(main->geometry())
+                          + QStringLiteral(", frame ")
+                          + describe(QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()));
+    QVERIFY2(bar->isVisible(), qPrintable(where));
+    QVERIFY2(bar->maximum() > bar->minimum(), qPrintable(where));
+    QVERIFY2(bar->width() >= bar->sizeHint().width() && bar->width() >= 8, qPrintable(where));
+    QVERIFY2(bar->height() >= 3 * bar->width(), qPrintable(where));
+    QVERIFY2(wholeInSight(bar), qPrintable(where));
+    // Nothing covers it, and the bar it scrolls keeps its whole width beside it.
+    const QPoint lower = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() * 3 / 4));
+    QVERIFY2(QApplication::widgetAt(lower) == bar, qPrintable(where));
+    QCOMPARE(frame->viewport()->width(), main->Picture2->width());
+    QVERIFY(!wholeInSight(last));
+    // It can be told from the white bar beside it: with little to scroll its slider fills
+    // nearly all of it, and the style's own slider is almost white.
+    const QRect slider = sliderRect(bar);
+    QVERIFY(!slider.isEmpty());
+    RealScreen::run(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    QTest::qWait(200);
+    const QColor shown = onScreenColour(bar, slider.center());
+    const QColor panel = main->Picture2->palette().color(QPalette::Window);
+    QVERIFY2(shown.isValid() && qAbs(qGray(shown.rgb()) - qGray(panel.rgb())) >= 40,
+             qPrintable(shown.name() + QStringLiteral(" beside ") + panel.name()));
+
+    if (drag) {
+        // The slider from its middle to the bar's lower end.
+        const QPoint from = onScreen(bar, slider.center());
+        const QPoint to = onScreen(bar, QPoint(slider.center().x(), bar->height() - 1));
+        RealScreen::drag(from, to);
+    } else {
+        // Clicks on the track below the slider, a page each.
+        const int arrow = bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+        const QPoint track = onScreen(bar, QPoint(bar->width() / 2, bar->height() - arrow - 4));
+        for (int click = 0; click < 20 && !wholeInSight(last); ++click) {
+            RealScreen::click(track);
+            QTest::qWait(150);
+        }
+    }
+    QVERIFY2(RealScreen::waitFor([&] { return wholeInSight(last); }, 5000),
+             qPrintable(describe(QRect(last->mapToGlobal(QPoint(0, 0)), last->size()))
+                        + QStringLiteral(" in ") + describe(main->geometry())));
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void TestRealScreen::windowsInsideTheScreen_data()
