@@ -5,6 +5,10 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace DayFile {
 
 bool isProgrammeLine(QStringView line)
@@ -136,15 +140,83 @@ bool Reader::next(Row *row)
     return true;
 }
 
-bool Reader::skipToInvalidLine()
+void appendUtf8(QByteArray *out, QByteArrayView win1252)
 {
-    // One byte is one character in Windows-1252: the third byte tells a programme line.
-    QByteArray line;
-    while (!m_invalid && nextLine(&line)) {
-        if (line.size() < 3 || line.at(2) != ':')
-            m_invalid = true;
+    // Each byte's character in UTF-8, from the decoder itself: the same text either way.
+    struct Table
+    {
+        std::array<std::array<char, 3>, 256> bytes{};
+        std::array<quint8, 256> length{};
+        Table()
+        {
+            for (int b = 0; b < 256; ++b) {
+                const QByteArray utf8 = QString(Win1252::decodeByte(uchar(b))).toUtf8();
+                Q_ASSERT(utf8.size() >= 1 && utf8.size() <= 3);
+                length[size_t(b)] = quint8(utf8.size());
+                std::copy(utf8.begin(), utf8.end(), bytes[size_t(b)].begin());
+            }
+        }
+    };
+    static const Table table;
+    qsizetype ascii = 0;
+    while (ascii < win1252.size() && uchar(win1252[ascii]) < 0x80)
+        ++ascii;
+    out->append(win1252.first(ascii));
+    if (ascii == win1252.size())
+        return;
+    out->reserve(out->size() + (win1252.size() - ascii) * 3);
+    for (qsizetype i = ascii; i < win1252.size(); ++i) {
+        const uchar b = uchar(win1252[i]);
+        out->append(table.bytes[b].data(), table.length[b]);
     }
-    return m_invalid;
+}
+
+bool Reader::next(Utf8Row *row)
+{
+    if (m_invalid)
+        return false;
+    QByteArray line;
+    if (!nextLine(&line))
+        return false;
+    // One byte is one character: the rules of next(Row *) read on the bytes.
+    if (line.size() < 3 || line.at(2) != ':') {
+        m_invalid = true;
+        return false;
+    }
+    std::array<QByteArrayView, FieldCount> fields;
+    qsizetype start = 0;
+    bool all = true;
+    for (int k = 0; k < FieldCount; ++k) {
+        const qsizetype end = line.indexOf('\xA7', start);
+        if (end < 0) {
+            all = false;
+            break;
+        }
+        fields[size_t(k)] = QByteArrayView(line).sliced(start, end - start);
+        start = end + 1;
+    }
+    const auto text = [](QByteArrayView bytes) {
+        QByteArray utf8;
+        appendUtf8(&utf8, bytes);
+        return utf8;
+    };
+    row->ORA = text(fields[0]);
+    row->Durata = text(fields[1]);
+    row->Type = text(fields[2]);
+    row->Genere = text(fields[3]);
+    row->Titolo = text(fields[4]);
+    row->Titolo2 = text(fields[5]);
+    if (fields[6].contains('\xA6')) {
+        QByteArray description = fields[6].toByteArray();
+        description.replace(" \xA6 ", "\r\n");
+        row->Descrizione = text(description);
+    } else {
+        row->Descrizione = text(fields[6]);
+    }
+    row->link = text(fields[7]);
+    row->Numerazione = m_numerazione++;
+    row->complete = all;
+    return true;
 }
 
 bool endsChannel(const QString &path)
@@ -152,7 +224,35 @@ bool endsChannel(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    return Reader(&file).skipToInvalidLine();
+    // The walk asks this between one day file and the next: the bytes are looked at where they
+    // lie, with the line rules of Reader and no line copied.
+    constexpr qint64 Chunk = 16 * 1024;
+    char buffer[Chunk];
+    qsizetype column = 0; // bytes of the current line so far
+    char third = 0;
+    bool afterCarriageReturn = false;
+    for (;;) {
+        const qint64 read = file.read(buffer, Chunk);
+        if (read <= 0)
+            break;
+        for (qint64 i = 0; i < read; ++i) {
+            const char c = buffer[i];
+            if (std::exchange(afterCarriageReturn, false) && c == '\n')
+                continue;
+            if (c == '\r') {
+                if (column < 3 || third != ':')
+                    return true;
+                column = 0;
+                afterCarriageReturn = true;
+                continue;
+            }
+            if (column == 2)
+                third = c;
+            ++column;
+        }
+    }
+    // The last line needs no end of its own.
+    return column > 0 && (column < 3 || third != ':');
 }
 
 Content parse(const QByteArray &bytes)

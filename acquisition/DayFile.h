@@ -47,6 +47,19 @@ struct Row
     bool complete = true;
 };
 
+/** One programme of the file as the store binds it: the fields of Row as UTF-8 text. */
+struct Utf8Row
+{
+    QByteArray ORA, Durata, Type, Genere, Titolo, Titolo2;
+    QByteArray Descrizione; ///< " ¦ " already made CR LF
+    QByteArray link;
+    int Numerazione = 0;
+    bool complete = true;
+};
+
+/** Appends Windows-1252 bytes to `out` as UTF-8: the text Win1252::decode() gives, encoded. */
+void appendUtf8(QByteArray *out, QByteArrayView win1252);
+
 /** What a whole file gave. */
 struct Content
 {
@@ -84,10 +97,10 @@ public:
     /** The next programme; false at the end of the file or at its first line that is not a
      *  programme line (endedByInvalidLine() tells which). */
     bool next(Row *row);
+    /** The same programme with its fields as UTF-8 text, made from the bytes without a
+     *  QString on the way (the store binds UTF-8, the listings' own encoding). */
+    bool next(Utf8Row *row);
     bool endedByInvalidLine() const { return m_invalid; }
-    /** Reads the rest of the file without making rows: true at its first line that is not a
-     *  programme line. */
-    bool skipToInvalidLine();
 
 private:
     /** The next line's bytes without its end; false at the end of the file. */

@@ -20,6 +20,7 @@
 #include "platform/Yield.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -194,6 +195,11 @@ void DownloadCycle::CICLO_TELEVISIONI()
     const int count = Acquisition::InterrompiCiclo ? 0 : int(channels.size());
     setBarRange(Bar::Channels, 0, count);
 
+    // The codes of the channels in one read; a table that cannot be read so is read channel by
+    // channel, with each channel's own outcome.
+    DbError codesError;
+    if (ChannelCodes codes; usable && codes.read(&codesError))
+        m_codes = std::move(codes);
     int counter = 0;
     for (const QString &channel : std::as_const(channels)) {
         if (InterrompiCanali)
@@ -203,6 +209,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
         setBarValue(Bar::Channels, counter);
     }
 
+    m_codes.reset();
     // The end, however the walk ended: the last channel, the stop button, message (1) or (3). A
     // stop after a failure ended the walk changes nothing of how it ended.
     if (m_end == End::Completed && m_stopRequested)
@@ -301,7 +308,7 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
 {
     // A name that no channel has is told; a channel table that cannot be read only in the log.
     // Without a code there is nothing to ask the server for: the channel is skipped.
-    const ChannelCode lookup = LEGGI_CODICE_TV(NomeTV);
+    const ChannelCode lookup = m_codes ? m_codes->find(NomeTV) : LEGGI_CODICE_TV(NomeTV);
     if (lookup.outcome == ChannelCode::Outcome::UnknownChannel)
         msgBox(unknownChannelMessage());
     bool ok = false;
@@ -314,14 +321,26 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
         return;
     }
     const QString codeName = QString::number(code);
+    const QString &checks = tempFile(m_checksFile, u"checks.txt");
+    const QString checksUrl
+        = Server::url(QStringLiteral("/orvanel/checks/") + codeName + QStringLiteral(".txt"));
+    // While the checks file comes, the logo is looked up in its folder and what the day loop
+    // reads of the listings is read (a script channel only leaves it unused).
+    m_fetch.DownloadFallito = false;
+    m_fetch.startCopy(checksUrl, checks);
     if (m_view)
         m_view->showLogo(
             AppPaths::path(QStringLiteral("\\loghitv\\") + codeName + QStringLiteral(".gif")));
-
-    const QString &checks = tempFile(m_checksFile, u"checks.txt");
-    if (!fetchTwice(
-            Server::url(QStringLiteral("/orvanel/checks/") + codeName + QStringLiteral(".txt")),
-            checks)) {
+    m_plan = planDays(code, NomeTV);
+    // Unused by a script channel or a failed fetch: its statement goes with the channel.
+    const auto dropPlan = qScopeGuard([this] { m_plan.reset(); });
+    m_fetch.finishCopy();
+    // Tried once more at once, as fetchWithRetry() does.
+    if (m_fetch.DownloadFallito) {
+        m_fetch.DownloadFallito = false;
+        m_fetch.CopyURLToFile(checksUrl, checks);
+    }
+    if (m_fetch.DownloadFallito) {
         msgBox(withCause(connectionMessage(1)));
         failWalk();
         return;
@@ -389,7 +408,7 @@ DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, co
     }
     // Read while it is stored: a big file never sits in memory whole.
     DayFile::Reader reader(&file);
-    const auto next = [&](DayFile::Row *row) {
+    const auto next = [&](DayFile::Utf8Row *row) {
         if (!reader.next(row))
             return false;
         // A line with fewer than ten fields is stored with what it has, and marked.
@@ -402,7 +421,8 @@ DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, co
     };
     Listings::StoreResult stored;
     DbError error;
-    if (!days.store(job.day.toInt(), next, job.replace, &stored, &error)) {
+    if (!days.store(job.day.toInt(), Listings::ChannelDays::Utf8RowSource(next), job.replace,
+                    &stored, &error)) {
         Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE %1 %2: %3")
                                            .arg(job.channel, job.day, error.text()));
         done.storeError = error;
@@ -440,6 +460,7 @@ class DownloadCycle::DayStorer
 public:
     DayStorer()
         : m_thread([this] { run(); })
+        , m_checkpointer([this] { checkpoint(); })
     {}
 
     ~DayStorer()
@@ -450,6 +471,7 @@ public:
         }
         m_changed.notify_all();
         m_thread.join();
+        m_checkpointer.join();
     }
 
     /** Hands a day over, its file in scratch file `buffer`. */
@@ -492,9 +514,23 @@ private:
         int buffer = 0;
     };
 
+    /** Days stored between two write-backs of the write-ahead log: about as many pages as
+     *  SQLite's own automatic write-back lets the log grow to. */
+    static constexpr int CheckpointEveryDays = 100;
+
     void run()
     {
         pthread_setname_np(pthread_self(), "orvanel-store");
+        // SQLite writes the log back into the file, and waits for the disk twice, on the
+        // connection whose commit passes its size: here that held the store up for some 12 ms
+        // every hundred days, and the walk behind it. The checkpointer does it instead, beside
+        // the stores. A connection that cannot be opened fails the first day with its cause.
+        {
+            DbError ignored;
+            if (const auto db = Database::open(DbFile::Programmi, &ignored))
+                Database::exec(*db, QStringLiteral("PRAGMA wal_autocheckpoint=0"), {}, &ignored);
+        }
+        int sinceCheckpoint = 0;
         std::optional<Listings::ChannelDays> days;
         std::unique_lock lock(m_lock);
         for (;;) {
@@ -510,10 +546,35 @@ private:
             lock.lock();
             m_results.push_back(stored);
             m_jobs.pop_front();
+            if (++sinceCheckpoint >= CheckpointEveryDays) {
+                sinceCheckpoint = 0;
+                m_checkpointWanted = true;
+            }
             m_changed.notify_all();
         }
         lock.unlock();
         days.reset();
+        Database::closeAll();
+    }
+
+    /** The write-backs of the log, on a thread and a connection of their own: a passive one
+     *  copies what it can while the stores go on, and never waits for them. */
+    void checkpoint()
+    {
+        pthread_setname_np(pthread_self(), "orvanel-ckpt");
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_quit || m_checkpointWanted; });
+            if (m_quit)
+                break;
+            m_checkpointWanted = false;
+            lock.unlock();
+            DbError error;
+            if (const auto db = Database::open(DbFile::Programmi, &error))
+                Database::exec(*db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), {}, &error);
+            lock.lock();
+        }
+        lock.unlock();
         Database::closeAll();
     }
 
@@ -522,7 +583,9 @@ private:
     std::deque<Job> m_jobs; ///< the front one is being stored
     std::vector<DayStored> m_results;
     bool m_quit = false;
+    bool m_checkpointWanted = false;
     std::thread m_thread;
+    std::thread m_checkpointer;
 };
 
 void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
@@ -531,9 +594,15 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
     QDate cursor = first;
     // 30, not 20: the bar never passes two thirds.
     setBarRange(Bar::Days, 1, 30);
-    DbError error;
-    const int depth = Listings::reloadDepth(code, &error);
-    Listings::ChannelDays days(channel);
+    // The plan made while the checks file came, unless the channel or the day changed since.
+    std::unique_ptr<DayPlan> plan = std::move(m_plan);
+    if (!plan || plan->code != code || plan->first != first
+        || plan->days.channel() != Listings::storedChannelName(channel))
+        plan = planDays(code, channel);
+    const int depth = plan->depth;
+    const QList<int> &keys = plan->keys;
+    const QSet<int> &present = plan->present;
+    Listings::ChannelDays &days = plan->days;
     m_days = &days;
     Acquisition::InterrompiCiclo = false;
 
@@ -549,11 +618,9 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
         int buffer = 0; ///< the scratch file its day file comes into
     };
     const auto wanted = [&](int i, Wanted *day) {
-        // A day that cannot be tested counts as missing.
-        const bool present
-            = days.hasProgrammes(DayKey::of(first.addDays(i - 1)), &error).value_or(false);
-        *day = {i, i <= depth, !present};
-        return i <= depth || !present;
+        const bool has = present.contains(keys.at(i - 1));
+        *day = {i, i <= depth, !has};
+        return i <= depth || !has;
     };
     std::optional<Wanted> coming;
     Acquisition::PalinsestoImport = channel;
@@ -599,6 +666,22 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
     finishStoring();
     m_days = nullptr;
     setBarValue(Bar::Days, 1);
+}
+
+std::unique_ptr<DownloadCycle::DayPlan> DownloadCycle::planDays(qint32 code, const QString &channel)
+{
+    auto plan = std::make_unique<DayPlan>(channel);
+    plan->code = code;
+    plan->first = Clock::today();
+    DbError error;
+    plan->depth = Listings::reloadDepth(code, &error);
+    for (int i = 1; i <= DatabaseDays; ++i)
+        plan->keys.append(DayKey::of(plan->first.addDays(i - 1)));
+    // Whether a day has programmes changes only by storing that day, which comes after it is
+    // asked for: the days are read once, before the first is asked for. Days that cannot be
+    // tested count as missing.
+    plan->present = plan->days.daysWithProgrammes(plan->keys, &error).value_or(QSet<int>());
+    return plan;
 }
 
 void DownloadCycle::finishStoring()

@@ -2,21 +2,22 @@
 
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/FetchView.h"
+#include "acquisition/Listings.h"
 #include "acquisition/ScriptDays.h"
 #include "acquisition/ScriptHost.h"
 #include "acquisition/UrlFetch.h"
+#include "app/ChannelCode.h"
 
 #include <QDate>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
-
-namespace Listings {
-class ChannelDays;
-}
+#include <optional>
 
 namespace Acquisition {
 /** What a fetch takes as the file. */
@@ -209,6 +210,20 @@ private:
         DbError storeError;    ///< the listings refused the day: nothing of it was stored
     };
     class DayStorer;
+    /** What the day loop of a day-file channel reads of the listings before its first day. */
+    struct DayPlan
+    {
+        explicit DayPlan(const QString &channel)
+            : days(channel)
+        {}
+        qint32 code = 0;
+        QDate first;       ///< the first day, today when the plan was made
+        int depth = 0;     ///< the days reloaded on every download (Listings::reloadDepth)
+        QList<int> keys;   ///< the day keys of the loop, from `first`
+        QSet<int> present; ///< the ones that have programmes of the channel
+        Listings::ChannelDays days;
+    };
+    std::unique_ptr<DayPlan> planDays(qint32 code, const QString &channel);
     /** Stores the programmes of a fetched day file; any thread, with its own `days`. */
     static DayStored storeDay(Listings::ChannelDays &days, const DayToStore &job);
     /** What a stored day means for the walk. */
@@ -237,6 +252,10 @@ private:
     std::array<QString, DayBuffers> m_dayFiles;
     /** The scratch file the next day file comes into. */
     int m_nextBuffer = 0;
+    /** The channel codes, read once per walk. */
+    std::optional<ChannelCodes> m_codes;
+    /** Made while the checks file of the channel came; taken by its day loop. */
+    std::unique_ptr<DayPlan> m_plan;
     /** Stores the day files of the day loop while the next one comes; made when first needed. */
     std::unique_ptr<DayStorer> m_storer;
 };

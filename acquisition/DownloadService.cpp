@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -123,15 +125,23 @@ private:
  * The values that change with every day, file piece or favourite (the bars' values, the day,
  * the byte and speed labels, the processing's counters) are gathered: one event at a time goes
  * to the window thread and brings the latest of them, so that a quick walk never floods the
- * window thread's queue (its timers and painting would wait behind it). Every other change is
- * a signal of its own, after the values gathered before it.
+ * window thread's queue (its timers and painting would wait behind it). After a delivery the
+ * next waits for a short pause: the window shows a few dozen changes a second instead of laying
+ * out and painting its labels for every file, which took a core of its own away from the walk.
+ * Every other change is a signal of its own, after the values gathered before it.
  */
 class ServiceViews : public DownloadCycleView, public PostImportView
 {
 public:
+    /** Made on the window thread. */
     explicit ServiceViews(DownloadService *service)
         : m_service(service)
-    {}
+        , m_pause(new QTimer(service))
+    {
+        m_pause->setSingleShot(true);
+        m_pause->setInterval(DeliveryPauseMs);
+        QObject::connect(m_pause, &QTimer::timeout, service, [this] { deliver(false); });
+    }
 
     // DownloadCycleView
     void setStatusLine(const QString &text) override
@@ -192,10 +202,13 @@ public:
     template<typename Emit> void ordered(Emit emitSignal)
     {
         {
-            // The event already on its way brings what was gathered before this signal; what
-            // changes after it needs an event of its own, behind the signal.
+            // An event already on its way brings what was gathered before this signal; values
+            // that wait for the end of a pause go ahead of it in an event of their own.
             QMutexLocker locker(&m_lock);
-            m_posted = false;
+            if (m_queued == 0
+                && std::any_of(m_values.begin(), m_values.end(),
+                               [](const std::optional<QVariant> &value) { return bool(value); }))
+                post();
         }
         emitSignal();
     }
@@ -214,24 +227,45 @@ private:
         ValueCount
     };
 
+    /** The least time between two deliveries of gathered values, in ms. */
+    static constexpr int DeliveryPauseMs = 20;
+
     void gather(Value which, const QVariant &value)
     {
         QMutexLocker locker(&m_lock);
         m_values[which] = value;
-        if (std::exchange(m_posted, true))
-            return;
-        QMetaObject::invokeMethod(m_service, [this] { deliver(); }, Qt::QueuedConnection);
+        // An event on its way or the end of the pause brings it.
+        if (m_queued == 0 && !m_pausing)
+            post();
     }
 
-    /** On the window thread: the latest of the values gathered. */
-    void deliver()
+    /** A delivery event to the window thread; under m_lock. */
+    void post()
+    {
+        ++m_queued;
+        QMetaObject::invokeMethod(
+            m_service, [this] { deliver(true); }, Qt::QueuedConnection);
+    }
+
+    /** On the window thread, from an event or at the end of a pause: the latest of the values
+     *  gathered, then a pause. */
+    void deliver(bool fromEvent)
     {
         std::array<std::optional<QVariant>, ValueCount> values;
         {
             QMutexLocker locker(&m_lock);
+            if (fromEvent)
+                --m_queued;
             values.swap(m_values);
-            m_posted = false;
+            m_pausing
+                = std::any_of(values.begin(), values.end(),
+                              [](const std::optional<QVariant> &value) { return bool(value); });
+            if (!m_pausing) {
+                m_pause->stop();
+                return;
+            }
         }
+        m_pause->start();
         const auto text = [&values](Value which) {
             return values[which] ? values[which]->toString() : QString();
         };
@@ -252,9 +286,14 @@ private:
     }
 
     DownloadService *m_service;
+    /** The pause after a delivery; window thread. */
+    QTimer *m_pause;
     QMutex m_lock;
     std::array<std::optional<QVariant>, ValueCount> m_values;
-    bool m_posted = false;
+    /** Delivery events on their way to the window thread. */
+    int m_queued = 0;
+    /** A pause runs: its end delivers what is gathered meanwhile. */
+    bool m_pausing = false;
 };
 
 /** Runs the requests on the worker thread. */
@@ -354,9 +393,12 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
     MessageSink::setThreadSink(nullptr);
 
     const DownloadCycle::End end = cycle.lastEnd();
-    QMetaObject::invokeMethod(
-        m_service, [service = m_service, end] { service->requestEnded(end); },
-        Qt::QueuedConnection);
+    // The last values of the request are shown before it is over.
+    m_views.ordered([&] {
+        QMetaObject::invokeMethod(
+            m_service, [service = m_service, end] { service->requestEnded(end); },
+            Qt::QueuedConnection);
+    });
     QMutexLocker locker(&m_lock);
     m_busy = false;
     m_idle.wakeAll();

@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace Listings {
 
 QString storedChannelName(const QString &channel)
@@ -61,20 +63,20 @@ bool ChannelDays::open(DbError *error)
         return true;
     m_insert.reset();
     m_test = QSqlQuery();
+    m_testPrepared = false;
     m_db = Database::open(DbFile::Programmi, error);
-    if (!m_db)
-        return false;
-    m_test = Database::prepare(*m_db,
-                               QStringLiteral("SELECT 1 FROM Programmi WHERE [Data] = ? "
-                                              "AND [Palinsesto] = ? LIMIT 1"),
-                               error);
-    return true;
+    return m_db.has_value();
 }
 
 std::optional<bool> ChannelDays::hasProgrammes(int day, DbError *error)
 {
     if (!open(error))
         return std::nullopt;
+    if (!std::exchange(m_testPrepared, true))
+        m_test = Database::prepare(*m_db,
+                                   QStringLiteral("SELECT 1 FROM Programmi WHERE [Data] = ? "
+                                                  "AND [Palinsesto] = ? LIMIT 1"),
+                                   error);
     m_test.bindValue(0, day);
     m_test.bindValue(1, m_channel);
     if (!Database::exec(m_test, error))
@@ -82,6 +84,48 @@ std::optional<bool> ChannelDays::hasProgrammes(int day, DbError *error)
     const bool found = m_test.next();
     // A finished read holds no snapshot of the listings while the day is written.
     m_test.finish();
+    return found;
+}
+
+namespace {
+
+void bindDuration(BulkStatement &insert, const QString &durata, int *badValues)
+{
+    double minutes = 0;
+    if (Vb::toNumber(durata, &minutes)) {
+        insert.bind(6, minutes);
+    } else {
+        // The column holds numbers: a duration that is not one is left empty (the post-import
+        // processing computes it again from the start times).
+        insert.bindNull(6);
+        if (!durata.isEmpty())
+            ++*badValues;
+    }
+}
+
+} // namespace
+
+std::optional<QSet<int>> ChannelDays::daysWithProgrammes(const QList<int> &days, DbError *error)
+{
+    QSet<int> found;
+    if (days.isEmpty())
+        return found;
+    if (!open(error))
+        return std::nullopt;
+    // The same test as hasProgrammes() for every day, one index probe each.
+    QString sql = QStringLiteral("SELECT DISTINCT [Data] FROM Programmi WHERE [Palinsesto] = ? "
+                                 "AND [Data] IN (?");
+    for (qsizetype i = 1; i < days.size(); ++i)
+        sql += QStringLiteral(", ?");
+    sql += u')';
+    QVariantList values{m_channel};
+    for (const int day : days)
+        values.append(day);
+    QSqlQuery query;
+    if (!Database::exec(*m_db, sql, values, &query, error))
+        return std::nullopt;
+    while (query.next())
+        found.insert(query.value(0).toInt());
     return found;
 }
 
@@ -103,12 +147,47 @@ bool ChannelDays::store(int day, const std::vector<DayFile::Row> &rows, bool rep
 bool ChannelDays::store(int day, const RowSource &next, bool replace, StoreResult *result,
                         DbError *error)
 {
+    return storeRows(day, next, replace, result, error,
+                     [](BulkStatement &insert, const DayFile::Row &row, int *badValues) {
+                         insert.bindText(1, row.Titolo);
+                         insert.bindText(2, row.Descrizione);
+                         insert.bindText(3, row.ORA);
+                         insert.bindText(4, row.link);
+                         insert.bindText(5, row.Type);
+                         bindDuration(insert, row.Durata, badValues);
+                         insert.bindText(7, row.Genere);
+                         insert.bindText(8, row.Titolo2);
+                         return row.Numerazione;
+                     });
+}
+
+bool ChannelDays::store(int day, const Utf8RowSource &next, bool replace, StoreResult *result,
+                        DbError *error)
+{
+    return storeRows(day, next, replace, result, error,
+                     [](BulkStatement &insert, const DayFile::Utf8Row &row, int *badValues) {
+                         insert.bindUtf8(1, row.Titolo);
+                         insert.bindUtf8(2, row.Descrizione);
+                         insert.bindUtf8(3, row.ORA);
+                         insert.bindUtf8(4, row.link);
+                         insert.bindUtf8(5, row.Type);
+                         bindDuration(insert, QString::fromUtf8(row.Durata), badValues);
+                         insert.bindUtf8(7, row.Genere);
+                         insert.bindUtf8(8, row.Titolo2);
+                         return row.Numerazione;
+                     });
+}
+
+template<typename Row, typename Bind>
+bool ChannelDays::storeRows(int day, const std::function<bool(Row *)> &next, bool replace,
+                            StoreResult *result, DbError *error, Bind bindRow)
+{
     *result = StoreResult();
     if (!open(error))
         return false;
     StoreResult done;
     const bool committed = inTransaction(*m_db, error, [&] {
-        DayFile::Row row;
+        Row row;
         const bool any = next(&row);
         if (replace && any) {
             if (!Database::exec(*m_db,
@@ -135,25 +214,9 @@ bool ChannelDays::store(int day, const RowSource &next, bool replace, StoreResul
         }
         BulkStatement &insert = *m_insert;
         do {
-            insert.bindText(1, row.Titolo);
-            insert.bindText(2, row.Descrizione);
-            insert.bindText(3, row.ORA);
-            insert.bindText(4, row.link);
-            insert.bindText(5, row.Type);
-            double minutes = 0;
-            if (Vb::toNumber(row.Durata, &minutes)) {
-                insert.bind(6, minutes);
-            } else {
-                // The column holds numbers: a duration that is not one is left empty (the
-                // post-import processing computes it again from the start times).
-                insert.bindNull(6);
-                if (!row.Durata.isEmpty())
-                    ++done.badValues;
-            }
-            insert.bindText(7, row.Genere);
-            insert.bindText(8, row.Titolo2);
+            const int numerazione = bindRow(insert, row, &done.badValues);
             insert.bindInt(9, day);
-            insert.bindInt(10, row.Numerazione);
+            insert.bindInt(10, numerazione);
             insert.bindText(11, m_channel);
             DbError rowError;
             if (insert.exec(&rowError)) {

@@ -3,6 +3,8 @@
 #include "acquisition/DayFile.h"
 #include "app/Database.h"
 
+#include <QList>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,9 @@ public:
     /** Whether the channel has at least one programme on `day` (yyyymmdd); nullopt when the
      *  listings cannot be read. */
     std::optional<bool> hasProgrammes(int day, DbError *error);
+    /** Which of `days` (yyyymmdd) have at least one programme of the channel, in one read;
+     *  nullopt when the listings cannot be read. */
+    std::optional<QSet<int>> daysWithProgrammes(const QList<int> &days, DbError *error);
 
     /**
      * Writes the rows of one day file in one transaction: Titolo, Descrizione, ORA, link, Type,
@@ -75,13 +80,21 @@ public:
     using RowSource = std::function<bool(DayFile::Row *row)>;
     /** The same for rows taken one at a time from `next` (a day file read as it is stored). */
     bool store(int day, const RowSource &next, bool replace, StoreResult *result, DbError *error);
+    /** The same for rows given as UTF-8 text (the day loop's store). */
+    using Utf8RowSource = std::function<bool(DayFile::Utf8Row *row)>;
+    bool store(int day, const Utf8RowSource &next, bool replace, StoreResult *result,
+               DbError *error);
 
 private:
     bool open(DbError *error);
+    template<typename Row, typename Bind>
+    bool storeRows(int day, const std::function<bool(Row *)> &next, bool replace,
+                   StoreResult *result, DbError *error, Bind bindRow);
 
     QString m_channel;
     std::optional<QSqlDatabase> m_db;
     QSqlQuery m_test;
+    bool m_testPrepared = false; ///< m_test is prepared when first needed
     std::unique_ptr<BulkStatement> m_insert;
 };
 

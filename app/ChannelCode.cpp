@@ -7,6 +7,66 @@
 
 #include <QSqlQuery>
 
+namespace {
+
+/** A name as SQLite's NOCASE compares it: ASCII letters folded, every other character kept. */
+QString nocaseKey(const QString &name)
+{
+    QString key = name;
+    for (QChar &c : key) {
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return key;
+}
+
+/** The lookup's outcome for the IDTV value of the channel's row. */
+ChannelCode codeOf(const QVariant &code)
+{
+    ChannelCode result;
+    if (code.isNull()) {
+        result.error = {Vb::InvalidUseOfNull, Vb::errorDescription(Vb::InvalidUseOfNull)};
+        return result;
+    }
+    result.outcome = ChannelCode::Outcome::Found;
+    result.code = Vb::numberText(Vb::val(code.toString()));
+    return result;
+}
+
+} // namespace
+
+bool ChannelCodes::read(DbError *error)
+{
+    m_codes.clear();
+    const auto db = Database::open(DbFile::Palinsesti, error);
+    if (!db)
+        return false;
+    QSqlQuery query;
+    if (!Database::exec(*db,
+                        QStringLiteral("SELECT [NomeTV], [IDTV] FROM Televisioni "
+                                       "WHERE [NomeTV] IS NOT NULL ORDER BY rowid"),
+                        {}, &query, error))
+        return false;
+    while (query.next()) {
+        const QString key = nocaseKey(query.value(0).toString());
+        if (!m_codes.contains(key))
+            m_codes.insert(key, query.value(1));
+    }
+    return true;
+}
+
+ChannelCode ChannelCodes::find(const QString &name) const
+{
+    // A null name binds as NULL, which equals nothing.
+    const auto it = name.isNull() ? m_codes.cend() : m_codes.constFind(nocaseKey(name));
+    if (it == m_codes.cend()) {
+        ChannelCode result;
+        result.outcome = ChannelCode::Outcome::UnknownChannel;
+        return result;
+    }
+    return codeOf(*it);
+}
+
 ChannelCode LEGGI_CODICE_TV(const QString &name)
 {
     ChannelCode result;
@@ -23,14 +83,7 @@ ChannelCode LEGGI_CODICE_TV(const QString &name)
         result.outcome = ChannelCode::Outcome::UnknownChannel;
         return result;
     }
-    const QVariant code = query.value(0);
-    if (code.isNull()) {
-        result.error = {Vb::InvalidUseOfNull, Vb::errorDescription(Vb::InvalidUseOfNull)};
-        return result;
-    }
-    result.outcome = ChannelCode::Outcome::Found;
-    result.code = Vb::numberText(Vb::val(code.toString()));
-    return result;
+    return codeOf(query.value(0));
 }
 
 QString unknownChannelMessage()

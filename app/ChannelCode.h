@@ -2,7 +2,9 @@
 
 #include "app/Database.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 /** What a channel-code lookup came to: the code, or why there is none. */
 struct ChannelCode
@@ -26,6 +28,24 @@ struct ChannelCode
  * Nothing is shown: the caller reports a failure its own way.
  */
 ChannelCode LEGGI_CODICE_TV(const QString &name);
+
+/**
+ * The codes of every channel, read at once: LEGGI_CODICE_TV for many names (the download's walk
+ * looks up every active channel) with one read of the channel table instead of one each.
+ */
+class ChannelCodes
+{
+public:
+    /** Reads the channel table; false (and `error`) when it cannot be read. */
+    bool read(DbError *error);
+    /** What LEGGI_CODICE_TV(name) gives on the table as read. */
+    ChannelCode find(const QString &name) const;
+
+private:
+    /** The code of the first row (rowid order) of each name, by the name as NOCASE compares
+     *  it (ASCII letters folded to lower case). */
+    QHash<QString, QVariant> m_codes;
+};
 
 /** The message of a lookup whose channel does not exist. */
 QString unknownChannelMessage();

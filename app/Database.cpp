@@ -625,6 +625,13 @@ void BulkStatement::bindText(int index, QStringView text)
                         int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
+void BulkStatement::bindUtf8(int index, QByteArrayView text)
+{
+    static const char empty = 0;
+    sqlite3_bind_text(m_stmt, index, text.isEmpty() ? &empty : text.data(), int(text.size()),
+                      SQLITE_TRANSIENT);
+}
+
 void BulkStatement::bindInt(int index, qint64 value)
 {
     sqlite3_bind_int64(m_stmt, index, value);

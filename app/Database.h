@@ -148,6 +148,8 @@ public:
     void bind(int index, const QVariant &value);
     /** Always a text, an empty one for an empty view. */
     void bindText(int index, QStringView text);
+    /** The same for UTF-8 text (the listings' encoding: nothing to convert on the way). */
+    void bindUtf8(int index, QByteArrayView text);
     void bindInt(int index, qint64 value);
     void bindNull(int index);
 

@@ -82,20 +82,30 @@ RunningGuide::Answer answerLaterStart(RunningGuide::Request request, bool unatte
     return Answer::Started;
 }
 
+/** Deletes a thread once it has ended. */
+struct JoinThread
+{
+    void operator()(QThread *thread) const
+    {
+        thread->wait();
+        delete thread;
+    }
+};
+
 /** Reads the font configuration and the list of fonts, finds the fonts the interface's font
  *  falls back on, and looks up the image format plugins, on a thread of its own: each takes a
  *  while, the splash's first text needs the fonts and the main window's first icon the formats.
  *  Meanwhile the start takes its lock and checks its files. */
-void readFontsOnTheSide()
+std::unique_ptr<QThread, JoinThread> readFontsOnTheSide()
 {
-    QThread *fonts = QThread::create([] {
+    std::unique_ptr<QThread, JoinThread> fonts(QThread::create([] {
         QFontDatabase::families();
         QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Orvanel"));
         QImageReader::supportedImageFormats();
-    });
+    }));
     fonts->setObjectName(QStringLiteral("orvanel-fonts"));
-    QObject::connect(fonts, &QThread::finished, fonts, &QObject::deleteLater);
     fonts->start();
+    return fonts;
 }
 
 /** Runs `job` once, when `window` has been exposed for the first time and painted (an expose
@@ -152,7 +162,10 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
     QApplication::setApplicationVersion(Version::text());
     qCDebug(lcStartup, "application");
-    readFontsOnTheSide();
+    // The thread reads the application's font database: it ends before the application does,
+    // however the process ends (a second start hands over and ends within a few milliseconds).
+    const auto fonts = readFontsOnTheSide();
+    ProcessEnd::addCleanup([thread = fonts.get()] { thread->wait(); });
     Dialogs::install();
     ActivationFilter::install();
     ProgressWindows::installForRun();

@@ -1,9 +1,13 @@
 #include "TestProgramFolder.h"
 #include "acquisition/DayFile.h"
 #include "acquisition/Listings.h"
+#include "platform/Win1252.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -116,6 +120,18 @@ void TestDayFile::parse_data()
     QTest::addRow("an error page") << QByteArray("<html><body>404</body></html>\r\n")
                                    << QStringList{} << QList<bool>{} << true;
     QTest::addRow("empty file") << QByteArray() << QStringList{} << QList<bool>{} << false;
+    {
+        // Every byte but the line end and the separator, in the title.
+        QByteArray title;
+        for (int b = 1; b < 256; ++b) {
+            if (b != '\r' && b != 0xA7)
+                title += char(b);
+        }
+        QTest::addRow("every byte")
+            << tenFields("07:00", title) + "\r\n"
+            << QStringList{"07:00|30|Film|Commedia|" + Win1252::decode(title) + "|||"}
+            << QList<bool>{true} << false;
+    }
 
     // The file is read in pieces of 64 KiB: lines and line ends across the pieces.
     const auto longLine = [](qsizetype crAt) {
@@ -128,6 +144,17 @@ void TestDayFile::parse_data()
         << QStringList{"07:00|30|Film|Commedia|Lungo||" + QString(65535 - 34, u'd') + "|",
                        "08:00|30|Film|Commedia|Due|||"}
         << QList<bool>{true, true} << false;
+    QTest::addRow("CR LF split between two pieces of 16 KiB")
+        << longLine(16383) + "\r\n" + tenFields("08:00", "Due") + "\r\n"
+        << QStringList{"07:00|30|Film|Commedia|Lungo||" + QString(16383 - 34, u'd') + "|",
+                       "08:00|30|Film|Commedia|Due|||"}
+        << QList<bool>{true, true} << false;
+    QTest::addRow("a bare LF after the last CR LF")
+        << tenFields("07:00", "Uno") + "\r\n\n"
+        << QStringList{"07:00|30|Film|Commedia|Uno|||"} << QList<bool>{true} << true;
+    QTest::addRow("a short last line without its end")
+        << tenFields("07:00", "Uno") + "\r\n07" << QStringList{"07:00|30|Film|Commedia|Uno|||"}
+        << QList<bool>{true} << true;
     QTest::addRow("a line over three pieces, CR at the end of the file")
         << longLine(150000) + "\r"
         << QStringList{"07:00|30|Film|Commedia|Lungo||" + QString(150000 - 34, u'd') + "|"}
@@ -152,6 +179,39 @@ void TestDayFile::parse()
     QCOMPARE(got, rows);
     QCOMPARE(gotComplete, complete);
     QCOMPARE(content.endedByInvalidLine, endedByInvalidLine);
+
+    // The store's reading gives the same fields as UTF-8 text.
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    DayFile::Reader reader(&buffer);
+    DayFile::Utf8Row utf8;
+    QStringList gotUtf8;
+    QList<bool> gotUtf8Complete;
+    expectedNumber = 1;
+    while (reader.next(&utf8)) {
+        gotUtf8 << QStringList{QString::fromUtf8(utf8.ORA),         QString::fromUtf8(utf8.Durata),
+                               QString::fromUtf8(utf8.Type),        QString::fromUtf8(utf8.Genere),
+                               QString::fromUtf8(utf8.Titolo),      QString::fromUtf8(utf8.Titolo2),
+                               QString::fromUtf8(utf8.Descrizione), QString::fromUtf8(utf8.link)}
+                       .join(u'|');
+        gotUtf8Complete << utf8.complete;
+        QCOMPARE(utf8.Numerazione, expectedNumber++);
+    }
+    QCOMPARE(gotUtf8, rows);
+    QCOMPARE(gotUtf8Complete, complete);
+    QCOMPARE(reader.endedByInvalidLine(), endedByInvalidLine);
+
+    // The walk's look at the file before it asks for the next day reads it the same way.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dbuff.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QCOMPARE(DayFile::endsChannel(path), endedByInvalidLine);
+    // A file that cannot be read ends the channel's days.
+    QVERIFY(DayFile::endsChannel(dir.filePath(QStringLiteral("missing.txt"))));
 }
 
 void TestDayFile::storesTheColumnsOfTheLine()

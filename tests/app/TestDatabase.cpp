@@ -446,6 +446,11 @@ void TestDatabase::channelCode_data()
     QTest::addRow("two rows, first wins") << "Doppio" << "610";
     QTest::addRow("missing") << "Nessun canale" << "";
     QTest::addRow("outer blanks are part of the name") << " Rai 1" << "";
+    QTest::addRow("accented letters keep their case") << "rete è"
+                                                      << "";
+    QTest::addRow("accented letter as written") << "RETE È"
+                                                << "620";
+    QTest::addRow("no name") << QString() << "";
 }
 
 void TestDatabase::channelCode()
@@ -459,14 +464,21 @@ void TestDatabase::channelCode()
     QVERIFY(Database::exec(db, "CREATE TABLE T2 AS SELECT * FROM Televisioni", {}, &error));
     QVERIFY(Database::exec(db, "DROP TABLE Televisioni", {}, &error));
     QVERIFY(Database::exec(db, "ALTER TABLE T2 RENAME TO Televisioni", {}, &error));
-    QVERIFY(Database::exec(db, "INSERT INTO Televisioni (IDTV, NomeTV) VALUES (501, 'L''Altra TV'), "
-                               "(610, 'Doppio'), (611, 'Doppio')",
+    QVERIFY(Database::exec(db,
+                           "INSERT INTO Televisioni (IDTV, NomeTV) VALUES (501, 'L''Altra TV'), "
+                           "(610, 'Doppio'), (611, 'Doppio'), (620, 'Rete È')",
                            {}, &error));
     RecordingMessageSink messages;
     const ChannelCode lookup = LEGGI_CODICE_TV(name);
     QCOMPARE(lookup.code, code);
     QCOMPARE(lookup.outcome, code.isEmpty() ? ChannelCode::Outcome::UnknownChannel
                                             : ChannelCode::Outcome::Found);
+    // The download's walk reads the table once and finds the same.
+    ChannelCodes codes;
+    QVERIFY(codes.read(&error));
+    const ChannelCode found = codes.find(name);
+    QCOMPARE(found.code, lookup.code);
+    QCOMPARE(found.outcome, lookup.outcome);
     QVERIFY(messages.requests().isEmpty()); // the caller tells the user
 
     reportChannelCodeInWindow(lookup);
@@ -486,6 +498,11 @@ void TestDatabase::channelCodeFailures()
     ChannelCode lookup = LEGGI_CODICE_TV("Senza codice");
     QCOMPARE(lookup.outcome, ChannelCode::Outcome::Failed);
     QCOMPARE(lookup.code, QString());
+    ChannelCodes codes;
+    QVERIFY(codes.read(&error));
+    const ChannelCode found = codes.find("Senza codice");
+    QCOMPARE(found.outcome, ChannelCode::Outcome::Failed);
+    QCOMPARE(found.error.text(), lookup.error.text());
     QVERIFY(status.writes.isEmpty());
     reportChannelCodeInWindow(lookup);
     QCOMPARE(status.writes, QStringList{"3:94 Utilizzo non valido di Null"});
@@ -496,6 +513,8 @@ void TestDatabase::channelCodeFailures()
     lookup = LEGGI_CODICE_TV("Rai 1");
     QCOMPARE(lookup.outcome, ChannelCode::Outcome::Failed);
     QCOMPARE(lookup.error.number, 3024);
+    QVERIFY(!codes.read(&error));
+    QCOMPARE(error.number, 3024);
     reportChannelCodeInWindow(lookup);
     QCOMPARE(status.writes.size(), 1);
     QVERIFY(status.writes.first().startsWith("3:3024 "));
