@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -58,10 +59,14 @@ struct Fixture
     QTemporaryDir dir;
 };
 
+/** Made on first use and ended before the application: the servers' threads need it to stop. */
+std::unique_ptr<Fixture> g_fixture;
+
 Fixture &fixture()
 {
-    static Fixture f;
-    return f;
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
 }
 
 int g_failures = 0;
@@ -149,5 +154,6 @@ int main(int argc, char *argv[])
         std::printf("ratio plain/proxy:                %7.2fx\n", plain / proxy);
     std::printf("failed fetches: %d\n", g_failures);
     benchmark::Shutdown();
+    g_fixture.reset();
     return g_failures == 0 ? 0 : 1;
 }
