@@ -10,6 +10,16 @@
 //    records the longest gap between its ticks: how long the window ever stood still;
 //  - the same walk on a thread of its own without the processing and without windows.
 // Every walk starts from empty listings. Peak memory is the process's resident high-water mark.
+//
+// How the ratio "download walk / its files alone" is taken: this machine's speed drifts by
+// 20-40% within a minute, so the two sides are measured side by side, not one after the other.
+// After one round that only warms up (the server's files, the page cache, the service's worker
+// and windows), each of kRounds rounds (or the number given with --rounds=N) runs the files
+// alone, the walk and the walk without post-import once each, the even rounds in that order and
+// the odd ones backwards, so that a steady drift falls on every side alike. Each round gives its
+// own ratios; the figure is their median, printed with their range and the median times of the
+// sides. A burst of load spoils a round or two, not the figure.
+//
 // Last, the import of one day file as large as a day file may be (16 MiB of short lines): the
 // growth of the peak memory while it is fetched and stored.
 #include "BenchCollector.h"
@@ -38,6 +48,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
 
 #include <cstdio>
 
@@ -96,20 +109,18 @@ void emptyListings()
     query.exec(QStringLiteral("DELETE FROM Programmi"));
 }
 
-void BM_FilesAlone(benchmark::State &state)
+/** One pass of the files alone: every file of the walk fetched once, one after the other. */
+void filesAlone()
 {
     Fixture &f = fixture();
     UrlFetch fetch;
     const QString target = AppPaths::path(u"\\TempDir\\dbuff.txt");
-    for (auto _ : state) {
-        for (const QString &url : std::as_const(f.urls)) {
-            fetch.DownloadFallito = false;
-            fetch.CopyURLToFile(url, target);
-            if (fetch.DownloadFallito)
-                ++g_failures;
-        }
+    for (const QString &url : std::as_const(f.urls)) {
+        fetch.DownloadFallito = false;
+        fetch.CopyURLToFile(url, target);
+        if (fetch.DownloadFallito)
+            ++g_failures;
     }
-    state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 /** The download window as the toolbar's command reaches it, with what follows the service. */
@@ -157,31 +168,102 @@ void threadWalk()
     thread->wait();
 }
 
-void walk(benchmark::State &state, bool postImport)
+/** The walk from empty listings, with or without the post-import processing; its time in ms. */
+double timedWalk(bool postImport)
 {
     fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyListings();
-        state.ResumeTiming();
-        if (postImport)
-            serviceWalk();
-        else
-            threadWalk();
-    }
+    emptyListings();
+    QElapsedTimer timer;
+    timer.start();
+    if (postImport)
+        serviceWalk();
+    else
+        threadWalk();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (ListingsFixture::programmeCount() != kRows)
         ++g_failures;
-    state.SetItemsProcessed(state.iterations() * kRows);
+    return ms;
 }
 
-void BM_Walk(benchmark::State &state)
+double timedFilesAlone()
 {
-    walk(state, true);
+    QElapsedTimer timer;
+    timer.start();
+    filesAlone();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void BM_WalkWithoutPostImport(benchmark::State &state)
+/** The times of one round, in ms. */
+struct Round
 {
-    walk(state, false);
+    double files = 0;
+    double walk = 0;
+    double walkOnly = 0; ///< without post-import
+};
+
+/** One round: the three sides once each; backwards when `backwards`. */
+Round runRound(bool backwards)
+{
+    Round round;
+    // The server logs every request: 1,260 of them per side would grow the process by some
+    // 1.5 MB each time, which is the fixture's memory, not the walk's.
+    const auto clearLog = [] { fixture().server.clearLog(); };
+    const std::array<std::function<void()>, 3> sides = {
+        [&round] { round.files = timedFilesAlone(); },
+        [&round] { round.walk = timedWalk(true); },
+        [&round] { round.walkOnly = timedWalk(false); },
+    };
+    if (backwards) {
+        for (auto side = sides.rbegin(); side != sides.rend(); ++side) {
+            clearLog();
+            (*side)();
+        }
+    } else {
+        for (const auto &side : sides) {
+            clearLog();
+            side();
+        }
+    }
+    return round;
+}
+
+/** The median of `values` (the mean of the middle two for an even count); 0 when empty. */
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+/** Median, lowest and highest of some values. */
+struct Spread
+{
+    explicit Spread(const std::vector<double> &values)
+        : mid(median(values))
+        , low(values.empty() ? 0 : *std::min_element(values.begin(), values.end()))
+        , high(values.empty() ? 0 : *std::max_element(values.begin(), values.end()))
+    {}
+    double mid, low, high;
+};
+
+constexpr int kRounds = 7;
+
+/** --rounds=N of the command line, removed from it; kRounds without it. */
+int roundsFromArguments(int *argc, char *argv[])
+{
+    int rounds = kRounds;
+    int kept = 0;
+    for (int i = 0; i < *argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.startsWith("--rounds=") && argument.mid(9).toInt() > 0)
+            rounds = argument.mid(9).toInt();
+        else
+            argv[kept++] = argv[i];
+    }
+    *argc = kept;
+    return rounds;
 }
 
 void BM_PostImportAlone(benchmark::State &state)
@@ -216,10 +298,7 @@ double bigDayFile(int *rows, double *ms)
     return double(procStatusKilobytes("VmHWM:") - before) / 1024.0;
 }
 
-// The waits are the work here, so the rates are per wall-clock second.
-BENCHMARK(BM_FilesAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_WalkWithoutPostImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// After the rounds, on the listings of the last walk.
 BENCHMARK(BM_PostImportAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
@@ -229,25 +308,44 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TestHttpServer::clearProxyEnvironment();
     fixture();
+    const int rounds = roundsFromArguments(&argc, argv);
     benchmark::Initialize(&argc, argv);
+
+    runRound(false);
+    std::vector<double> files, walks, walksOnly, ratios, ratiosOnly;
+    for (int r = 0; r < rounds; ++r) {
+        const Round round = runRound(r % 2 == 1);
+        std::printf("round %d: files alone %4.0f ms, walk %4.0f ms (%.2fx), without post-import "
+                    "%4.0f ms (%.2fx), resident %.1f MB\n",
+                    r + 1, round.files, round.walk, round.walk / round.files, round.walkOnly,
+                    round.walkOnly / round.files, double(procStatusKilobytes("VmRSS:")) / 1024);
+        std::fflush(stdout);
+        files.push_back(round.files);
+        walks.push_back(round.walk);
+        walksOnly.push_back(round.walkOnly);
+        ratios.push_back(round.walk / round.files);
+        ratiosOnly.push_back(round.walkOnly / round.files);
+    }
+
     BenchCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    const double files = BenchCollector::find(collector.realMs, "BM_FilesAlone");
-    const double walkOnly = BenchCollector::find(collector.realMs, "BM_WalkWithoutPostImport");
-    const double walk = BenchCollector::find(collector.realMs, "BM_Walk/");
     const double post = BenchCollector::find(collector.realMs, "BM_PostImportAlone");
-    std::printf("\n%d channels x %d days x %d programmes (%d rows, %d files)\n", kChannels, kDays,
-                kLines, kRows, kFiles);
-    std::printf("files alone:                 %8.0f ms\n", files);
-    std::printf("walk without post-import:    %8.0f ms  %8.0f rows/s\n", walkOnly,
-                walkOnly > 0 ? kRows / (walkOnly / 1000) : 0.0);
-    std::printf("walk with post-import:       %8.0f ms  %8.0f rows/s\n", walk,
-                walk > 0 ? kRows / (walk / 1000) : 0.0);
+    const Spread file(files), walk(walks), walkOnly(walksOnly), ratio(ratios),
+        ratioOnly(ratiosOnly);
+    std::printf("\n%d channels x %d days x %d programmes (%d rows, %d files), median of %d "
+                "rounds (range)\n",
+                kChannels, kDays, kLines, kRows, kFiles, rounds);
+    std::printf("files alone:                 %8.0f ms  (%.0f-%.0f)\n", file.mid, file.low,
+                file.high);
+    std::printf("walk without post-import:    %8.0f ms  (%.0f-%.0f)  %8.0f rows/s\n",
+                walkOnly.mid, walkOnly.low, walkOnly.high, kRows / (walkOnly.mid / 1000));
+    std::printf("walk with post-import:       %8.0f ms  (%.0f-%.0f)  %8.0f rows/s\n", walk.mid,
+                walk.low, walk.high, kRows / (walk.mid / 1000));
     std::printf("post-import alone:           %8.0f ms\n", post);
-    if (files > 0) {
-        printFigure("download walk / its files alone", walk / files, "x", "at most 1.2x");
-        std::printf("walk without post-import / files alone: %5.2fx\n", walkOnly / files);
-    }
+    printFigure("download walk / its files alone", ratio.mid, "x", "at most 1.2x");
+    std::printf("  median of the rounds' ratios; range %.2f-%.2fx\n", ratio.low, ratio.high);
+    std::printf("walk without post-import / files alone: %5.2fx  (%.2f-%.2fx)\n", ratioOnly.mid,
+                ratioOnly.low, ratioOnly.high);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     printFigure("download walk, peak memory", double(usage.ru_maxrss) / 1024.0, "MB",
