@@ -40,9 +40,20 @@ using Bar = DownloadCycleView::Bar;
 
 const QString kMarker = QStringLiteral("~");
 
+/** A channel name as the listings compare it, folded further: names that differ here never
+ *  stand for the same programmes. */
+QString channelKey(const QString &channel)
+{
+    return Listings::storedChannelName(channel).toLower();
+}
+
 } // namespace
 
 DownloadCycle::~DownloadCycle() = default;
+
+DownloadCycle::DownloadCycle(DownloadCycleView *view)
+    : DownloadCycle(view, Hooks())
+{}
 
 DownloadCycle::DownloadCycle(DownloadCycleView *view, Hooks hooks)
     : m_view(view)
@@ -53,10 +64,14 @@ DownloadCycle::DownloadCycle(DownloadCycleView *view, Hooks hooks)
         m_hooks.checkForUpdates = [this] {
             VersionCheck::VERIFICA_AGGIORNAMENTI(m_fetch);
         };
-    if (!m_hooks.postImport)
-        m_hooks.postImport = [] {
-            PostImport().ELABORA_DURATA();
+    if (!m_hooks.postImport) {
+        m_hooks.postImport = [this] {
+            PostImport post;
+            post.setDurationsDone(m_durationsDone);
+            post.ELABORA_DURATA();
         };
+        m_hooks.durationsWhileStoring = true;
+    }
     if (!m_hooks.runScriptDay)
         m_hooks.runScriptDay = Acquisition::runScriptDay;
 }
@@ -142,6 +157,9 @@ void DownloadCycle::CICLO_TELEVISIONI()
     Acquisition::BytesFile = 0;
     Acquisition::BytesTotali = 0;
     Acquisition::InizioDownload = Clock::now();
+    m_visits = 0;
+    m_lastVisit.clear();
+    m_durationsDone = {};
     m_checksFile.clear();
     m_scriptFile.clear();
     for (QString &file : m_dayFiles)
@@ -210,6 +228,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
     }
 
     m_codes.reset();
+    takeDurationsDone();
     // The end, however the walk ended: the last channel, the stop button, message (1) or (3). A
     // stop after a failure ended the walk changes nothing of how it ended.
     if (m_end == End::Completed && m_stopRequested)
@@ -228,6 +247,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
     if (m_hooks.walkEnded)
         m_hooks.walkEnded(m_end, broughtNothingNew());
     m_hooks.postImport();
+    m_durationsDone = {};
     ListingsChanges::announceListingsReplaced();
 }
 
@@ -306,6 +326,8 @@ bool DownloadCycle::fetchTwice(const QString &url, const QString &target)
 
 void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
 {
+    // Whatever this visit stores, durations worked out before for the same name no longer hold.
+    m_lastVisit.insert(channelKey(NomeTV), ++m_visits);
     // A name that no channel has is told; a channel table that cannot be read only in the log.
     // Without a code there is nothing to ask the server for: the channel is skipped.
     const ChannelCode lookup = m_codes ? m_codes->find(NomeTV) : LEGGI_CODICE_TV(NomeTV);
@@ -478,8 +500,34 @@ public:
     void add(const DayToStore &job, int buffer)
     {
         std::lock_guard lock(m_lock);
-        m_jobs.push_back({job, buffer});
+        m_jobs.push_back({job, buffer, std::nullopt});
         m_changed.notify_all();
+    }
+
+    /** Durations worked out by the storer: the channel, its day and the walk's visit. */
+    struct Durations
+    {
+        QString channel; ///< stored name
+        QDate today;
+        int visit = 0;
+    };
+
+    /** Hands over the durations of a channel whose days are all handed over: worked out after
+     *  them, as the post-import processing would. */
+    void addDurations(const Durations &durations)
+    {
+        std::lock_guard lock(m_lock);
+        Job job;
+        job.durations = durations;
+        m_jobs.push_back(std::move(job));
+        m_changed.notify_all();
+    }
+
+    /** The durations written whole since the last call; waits for nothing. */
+    std::vector<Durations> takeDurations()
+    {
+        std::lock_guard lock(m_lock);
+        return std::exchange(m_durations, {});
     }
 
     /** Waits until no day handed over is still to be read from scratch file `buffer`. */
@@ -511,7 +559,9 @@ private:
     struct Job
     {
         DayToStore day;
-        int buffer = 0;
+        int buffer = -1;
+        /** Not a day: a channel's durations. */
+        std::optional<Durations> durations;
     };
 
     /** Days stored between two write-backs of the write-ahead log: about as many pages as
@@ -537,6 +587,19 @@ private:
             m_changed.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
             if (m_jobs.empty())
                 break;
+            if (const std::optional<Durations> durations = m_jobs.front().durations) {
+                lock.unlock();
+                // At the program's end the processing waits for the next download.
+                const bool whole
+                    = !Acquisition::Closing
+                      && PostImport::channelDurations(durations->channel, durations->today);
+                lock.lock();
+                if (whole)
+                    m_durations.push_back(*durations);
+                m_jobs.pop_front();
+                m_changed.notify_all();
+                continue;
+            }
             const DayToStore job = m_jobs.front().day;
             lock.unlock();
             // One connection and statement for the days of a channel, as the walk has.
@@ -582,6 +645,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Job> m_jobs; ///< the front one is being stored
     std::vector<DayStored> m_results;
+    std::vector<Durations> m_durations;
     bool m_quit = false;
     bool m_checkpointWanted = false;
     std::thread m_thread;
@@ -665,6 +729,7 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
     }
     finishStoring();
     m_days = nullptr;
+    durationsWhileStoring(channel);
     setBarValue(Bar::Days, 1);
 }
 
@@ -690,6 +755,33 @@ void DownloadCycle::finishStoring()
         return;
     for (const DayStored &stored : m_storer->finish())
         absorb(stored);
+}
+
+void DownloadCycle::durationsWhileStoring(const QString &channel)
+{
+    // Only a walk keeps track of what each visit stores; the store's thread is idle most of it.
+    if (!m_running || !m_hooks.durationsWhileStoring)
+        return;
+    if (!m_storer)
+        m_storer = std::make_unique<DayStorer>();
+    m_storer->addDurations({Listings::storedChannelName(channel), Clock::today(), m_visits});
+}
+
+void DownloadCycle::takeDurationsDone()
+{
+    m_durationsDone = {};
+    if (!m_storer)
+        return;
+    // The last channel's durations come in too.
+    finishStoring();
+    m_durationsDone.day = Clock::today();
+    for (const DayStorer::Durations &done : m_storer->takeDurations()) {
+        // Worked out on another day, or before a later visit of the same name stored its days:
+        // the processing works them out again.
+        if (done.today == m_durationsDone.day
+            && m_lastVisit.value(channelKey(done.channel)) == done.visit)
+            m_durationsDone.channels.insert(done.channel);
+    }
 }
 
 QString DownloadCycle::dayUrl(const QString &day, qint32 code)

@@ -3,12 +3,14 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/FetchView.h"
 #include "acquisition/Listings.h"
+#include "acquisition/PostImport.h"
 #include "acquisition/ScriptDays.h"
 #include "acquisition/ScriptHost.h"
 #include "acquisition/UrlFetch.h"
 #include "app/ChannelCode.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -96,8 +98,13 @@ public:
     {
         /** The new-version check; default VersionCheck::VERIFICA_AGGIORNAMENTI. */
         std::function<void()> checkForUpdates;
-        /** The post-import processing; default PostImport without a window. */
+        /** The post-import processing; default PostImport without a window, which leaves out
+         *  the channels of durationsDone(). */
         std::function<void()> postImport;
+        /** Each day-file channel's durations are worked out on the store's thread once its days
+         *  are stored, while the walk goes on (see durationsDone()); on with the default
+         *  postImport. */
+        bool durationsWhileStoring = false;
         /** One script channel-day; default Acquisition::runScriptDay. */
         std::function<void(const Acquisition::ScriptDay &)> runScriptDay;
         /** The walk ended, before the post-import processing: how, and whether it brought
@@ -105,7 +112,8 @@ public:
         std::function<void(DownloadCycle::End end, bool nothingNew)> walkEnded;
     };
 
-    explicit DownloadCycle(DownloadCycleView *view = nullptr, Hooks hooks = {});
+    explicit DownloadCycle(DownloadCycleView *view = nullptr);
+    DownloadCycle(DownloadCycleView *view, Hooks hooks);
     ~DownloadCycle();
     DownloadCycle(const DownloadCycle &) = delete;
     DownloadCycle &operator=(const DownloadCycle &) = delete;
@@ -161,6 +169,10 @@ public:
     static QString connectionMessage(int code);
     /** The connection message of a step whose code is written in full: "(H1)", "(P5)". */
     static QString connectionMessage(const QString &code);
+
+    /** While the postImport hook runs: the channels whose durations the walk worked out after
+     *  their programmes last changed, which the processing may leave out. Empty otherwise. */
+    const PostImport::DurationsDone &durationsDone() const { return m_durationsDone; }
 
     End lastEnd() const { return m_end; }
     /** The last walk ran to its end and no day that lacked programmes of its channel got any
@@ -230,6 +242,10 @@ private:
     void absorb(const DayStored &stored);
     /** Waits until every day handed to the storer is stored. */
     void finishStoring();
+    /** After a day-file channel's days: its durations, on the storer. */
+    void durationsWhileStoring(const QString &channel);
+    /** Ends the walk's own durations: which of them still hold. */
+    void takeDurationsDone();
     /** A scratch file of TempDir, its path found once per walk. */
     const QString &tempFile(QString &cached, QStringView name);
 
@@ -256,6 +272,11 @@ private:
     std::optional<ChannelCodes> m_codes;
     /** Made while the checks file of the channel came; taken by its day loop. */
     std::unique_ptr<DayPlan> m_plan;
+    /** Channels visited by this walk, and the last visit of each channel name (folded, so that
+     *  names that may stand for the same programmes count as one). */
+    int m_visits = 0;
+    QHash<QString, int> m_lastVisit;
+    PostImport::DurationsDone m_durationsDone;
     /** Stores the day files of the day loop while the next one comes; made when first needed. */
     std::unique_ptr<DayStorer> m_storer;
 };

@@ -344,7 +344,8 @@ public:
 private:
     void runJob(DownloadService::Job job, DownloadCycle &cycle);
     void synchronise(FileListSync::Kind kind, DownloadCycle &cycle);
-    void postImport();
+    /** The processing, leaving out the channels of `done` when there is one. */
+    void postImport(const PostImport::DurationsDone *done = nullptr);
 
     DownloadService *m_service;
     WindowThreadQuestions *m_questions;
@@ -364,7 +365,9 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
     MessageSink::setThreadSink(m_questions);
 
     DownloadCycle::Hooks hooks;
-    hooks.postImport = [this] { postImport(); };
+    // The walk's cycle is m_cycle while the hook runs, on this thread.
+    hooks.postImport = [this] { postImport(m_cycle ? &m_cycle->durationsDone() : nullptr); };
+    hooks.durationsWhileStoring = true;
     hooks.walkEnded = [this](DownloadCycle::End end, bool nothingNew) {
         m_views.ordered([&] { emit m_service->walkEnded(end, nothingNew); });
     };
@@ -437,13 +440,16 @@ void DownloadWorker::synchronise(FileListSync::Kind kind, DownloadCycle &cycle)
     m_views.ordered([&] { emit m_service->listSynchronised(kind, outcome); });
 }
 
-void DownloadWorker::postImport()
+void DownloadWorker::postImport(const PostImport::DurationsDone *done)
 {
     // At the program's end the processing waits for the next download.
     if (Acquisition::Closing)
         return;
     m_views.ordered([&] { emit m_service->postImportStarted(); });
-    PostImport(&m_views).ELABORA_DURATA();
+    PostImport post(&m_views);
+    if (done)
+        post.setDurationsDone(*done);
+    post.ELABORA_DURATA();
     m_views.ordered([&] { emit m_service->postImportEnded(); });
 }
 

@@ -26,8 +26,9 @@ struct Start
 };
 
 /** The channel's programmes of one day in their order, by a prepared read of rowid, ORA and
- *  Durata; empty also when they cannot be read. */
-std::vector<Start> startsOf(BulkStatement &select, const QString &channel, const QDate &date)
+ *  Durata; empty also when they cannot be read (then `failed` is set). */
+std::vector<Start> startsOf(BulkStatement &select, const QString &channel, const QDate &date,
+                            bool *failed)
 {
     std::vector<Start> starts;
     select.bindInt(1, DayKey::of(date));
@@ -42,6 +43,7 @@ std::vector<Start> startsOf(BulkStatement &select, const QString &channel, const
             << QStringLiteral("durate: lettura di %1 del %2 non riuscita: %3")
                    .arg(channel, DayKey::text(date), error.text());
         starts.clear();
+        *failed = true;
     }
     return starts;
 }
@@ -115,11 +117,15 @@ void PostImport::CICLO_DURATA()
     if (m_view)
         m_view->setUpperRange(0, count);
 
+    // Channels whose programmes have not changed since a download worked out their durations
+    // for today would get the same ones again.
+    const bool doneToday = !m_done.channels.isEmpty() && m_done.day == Clock::today();
     int counter = 0;
     for (const QString &channel : channels) {
         if (Acquisition::InterrompiCiclo)
             break;
-        CALCOLA_DURATA(channel);
+        if (!doneToday || !m_done.channels.contains(Listings::storedChannelName(channel)))
+            CALCOLA_DURATA(channel);
         ++counter;
         if (m_view) {
             m_view->setUpperValue(counter);
@@ -136,31 +142,49 @@ void PostImport::CICLO_DURATA()
 
 void PostImport::CALCOLA_DURATA(const QString &channel)
 {
-    if (m_view)
-        m_view->setLowerRange(1, Days);
+    durations(Listings::storedChannelName(channel), Clock::today(), m_view, true);
+}
+
+bool PostImport::channelDurations(const QString &storedName, const QDate &today)
+{
+    return durations(storedName, today, nullptr, false);
+}
+
+bool PostImport::durations(const QString &name, const QDate &today, PostImportView *view,
+                           bool stoppable)
+{
+    if (view)
+        view->setLowerRange(1, Days);
     DbError error;
     auto db = Database::open(DbFile::Programmi, &error);
     if (!db) {
         logFailure(QStringLiteral("apertura dei programmi"), error);
-        return;
+        return false;
     }
     BulkStatement query(*db,
                         QStringLiteral("SELECT rowid, [ORA], [Durata] FROM Programmi "
                                        "WHERE [Data] = ? AND [Palinsesto] = ? "
                                        "ORDER BY [Numerazione], rowid"),
                         &error);
-    const QString name = Listings::storedChannelName(channel);
+    const auto stopped = [stoppable] { return stoppable && Acquisition::InterrompiCiclo; };
+    bool whole = true;
+    // A day that could not be read ends the walk as a day without programmes would.
+    bool failed = false;
     // The durations of the channel's days, written together when its walk ends.
     std::vector<std::pair<qint64, int>> durations;
-    QDate cursor = Clock::today();
-    std::vector<Start> day = startsOf(query, name, cursor);
-    for (int number = 1; number <= Days && !Acquisition::InterrompiCiclo; ++number) {
-        if (m_view)
-            m_view->setLowerValue(number);
+    QDate cursor = today;
+    std::vector<Start> day = startsOf(query, name, cursor, &failed);
+    for (int number = 1; number <= Days; ++number) {
+        if (stopped()) {
+            whole = false;
+            break;
+        }
+        if (view)
+            view->setLowerValue(number);
         // A day without any programme of the channel ends its walk.
         if (day.empty())
             break;
-        std::vector<Start> next = startsOf(query, name, cursor.addDays(1));
+        std::vector<Start> next = startsOf(query, name, cursor.addDays(1), &failed);
         for (size_t i = 0; i < day.size(); ++i) {
             // The last programme runs until the first one of the next day; without one it keeps
             // the duration it had.
@@ -177,8 +201,11 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
         }
         cursor = cursor.addDays(1);
         day = std::move(next);
-        betweenSteps();
+        if (view)
+            view->betweenSteps();
     }
+    if (failed)
+        whole = false;
 
     const bool written
         = durations.empty() || inTransaction(*db, &error, [&] {
@@ -190,16 +217,22 @@ void PostImport::CALCOLA_DURATA(const QString &channel)
                   update.bind(1, double(minutes));
                   update.bindInt(2, rowid);
                   DbError rowError;
-                  if (!update.exec(&rowError))
+                  if (!update.exec(&rowError)) {
                       logFailure(QStringLiteral("durata di %1").arg(name), rowError);
+                      whole = false;
+                  }
               }
               return true;
           });
-    if (!written)
+    if (!written) {
         logFailure(QStringLiteral("durate di %1").arg(name), error);
-    if (m_view)
-        m_view->setLowerValue(1);
-    betweenSteps();
+        whole = false;
+    }
+    if (view) {
+        view->setLowerValue(1);
+        view->betweenSteps();
+    }
+    return whole;
 }
 
 void PostImport::METTI_PREFERITI()

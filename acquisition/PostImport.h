@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -38,7 +39,18 @@ public:
 class PostImport
 {
 public:
+    /** Channels whose durations a download already worked out after their programmes last
+     *  changed, on `day`: phase 1 leaves them out when it runs on that day. */
+    struct DurationsDone
+    {
+        QDate day;
+        QSet<QString> channels; ///< stored channel names (Listings::storedChannelName)
+    };
+
     explicit PostImport(PostImportView *view = nullptr);
+
+    /** What phase 1 may leave out; nothing by default. */
+    void setDurationsDone(DurationsDone done) { m_done = std::move(done); }
 
     /** Phase 1, then phase 2 (the window unloads itself afterwards). */
     void ELABORA_DURATA();
@@ -50,6 +62,12 @@ public:
     /** The durations of one channel from today on, day by day, until a day without any of its
      *  programmes. */
     void CALCOLA_DURATA(const QString &channel);
+    /**
+     * CALCOLA_DURATA of a channel by its stored name, without a view and whatever the stop
+     * flag says, from `today`: the same durations written. True when every day was read and
+     * every duration written. Any thread; it opens that thread's connection.
+     */
+    static bool channelDurations(const QString &storedName, const QDate &today);
 
     /** Days from today that phase 1 looks at. */
     static constexpr int Days = 15;
@@ -66,6 +84,11 @@ public:
 
 private:
     void betweenSteps();
+    /** CALCOLA_DURATA's work, with a view or none, stopped by the stop flag or not; true when
+     *  it ran to its end without a failure. */
+    static bool durations(const QString &name, const QDate &today, PostImportView *view,
+                          bool stoppable);
 
     PostImportView *m_view;
+    DurationsDone m_done;
 };
