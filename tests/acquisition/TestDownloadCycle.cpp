@@ -5,12 +5,14 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/FetchLabels.h"
+#include "acquisition/PostImport.h"
 #include "app/DatabaseCheck.h"
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "platform/StatusSink.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -100,6 +102,21 @@ void seedDay(const QString &channel, const QDate &day, int rows = 1)
                                {day.toString("yyyyMMdd").toInt(), n, channel}, &error));
 }
 
+/** Every programme's duration, by rowid. */
+QStringList allDurations()
+{
+    QStringList rows;
+    DbError error;
+    QSqlQuery query;
+    const auto db = Database::open(DbFile::Programmi, &error);
+    if (!db
+        || !Database::exec(*db, "SELECT rowid, Durata FROM Programmi ORDER BY rowid", {}, &query,
+                           &error))
+        return {error.text()};
+    while (query.next())
+        rows << query.value(0).toString() + ":" + query.value(1).toString();
+    return rows;
+}
 
 } // namespace
 
@@ -144,6 +161,8 @@ private slots:
     void versionCheckOncePerRun();
     void runCountersStartAtZero();
     void endAnnouncesTheListings();
+    void durationsWhileStoring_data();
+    void durationsWhileStoring();
 
 private:
     DownloadCycle::Hooks hooks();
@@ -909,6 +928,67 @@ void TestDownloadCycle::endAnnouncesTheListings()
     Global::Config.CheckUpdate = false;
     QCOMPARE(m_calls, (QStringList{"version check", "post-import", "listings"}));
     QCOMPARE(programmeCount(), 20);
+}
+
+void TestDownloadCycle::durationsWhileStoring_data()
+{
+    QTest::addColumn<bool>("laterScriptOfTheSameName");
+    QTest::addColumn<QStringList>("done");
+    QTest::addRow("day-file channels") << false << QStringList{"Uno", "Due"};
+    // Uno's durations were worked out before the script channel stored days of the same name.
+    QTest::addRow("a later script channel of the same name") << true << QStringList{"Due"};
+}
+
+void TestDownloadCycle::durationsWhileStoring()
+{
+    QFETCH(bool, laterScriptOfTheSameName);
+    QFETCH(QStringList, done);
+    QList<Channel> channels{{1, "Uno", true, 1}, {2, "Due", true, 2}};
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
+    if (laterScriptOfTheSameName) {
+        // The day files of Uno end after its second day; the script brings the later ones.
+        m_env->server.setRoute(dayPath(1, kToday.addDays(2)), "fine\r\n");
+        channels.append({3, " Uno", true, 3});
+        m_env->server.setRoute(checksPath(3), "S\r\n");
+        m_env->server.setRoute(scriptPath(3), "#WEBQUERY#http://127.0.0.1/\r\n");
+        m_onScriptDay = [](const Acquisition::ScriptDay &day) {
+            seedDay("Uno", QDate::fromString(day.day, "yyyyMMdd"));
+        };
+    }
+    setChannels(channels);
+
+    // The processing as the program runs it, with what the walk worked out beforehand.
+    DownloadCycle::Hooks h = hooks();
+    DownloadCycle *cycle = nullptr;
+    PostImport::DurationsDone taken;
+    h.postImport = [&] {
+        taken = cycle->durationsDone();
+        PostImport post;
+        post.setDurationsDone(taken);
+        post.ELABORA_DURATA();
+    };
+    h.durationsWhileStoring = true;
+    DownloadCycle walk(&m_view, h);
+    cycle = &walk;
+    walk.CICLO_TELEVISIONI();
+
+    QCOMPARE(taken.day, kToday);
+    QStringList names(taken.channels.begin(), taken.channels.end());
+    names.sort();
+    done.sort();
+    QCOMPARE(names, done);
+    QVERIFY(walk.durationsDone().channels.isEmpty());
+    // Every duration is the one the whole processing gives.
+    const QStringList afterWalk = allDurations();
+    QVERIFY(afterWalk.size() > 40);
+    PostImport().CICLO_DURATA();
+    QCOMPARE(afterWalk, allDurations());
+    // The last programme of a day (06:30) runs until the next day's first one (06:00, the same
+    // hour: minutesBetween's rule gives -30), in place of the 30 of the file.
+    QVERIFY(afterWalk.filter(QRegularExpression(":-30$")).size() >= PostImport::Days);
+    // Uno's second day ends at the script's first row (05:00).
+    QCOMPARE(afterWalk.contains("4:1350"), laterScriptOfTheSameName);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadCycle)

@@ -100,6 +100,8 @@ private slots:
     void minutesBetween();
     void durationsDayByDay();
     void stopEndsPhaseOneOnly();
+    void durationsDone_data();
+    void durationsDone();
     void favourites_data();
     void favourites();
 
@@ -225,6 +227,51 @@ void TestPostImport::stopEndsPhaseOneOnly()
     QVERIFY(query.exec("SELECT Titolo FROM Programmi WHERE Marked = '1'"));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), QString("Due 07:00"));
+}
+
+void TestPostImport::durationsDone_data()
+{
+    QTest::addColumn<int>("doneDay");      // days from today
+    QTest::addColumn<QStringList>("done"); // stored channel names
+    QTest::addColumn<QList<int>>("uno");   // Uno's durations today afterwards
+    QTest::addColumn<QList<int>>("due");
+    const QList<int> kept{999, 999};
+    const QList<int> worked{60, 1380};
+    QTest::addRow("none done") << 0 << QStringList() << worked << worked;
+    QTest::addRow("Uno done today") << 0 << QStringList{"Uno"} << kept << worked;
+    QTest::addRow("both done today") << 0 << QStringList{"Uno", "Due"} << kept << kept;
+    QTest::addRow("done yesterday") << -1 << QStringList{"Uno", "Due"} << worked << worked;
+}
+
+void TestPostImport::durationsDone()
+{
+    QFETCH(int, doneDay);
+    QFETCH(QStringList, done);
+    QFETCH(QList<int>, uno);
+    QFETCH(QList<int>, due);
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    for (const QString &channel : {QStringLiteral("Uno"), QStringLiteral("Due")}) {
+        addDay(channel, kToday, {"06:00", "07:00"});
+        addDay(channel, kToday.addDays(1), {"06:00", "07:00"});
+    }
+
+    RecordingView view;
+    PostImport post(&view);
+    post.setDurationsDone({kToday.addDays(doneDay), QSet<QString>(done.begin(), done.end())});
+    post.CICLO_DURATA();
+
+    QCOMPARE(durations("Uno", kToday), uno);
+    QCOMPARE(durations("Due", kToday), due);
+    // The counter goes over every channel all the same.
+    QCOMPARE(view.counters, (QStringList{"Fase 1 : 1/2", "Fase 1 : 2/2"}));
+    // What the walk's store thread calls gives the durations phase 1 gives, whatever the stop
+    // flag says, and says that it ran whole.
+    Acquisition::InterrompiCiclo = true;
+    QVERIFY(PostImport::channelDurations("Uno", kToday));
+    QVERIFY(PostImport::channelDurations("Due", kToday));
+    QCOMPARE(durations("Uno", kToday), (QList<int>{60, 1380}));
+    QCOMPARE(durations("Due", kToday), (QList<int>{60, 1380}));
+    QCOMPARE(durations("Uno", kToday.addDays(1)), (QList<int>{60, 999}));
 }
 
 void TestPostImport::favourites_data()
