@@ -171,7 +171,7 @@ bool PostImport::durations(const QString &name, const QDate &today, PostImportVi
     // A day that could not be read ends the walk as a day without programmes would.
     bool failed = false;
     // The durations of the channel's days, written together when its walk ends.
-    std::vector<std::pair<qint64, int>> durations;
+    std::vector<std::pair<qint64, int>> changes;
     QDate cursor = today;
     std::vector<Start> day = startsOf(query, name, cursor, &failed);
     for (int number = 1; number <= Days; ++number) {
@@ -197,7 +197,7 @@ bool PostImport::durations(const QString &name, const QDate &today, PostImportVi
             // Most day files bring the right durations already: only the others are written.
             const QVariant &old = day[i].durata;
             if (old.isNull() || old.typeId() == QMetaType::QString || old.toDouble() != minutes)
-                durations.emplace_back(day[i].rowid, minutes);
+                changes.emplace_back(day[i].rowid, minutes);
         }
         cursor = cursor.addDays(1);
         day = std::move(next);
@@ -208,12 +208,12 @@ bool PostImport::durations(const QString &name, const QDate &today, PostImportVi
         whole = false;
 
     const bool written
-        = durations.empty() || inTransaction(*db, &error, [&] {
+        = changes.empty() || inTransaction(*db, &error, [&] {
               BulkStatement update(
                   *db, QStringLiteral("UPDATE Programmi SET [Durata] = ? WHERE rowid = ?"), &error);
               if (!update.isValid())
                   return false;
-              for (const auto &[rowid, minutes] : durations) {
+              for (const auto &[rowid, minutes] : changes) {
                   update.bind(1, double(minutes));
                   update.bindInt(2, rowid);
                   DbError rowError;

@@ -88,11 +88,13 @@ void UrlFetch::showBytes()
     m_view->showFileBytes(FetchLabels::kiloBytesText(Acquisition::BytesFile));
     m_view->showTotalBytes(FetchLabels::kiloBytesText(Acquisition::BytesTotali));
     // Before the first whole second of the run the speed keeps its text.
-    if (const auto seconds
-        = FetchLabels::elapsedSeconds(Acquisition::InizioDownload, Clock::now())) {
-        if (const auto speed = FetchLabels::speedText(Acquisition::BytesTotali, *seconds))
-            m_view->showSpeed(*speed);
-    }
+    if (!m_startMs)
+        return;
+    const qint64 ms = Clock::msecsSinceEpoch() - *m_startMs;
+    if (ms < 0)
+        return;
+    if (const auto speed = FetchLabels::speedText(Acquisition::BytesTotali, ms / 1000))
+        m_view->showSpeed(*speed);
 }
 
 void UrlFetch::CopyURLToFile(const QString &URL, const QString &FileName)
@@ -125,6 +127,12 @@ void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxByte
     Q_ASSERT(!m_copy);
     m_httpStatus = 0;
     m_unwritten.clear();
+    // The speed's seconds come from the epoch's milliseconds: the difference of two local times
+    // (QDateTime::msecsTo) converts both to the epoch, some 5 us each time, and the speed is
+    // shown for every piece of every file.
+    m_startMs.reset();
+    if (m_view && Acquisition::InizioDownload.isValid())
+        m_startMs = Acquisition::InizioDownload.toMSecsSinceEpoch();
     auto copy = std::make_unique<Copy>();
     copy->url = url;
     copy->fileName = fileName;

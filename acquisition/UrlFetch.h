@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class FetchView;
 class FrmProxyDown;
@@ -122,6 +123,9 @@ private:
     /** The file fetch on its way between begin() and end(). */
     std::unique_ptr<Copy> m_copy;
     int m_httpStatus = 0;
+    /** The run's start (Acquisition::InizioDownload) as milliseconds since the epoch, taken
+     *  when a fetch begins; none when it is not set or nothing shows the speed. */
+    std::optional<qint64> m_startMs;
     /** The target of the last fetch could not be written: its path. */
     QString m_unwritten;
 };

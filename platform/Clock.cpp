@@ -17,6 +17,11 @@ QDateTime now()
     return source() ? source()->now() : QDateTime::currentDateTime();
 }
 
+qint64 msecsSinceEpoch()
+{
+    return source() ? source()->now().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
 QDate today()
 {
     return now().date();

@@ -15,6 +15,9 @@ namespace Clock {
 QDateTime now();
 QDate today();
 QTime time();
+/** Now as milliseconds since the epoch. With the system clock this needs none of the local
+ *  time's conversions, which take some microseconds each (mktime under the time zone's lock). */
+qint64 msecsSinceEpoch();
 /** nullptr restores the system clock. */
 void setSource(ClockSource *source);
 
