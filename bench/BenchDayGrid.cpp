@@ -383,6 +383,19 @@ void BM_LoadCells(benchmark::State &state)
 }
 BENCHMARK(BM_LoadCells)->Unit(benchmark::kMillisecond);
 
+/** The cells as the grid reads them: two days of the first 25 rows, then the rest. */
+void BM_LoadCellsDaysFirst(benchmark::State &state)
+{
+    GridModel channels(Clock::today().addDays(-1), kDays);
+    GridLoader::loadChannels(&channels);
+    for (auto _ : state) {
+        GridModel model = channels;
+        GridLoader::loadFirstCells(&model, true, 25, GridGeometry::DaySpan{1, 2});
+        model.cellCount();
+    }
+}
+BENCHMARK(BM_LoadCellsDaysFirst)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char *argv[])

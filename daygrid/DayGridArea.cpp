@@ -1,5 +1,6 @@
 #include "daygrid/DayGridArea.h"
 
+#include "app/DayKey.h"
 #include "app/ui/SharedPictures.h"
 #include "daygrid/GridArt.h"
 #include "daygrid/GridModel.h"
@@ -130,6 +131,7 @@ void DayGridArea::setModel(const GridModel *model)
     if (m_titleWidths.size() > kTitlesKept)
         m_titleWidths.clear();
     m_fillPosted = false;
+    m_paintedDays.reset();
     if (m_model && !m_model->isComplete())
         m_fillTimer->start();
     else
@@ -161,6 +163,42 @@ void DayGridArea::loadRest()
     m_fillTimer->stop();
     if (m_model)
         m_model->complete();
+    repaintIfLateCellsInView();
+}
+
+DaySpan DayGridArea::daysInView() const
+{
+    if (!m_model)
+        return {};
+    // A slot cut by the right edge shows too.
+    const int shown = (viewport()->width() + kSlotPx - 1) / kSlotPx + 1;
+    return listingDaysInView(timeScroll(), shown, m_model->dayCount());
+}
+
+void DayGridArea::repaintIfLateCellsInView()
+{
+    const std::optional<DaySpan> painted = std::exchange(m_paintedDays, std::nullopt);
+    if (!m_model || !painted)
+        return;
+    // Cells of days outside the span were not read for some paint; day keys order as days.
+    const int firstKey
+        = painted->isEmpty() ? 0 : DayKey::of(m_model->firstDay().addDays(painted->first));
+    const int lastKey
+        = painted->isEmpty() ? -1 : DayKey::of(m_model->firstDay().addDays(painted->last));
+    const int hOffset = kSlotPx * timeScroll();
+    const int lastRow
+        = std::min(m_model->rowCount() - 1, rowScroll() + viewport()->height() / kRowPx + 1);
+    for (int row = rowScroll(); row <= lastRow; ++row) {
+        for (const GridCell &cell : m_model->rowForPainting(row)) {
+            if (cell.data >= firstKey && cell.data <= lastKey)
+                continue;
+            if (px(cell.left + cell.width) - hOffset > 0
+                && px(cell.left) - hOffset < viewport()->width()) {
+                viewport()->update();
+                return;
+            }
+        }
+    }
 }
 
 void DayGridArea::refresh()
@@ -495,13 +533,21 @@ void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
         = std::min(m_model->rowCount() - 1, firstRow + viewport()->height() / kRowPx + 1);
     const QPixmap &star = SharedPictures::favouriteStar();
     const QPixmap &link = GridArt::link();
+    // Of the rows not read yet only the days in view are read now, the others with the rest.
+    std::optional<DaySpan> days;
+    if (!m_model->hasAllCells()) {
+        days = daysInView();
+        m_paintedDays = !m_paintedDays ? *days
+                                       : DaySpan{std::max(m_paintedDays->first, days->first),
+                                                 std::min(m_paintedDays->last, days->last)};
+    }
     QRgb borderOf = 0;
     QColor border = QColor::fromRgb(borderOf).darker(135);
     for (int row = firstRow; row <= lastRow; ++row) {
         const int top = px(RowHeight * row + CellTopOffset - RowLineY) - kRowPx * firstRow;
         if (top > clip.bottom() || top + px(CellHeight) < clip.top())
             continue;
-        for (const GridCell &cell : m_model->rowForPainting(row)) {
+        for (const GridCell &cell : m_model->rowForPainting(row, days)) {
             const int left = px(cell.left) - hOffset;
             const int right = px(cell.left + cell.width) - hOffset;
             if (right <= clip.left() || left > clip.right())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "daygrid/GridGeometry.h"
+
 #include <QAbstractScrollArea>
 #include <QCache>
 #include <QFont>
@@ -103,6 +105,11 @@ private:
     };
 
     void updateGeometries();
+    /** The listing days whose cells the view shows now. */
+    GridGeometry::DaySpan daysInView() const;
+    /** After the rest of a build was loaded: repaints when a cell of a day the first paint did not
+     *  read stands in view after all (listings that run far past their day). */
+    void repaintIfLateCellsInView();
     int cellAtViewport(const QPoint &pos) const;
     int channelAtColumn(const QPoint &pos) const;
     QString columnToolTip(const QPoint &pos) const;
@@ -124,6 +131,9 @@ private:
     /** Loads the rest of a build that nothing paints. */
     QTimer *m_fillTimer = nullptr;
     bool m_fillPosted = false;
+    /** While the build is not whole: the days that every paint so far has read (empty when
+     *  the paints read different days); nullopt when nothing painted it yet. */
+    std::optional<GridGeometry::DaySpan> m_paintedDays;
     std::optional<int> m_nowLine;
     QWidget *m_header = nullptr;
     QWidget *m_column = nullptr;

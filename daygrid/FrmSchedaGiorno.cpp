@@ -260,7 +260,7 @@ void FrmSchedaGiorno::formLoad()
     yieldToUi();
     if (!self)
         return;
-    build();
+    build(FirstView::Now);
     if (!self)
         return;
     jumpToNow();
@@ -297,10 +297,10 @@ void FrmSchedaGiorno::CARICA_TV()
         logRefusedBuild();
         return;
     }
-    build();
+    build(FirstView::Start);
 }
 
-void FrmSchedaGiorno::build()
+void FrmSchedaGiorno::build(FirstView view, const QDate &keptFirstDay, int keptScroll)
 {
     QPointer<FrmSchedaGiorno> self(this);
     std::optional<Progress::EndOnExit> progress;
@@ -320,24 +320,43 @@ void FrmSchedaGiorno::build()
     // The grid is not laid out yet: the area it fills in the main window, or else its window,
     // bounds its height. The bar counts the first rows.
     const QMdiArea *area = childFrame() ? childFrame()->mdiArea() : nullptr;
-    int height = area && area->isVisible() ? area->viewport()->height() : window()->height();
-    if (const QScreen *screen = this->screen())
+    const QSize areaSize = area && area->isVisible() ? area->viewport()->size() : window()->size();
+    int height = areaSize.height();
+    // Of the first rows only the days the first view shows, as wide as the grid may be (a row
+    // read for fewer days than a paint shows is read again whole): the area, or the screen
+    // that the main window (or the grid's own window) may fill.
+    int width = areaSize.width();
+    if (const QScreen *screen = this->screen()) {
         height = std::min(height, screen->availableGeometry().height());
+        width = std::max(width, screen->availableGeometry().width());
+    }
     const int firstRows = std::min(model->rowCount(), height / Twips::toPixels(RowHeight) + 1);
+    int firstScroll = 0;
+    if (view != FirstView::Start)
+        firstScroll = jumpToNowTarget(Clock::time(), model->lastSlot());
+    if (view == FirstView::Kept) {
+        if (const std::optional<int> kept
+            = sameViewScroll(keptFirstDay, keptScroll, model->firstDay(), model->dayCount()))
+            firstScroll = *kept;
+    }
+    const DaySpan firstDays
+        = listingDaysInView(firstScroll, width / Twips::toPixels(SlotWidth) + 2, model->dayCount());
     if (!m_quiet)
         Progress::setRange(firstRows);
     showStep(Global::lang(LangEntry::GridBuilding));
     if (!self)
         return;
 
-    GridLoader::loadFirstCells(model.get(), Global::Config.Colore, firstRows, [this](int row) {
+    const auto beforeChannel = [this](int row) {
         if (m_quiet)
             return;
         // The start-up names its step on the splash; its bar counts the channels.
         if (Global::AvvioInCorso)
             Progress::step(QStringLiteral("Costruzione Griglia"));
         Progress::setValue(row);
-    });
+    };
+    GridLoader::loadFirstCells(model.get(), Global::Config.Colore, firstRows, firstDays,
+                               beforeChannel);
     if (!self)
         return;
 
@@ -403,7 +422,10 @@ void FrmSchedaGiorno::rebuild(AfterBuild after)
     const int rowScroll = m_area->rowScroll();
     QPointer<FrmSchedaGiorno> self(this);
     FramesHidden hidden(m_area);
-    build();
+    if (after == AfterBuild::KeepView)
+        build(FirstView::Kept, firstDay, timeScroll);
+    else
+        build(FirstView::Now);
     if (!self)
         return;
     const std::optional<int> kept

@@ -106,7 +106,15 @@ private:
         KeepView, ///< the same day, half hour and first row as before, else the jump to now
     };
 
-    void build();
+    /** What the grid shows right after a build: its start, the jump to now, or the day and
+     *  half hour of the view before (else now). The build reads those days first. */
+    enum class FirstView {
+        Start,
+        Now,
+        Kept,
+    };
+    /** Builds the grid anew; for FirstView::Kept, `keptScroll` in a grid from `keptFirstDay`. */
+    void build(FirstView view, const QDate &keptFirstDay = {}, int keptScroll = 0);
     /** Names a step of the build on the wait window and lets it paint; nothing when quiet. */
     void showStep(const QString &text);
     /** Builds anew, the old picture staying on screen meanwhile. */

@@ -206,6 +206,20 @@ int slotCount(int dayCount)
     return SlotsPerDay * std::max(0, dayCount);
 }
 
+DaySpan listingDaysInView(int scroll, int slotsShown, int dayCount)
+{
+    if (dayCount <= 0)
+        return {};
+    const int left = std::max(0, scroll);
+    const int right = left + std::max(1, slotsShown) - 1;
+    DaySpan days{left / SlotsPerDay, right / SlotsPerDay};
+    if (left % SlotsPerDay < SlotsPerDay / 2)
+        --days.first;
+    days.first = std::clamp(days.first, 0, dayCount - 1);
+    days.last = std::clamp(days.last, days.first, dayCount - 1);
+    return days;
+}
+
 int jumpToNowTarget(QTime clock, int lastSlot)
 {
     return std::clamp(2 * clock.hour() + SlotsPerDay - 1, 0, std::max(0, lastSlot));

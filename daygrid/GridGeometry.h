@@ -57,6 +57,21 @@ inline constexpr int NumberX = 1435;
 inline constexpr int NumberWidth = 165;
 inline constexpr int ColumnWidth = 1635; ///< channel column including the divider
 
+/** Grid days first..last (day indices); empty when last < first. */
+struct DaySpan
+{
+    int first = 0;
+    int last = -1;
+
+    bool isEmpty() const { return last < first; }
+    bool contains(int day) const { return day >= first && day <= last; }
+    bool covers(const DaySpan &other) const
+    {
+        return other.isEmpty() || (contains(other.first) && contains(other.last));
+    }
+    bool operator==(const DaySpan &) const = default;
+};
+
 /** GiorniGriglia brought into 1..7; the grid shows that many days after the first. */
 int giorniGriglia(int configured);
 /** Days the grid builds: GiorniGriglia + 1. */
@@ -119,6 +134,11 @@ QString headerText(int slot);
  *  only the programmes of its evening that run past midnight, so it would look empty although
  *  the listings may have it; a cell that runs past the end is cut there. */
 int slotCount(int dayCount);
+
+/** The listing days whose programmes a view of `slotsShown` half-hour slots from scroll value
+ *  `scroll` shows, as listings run: the days it touches, and the day before when it begins
+ *  before noon (a listing day runs on into the next morning). Kept inside the built days. */
+DaySpan listingDaysInView(int scroll, int slotsShown, int dayCount);
 
 /** Scroll value of the jump to now: (h - 1):30 of grid day 1, the current date, at clock hour
  *  h; kept inside 0..lastSlot. */

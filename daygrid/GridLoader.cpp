@@ -161,18 +161,51 @@ public:
         prepare();
     }
 
-    void load(GridModel &model, int row)
+    /** Places `days` of a row not placed yet, or the days left of a row placed for some. */
+    void load(GridModel &model, int row, DaySpan days)
     {
         // A statement ends with its connection: a row asked for later reads on a new one.
         if ((!m_query || !m_query->isValid()) && !prepare())
             return;
-        const QString &channel = model.channelName(row);
-        GridModel::ChannelPlacer placer(model, row, m_colore);
-        int parameter = 1;
-        for (auto day = m_dayIndex.cbegin(); day != m_dayIndex.cend(); ++day)
-            m_query->bindInt(parameter++, day.key());
-        m_query->bindText(parameter, channel);
+        if (m_unusableSaid.size() < size_t(model.rowCount()))
+            m_unusableSaid.resize(size_t(model.rowCount()));
         bool unusable = false;
+        {
+            GridModel::ChannelPlacer placer(model, row, m_colore, days);
+            const bool readOk = read(model, row, placer, &unusable);
+            if (!readOk || !placer.dependsOnEarlierDays()) {
+                sayUnusable(model, row, unusable);
+                return;
+            }
+            placer.abandon();
+        }
+        // A cell's place depended on the days before those read: the row in one go.
+        GridModel::ChannelPlacer placer(model, row, m_colore);
+        unusable = false;
+        read(model, row, placer, &unusable);
+        sayUnusable(model, row, unusable);
+    }
+
+private:
+    /** Reads the listings of the days `placer` places into it; false on a failed read, said in
+     *  panel 1. */
+    bool read(const GridModel &model, int row, GridModel::ChannelPlacer &placer, bool *unusable)
+    {
+        const QString &channel = model.channelName(row);
+        // Every day's key has a place in the statement; a day not read repeats one that is.
+        int parameter = 1;
+        int repeated = 0;
+        for (auto day = m_dayIndex.cbegin(); day != m_dayIndex.cend(); ++day) {
+            if (placer.places(day.value())) {
+                repeated = day.key();
+                m_query->bindInt(parameter++, day.key());
+            }
+        }
+        if (parameter == 1)
+            return true;
+        while (parameter <= int(m_dayIndex.size()))
+            m_query->bindInt(parameter++, repeated);
+        m_query->bindText(parameter, channel);
         qint64 dayKey = -1;
         DbError error;
         while (m_query->next(&error)) {
@@ -192,19 +225,28 @@ public:
             m_programme.numerazione = numberText(*m_query, 6);
             m_programme.palinsesto = m_palinsesto.read(*m_query, 7);
             if (!placer.add(m_programme))
-                unusable = true;
+                *unusable = true;
         }
         m_query->reset();
-        if (error.isError())
+        if (error.isError()) {
             Status::error(1, kCellMarker,
                           QStringLiteral("griglia: %1: %2").arg(channel, error.text()));
-        if (unusable)
-            Status::error(
-                1, kCellMarker,
-                QStringLiteral("griglia: %1: programmi senza titolo o senza ora").arg(channel));
+            return false;
+        }
+        return true;
     }
 
-private:
+    /** Programmes without a title or a time are said once for a row, however many goes read it. */
+    void sayUnusable(const GridModel &model, int row, bool unusable)
+    {
+        if (!unusable || m_unusableSaid[size_t(row)])
+            return;
+        m_unusableSaid[size_t(row)] = true;
+        Status::error(1, kCellMarker,
+                      QStringLiteral("griglia: %1: programmi senza titolo o senza ora")
+                          .arg(model.channelName(row)));
+    }
+
     bool prepare()
     {
         DbError error;
@@ -224,6 +266,7 @@ private:
     QMap<int, int> m_dayIndex; ///< grid day of each day key, in the order of the keys
     std::optional<BulkStatement> m_query;
     bool m_unreadable = false;
+    std::vector<bool> m_unusableSaid; ///< by row
     ProgrammeRow m_programme;
     TextColumn m_type;
     TextColumn m_palinsesto;
@@ -282,13 +325,20 @@ void loadCells(GridModel *model, bool colore, const std::function<void(int)> &be
 void loadFirstCells(GridModel *model, bool colore, int rows,
                     const std::function<void(int)> &beforeChannel)
 {
+    loadFirstCells(model, colore, rows, model->allDays(), beforeChannel);
+}
+
+void loadFirstCells(GridModel *model, bool colore, int rows, DaySpan days,
+                    const std::function<void(int)> &beforeChannel)
+{
     auto reader = std::make_shared<RowReader>(*model, colore);
     for (int row = 0; row < std::min(rows, model->rowCount()); ++row) {
         if (beforeChannel)
             beforeChannel(row);
-        reader->load(*model, row);
+        reader->load(*model, row, days);
     }
-    model->loadRowsOnDemand([reader](GridModel &m, int row) { reader->load(m, row); });
+    model->loadRowsOnDemand(
+        [reader](GridModel &m, int row, DaySpan wanted) { reader->load(m, row, wanted); });
 }
 
 bool loadStars(GridModel *model)

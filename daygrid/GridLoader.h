@@ -22,6 +22,9 @@ void loadCells(GridModel *model, bool colore, const std::function<void(int)> &be
  *  others when the model needs them (GridModel::loadRowsOnDemand). */
 void loadFirstCells(GridModel *model, bool colore, int rows,
                     const std::function<void(int)> &beforeChannel = {});
+/** The same for `days` of the first rows: the other days of those rows come with the rest. */
+void loadFirstCells(GridModel *model, bool colore, int rows, GridGeometry::DaySpan days,
+                    const std::function<void(int)> &beforeChannel = {});
 
 /** Reads the marks of the listings again: the star shows on the cells of the programmes whose
  *  Marked is "1" and on no other. False when no star changed; a failure leaves "§" in panel 1

@@ -32,7 +32,7 @@ std::pair<int, int> GridModel::rowCells(int row) const
     return {m_rowStart[row], m_rowStart[row + 1]};
 }
 
-std::span<const GridCell> GridModel::rowForPainting(int row) const
+std::span<const GridCell> GridModel::rowForPainting(int row, std::optional<DaySpan> days) const
 {
     if (row < 0 || row >= rowCount())
         return {};
@@ -40,8 +40,8 @@ std::span<const GridCell> GridModel::rowForPainting(int row) const
         const auto [first, end] = rowCells(row);
         return {m_cells.data() + first, size_t(end - first)};
     }
-    loadRow(row);
-    return m_rows[size_t(row)];
+    loadRow(row, days.value_or(allDays()));
+    return m_rows[size_t(row)].cells;
 }
 
 bool GridModel::isComplete() const
@@ -49,13 +49,13 @@ bool GridModel::isComplete() const
     return m_whole && !m_finishChannels;
 }
 
-void GridModel::loadRow(int row) const
+void GridModel::loadRow(int row, DaySpan days) const
 {
-    if (m_rowLoaded[size_t(row)] || !m_loadRow)
+    const PlacedRow &placed = m_rows[size_t(row)];
+    if (placed.whole || placed.days.covers(days) || !m_loadRow)
         return;
-    // The loader places the row's cells through a ChannelPlacer, which marks the row loaded.
-    m_loadRow(const_cast<GridModel &>(*this), row);
-    m_rowLoaded[size_t(row)] = true;
+    // The loader places the row's cells through a ChannelPlacer, which notes what it placed.
+    m_loadRow(const_cast<GridModel &>(*this), row, days);
 }
 
 void GridModel::takeLogos() const
@@ -70,18 +70,18 @@ void GridModel::complete() const
     if (m_whole)
         return;
     for (int row = 0; row < rowCount(); ++row)
-        loadRow(row);
+        loadRow(row, allDays());
     m_loadRow = {};
     // Build order: row by row.
     size_t total = 0;
-    for (const std::vector<GridCell> &row : m_rows)
-        total += row.size();
+    for (const PlacedRow &row : m_rows)
+        total += row.cells.size();
     m_cells.clear();
     m_cells.reserve(total);
     m_rowStart.assign(m_channels.size() + 1, 0);
     for (size_t row = 0; row < m_rows.size(); ++row) {
         m_rowStart[row] = int(m_cells.size());
-        std::move(m_rows[row].begin(), m_rows[row].end(), std::back_inserter(m_cells));
+        std::move(m_rows[row].cells.begin(), m_rows[row].cells.end(), std::back_inserter(m_cells));
     }
     m_rowStart[m_channels.size()] = int(m_cells.size());
     m_rows.clear();
@@ -165,7 +165,6 @@ void GridModel::addChannel(GridChannel channel)
     Q_ASSERT(!m_whole);
     m_channels.push_back(std::move(channel));
     m_rows.emplace_back();
-    m_rowLoaded.push_back(false);
 }
 
 void GridModel::finishChannelsOnDemand(ChannelFinisher finisher)
@@ -184,18 +183,71 @@ void GridModel::loadRowsOnDemand(RowLoader loader)
     m_loadRow = std::move(loader);
 }
 
-GridModel::ChannelPlacer::ChannelPlacer(GridModel &model, int row, bool colore)
-    : m_cells(model.m_rows[size_t(row)])
+GridModel::ChannelPlacer::ChannelPlacer(GridModel &model, int row, bool colore,
+                                        std::optional<DaySpan> days)
+    : m_rowState(model.m_rows[size_t(row)])
+    , m_cells(&m_rowState.cells)
     , m_row(row)
     , m_colore(colore)
     , m_firstDay(model.m_firstDay)
 {
-    Q_ASSERT(!model.m_whole && !model.m_rowLoaded[size_t(row)]);
-    model.m_rowLoaded[size_t(row)] = true;
+    Q_ASSERT(!model.m_whole && !m_rowState.whole);
+    const DaySpan all = model.allDays();
+    if (m_rowState.days.isEmpty()) {
+        // A first go: straight into the row. Before its first day the carried width is unknown.
+        m_days = days.value_or(all);
+        m_carryKnown = m_days.first <= 0;
+        m_rowState.days = m_days;
+        m_rowState.whole = m_days.covers(all);
+        m_rowState.carryKnown = m_carryKnown;
+    } else {
+        // A second go: every other day, from the first, into a list of its own.
+        m_days = all;
+        m_before = m_rowState.days;
+        m_cells = &m_later;
+    }
+}
+
+GridModel::ChannelPlacer::~ChannelPlacer()
+{
+    if (m_before.isEmpty() || m_abandoned)
+        return;
+    // The days before the first go's, then its days, then the days after them.
+    std::vector<GridCell> &cells = m_rowState.cells;
+    const size_t after = m_passedBefore ? m_afterBefore : m_later.size();
+    cells.insert(cells.begin(), std::make_move_iterator(m_later.begin()),
+                 std::make_move_iterator(m_later.begin() + std::ptrdiff_t(after)));
+    cells.insert(cells.end(), std::make_move_iterator(m_later.begin() + std::ptrdiff_t(after)),
+                 std::make_move_iterator(m_later.end()));
+    m_rowState.days = m_days;
+    m_rowState.whole = true;
+    m_rowState.carry = m_lastComputedWidth;
+    m_rowState.carryKnown = true;
+}
+
+bool GridModel::ChannelPlacer::places(int dayIndex) const
+{
+    return m_days.contains(dayIndex) && !m_before.contains(dayIndex);
+}
+
+void GridModel::ChannelPlacer::abandon()
+{
+    m_abandoned = true;
+    if (m_before.isEmpty())
+        m_rowState = PlacedRow{};
 }
 
 void GridModel::ChannelPlacer::beginDay(int dayIndex)
 {
+    Q_ASSERT(places(dayIndex));
+    if (!m_before.isEmpty() && !m_passedBefore && dayIndex > m_before.last) {
+        // Past the first go's days: the width they carry on, unless none of them computed one
+        // and the days before them (just placed) carry straight through.
+        m_passedBefore = true;
+        m_afterBefore = m_later.size();
+        if (m_rowState.carryKnown)
+            m_lastComputedWidth = m_rowState.carry;
+    }
     m_dayIndex = dayIndex;
     m_dayKey = DayKey::of(m_firstDay.addDays(dayIndex));
     m_firstOfDay = true;
@@ -209,8 +261,8 @@ bool GridModel::ChannelPlacer::add(const ProgrammeRow &programme)
     cell.caption = programme.titolo;
     cell.palinsesto = programme.palinsesto;
     // Every cell of a channel names the same channel: share one string.
-    if (!m_cells.empty() && m_cells.back().palinsesto == cell.palinsesto)
-        cell.palinsesto = m_cells.back().palinsesto;
+    if (!m_cells->empty() && m_cells->back().palinsesto == cell.palinsesto)
+        cell.palinsesto = m_cells->back().palinsesto;
     cell.numerazione = programme.numerazione;
     auto colours = m_colours.constFind(programme.type);
     if (colours == m_colours.cend())
@@ -222,21 +274,32 @@ bool GridModel::ChannelPlacer::add(const ProgrammeRow &programme)
     // before the previous one ends belongs to the next morning.
     const StartTime start = parseStartTime(programme.ora);
     int left = startLeft(start, m_dayIndex);
-    if (!m_firstOfDay && belongsAfterMidnight(m_previousRight, left))
-        left = nextDayLeft(start, m_dayIndex);
+    if (!m_firstOfDay) {
+        if (!m_previousRightKnown)
+            m_dependsOnEarlierDays = true;
+        if (belongsAfterMidnight(m_previousRight, left))
+            left = nextDayLeft(start, m_dayIndex);
+    }
     cell.left = left;
 
     const std::optional<int> computed = computedWidth(programme.durata);
-    if (computed)
+    if (computed) {
         m_lastComputedWidth = *computed;
+        m_carryKnown = true;
+    }
     cell.width = displayWidth(computed);
     // The rule counts with the computed width, also where the cell is drawn wider.
     m_previousRight = left + m_lastComputedWidth;
+    m_previousRightKnown = m_carryKnown;
     m_firstOfDay = false;
+    if (m_before.isEmpty()) {
+        m_rowState.carry = m_lastComputedWidth;
+        m_rowState.carryKnown = m_carryKnown;
+    }
 
     cell.star = programme.marked;
     cell.link = programme.link;
 
-    m_cells.push_back(std::move(cell));
+    m_cells->push_back(std::move(cell));
     return !programme.oraNull && !programme.titoloNull;
 }

@@ -69,19 +69,30 @@ struct ProgrammeRow
  * The whole grid of one build: channel rows in display order and programme cells in build order
  * (row by row, day by day, by position), so that a later cell covers an earlier one.
  *
- * A build may leave work for later: the cells of the rows out of view (loaded by a row loader)
- * and the channels' logos (read on another thread). The model does that work when it is first
- * needed: painting a row loads that row alone (rowForPainting()); every other reader of cells
- * loads the rows that are left first, so that it always sees the whole grid with its cells in
- * build order, and the first reader of channels takes the logos. Such a model is "const" in what
- * it holds, not in how much of it is in memory yet; it lives on the window thread.
+ * A build may leave work for later: the cells of the rows out of view and of the days out of view
+ * (loaded by a row loader) and the channels' logos (read on another thread). The model does that
+ * work when it is first needed: painting a row loads that row alone, and of a row not placed yet
+ * only the days in view (rowForPainting()); every other reader of cells loads whatever is left
+ * first, so that it always sees the whole grid with its cells in build order, and the first
+ * reader of channels takes the logos. Such a model is "const" in what it holds, not in how much
+ * of it is in memory yet; it lives on the window thread.
  */
 class GridModel
 {
+    /** A row while the build is not whole: its cells and what has been placed of it. */
+    struct PlacedRow
+    {
+        std::vector<GridCell> cells;
+        GridGeometry::DaySpan days; ///< the days placed (some may have no programmes)
+        bool whole = false;         ///< every day placed
+        int carry = 0;              ///< the width a missing duration carries after the last day
+        bool carryKnown = true;     ///< false: carried over from days not placed yet
+    };
+
 public:
-    /** Loads the cells of one row into the model: a ChannelPlacer for the row, its days begun
-     *  and its programmes added, as a build does. */
-    using RowLoader = std::function<void(GridModel &model, int row)>;
+    /** Loads cells of one row into the model: a ChannelPlacer for the row and `days`, the days
+     *  it places begun and their programmes added, as a build does. */
+    using RowLoader = std::function<void(GridModel &model, int row, GridGeometry::DaySpan days)>;
     /** Gives the channels what was read for them on another thread. */
     using ChannelFinisher = std::function<void(std::vector<GridChannel> &channels)>;
 
@@ -100,9 +111,16 @@ public:
     /** Cells [first, second) of a row. */
     std::pair<int, int> rowCells(int row) const;
     /** The cells of a row in their order, loading that row alone when its turn has not come
-     *  yet; the painting's way in, which never waits for the rest. */
-    std::span<const GridCell> rowForPainting(int row) const;
+     *  yet; the painting's way in, which never waits for the rest. Of a row not placed yet only
+     *  `days` are loaded (the whole row when they are not given); a row placed for other days is
+     *  loaded whole. */
+    std::span<const GridCell> rowForPainting(int row,
+                                             std::optional<GridGeometry::DaySpan> days = {}) const;
+    /** Every grid day. */
+    GridGeometry::DaySpan allDays() const { return {0, m_dayCount - 1}; }
 
+    /** Whether every cell is in memory (the logos may still be on their way). */
+    bool hasAllCells() const { return m_whole; }
     /** Whether every row and every logo is in memory. */
     bool isComplete() const;
     /** Loads every row not loaded yet and takes the logos. */
@@ -136,19 +154,48 @@ public:
     void finish();
     /** The rows not placed yet are loaded by `loader` when they are needed. */
     void loadRowsOnDemand(RowLoader loader);
-    /** Places the cells of one channel. Start a day with beginDay(), then add its rows in
-     *  position order. */
+    /**
+     * Places the cells of one channel. Start a day with beginDay(), then add its rows in
+     * position order; the days come in their order.
+     *
+     * A row may be placed in two goes, giving the same cells as one: first some days (the days
+     * in view), then every other day, which the placer takes in among those already placed. A
+     * missing duration carries the last computed width over from the days before, which the
+     * first go may not have read: when a cell's place would depend on it, the first go cannot
+     * stand and the row must be placed in one go (dependsOnEarlierDays(), abandon()).
+     */
     class ChannelPlacer
     {
     public:
-        ChannelPlacer(GridModel &model, int row, bool colore);
+        /** Places `days` of a row not placed yet, or every day not placed yet of a row placed
+         *  for some days (the whole grid when `days` is not given). */
+        ChannelPlacer(GridModel &model, int row, bool colore,
+                      std::optional<GridGeometry::DaySpan> days = {});
+        /** Takes the cells of a second go in among those of the first. */
+        ~ChannelPlacer();
+        ChannelPlacer(const ChannelPlacer &) = delete;
+        ChannelPlacer &operator=(const ChannelPlacer &) = delete;
+
+        /** Whether this placer takes day `dayIndex`. */
+        bool places(int dayIndex) const;
         void beginDay(int dayIndex);
         /** Adds a cell; false when a value could not be used as it stands (the cell is still
          *  placed, with an empty caption or at 00:00). */
         bool add(const ProgrammeRow &programme);
+        /** Whether a cell was placed with a width carried over from days this go did not read. */
+        bool dependsOnEarlierDays() const { return m_dependsOnEarlierDays; }
+        /** Takes back what this placer placed: the row is as it was before. */
+        void abandon();
 
     private:
-        std::vector<GridCell> &m_cells; ///< the row's own cells
+        PlacedRow &m_rowState;
+        std::vector<GridCell> m_later;  ///< a second go's cells, until they are taken in
+        std::vector<GridCell> *m_cells; ///< where the cells go
+        GridGeometry::DaySpan m_days;   ///< the days this go places, with
+        GridGeometry::DaySpan m_before; ///< the days placed before it (a second go)
+        size_t m_afterBefore = 0;       ///< of m_later: the first cell after m_before's days
+        bool m_passedBefore = false;
+        bool m_abandoned = false;
         int m_row;
         bool m_colore;
         QDate m_firstDay;
@@ -156,12 +203,18 @@ public:
         int m_dayKey = 0;
         bool m_firstOfDay = true;
         int m_previousRight = 0;
+        bool m_previousRightKnown = true;
         int m_lastComputedWidth = 0; ///< carries over to a missing duration, per channel
+        bool m_carryKnown = true;    ///< m_lastComputedWidth is the one-go value
+        bool m_dependsOnEarlierDays = false;
         QHash<QString, GridGeometry::CellColours> m_colours; ///< by programme type
     };
 
 private:
-    void loadRow(int row) const;
+    friend class ChannelPlacer;
+    /** Loads the days of a row that `days` asks for and it does not hold yet: them alone of a
+     *  row not placed yet, else the whole row. */
+    void loadRow(int row, GridGeometry::DaySpan days) const;
     void takeLogos() const;
     GridCell *cell(int index);
 
@@ -170,8 +223,7 @@ private:
     mutable std::vector<GridChannel> m_channels;
     mutable ChannelFinisher m_finishChannels;
     /** The cells of each row while the build is not whole yet; empty afterwards. */
-    mutable std::vector<std::vector<GridCell>> m_rows;
-    mutable std::vector<bool> m_rowLoaded;
+    mutable std::vector<PlacedRow> m_rows;
     mutable RowLoader m_loadRow;
     mutable std::vector<GridCell> m_cells;
     mutable std::vector<int> m_rowStart; ///< first cell of each row, and the cell count at the end

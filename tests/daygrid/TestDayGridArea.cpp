@@ -9,6 +9,29 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+namespace {
+
+/** Counts the paints of a widget. */
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(int *count, QObject *parent)
+        : QObject(parent)
+        , m_count(count)
+    {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    int *m_count;
+};
+
+} // namespace
+
 /** The painted grid alone, over a model built in code: its scroll range, the wheel and the
  *  channel tips. */
 class TestDayGridArea : public QObject
@@ -23,6 +46,7 @@ private slots:
     void wheelMovesOneStep();
     void channelNameTipShowsAsWritten_data();
     void channelNameTipShowsAsWritten();
+    void cellOfADayNotReadYetShowsOnceRead();
 
 private:
     std::unique_ptr<GridModel> m_model;
@@ -148,6 +172,53 @@ void TestDayGridArea::channelNameTipShowsAsWritten()
         QCOMPARE(shown.toPlainText(), name);
     }
     QToolTip::hideText();
+    m_area->setModel(m_model.get());
+}
+
+void TestDayGridArea::cellOfADayNotReadYetShowsOnceRead()
+{
+    // The first paint reads the days in view alone; a programme of the day before that runs on
+    // for thirty hours reaches into that view all the same.
+    GridModel model(QDate(2026, 12, 11), 2);
+    for (int i = 0; i < 3; ++i) {
+        GridChannel channel;
+        channel.name = QStringLiteral("Canale %1").arg(i + 1);
+        model.addChannel(channel);
+    }
+    QList<GridGeometry::DaySpan> reads;
+    model.loadRowsOnDemand([&](GridModel &m, int row, GridGeometry::DaySpan days) {
+        reads.append(days);
+        GridModel::ChannelPlacer placer(m, row, true, days);
+        for (int day = 0; day < 2; ++day) {
+            if (!placer.places(day))
+                continue;
+            placer.beginDay(day);
+            ProgrammeRow programme;
+            programme.titolo = QStringLiteral("Giorno %1").arg(day);
+            programme.ora = day == 0 ? QStringLiteral("10:00") : QStringLiteral("20:00");
+            programme.durata = day == 0 ? 30 * 60 : 60;
+            programme.type = QStringLiteral("Film");
+            programme.numerazione = QStringLiteral("1");
+            programme.palinsesto = m.channelName(row);
+            placer.add(programme);
+        }
+    });
+    int paints = 0;
+    auto *counter = new PaintCounter(&paints, m_area->viewport());
+    m_area->viewport()->installEventFilter(counter);
+    m_area->setModel(&model);
+    m_area->horizontalScrollBar()->setValue(48 + 26); // 13:00 of the second day
+    m_area->verticalScrollBar()->setValue(0);
+    QTRY_VERIFY(model.hasAllCells());
+    QCOMPARE(reads.first(), (GridGeometry::DaySpan{1, 1}));
+
+    // Once read, the long programme in view is painted.
+    QTRY_VERIFY(paints >= 2);
+    const int late = model.rowCells(0).first;
+    QCOMPARE(model.cells()[size_t(late)].data, 20261211);
+    QVERIFY(m_area->cellViewportRect(late).intersects(m_area->viewport()->rect()));
+    m_area->viewport()->removeEventFilter(counter);
+    delete counter;
     m_area->setModel(m_model.get());
 }
 

@@ -30,6 +30,8 @@ private slots:
     void header();
     void jumpToNow_data();
     void jumpToNow();
+    void listingDaysInView_data();
+    void listingDaysInView();
     void scrollToProgramme_data();
     void scrollToProgramme();
     void sameViewAfterARebuild_data();
@@ -317,6 +319,33 @@ void TestGridGeometry::jumpToNow()
     QFETCH(int, lastSlot);
     QFETCH(int, target);
     QCOMPARE(jumpToNowTarget(clock, lastSlot), target);
+}
+
+void TestGridGeometry::listingDaysInView_data()
+{
+    QTest::addColumn<int>("scroll");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("dayCount");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addRow("evening into the next morning") << 48 + 39 << 14 << 8 << 1 << 2;
+    QTest::addRow("morning: the evening before runs into it") << 48 + 19 << 14 << 8 << 0 << 1;
+    QTest::addRow("from noon the day before is not read") << 48 + 24 << 14 << 8 << 1 << 1;
+    QTest::addRow("the first day's morning") << 0 << 14 << 8 << 0 << 0;
+    QTest::addRow("wider than a day") << 48 + 30 << 70 << 8 << 1 << 3;
+    QTest::addRow("the last day, kept inside") << 7 * 48 + 40 << 14 << 8 << 7 << 7;
+    QTest::addRow("past the built days") << 20 * 48 << 14 << 8 << 7 << 7;
+    QTest::addRow("one slot") << 48 + 47 << 1 << 8 << 1 << 1;
+}
+
+void TestGridGeometry::listingDaysInView()
+{
+    QFETCH(int, scroll);
+    QFETCH(int, shown);
+    QFETCH(int, dayCount);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QCOMPARE(GridGeometry::listingDaysInView(scroll, shown, dayCount), (DaySpan{first, last}));
 }
 
 void TestGridGeometry::scrollToProgramme_data()

@@ -1,12 +1,14 @@
 #include "GridFixture.h"
 
 #include "Fakes.h"
+#include "app/DayKey.h"
 #include "app/Global.h"
 #include "daygrid/GridLoader.h"
 #include "daygrid/GridModel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -29,6 +31,8 @@ private slots:
     void oddValues();
     void unreadableListings();
     void rowsLoadedWhenNeeded();
+    void daysInViewFirst_data();
+    void daysInViewFirst();
 
 private:
     GridModel load(const QDate &firstDay, int days, bool colore = false);
@@ -352,6 +356,130 @@ void TestGridModel::rowsLoadedWhenNeeded()
              whole.rowCells(lastRow).first);
     QVERIFY(sameAsWhole(early));
     QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestGridModel::daysInViewFirst_data()
+{
+    QTest::addColumn<DaySpan>("first");
+    for (const DaySpan days :
+         {DaySpan{0, 0}, DaySpan{1, 1}, DaySpan{1, 2}, DaySpan{2, 3}, DaySpan{3, 3}, DaySpan{0, 3}})
+        QTest::addRow("days %d-%d", days.first, days.last) << days;
+}
+
+void TestGridModel::daysInViewFirst()
+{
+    QFETCH(DaySpan, first);
+    const QDate day0(2026, 12, 11);
+    const auto day = [&](int d) {
+        return day0.addDays(d);
+    };
+    const QVariant none;
+    GridFixture::addChannels(*m_folder, {
+                                            {1, "Notti", true, true, 1},
+                                            {2, "Riporto", true, true, 2},
+                                            {3, "Riporto avanti", true, true, 3},
+                                            {4, "Senza durate", true, true, 4},
+                                            {5, "Buchi", true, true, 5},
+                                            {6, "Guasti", true, true, 6},
+                                            {7, "Fuori vista", true, true, 7},
+                                        });
+    QList<GridFixture::Programme> programmes;
+    for (int d = 0; d < 4; ++d) {
+        // Evenings that run past midnight, a missing duration last.
+        programmes.append({day(d), "Notti", 1, "22:30", 120, "Sera", "Film"});
+        programmes.append({day(d), "Notti", 2, "00:30", 60, "Notte", "Telefilm"});
+        programmes.append({day(d), "Notti", 3, "01:30", none, "Tardi"});
+        programmes.append({day(d), "Fuori vista", 1, "12:00", 90, "Mezzogiorno"});
+    }
+    // Days that begin without a duration: where their 02:00 goes depends on the width carried
+    // over from the day before (ten hours: past midnight; an hour: not).
+    for (int d = 0; d < 4; ++d) {
+        programmes.append({day(d), "Riporto", 1, "23:00", none, "Senza durata"});
+        programmes.append({day(d), "Riporto", 2, "02:00", 60, "Dopo"});
+        programmes.append({day(d), "Riporto", 3, "03:00", d % 2 ? 60 : 600, "Lungo"});
+    }
+    // The same over the days after a first go, carried over from its days.
+    programmes.append({day(1), "Riporto avanti", 1, "10:00", 800, "Lunghissimo"});
+    for (int d = 2; d < 4; ++d) {
+        programmes.append({day(d), "Riporto avanti", 1, "23:00", none, "Senza durata"});
+        programmes.append({day(d), "Riporto avanti", 2, "02:00", 60, "Dopo"});
+    }
+    // Days of one programme without a duration: the width crosses them unchanged.
+    programmes.append({day(0), "Senza durate", 1, "10:00", 900, "Lunghissimo"});
+    for (int d = 1; d < 3; ++d)
+        programmes.append({day(d), "Senza durate", 1, "21:00", none, "Solo"});
+    programmes.append({day(3), "Senza durate", 1, "23:30", none, "Senza durata"});
+    programmes.append({day(3), "Senza durate", 2, "02:00", 30, "Dopo"});
+    // Days without programmes.
+    programmes.append({day(1), "Buchi", 1, "08:00", 30, "Uno"});
+    programmes.append({day(3), "Buchi", 1, "08:00", 30, "Tre"});
+    // Programmes without a title or a time, on every day: said once.
+    for (int d = 0; d < 4; ++d) {
+        programmes.append({day(d), "Guasti", 1, "", 30, "Senza ora"});
+        programmes.append({day(d), "Guasti", 2, "10:00", 30, ""});
+    }
+    GridFixture::addProgrammes(*m_folder, programmes);
+    {
+        QSqlDatabase db = m_folder->db(DbFile::Programmi);
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("UPDATE Programmi SET [Titolo] = NULL WHERE [Palinsesto] "
+                                          "= 'Guasti' AND [Numerazione] = 2")));
+        QVERIFY(query.exec(QStringLiteral("UPDATE Programmi SET [ORA] = NULL WHERE [Palinsesto] = "
+                                          "'Guasti' AND [Numerazione] = 1")));
+    }
+    const GridModel whole = load(day0, 4, true);
+    const QStringList wholeWrites = m_status.writes;
+    QCOMPARE(wholeWrites.size(), 1);
+    m_status = RecordingStatusSink();
+    const auto sameCells = [](const GridCell &a, const GridCell &b) {
+        return a.caption == b.caption && a.palinsesto == b.palinsesto
+               && a.numerazione == b.numerazione && a.data == b.data && a.row == b.row
+               && a.left == b.left && a.width == b.width && a.background == b.background
+               && a.text == b.text && a.star == b.star && a.link == b.link;
+    };
+    const auto inDays = [&](const GridCell &cell) {
+        return cell.data >= DayKey::of(day(first.first))
+               && cell.data <= DayKey::of(day(first.last));
+    };
+
+    // The days in view of the first six rows; the last row when painted.
+    GridModel model(day0, 4);
+    GridLoader::loadChannels(&model);
+    GridLoader::loadFirstCells(&model, true, 6, first);
+    QVERIFY(!model.hasAllCells());
+    for (int row = 0; row < 7; ++row) {
+        // What a paint of those days finds is what one go gives for them, in the same order
+        // (a row whose first go could not stand alone is there whole).
+        const std::span<const GridCell> painted = model.rowForPainting(row, first);
+        const auto [begin, end] = whole.rowCells(row);
+        std::vector<GridCell> expected;
+        for (int i = begin; i < end; ++i) {
+            if (inDays(whole.cells()[size_t(i)]))
+                expected.push_back(whole.cells()[size_t(i)]);
+        }
+        std::vector<GridCell> shown;
+        std::copy_if(painted.begin(), painted.end(), std::back_inserter(shown), inDays);
+        QVERIFY2(
+            std::equal(shown.begin(), shown.end(), expected.begin(), expected.end(), sameCells),
+            qPrintable(model.channelName(row)));
+    }
+    QVERIFY(!model.hasAllCells());
+
+    // Any other reader finds every cell of every day, as one go places them: the hit test first.
+    const int late = whole.rowCells(6).second - 1;
+    const GridCell &lateCell = whole.cells()[size_t(late)];
+    QCOMPARE(model.cellAt({lateCell.left + 5, lateCell.top() + 5}), late);
+    QVERIFY(model.hasAllCells());
+    QCOMPARE(model.cellCount(), whole.cellCount());
+    for (int i = 0; i < whole.cellCount(); ++i) {
+        QVERIFY2(sameCells(model.cells()[size_t(i)], whole.cells()[size_t(i)]),
+                 qPrintable(
+                     QStringLiteral("cell %1 (%2)").arg(i).arg(whole.cells()[size_t(i)].caption)));
+        QCOMPARE(model.key(i), whole.key(i));
+    }
+    for (int row = 0; row < 7; ++row)
+        QCOMPARE(model.rowCells(row), whole.rowCells(row));
+    QCOMPARE(m_status.writes, wholeWrites);
 }
 
 QTEST_GUILESS_MAIN(TestGridModel)
