@@ -147,11 +147,13 @@ void growHeapInHugePages()
         madvise(reinterpret_cast<void *>(start), after - start, MADV_HUGEPAGE);
 }
 
-/** From now on the heap keeps at most the usual 128 KiB free at its top again: memory freed
- *  after the start goes back to the system as before. */
+/** From now on the heap keeps at most the usual 128 KiB free at its top again, and big blocks
+ *  get mappings of their own again: memory freed after the start goes back to the system as
+ *  before, also a big block freed in the middle of the heap (a day file, a picture). */
 void giveBackHeapAsBefore()
 {
     mallopt(M_TOP_PAD, 128 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 /** Runs `job` once, when `window` has been exposed for the first time and painted (an expose
