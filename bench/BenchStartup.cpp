@@ -7,7 +7,8 @@
 // small library StartupProbe.cpp, preloaded into it, reports the grid's first paint and ends it.
 // Several starts: the figures are the median time and the largest peak. Before them, a table of
 // the start's steps (the program names them in debug lines of "orvanel.startup", the probe
-// times them): each step's median time from the process's start and since the step before.
+// times them): each step's median time from the process's start and since the step before, and
+// the same of the window thread's CPU time.
 #include "BenchCollector.h"
 #include "SampleListings.h"
 #include "app/Database.h"
@@ -117,7 +118,8 @@ bool makeFolder(const QString &folder)
 struct Step
 {
     QString name;
-    double ms = 0; ///< from the process's start
+    double ms = 0;    ///< from the process's start
+    double cpuMs = 0; ///< CPU time of the window thread from the process's start
 };
 
 struct Start
@@ -142,38 +144,47 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-/** The steps of the start, as the probe timed them: "<ms>:<step>|<ms>:<step>|...". */
+/** The steps of the start, as the probe timed them: "<ms>,<cpu ms>:<step>|...". */
 std::vector<Step> parseSteps(const QByteArray &field)
 {
     std::vector<Step> steps;
     for (const QByteArray &item : field.split('|')) {
         const int colon = item.indexOf(':');
-        if (colon > 0)
-            steps.push_back({QString::fromUtf8(item.mid(colon + 1)), item.left(colon).toDouble()});
+        const QList<QByteArray> times = item.left(colon).split(',');
+        if (colon > 0 && times.size() == 2)
+            steps.push_back({QString::fromUtf8(item.mid(colon + 1)), times[0].toDouble(),
+                             times[1].toDouble()});
     }
     return steps;
 }
 
 /** Each step's median time from the process's start and the median time since the step before,
- *  in the order of the first start. */
+ *  then the same two of the window thread's CPU time (a busy machine stretches those less: a
+ *  change to the start's own work shows there first), in the order of the first start. */
 void printSteps(const std::vector<Start> &starts)
 {
-    std::printf("%-24s %12s %12s\n", "step (medians)", "from start", "since last");
+    std::printf("%-24s %12s %12s %12s %12s\n", "step (medians)", "from start", "since last",
+                "CPU so far", "CPU in step");
     for (const Step &step : starts.front().steps) {
         std::vector<double> at;
         std::vector<double> since;
+        std::vector<double> cpuAt;
+        std::vector<double> cpuSince;
         for (const Start &start : starts) {
-            double previous = 0;
+            const Step *previous = nullptr;
             for (const Step &s : start.steps) {
                 if (s.name == step.name) {
                     at.push_back(s.ms);
-                    since.push_back(s.ms - previous);
+                    since.push_back(s.ms - (previous ? previous->ms : 0));
+                    cpuAt.push_back(s.cpuMs);
+                    cpuSince.push_back(s.cpuMs - (previous ? previous->cpuMs : 0));
                     break;
                 }
-                previous = s.ms;
+                previous = &s;
             }
         }
-        std::printf("%-24s %9.1f ms %9.1f ms\n", qPrintable(step.name), median(at), median(since));
+        std::printf("%-24s %9.1f ms %9.1f ms %9.1f ms %9.1f ms\n", qPrintable(step.name),
+                    median(at), median(since), median(cpuAt), median(cpuSince));
     }
 }
 

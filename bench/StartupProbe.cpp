@@ -3,9 +3,9 @@
 // process and the times of the start's steps on stdout and ends it at once. The program itself
 // only names its steps in debug lines of "orvanel.startup", which the probe times as they come.
 //
-// The line: "orvanel-startup-painted <peak kB> <ms>:<step>|<ms>:<step>|...", each time counted
+// The line: "orvanel-startup-painted <peak kB> <ms>,<cpu ms>:<step>|...", each time counted
 // from the moment given in ORVANEL_STARTUP_T0 (nanoseconds of CLOCK_MONOTONIC, taken by the
-// benchmark just before it starts the program).
+// benchmark just before it starts the program), each CPU time the window thread's so far.
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,21 +31,31 @@ long long nowNs()
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-/** The steps seen so far, "<ms>:<step>|..."; written on the window thread only. */
+/** The steps seen so far, "<ms>,<cpu ms>:<step>|..."; written on the window thread only. */
 std::string &steps()
 {
     static std::string s;
     return s;
 }
 
+/** CPU time of the calling thread. */
+long long threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+/** Adds "<ms>,<cpu ms>:<step>": the time from the start and the window thread's CPU time (every
+ *  step is named on the window thread), which a busy machine stretches less than the first. */
 void stamp(const char *step)
 {
     static const long long start = qEnvironmentVariableIsSet("ORVANEL_STARTUP_T0")
                                        ? qEnvironmentVariable("ORVANEL_STARTUP_T0").toLongLong()
                                        : nowNs();
     char item[160];
-    std::snprintf(item, sizeof item, "%s%.2f:%s", steps().empty() ? "" : "|",
-                  double(nowNs() - start) / 1e6, step);
+    std::snprintf(item, sizeof item, "%s%.2f,%.2f:%s", steps().empty() ? "" : "|",
+                  double(nowNs() - start) / 1e6, double(threadCpuNs()) / 1e6, step);
     steps() += item;
 }
 

@@ -4,9 +4,11 @@
 #include "app/ui/SharedPictures.h"
 #include "daygrid/GridArt.h"
 #include "daygrid/GridModel.h"
+#include "daygrid/GridScrollBar.h"
 #include "platform/Twips.h"
 #include "platform/ui/PlainText.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -67,6 +69,8 @@ DayGridArea::DayGridArea(QWidget *parent)
     setObjectName(QStringLiteral("Frame2"));
     m_header->setObjectName(QStringLiteral("LabORA"));
     m_column->setObjectName(QStringLiteral("Frame1"));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, this));
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
     horizontalScrollBar()->setObjectName(QStringLiteral("HScroll1"));
     verticalScrollBar()->setObjectName(QStringLiteral("VScroll1"));
     setFrameShape(QFrame::NoFrame);
@@ -128,8 +132,8 @@ void DayGridArea::setModel(const GridModel *model)
 {
     m_model = model;
     // The captions go by title and width: a new build shows most of them again.
-    if (m_titleWidths.size() > kTitlesKept)
-        m_titleWidths.clear();
+    if (CaptionStore &store = captionStore(); store.titleWidths.size() > kTitlesKept)
+        store.titleWidths.clear();
     m_fillPosted = false;
     m_paintedDays.reset();
     if (m_model && !m_model->isComplete())
@@ -432,23 +436,45 @@ QString DayGridArea::columnToolTip(const QPoint &pos) const
     return {};
 }
 
-DayGridArea::TitleWidths &DayGridArea::titleWidths(const QString &title)
+DayGridArea::CaptionStore &DayGridArea::captionStore()
 {
-    auto it = m_titleWidths.find(title);
-    if (it == m_titleWidths.end()) {
-        it = m_titleWidths.insert(title, {});
+    /** Holds the store for as long as the application lives: its laid-out texts hold fonts. */
+    class Holder : public QObject
+    {
+    public:
+        using QObject::QObject;
+        CaptionStore store;
+    };
+    static QPointer<Holder> holder;
+    if (!holder)
+        holder = new Holder(QCoreApplication::instance());
+    CaptionStore &store = holder->store;
+    if (store.font != m_cellFont) {
+        store.captions.clear();
+        store.titleWidths.clear();
+        store.font = m_cellFont;
+    }
+    return store;
+}
+
+DayGridArea::TitleWidths &DayGridArea::titleWidths(CaptionStore &store, const QString &title)
+{
+    auto it = store.titleWidths.find(title);
+    if (it == store.titleWidths.end()) {
+        it = store.titleWidths.insert(title, {});
         it->text = title.simplified();
     }
     return *it;
 }
 
-const DayGridArea::Caption *DayGridArea::caption(const QString &title, int available)
+const DayGridArea::Caption *DayGridArea::caption(CaptionStore &store, const QString &title,
+                                                 int available) const
 {
     const CaptionKey key{title, available};
-    if (const Caption *cached = m_captions.object(key))
+    if (const Caption *cached = store.captions.object(key))
         return cached;
     auto *c = new Caption;
-    TitleWidths &widths = titleWidths(title);
+    TitleWidths &widths = titleWidths(store, title);
     const QString &text = widths.text;
     if (available >= 6 && !text.isEmpty()) {
         const QFontMetrics fm(m_cellFont);
@@ -484,7 +510,7 @@ const DayGridArea::Caption *DayGridArea::caption(const QString &title, int avail
             line->prepare(QTransform(), m_cellFont);
         }
     }
-    m_captions.insert(key, c);
+    store.captions.insert(key, c);
     return c;
 }
 
@@ -533,6 +559,7 @@ void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
         = std::min(m_model->rowCount() - 1, firstRow + viewport()->height() / kRowPx + 1);
     const QPixmap &star = SharedPictures::favouriteStar();
     const QPixmap &link = GridArt::link();
+    CaptionStore &captions = captionStore();
     // Of the rows not read yet only the days in view are read now, the others with the rest.
     std::optional<DaySpan> days;
     if (!m_model->hasAllCells()) {
@@ -563,7 +590,7 @@ void DayGridArea::paintCells(QPainter &painter, const QRect &clip)
             painter.fillRect(rect.adjusted(1, 1, -1, -1), background);
             // A programme that began before the left edge keeps its title in view.
             const int textLeft = std::max(left, 0) + kTextInset;
-            const Caption *text = caption(cell.caption, right - textLeft - kTextInset);
+            const Caption *text = caption(captions, cell.caption, right - textLeft - kTextInset);
             if (!text->first.text().isEmpty()) {
                 const QColor ink = QColor::fromRgb(cell.text);
                 const QPointF at(textLeft, top + 2);

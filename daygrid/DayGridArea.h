@@ -104,6 +104,18 @@ private:
         }
     };
 
+    /** Titles laid out for painting in one font: shared by every grid of the program, since a
+     *  grid opened again or built anew shows most of them again. It goes with the application. */
+    struct CaptionStore
+    {
+        QFont font;
+        /** By title and width; those recently in view. */
+        QCache<CaptionKey, Caption> captions{3000};
+        QHash<QString, TitleWidths> titleWidths;
+    };
+    /** The store for the cell font, emptied when the font changed. */
+    CaptionStore &captionStore();
+
     void updateGeometries();
     /** The listing days whose cells the view shows now. */
     GridGeometry::DaySpan daysInView() const;
@@ -113,8 +125,8 @@ private:
     int cellAtViewport(const QPoint &pos) const;
     int channelAtColumn(const QPoint &pos) const;
     QString columnToolTip(const QPoint &pos) const;
-    const Caption *caption(const QString &title, int available);
-    TitleWidths &titleWidths(const QString &title);
+    const Caption *caption(CaptionStore &store, const QString &title, int available) const;
+    static TitleWidths &titleWidths(CaptionStore &store, const QString &title);
     /** After a paint of a build with rows to load: loads them once the paint is over. */
     void loadRestAfterPaint();
     void loadRest();
@@ -125,9 +137,6 @@ private:
     void paintNowLine(QPainter &painter, int height) const;
 
     const GridModel *m_model = nullptr;
-    /** Titles laid out for painting, by title and width; those recently in view. */
-    QCache<CaptionKey, Caption> m_captions{3000};
-    QHash<QString, TitleWidths> m_titleWidths;
     /** Loads the rest of a build that nothing paints. */
     QTimer *m_fillTimer = nullptr;
     bool m_fillPosted = false;

@@ -158,6 +158,12 @@ public:
                                "WHERE [Data] IN (%1) AND [Palinsesto] = ? "
                                "ORDER BY [Data], [Numerazione]")
                     .arg(days.join(u','));
+        // The last duration before a day, in the order the row is read in.
+        m_carrySql = QStringLiteral("SELECT [Durata] FROM Programmi "
+                                    "WHERE [Data] IN (%1) AND [Palinsesto] = ? "
+                                    "AND [Durata] IS NOT NULL "
+                                    "ORDER BY [Data] DESC, [Numerazione] DESC LIMIT 1")
+                         .arg(days.join(u','));
         prepare();
     }
 
@@ -179,8 +185,12 @@ public:
             }
             placer.abandon();
         }
-        // A cell's place depended on the days before those read: the row in one go.
-        GridModel::ChannelPlacer placer(model, row, m_colore);
+        // A cell's place depended on the width carried over from the days before those read:
+        // those days again with it, or else the row in one go.
+        const std::optional<int> carry = carryBefore(model, row, days.first);
+        GridModel::ChannelPlacer placer(model, row, m_colore, carry ? days : model.allDays());
+        if (carry)
+            placer.setCarryIn(*carry);
         unusable = false;
         read(model, row, placer, &unusable);
         sayUnusable(model, row, unusable);
@@ -236,6 +246,40 @@ private:
         return true;
     }
 
+    /** The width a missing duration carries into grid day `day` of a row: the last computed
+     *  one of the days before it, 0 for none; nullopt when it cannot be read. */
+    std::optional<int> carryBefore(const GridModel &model, int row, int day)
+    {
+        if (!m_carryQuery || !m_carryQuery->isValid()) {
+            DbError error;
+            if (!prepareOnListings(&m_carryQuery, m_carrySql, &error)) {
+                m_carryQuery.reset();
+                return std::nullopt;
+            }
+        }
+        int parameter = 1;
+        int repeated = 0;
+        for (auto key = m_dayIndex.cbegin(); key != m_dayIndex.cend(); ++key) {
+            if (key.value() < day) {
+                repeated = key.key();
+                m_carryQuery->bindInt(parameter++, key.key());
+            }
+        }
+        if (parameter == 1)
+            return 0;
+        while (parameter <= int(m_dayIndex.size()))
+            m_carryQuery->bindInt(parameter++, repeated);
+        m_carryQuery->bindText(parameter, model.channelName(row));
+        DbError error;
+        std::optional<int> carry = 0;
+        if (m_carryQuery->next(&error))
+            carry = computedWidth(m_carryQuery->value(0));
+        if (error.isError())
+            carry.reset();
+        m_carryQuery->reset();
+        return carry;
+    }
+
     /** Programmes without a title or a time are said once for a row, however many goes read it. */
     void sayUnusable(const GridModel &model, int row, bool unusable)
     {
@@ -265,6 +309,8 @@ private:
     QString m_sql;
     QMap<int, int> m_dayIndex; ///< grid day of each day key, in the order of the keys
     std::optional<BulkStatement> m_query;
+    QString m_carrySql;
+    std::optional<BulkStatement> m_carryQuery;
     bool m_unreadable = false;
     std::vector<bool> m_unusableSaid; ///< by row
     ProgrammeRow m_programme;

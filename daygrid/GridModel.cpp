@@ -230,6 +230,15 @@ bool GridModel::ChannelPlacer::places(int dayIndex) const
     return m_days.contains(dayIndex) && !m_before.contains(dayIndex);
 }
 
+void GridModel::ChannelPlacer::setCarryIn(int width)
+{
+    Q_ASSERT(m_before.isEmpty() && m_cells->empty());
+    m_lastComputedWidth = width;
+    m_carryKnown = true;
+    m_rowState.carry = width;
+    m_rowState.carryKnown = true;
+}
+
 void GridModel::ChannelPlacer::abandon()
 {
     m_abandoned = true;

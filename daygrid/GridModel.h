@@ -184,6 +184,9 @@ public:
         bool add(const ProgrammeRow &programme);
         /** Whether a cell was placed with a width carried over from days this go did not read. */
         bool dependsOnEarlierDays() const { return m_dependsOnEarlierDays; }
+        /** For a first go from a later day, before its first cell: the width carried over from
+         *  the days before it (the last computed one, 0 for none), read apart. */
+        void setCarryIn(int width);
         /** Takes back what this placer placed: the row is as it was before. */
         void abandon();
 

@@ -26,8 +26,15 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,6 +115,47 @@ std::unique_ptr<QThread, JoinThread> readFontsOnTheSide()
     return fonts;
 }
 
+/**
+ * Lets the window thread's heap grow in pages of 2 MiB while the program starts. The start
+ * writes tens of megabytes of new heap (its windows, the grid's cells), and each 4 KiB page
+ * written for the first time costs a page fault, which is dear (most so in a virtual machine):
+ * a thousand of them made about a tenth of the start. The heap is made to grow now by a reserve
+ * that the kernel may back with huge pages (where transparent huge pages are allowed on
+ * request), one fault for 2 MiB. The reserve is address space only: memory is taken when a
+ * page is first written, as before. giveBackHeapAsBefore() ends it.
+ */
+void growHeapInHugePages()
+{
+    constexpr size_t kReserve = size_t(64) << 20;
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    // The heap grows by the reserve beyond what it needs, and a trim keeps the reserve; blocks
+    // up to 16 MiB come from the heap (the grid's biggest ones too) rather than from mappings
+    // of their own, which would take their pages one fault at a time.
+    if (!mallopt(M_TOP_PAD, int(kReserve)) || !mallopt(M_MMAP_THRESHOLD, 16 << 20))
+        return;
+    const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+    // Small blocks until the heap has grown: the free room at its top is only a few pages. A
+    // heap that never grows this way (a sanitizer's own allocator) is left alone.
+    std::vector<void *> blocks;
+    while (reinterpret_cast<uintptr_t>(sbrk(0)) == before && blocks.size() < 64)
+        blocks.push_back(std::malloc(32 * 1024));
+    for (void *block : blocks)
+        std::free(block);
+    const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t start = (before + kHugePage - 1) & ~(kHugePage - 1);
+    if (after > start)
+        madvise(reinterpret_cast<void *>(start), after - start, MADV_HUGEPAGE);
+}
+
+/** From now on the heap keeps at most the usual 128 KiB free at its top again, and big blocks
+ *  get mappings of their own again: memory freed after the start goes back to the system as
+ *  before, also a big block freed in the middle of the heap (a day file, a picture). */
+void giveBackHeapAsBefore()
+{
+    mallopt(M_TOP_PAD, 128 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
 /** Runs `job` once, when `window` has been exposed for the first time and painted (an expose
  *  paints it at once), or after `latestMs` when it is not exposed by then (started minimised). */
 void afterFirstExpose(QWidget *window, int latestMs, std::function<void()> job)
@@ -155,6 +203,7 @@ void afterFirstExpose(QWidget *window, int latestMs, std::function<void()> job)
 
 int main(int argc, char *argv[])
 {
+    growHeapInHugePages();
     qCDebug(lcStartup, "main");
     Logging::install();
     QApplication app(argc, argv);
@@ -189,6 +238,7 @@ int main(int argc, char *argv[])
     };
     // The download window alone: the main window is never created in this mode.
     roads.unattendedDownload = [] {
+        giveBackHeapAsBefore();
         Acquisition::runUnattended();
     };
     FrmMain::Hooks hooks;
@@ -207,7 +257,10 @@ int main(int argc, char *argv[])
         // Every page of the listings, away from the window thread: it takes a while on a big
         // file. A damaged one is refused and named in a message. It starts once the window is
         // on the screen, not while the window thread paints it.
-        afterFirstExpose(window, 2000, [] { DatabaseCheck::startQuickCheck(qApp); });
+        afterFirstExpose(window, 2000, [] {
+            giveBackHeapAsBefore();
+            DatabaseCheck::startQuickCheck(qApp);
+        });
     };
     roads.laterStart = [unattended](RunningGuide::Request request) {
         return answerLaterStart(request, unattended);

@@ -1,5 +1,6 @@
 #include "daygrid/DayGridArea.h"
 #include "daygrid/GridModel.h"
+#include "daygrid/GridScrollBar.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -47,6 +48,8 @@ private slots:
     void channelNameTipShowsAsWritten_data();
     void channelNameTipShowsAsWritten();
     void cellOfADayNotReadYetShowsOnceRead();
+    void scrollBarsLookLikePlainOnes_data();
+    void scrollBarsLookLikePlainOnes();
 
 private:
     std::unique_ptr<GridModel> m_model;
@@ -220,6 +223,46 @@ void TestDayGridArea::cellOfADayNotReadYetShowsOnceRead()
     m_area->viewport()->removeEventFilter(counter);
     delete counter;
     m_area->setModel(m_model.get());
+}
+
+void TestDayGridArea::scrollBarsLookLikePlainOnes_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("enabled");
+    QTest::addRow("the grid's rows at the top")
+        << Qt::Vertical << QSize(16, 1000) << 36 << 0 << true;
+    QTest::addRow("rows half way") << Qt::Vertical << QSize(16, 600) << 36 << 18 << true;
+    QTest::addRow("the time at now") << Qt::Horizontal << QSize(1800, 16) << 371 << 87 << true;
+    QTest::addRow("the time at its end") << Qt::Horizontal << QSize(700, 16) << 371 << 371 << true;
+    QTest::addRow("nothing to scroll") << Qt::Vertical << QSize(16, 300) << 0 << 0 << true;
+    QTest::addRow("disabled") << Qt::Horizontal << QSize(400, 16) << 50 << 10 << false;
+}
+
+void TestDayGridArea::scrollBarsLookLikePlainOnes()
+{
+    // Painted from its kept picture, the grid's bar shows what a plain bar shows, the first time
+    // and again.
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(QSize, size);
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    QFETCH(bool, enabled);
+    QWidget parent;
+    GridScrollBar grid(orientation, &parent);
+    QScrollBar plain(orientation, &parent);
+    for (QScrollBar *bar : {static_cast<QScrollBar *>(&grid), &plain}) {
+        bar->resize(size);
+        bar->setRange(0, maximum);
+        bar->setPageStep(24);
+        bar->setValue(value);
+        bar->setEnabled(enabled);
+    }
+    const QImage expected = plain.grab().toImage();
+    QCOMPARE(grid.grab().toImage(), expected);
+    QCOMPARE(grid.grab().toImage(), expected);
 }
 
 QTEST_MAIN(TestDayGridArea)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QScrollBar>
+
+/**
+ * A scroll bar that paints from a picture kept for its look while the pointer is not on it: the
+ * grid's bars are long, and the style fills them anew in many strips (each fill of a long bar
+ * wakes the painting threads), while a grid opened again or scrolled back shows the same bars.
+ * It looks exactly like a plain QScrollBar: a bar under the pointer or pressed paints as one.
+ */
+class GridScrollBar : public QScrollBar
+{
+    Q_OBJECT
+
+public:
+    explicit GridScrollBar(Qt::Orientation orientation, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
