@@ -5,7 +5,9 @@
 //
 // The built Orvanel runs from a copy of the staged program folder on the offscreen platform; the
 // small library StartupProbe.cpp, preloaded into it, reports the grid's first paint and ends it.
-// Several starts: the figures are the median time and the largest peak. Before them, a table of
+// Several starts: the figures are the median time and the largest peak. Between Orvanel's starts
+// the same harness starts an empty Qt Widgets window (StartupFloor.cpp) until its first paint:
+// its median is the floor this machine and Qt set, printed beside the figure. Before them, a table of
 // the start's steps (the program names them in debug lines of "orvanel.startup", the probe
 // times them): each step's median time from the process's start and since the step before, and
 // the same of the window thread's CPU time.
@@ -222,6 +224,25 @@ bool startOnce(const QString &folder, const QString &settings, Start *start)
     return true;
 }
 
+/** One start of the empty window, from the process's start to its first paint, in ms; 0 when
+ *  it never painted. */
+double floorOnce(const QString &settings)
+{
+    QProcess floor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings);
+    floor.setProcessEnvironment(env);
+    const qint64 begin = monotonicNs();
+    floor.start(QStringLiteral(ORVANEL_STARTUP_FLOOR), {});
+    QByteArray line;
+    while (!line.contains('\n') && floor.waitForReadyRead(30000))
+        line += floor.readAllStandardOutput();
+    const double ms = double(monotonicNs() - begin) / 1e6;
+    floor.waitForFinished(10000);
+    return line.startsWith("startup-floor-painted") ? ms : 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -246,11 +267,17 @@ int main(int argc, char *argv[])
     }
 
     std::vector<Start> starts;
+    std::vector<double> floors;
     for (int i = 0; i < kStarts; ++i) {
         Start start;
         if (!startOnce(folder, settings, &start))
             return 1;
         starts.push_back(start);
+        // Side by side with Orvanel's starts, so that the machine's drift falls on both.
+        const double floor = floorOnce(settings);
+        if (floor <= 0)
+            return fail(QStringLiteral("the empty window was never painted"));
+        floors.push_back(floor);
     }
     std::vector<double> times;
     long peak = 0;
@@ -263,6 +290,10 @@ int main(int argc, char *argv[])
     std::printf("Start-up to the day grid of %d channels x %d days painted, %d starts: "
                 "fastest %.1f ms, median %.1f ms, slowest %.1f ms\n",
                 kChannels, kDays, kStarts, times.front(), times[times.size() / 2], times.back());
+    std::sort(floors.begin(), floors.end());
+    std::printf("Floor: an empty Qt Widgets window (menu bar, status bar, one widget) to its "
+                "first paint, %d starts: fastest %.1f ms, median %.1f ms, slowest %.1f ms\n",
+                kStarts, floors.front(), floors[floors.size() / 2], floors.back());
     printFigure("start-up to the grid of 60 channels x 8 days painted", times[times.size() / 2],
                 "ms", "under 60 ms");
     printFigure("start-up, peak memory", double(peak) / 1024.0, "MB", "under 80 MB");

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include <utility>
+
 GridScrollBar::GridScrollBar(Qt::Orientation orientation, QWidget *parent)
     : QScrollBar(orientation, parent)
 {}
@@ -43,7 +45,16 @@ void GridScrollBar::paintEvent(QPaintEvent *event)
                                       font().key()}
                               .join(u'/');
     QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
+    const bool kept = QPixmapCache::find(key, &picture);
+    // A bar across is a few pixel rows high, which the style fills at once: while it is being
+    // scrolled, a picture for each new position costs more than it saves. Its first look at a
+    // size (a grid opened or resized) is kept.
+    const bool firstLook = std::exchange(m_paintedSize, size()) != size();
+    if (!kept && orientation() == Qt::Horizontal && !firstLook) {
+        QScrollBar::paintEvent(event);
+        return;
+    }
+    if (!kept) {
         picture = QPixmap(size() * ratio);
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
