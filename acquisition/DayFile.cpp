@@ -124,19 +124,52 @@ bool Reader::nextLine(QByteArray *line)
     }
 }
 
-bool Reader::next(Row *row)
+bool Reader::nextFields(QByteArray *line, std::array<QByteArrayView, FieldCount> *fields,
+                        bool *complete)
 {
     if (m_invalid)
         return false;
-    QByteArray bytes;
-    if (!nextLine(&bytes))
+    if (!nextLine(line))
         return false;
-    const QString line = Win1252::decode(bytes);
-    if (!isProgrammeLine(line)) {
+    // One byte is one character (Windows-1252), and "§" is byte 0xA7: the rules of
+    // isProgrammeLine() and splitFields() read on the bytes.
+    if (line->size() < 3 || line->at(2) != ':') {
         m_invalid = true;
         return false;
     }
-    *row = rowFromLine(line, m_numerazione++);
+    *fields = {};
+    qsizetype start = 0;
+    *complete = true;
+    for (int k = 0; k < FieldCount; ++k) {
+        const qsizetype end = line->indexOf('\xA7', start);
+        if (end < 0) {
+            // An unfinished field is not taken, and neither are the fields after it.
+            *complete = false;
+            break;
+        }
+        (*fields)[size_t(k)] = QByteArrayView(*line).sliced(start, end - start);
+        start = end + 1;
+    }
+    return true;
+}
+
+bool Reader::next(Row *row)
+{
+    QByteArray line;
+    std::array<QByteArrayView, FieldCount> f;
+    bool complete = true;
+    if (!nextFields(&line, &f, &complete))
+        return false;
+    row->ORA = Win1252::decode(f[0]);
+    row->Durata = Win1252::decode(f[1]);
+    row->Type = Win1252::decode(f[2]);
+    row->Genere = Win1252::decode(f[3]);
+    row->Titolo = Win1252::decode(f[4]);
+    row->Titolo2 = Win1252::decode(f[5]);
+    row->Descrizione = storedDescription(Win1252::decode(f[6]));
+    row->link = Win1252::decode(f[7]);
+    row->Numerazione = m_numerazione++;
+    row->complete = complete;
     return true;
 }
 
@@ -173,28 +206,11 @@ void appendUtf8(QByteArray *out, QByteArrayView win1252)
 
 bool Reader::next(Utf8Row *row)
 {
-    if (m_invalid)
-        return false;
     QByteArray line;
-    if (!nextLine(&line))
-        return false;
-    // One byte is one character: the rules of next(Row *) read on the bytes.
-    if (line.size() < 3 || line.at(2) != ':') {
-        m_invalid = true;
-        return false;
-    }
     std::array<QByteArrayView, FieldCount> fields;
-    qsizetype start = 0;
     bool all = true;
-    for (int k = 0; k < FieldCount; ++k) {
-        const qsizetype end = line.indexOf('\xA7', start);
-        if (end < 0) {
-            all = false;
-            break;
-        }
-        fields[size_t(k)] = QByteArrayView(line).sliced(start, end - start);
-        start = end + 1;
-    }
+    if (!nextFields(&line, &fields, &all))
+        return false;
     const auto text = [](QByteArrayView bytes) {
         QByteArray utf8;
         appendUtf8(&utf8, bytes);
@@ -219,40 +235,50 @@ bool Reader::next(Utf8Row *row)
     return true;
 }
 
+void ChannelEndCheck::feed(QByteArrayView bytes)
+{
+    if (m_found)
+        return;
+    // The bytes are looked at where they lie, no line copied.
+    for (const char c : bytes) {
+        if (std::exchange(m_afterCarriageReturn, false) && c == '\n')
+            continue;
+        if (c == '\r') {
+            if (m_column < 3 || m_third != ':') {
+                m_found = true;
+                return;
+            }
+            m_column = 0;
+            m_afterCarriageReturn = true;
+            continue;
+        }
+        if (m_column == 2)
+            m_third = c;
+        ++m_column;
+    }
+}
+
+bool ChannelEndCheck::endsChannel() const
+{
+    // The last line needs no end of its own.
+    return m_found || (m_column > 0 && (m_column < 3 || m_third != ':'));
+}
+
 bool endsChannel(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    // The walk asks this between one day file and the next: the bytes are looked at where they
-    // lie, with the line rules of Reader and no line copied.
     constexpr qint64 Chunk = 16 * 1024;
     char buffer[Chunk];
-    qsizetype column = 0; // bytes of the current line so far
-    char third = 0;
-    bool afterCarriageReturn = false;
+    ChannelEndCheck check;
     for (;;) {
         const qint64 read = file.read(buffer, Chunk);
         if (read <= 0)
             break;
-        for (qint64 i = 0; i < read; ++i) {
-            const char c = buffer[i];
-            if (std::exchange(afterCarriageReturn, false) && c == '\n')
-                continue;
-            if (c == '\r') {
-                if (column < 3 || third != ':')
-                    return true;
-                column = 0;
-                afterCarriageReturn = true;
-                continue;
-            }
-            if (column == 2)
-                third = c;
-            ++column;
-        }
+        check.feed(QByteArrayView(buffer, read));
     }
-    // The last line needs no end of its own.
-    return column > 0 && (column < 3 || third != ':');
+    return check.endsChannel();
 }
 
 Content parse(const QByteArray &bytes)

@@ -105,6 +105,10 @@ public:
 private:
     /** The next line's bytes without its end; false at the end of the file. */
     bool nextLine(QByteArray *line);
+    /** The next programme line and its fields, as views into `line`; false at the end of the
+     *  file or at its first line that is not a programme line. The rules of both next(). */
+    bool nextFields(QByteArray *line, std::array<QByteArrayView, FieldCount> *fields,
+                    bool *complete);
     bool fill();
 
     QIODevice *m_device;
@@ -119,8 +123,28 @@ private:
 /** Reads a whole file up to its end or its first line that is not a programme line. */
 Content parse(const QByteArray &bytes);
 
+/**
+ * Whether a day file has a line that is not a programme line, which ends the channel's days,
+ * told from its bytes as they come, piece by piece, with the line rules of Reader: the walk
+ * looks at a day file while it arrives, and needs no read of its own afterwards.
+ */
+class ChannelEndCheck
+{
+public:
+    /** The next bytes of the file. */
+    void feed(QByteArrayView bytes);
+    /** After the last piece: whether the file ends the channel's days. */
+    bool endsChannel() const;
+
+private:
+    bool m_found = false; ///< a line that is not a programme line has ended
+    qsizetype m_column = 0; ///< bytes of the current line so far
+    char m_third = 0;
+    bool m_afterCarriageReturn = false;
+};
+
 /** Whether the file has a line that is not a programme line, which ends the channel's days;
- *  a file that cannot be read counts as one. Only its bytes are looked at. */
+ *  a file that cannot be read counts as one. Only its bytes are looked at (ChannelEndCheck). */
 bool endsChannel(const QString &path);
 
 } // namespace DayFile

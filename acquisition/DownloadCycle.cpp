@@ -708,7 +708,7 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
         if (!receiveDay(day, code, i, file))
             continue;
         // A line that is not a programme line ends the file and the channel's remaining days.
-        if (DayFile::endsChannel(file)) {
+        if (endsChannel(current.buffer)) {
             Acquisition::InterrompiCiclo = true;
         } else if (!Acquisition::InterrompiCiclo) {
             for (int j = i + 1; j <= DatabaseDays; ++j) {
@@ -804,8 +804,19 @@ int DownloadCycle::startDay(const QString &day, qint32 code)
     if (m_storer)
         m_storer->release(buffer);
     m_fetch.DownloadFallito = false;
-    m_fetch.startCopy(dayUrl(day, code), dayBuffer(buffer));
+    DayFile::ChannelEndCheck &check = m_endChecks[size_t(buffer)];
+    check = {};
+    m_fetch.startCopy(dayUrl(day, code), dayBuffer(buffer),
+                      [&check](QByteArrayView piece) { check.feed(piece); });
     return buffer;
+}
+
+bool DownloadCycle::endsChannel(int buffer)
+{
+    // A file that came directly was looked at while it came, at no cost to the walk; one that
+    // came through the proxy or on a second try is read.
+    return m_fetch.bodyWatched() ? m_endChecks[size_t(buffer)].endsChannel()
+                                 : DayFile::endsChannel(dayBuffer(buffer));
 }
 
 bool DownloadCycle::receiveDay(const QString &day, qint32 code, int dayIndex,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/AcquisitionState.h"
+#include "acquisition/DayFile.h"
 #include "acquisition/FetchView.h"
 #include "acquisition/Listings.h"
 #include "acquisition/PostImport.h"
@@ -201,6 +202,8 @@ private:
     /** Starts the fetch of a day file into the next scratch file, once the store is done with
      *  it; returns which. */
     int startDay(const QString &day, qint32 code);
+    /** Whether the day file just received in scratch file `buffer` ends the channel's days. */
+    bool endsChannel(int buffer);
     /** Ends the fetch started last: once more after "Ricevuto Errore 1"; beyond day 7 a second
      *  failure shows message (3) and ends the walk. True when the file is there. */
     bool receiveDay(const QString &day, qint32 code, int dayIndex, const QString &target);
@@ -266,6 +269,8 @@ private:
     Listings::ChannelDays *m_days = nullptr;
     QString m_checksFile, m_scriptFile;
     std::array<QString, DayBuffers> m_dayFiles;
+    /** What each scratch file's day file showed while it came. */
+    std::array<DayFile::ChannelEndCheck, DayBuffers> m_endChecks;
     /** The scratch file the next day file comes into. */
     int m_nextBuffer = 0;
     /** The channel codes, read once per walk. */

@@ -54,6 +54,7 @@ struct UrlFetch::Copy
     bool throughProxy = false;
     std::unique_ptr<Fetchbay::Transfer> transfer;
     qint64 seen = 0; ///< bytes counted so far
+    std::function<void(QByteArrayView)> onBody; ///< directly only
 };
 
 UrlFetch::UrlFetch(FetchView *view)
@@ -103,11 +104,12 @@ void UrlFetch::CopyURLToFile(const QString &URL, const QString &FileName)
     finishCopy();
 }
 
-void UrlFetch::startCopy(const QString &URL, const QString &FileName)
+void UrlFetch::startCopy(const QString &URL, const QString &FileName,
+                         std::function<void(QByteArrayView)> onBody)
 {
     if (!Acquisition::settings().UsaProxy)
         DownloadFallito = false;
-    begin(URL, FileName, Acquisition::FileLimitBytes);
+    begin(URL, FileName, Acquisition::FileLimitBytes, std::move(onBody));
 }
 
 void UrlFetch::finishCopy()
@@ -122,10 +124,12 @@ bool UrlFetch::SCARICA_PAGINA_WEB(const QString &URL, const QString &FileName)
     return end() == Result::Done;
 }
 
-void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxBytes)
+void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxBytes,
+                     std::function<void(QByteArrayView)> onBody)
 {
     Q_ASSERT(!m_copy);
     m_httpStatus = 0;
+    m_bodyWatched = false;
     m_unwritten.clear();
     // The speed's seconds come from the epoch's milliseconds: the difference of two local times
     // (QDateTime::msecsTo) converts both to the epoch, some 5 us each time, and the speed is
@@ -137,6 +141,7 @@ void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxByte
     copy->url = url;
     copy->fileName = fileName;
     copy->maxBytes = maxBytes;
+    copy->onBody = std::move(onBody);
     const auto decide = [&copy](Result result) {
         copy->decided = true;
         copy->early = result;
@@ -172,6 +177,7 @@ UrlFetch::Result UrlFetch::end()
     const bool done = copy->throughProxy
                           ? copyThroughProxy(copy->url, copy->fileName, copy->maxBytes)
                           : finishDirect(*copy);
+    m_bodyWatched = done && !copy->throughProxy && copy->onBody;
     Acquisition::FetchInCorso = false;
     return done ? Result::Done : Result::Failed;
 }
@@ -190,6 +196,7 @@ void UrlFetch::startDirect(Copy &copy)
     request.stallTimeoutMs = Acquisition::TransferTimeoutMs;
     request.deadlineMs = Acquisition::TransferDeadlineMs;
     request.maxBytes = copy.maxBytes;
+    request.onBody = copy.onBody;
     copy.transfer.reset(session()->start(request));
     // The counters follow the bytes also while the caller does other work meanwhile.
     QObject::connect(copy.transfer.get(), &Fetchbay::Transfer::progress, copy.transfer.get(),

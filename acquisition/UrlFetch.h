@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,9 +64,14 @@ public:
      * startCopy() starts the transfer and returns at once, finishCopy() waits for it and ends it
      * as CopyURLToFile() does. Through the proxy the whole fetch runs in finishCopy(). Every
      * startCopy() is followed by its finishCopy() before the next fetch of this object.
+     * `onBody`, when given, sees each piece of the body as it is written (directly only; see
+     * bodyWatched()).
      */
-    void startCopy(const QString &URL, const QString &FileName);
+    void startCopy(const QString &URL, const QString &FileName,
+                   std::function<void(QByteArrayView)> onBody = {});
     void finishCopy();
+    /** The last fetch succeeded and `onBody` of its startCopy() saw its whole body. */
+    bool bodyWatched() const { return m_bodyWatched; }
     /** Set when CopyURLToFile failed; cleared by the callers and by a direct fetch. */
     bool DownloadFallito = false;
     /** The HTTP status of the last file or page fetch; 0 when no answer came. */
@@ -102,7 +108,8 @@ private:
     enum class Result { Done, Failed, NothingToDo };
     struct Copy;
 
-    void begin(const QString &url, const QString &fileName, qint64 maxBytes);
+    void begin(const QString &url, const QString &fileName, qint64 maxBytes,
+               std::function<void(QByteArrayView)> onBody = {});
     Result end();
     void startDirect(Copy &copy);
     bool finishDirect(Copy &copy);
@@ -126,6 +133,7 @@ private:
     /** The run's start (Acquisition::InizioDownload) as milliseconds since the epoch, taken
      *  when a fetch begins; none when it is not set or nothing shows the speed. */
     std::optional<qint64> m_startMs;
+    bool m_bodyWatched = false;
     /** The target of the last fetch could not be written: its path. */
     QString m_unwritten;
 };

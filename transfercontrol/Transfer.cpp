@@ -390,6 +390,8 @@ bool Transfer::consume(QByteArrayView data)
     case BodySink::Discard:
         break;
     }
+    if (m_request.onBody)
+        m_request.onBody(data);
     emit progress(m_received, m_total, DownloadingData);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -116,6 +117,10 @@ struct TransferRequest
     /** A body larger than this many bytes (announced or received) fails the transfer, so an
      *  endless answer cannot fill the memory or the disk. 0 or less: no limit. */
     qint64 maxBytes = 0;
+    /** Each piece of the body once it is kept (written or held), in order and unpacked, on the
+     *  session's thread: a caller can look at a file while it comes instead of reading it
+     *  afterwards. Pieces of a transfer that fails later come too. */
+    std::function<void(QByteArrayView)> onBody;
 
     static constexpr int DefaultDeadlineMs = 10 * 60 * 1000;
 };

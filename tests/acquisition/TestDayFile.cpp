@@ -210,6 +210,17 @@ void TestDayFile::parse()
     QCOMPARE(file.write(bytes), bytes.size());
     file.close();
     QCOMPARE(DayFile::endsChannel(path), endedByInvalidLine);
+    // And so does its look at the bytes while they come, in pieces of any size: a line end,
+    // the third character or a CR LF split between two pieces.
+    QList<qsizetype> pieces{bytes.size() + 1};
+    for (qsizetype piece = 1; piece <= 17; ++piece)
+        pieces << piece;
+    for (const qsizetype piece : std::as_const(pieces)) {
+        DayFile::ChannelEndCheck check;
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            check.feed(QByteArrayView(bytes).sliced(at, qMin(piece, bytes.size() - at)));
+        QCOMPARE(check.endsChannel(), endedByInvalidLine);
+    }
     // A file that cannot be read ends the channel's days.
     QVERIFY(DayFile::endsChannel(dir.filePath(QStringLiteral("missing.txt"))));
 }

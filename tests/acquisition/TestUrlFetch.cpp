@@ -97,6 +97,8 @@ private slots:
     void labelsAndCounters_data();
     void labelsAndCounters();
     void pageFetchReportsToItsCaller();
+    void bodyWatchedWhileItComes_data();
+    void bodyWatchedWhileItComes();
 
     void textFetch_data();
     void textFetch();
@@ -539,6 +541,49 @@ void TestUrlFetch::proxyNameEmptyUsesTheEnvironment()
 void TestUrlFetch::labelsAndCounters_data()
 {
     addPathRows();
+}
+
+void TestUrlFetch::bodyWatchedWhileItComes_data()
+{
+    addPathRows();
+}
+
+void TestUrlFetch::bodyWatchedWhileItComes()
+{
+    QFETCH(bool, proxy);
+    useProxy(proxy);
+    TestHttpServer *server = proxy ? m_proxy.get() : m_origin.get();
+    QByteArray body;
+    for (int i = 0; body.size() < 200000; ++i)
+        body += QByteArray::number(i) + "\r\n";
+    server->setRoute("/w.txt", body);
+    UrlFetch fetch;
+    QByteArray seen;
+    fetch.startCopy(m_origin->url(QStringLiteral("/w.txt")), file(),
+                    [&seen](QByteArrayView piece) { seen += piece; });
+    fetch.finishCopy();
+    QVERIFY(!fetch.DownloadFallito);
+    QFile copy(file());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), body);
+    // Directly every piece passes by on its way into the file; through the proxy none does.
+    QCOMPARE(fetch.bodyWatched(), !proxy);
+    QCOMPARE(seen, proxy ? QByteArray() : body);
+
+    // A fetch that fails is not watched whole, whatever passed by.
+    server->setFault("/w.txt", TestHttpServer::Fault::TruncatedBody);
+    fetch.DownloadFallito = false;
+    fetch.startCopy(m_origin->url(QStringLiteral("/w.txt")), file(),
+                    [&seen](QByteArrayView piece) { seen += piece; });
+    fetch.finishCopy();
+    QVERIFY(fetch.DownloadFallito);
+    QVERIFY(!fetch.bodyWatched());
+    // Nor one without a watcher.
+    server->setFault("/w.txt", TestHttpServer::Fault::None);
+    fetch.DownloadFallito = false;
+    fetch.CopyURLToFile(m_origin->url(QStringLiteral("/w.txt")), file());
+    QVERIFY(!fetch.DownloadFallito);
+    QVERIFY(!fetch.bodyWatched());
 }
 
 void TestUrlFetch::labelsAndCounters()
