@@ -312,7 +312,7 @@ void TestFileListSync::failures()
         // first body byte once made the outcome depend on timing.
         server.setRoute(path, "contenuto della pagina");
     if (status)
-        server.setRoute(failing, {status, TestHttpServer::htmlPage(status), "text/html"});
+        server.setRoute(failing, {status, TestHttpServer::htmlPage(status), "text/html", {}});
     else
         server.setFault(failing, TestHttpServer::Fault::TruncatedBody);
     // A logo that cannot be fetched leaves the one the channel had.

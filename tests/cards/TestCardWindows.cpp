@@ -352,7 +352,7 @@ void TestCardWindows::clickOpensCardOfAnyChannelName_data()
     QTest::addRow("#") << "Rai #4";
     QTest::addRow("&") << "Rai & Co";
     QTest::addRow("?") << "Chi? TV";
-    QTest::addRow("%") << "100% Musica";
+    QTest::newRow("%") << "100% Musica";
     QTest::addRow("a reference's text") << "Rete &egrave; %23";
     QTest::addRow("quotes") << "Canale \"Uno\" d'Italia";
     QTest::addRow("blanks") << "  Rai   4  ";
@@ -732,7 +732,7 @@ void TestCardWindows::reportWindow()
     window->CmbRicerca->setEditText(QStringLiteral("Film"));
     window->TxtFine->setText(QStringLiteral("23:59"));
     QTest::mouseClick(window->Command1, Qt::LeftButton);
-    QTest::qWaitForWindowExposed(window->frameWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(window->frameWindow()));
     QCoreApplication::processEvents();
     text = window->WebBrowser1->toPlainText();
     QVERIFY(text.contains(QStringLiteral("La ragazza del faro")));
@@ -882,7 +882,7 @@ void TestCardWindows::myTvWindow()
     QVERIFY(text.contains(QStringLiteral("sabato")));
     QVERIFY(text.contains(QStringLiteral("13/04/2026"))); // the 31st day
     QVERIFY(!text.contains(QStringLiteral("_PR_TITLE_DAY_")));
-    QTest::qWaitForWindowExposed(window->frameWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(window->frameWindow()));
     QCoreApplication::processEvents();
     QTest::mouseClick(window->WebBrowser1->viewport(), Qt::LeftButton, {},
                       pointOf(window->WebBrowser1, QStringLiteral("TG Sera")));
