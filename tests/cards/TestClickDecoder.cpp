@@ -42,12 +42,12 @@ void TestClickDecoder::decode_data()
     QTest::addRow("one #: cancelled") << "20260314#Rai 1" << Outcome::Cancel << ""
                                       << ""
                                       << "";
-    QTest::addRow("encoded # and %")
+    QTest::newRow("encoded # and %")
         << "20260314#Rai %234 100%25#5" << Outcome::OpenCardAndFollow << "20260314"
         << "Rai #4 100%"
         << "5";
     // Ids of pages written before the parts were encoded keep decoding as they did.
-    QTest::addRow("a bare % stays")
+    QTest::newRow("a bare % stays")
         << "20260314#100% Musica#5" << Outcome::OpenCardAndFollow << "20260314"
         << "100% Musica"
         << "5";
@@ -76,7 +76,7 @@ void TestClickDecoder::anyChannelNameSurvives_data()
     QTest::addRow("# alone") << "#";
     QTest::addRow("&") << "Rai & Co";
     QTest::addRow("?") << "Chi? TV";
-    QTest::addRow("%") << "100% Musica";
+    QTest::newRow("%") << "100% Musica";
     QTest::addRow("an escape's own text") << "Canale %23 e %25";
     QTest::addRow("quotes") << "Canale \"Uno\" d'Italia";
     QTest::addRow("blanks") << "  Rai   4  ";
