@@ -11,46 +11,6 @@
 
 namespace DayFile {
 
-bool isProgrammeLine(QStringView line)
-{
-    return line.size() >= 3 && line.at(2) == u':';
-}
-
-namespace {
-
-/** The fields of a line as views into it; see splitFields(). */
-std::array<QStringView, FieldCount> splitViews(QStringView line, bool *complete)
-{
-    std::array<QStringView, FieldCount> fields;
-    qsizetype start = 0;
-    bool all = true;
-    for (int k = 0; k < FieldCount; ++k) {
-        const qsizetype end = line.indexOf(QChar(Separator), start);
-        if (end < 0) {
-            // The rest of the line has no separator to end it: an unfinished field is not
-            // taken, and neither are the fields after it.
-            all = false;
-            break;
-        }
-        fields[size_t(k)] = line.sliced(start, end - start);
-        start = end + 1;
-    }
-    if (complete)
-        *complete = all;
-    return fields;
-}
-
-} // namespace
-
-std::array<QString, FieldCount> splitFields(QStringView line, bool *complete)
-{
-    const auto views = splitViews(line, complete);
-    std::array<QString, FieldCount> fields;
-    for (size_t k = 0; k < views.size(); ++k)
-        fields[k] = views[k].toString();
-    return fields;
-}
-
 QString storedDescription(const QString &field)
 {
     if (!field.contains(QChar(BrokenBar)))
@@ -58,24 +18,6 @@ QString storedDescription(const QString &field)
     QString text = field;
     text.replace(DescriptionBreak, StoredBreak);
     return text;
-}
-
-Row rowFromLine(QStringView line, int numerazione)
-{
-    bool complete = true;
-    const auto f = splitViews(line, &complete);
-    Row row;
-    row.ORA = f[0].toString();
-    row.Durata = f[1].toString();
-    row.Type = f[2].toString();
-    row.Genere = f[3].toString();
-    row.Titolo = f[4].toString();
-    row.Titolo2 = f[5].toString();
-    row.Descrizione = storedDescription(f[6].toString());
-    row.link = f[7].toString();
-    row.Numerazione = numerazione;
-    row.complete = complete;
-    return row;
 }
 
 Reader::Reader(QIODevice *device)
@@ -131,8 +73,10 @@ bool Reader::nextFields(QByteArray *line, std::array<QByteArrayView, FieldCount>
         return false;
     if (!nextLine(line))
         return false;
-    // One byte is one character (Windows-1252), and "§" is byte 0xA7: the rules of
-    // isProgrammeLine() and splitFields() read on the bytes.
+    // One byte is one character (Windows-1252), and "§" is byte 0xA7, so the rules read on the
+    // bytes: a programme line has ":" as its third character; field k runs from just after
+    // separator k-1 to just before separator k, and a field that no separator ends is not
+    // taken, nor are the fields after it (the row is then not complete).
     if (line->size() < 3 || line->at(2) != ':') {
         m_invalid = true;
         return false;

@@ -69,21 +69,8 @@ struct Content
     bool endedByInvalidLine = false;
 };
 
-/** True when the third character of the line is ":". */
-bool isProgrammeLine(QStringView line);
-
-/**
- * The ten fields of a line: field k runs from just after separator k-1 to just before
- * separator k. A field that no separator ends stays empty; `complete` tells whether all ten
- * were there.
- */
-std::array<QString, FieldCount> splitFields(QStringView line, bool *complete = nullptr);
-
 /** A description as stored: every " ¦ " made CR LF. */
 QString storedDescription(const QString &field);
-
-/** The programme of one line (which must be a programme line), numbered `numerazione`. */
-Row rowFromLine(QStringView line, int numerazione);
 
 /**
  * Reads a day file from a device one programme at a time, so that only the line in hand sits in

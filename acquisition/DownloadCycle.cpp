@@ -633,8 +633,14 @@ private:
             m_checkpointWanted = false;
             lock.unlock();
             DbError error;
-            if (const auto db = Database::open(DbFile::Programmi, &error))
-                Database::exec(*db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), {}, &error);
+            const auto db = Database::open(DbFile::Programmi, &error);
+            if (!db
+                || !Database::exec(*db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), {},
+                                   &error))
+                // The log then only grows until a later write-back or the next start.
+                qCWarning(lcAcquisition).noquote()
+                    << QStringLiteral("riscrittura del registro dei programmi non riuscita: %1")
+                           .arg(error.text());
             lock.lock();
         }
         lock.unlock();

@@ -203,15 +203,20 @@ public:
     /** A signal that must come after the values gathered so far. */
     template<typename Emit> void ordered(Emit emitSignal)
     {
+        bool deliveryWanted = false;
         {
             // An event already on its way brings what was gathered before this signal; values
             // that wait for the end of a pause go ahead of it in an event of their own.
             QMutexLocker locker(&m_lock);
-            if (m_queued == 0
-                && std::any_of(m_values.begin(), m_values.end(),
-                               [](const std::optional<QVariant> &value) { return bool(value); }))
-                post();
+            deliveryWanted
+                = m_queued == 0
+                  && std::any_of(m_values.begin(), m_values.end(),
+                                 [](const std::optional<QVariant> &value) { return bool(value); });
+            if (deliveryWanted)
+                ++m_queued;
         }
+        if (deliveryWanted)
+            postDelivery();
         emitSignal();
     }
 
@@ -234,17 +239,23 @@ private:
 
     void gather(Value which, const QVariant &value)
     {
-        QMutexLocker locker(&m_lock);
-        m_values[which] = value;
-        // An event on its way or the end of the pause brings it.
-        if (m_queued == 0 && !m_pausing)
-            post();
+        bool deliveryWanted = false;
+        {
+            QMutexLocker locker(&m_lock);
+            m_values[which] = value;
+            // An event on its way or the end of the pause brings it.
+            deliveryWanted = m_queued == 0 && !m_pausing;
+            if (deliveryWanted)
+                ++m_queued;
+        }
+        if (deliveryWanted)
+            postDelivery();
     }
 
-    /** A delivery event to the window thread; under m_lock. */
-    void post()
+    /** The delivery event counted in m_queued, posted outside m_lock: on the window thread the
+     *  delivery runs at once and takes the lock itself. */
+    void postDelivery()
     {
-        ++m_queued;
         WindowThread::post([this] { deliver(true); });
     }
 
