@@ -147,13 +147,18 @@ void growHeapInHugePages()
         madvise(reinterpret_cast<void *>(start), after - start, MADV_HUGEPAGE);
 }
 
-/** From now on the heap keeps at most the usual 128 KiB free at its top again, and big blocks
- *  get mappings of their own again: memory freed after the start goes back to the system as
- *  before, also a big block freed in the middle of the heap (a day file, a picture). */
+/**
+ * From now on the heap keeps at most the usual 128 KiB free at its top again: memory freed at
+ * the heap's top after the start goes back to the system. Blocks up to 16 MiB keep coming from
+ * the heap: any of these settings turns off the allocator's own adjusting of its thresholds for
+ * the rest of the run, and left to itself it would have raised the threshold to the program's
+ * big blocks (day files, pictures, the grid's cells) after the first of them was freed, which
+ * is where this leaves it. A smaller threshold would map and unmap each big block, one fault a
+ * page, on every download and grid rebuild.
+ */
 void giveBackHeapAsBefore()
 {
     mallopt(M_TOP_PAD, 128 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 /** Runs `job` once, when `window` has been exposed for the first time and painted (an expose
