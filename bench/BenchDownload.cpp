@@ -312,6 +312,8 @@ int main(int argc, char *argv[])
     benchmark::Initialize(&argc, argv);
 
     runRound(false);
+    // The warm-up round's stalls (first windows, cold caches) are not a walk's.
+    g_longestStall = 0;
     std::vector<double> files, walks, walksOnly, ratios, ratiosOnly;
     for (int r = 0; r < rounds; ++r) {
         const Round round = runRound(r % 2 == 1);

@@ -10,25 +10,30 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <functional>
+
 namespace {
 
 /** Counts the paints of a widget. */
 class PaintCounter : public QObject
 {
 public:
-    PaintCounter(int *count, QObject *parent)
+    /** Counts the paints for which `counts` says yes (every paint without it). */
+    PaintCounter(int *count, QObject *parent, std::function<bool()> counts = {})
         : QObject(parent)
         , m_count(count)
+        , m_counts(std::move(counts))
     {}
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && (!m_counts || m_counts()))
             ++*m_count;
         return false;
     }
 
 private:
     int *m_count;
+    std::function<bool()> m_counts;
 };
 
 } // namespace
@@ -206,8 +211,10 @@ void TestDayGridArea::cellOfADayNotReadYetShowsOnceRead()
             placer.add(programme);
         }
     });
+    // Only the paints once every day is read: the one that shows the late programme.
     int paints = 0;
-    auto *counter = new PaintCounter(&paints, m_area->viewport());
+    auto *counter = new PaintCounter(&paints, m_area->viewport(),
+                                     [&model] { return model.hasAllCells(); });
     m_area->viewport()->installEventFilter(counter);
     m_area->setModel(&model);
     m_area->horizontalScrollBar()->setValue(48 + 26); // 13:00 of the second day
@@ -216,7 +223,7 @@ void TestDayGridArea::cellOfADayNotReadYetShowsOnceRead()
     QCOMPARE(reads.first(), (GridGeometry::DaySpan{1, 1}));
 
     // Once read, the long programme in view is painted.
-    QTRY_VERIFY(paints >= 2);
+    QTRY_VERIFY(paints >= 1);
     const int late = model.rowCells(0).first;
     QCOMPARE(model.cells()[size_t(late)].data, 20261211);
     QVERIFY(m_area->cellViewportRect(late).intersects(m_area->viewport()->rect()));

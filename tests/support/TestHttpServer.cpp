@@ -399,7 +399,9 @@ private:
         }
         if (!runner)
             return;
-        Done *done = &m_hookDone;
+        // Shared with the job: a server that stops gives up waiting, and the job may run after
+        // the server is gone.
+        const std::shared_ptr<Done> done = m_hookDone;
         const quint64 ticket = done->ticket();
         runner->post([hook, request, done, ticket] {
             hook(request);
@@ -415,7 +417,7 @@ private:
     QTcpServer *m_server = nullptr;
     QHash<QTcpSocket *, Connection> m_connections;
     /** The request hooks run. */
-    Done m_hookDone;
+    std::shared_ptr<Done> m_hookDone = std::make_shared<Done>();
 };
 
 // ---------------------------------------------------------------------------------------------
