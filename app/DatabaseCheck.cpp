@@ -4,6 +4,7 @@
 
 #include "platform/Logging.h"
 #include "platform/MessageSink.h"
+#include "platform/WindowThread.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -145,6 +146,29 @@ DbError quickCheck(DbFile file)
     return error;
 }
 
+namespace {
+
+/**
+ * Runs `job` later on the window thread, unless `context` is gone by then. Whether it is gone is
+ * asked there: looked at from another thread, the context could go between the look and the
+ * posting, which then would reach a freed object.
+ */
+void laterWhileAlive(const QPointer<QObject> &context, std::function<void()> job)
+{
+    if (WindowThread::isCurrent()) {
+        // Never at once: the caller may be in the middle of a database call.
+        if (context)
+            QMetaObject::invokeMethod(context, std::move(job), Qt::QueuedConnection);
+        return;
+    }
+    WindowThread::post([context, job = std::move(job)] {
+        if (context)
+            job();
+    });
+}
+
+} // namespace
+
 void startQuickCheck(QObject *context, std::function<void(const DbError &)> done)
 {
     QPointer<QObject> guard(context);
@@ -155,8 +179,8 @@ void startQuickCheck(QObject *context, std::function<void(const DbError &)> done
                                               .arg(Database::path(DbFile::Programmi),
                                                    error.text());
         Database::closeAll();
-        if (done && guard)
-            QMetaObject::invokeMethod(guard, [done, error] { done(error); }, Qt::QueuedConnection);
+        if (done)
+            laterWhileAlive(guard, [done, error] { done(error); });
     });
     thread->setObjectName(QStringLiteral("orvanel-quickcheck"));
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -224,14 +248,9 @@ void atStart(QObject *context, const std::function<void(const QString &text)> &t
     DatabaseRefusals::setHandler([guard](const QString &path, const DbError &why) {
         qCWarning(lcApp).noquote() << QStringLiteral("database %1 rifiutato: %2")
                                           .arg(path, why.text());
-        if (!guard)
-            return;
-        QMetaObject::invokeMethod(
-            guard,
-            [path, why] {
-                msgBox(message({{path, why}}), MsgButtons::Ok, {}, MsgIcon::Critical);
-            },
-            Qt::QueuedConnection);
+        laterWhileAlive(guard, [path, why] {
+            msgBox(message({{path, why}}), MsgButtons::Ok, {}, MsgIcon::Critical);
+        });
     });
     {
         Told &t = told();

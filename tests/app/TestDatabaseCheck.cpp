@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <thread>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -51,6 +53,8 @@ private slots:
     void startCheckOnItsThreadSaysTheSame();
     void damagedPageIsFoundByTheQuickCheck();
     void laterDamageRefusesTheFile();
+    void refusalOnAnotherThreadIsSaidOnTheWindowThread_data();
+    void refusalOnAnotherThreadIsSaidOnTheWindowThread();
     void shippedFilesPass();
     void fullDiskIsSaidButNotRefused();
     void fullDiskAtStart();
@@ -227,6 +231,36 @@ void TestDatabaseCheck::laterDamageRefusesTheFile()
     QCOMPARE(told, QStringList{path + " " + QString::number(int(DbError::Cause::Damaged))});
     Database::closeAll();
     QVERIFY(!Database::open(DbFile::Programmi, &error));
+}
+
+void TestDatabaseCheck::refusalOnAnotherThreadIsSaidOnTheWindowThread_data()
+{
+    QTest::addColumn<bool>("contextGoesFirst");
+    QTest::addRow("the window that asked is there") << false;
+    QTest::addRow("the window that asked is gone before the message") << true;
+}
+
+void TestDatabaseCheck::refusalOnAnotherThreadIsSaidOnTheWindowThread()
+{
+    QFETCH(bool, contextGoesFirst);
+    TestProgramFolder folder;
+    RecordingMessageSink messages;
+    auto context = std::make_unique<QObject>();
+    DatabaseCheck::atStart(context.get());
+    const QString path = folder.filePath("database/Orvanel.cfg");
+    std::thread worker(
+        [&path] { DatabaseRefusals::refuse(path, DbError::fromSqlite(11, "malformed")); });
+    worker.join();
+    // Said from the window thread's loop, never at once on the thread that refused.
+    QVERIFY(messages.texts().isEmpty());
+    if (contextGoesFirst)
+        context.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(messages.texts().size(), contextGoesFirst ? 0 : 1);
+    if (!contextGoesFirst)
+        QVERIFY(messages.texts().first().contains(path));
+    DatabaseRefusals::setHandler({});
 }
 
 void TestDatabaseCheck::shippedFilesPass()
