@@ -36,7 +36,7 @@ std::vector<Start> startsOf(BulkStatement &select, const QString &channel, const
     DbError error;
     while (select.next(&error))
         starts.push_back({select.value(0).toLongLong(), select.value(1), select.value(2)});
-    // A finished read holds no snapshot of the listings while the durations are written.
+    // Reset once read: no statement of the read stays open under the writes that follow.
     select.reset();
     if (error.isError()) {
         qCWarning(lcAcquisition).noquote()
@@ -161,69 +161,78 @@ bool PostImport::durations(const QString &name, const QDate &today, PostImportVi
         logFailure(QStringLiteral("apertura dei programmi"), error);
         return false;
     }
-    BulkStatement query(*db,
-                        QStringLiteral("SELECT rowid, [ORA], [Durata] FROM Programmi "
-                                       "WHERE [Data] = ? AND [Palinsesto] = ? "
-                                       "ORDER BY [Numerazione], rowid"),
-                        &error);
     const auto stopped = [stoppable] { return stoppable && Acquisition::InterrompiCiclo; };
     bool whole = true;
     // A day that could not be read ends the walk as a day without programmes would.
     bool failed = false;
-    // The durations of the channel's days, written together when its walk ends.
-    std::vector<std::pair<qint64, int>> changes;
-    QDate cursor = today;
-    std::vector<Start> day = startsOf(query, name, cursor, &failed);
-    for (int number = 1; number <= Days; ++number) {
-        if (stopped()) {
-            whole = false;
-            break;
-        }
-        if (view)
-            view->setLowerValue(number);
-        // A day without any programme of the channel ends its walk.
-        if (day.empty())
-            break;
-        std::vector<Start> next = startsOf(query, name, cursor.addDays(1), &failed);
-        for (size_t i = 0; i < day.size(); ++i) {
-            // The last programme runs until the first one of the next day; without one it keeps
-            // the duration it had.
-            const QVariant &following = i + 1 < day.size()
-                                            ? day[i + 1].ora
-                                            : (next.empty() ? QVariant() : next.front().ora);
-            if (day[i].ora.isNull() || following.isNull())
-                continue;
-            const int minutes = minutesBetween(day[i].ora.toString(), following.toString());
-            // Most day files bring the right durations already: only the others are written.
-            const QVariant &old = day[i].durata;
-            if (old.isNull() || old.typeId() == QMetaType::QString || old.toDouble() != minutes)
-                changes.emplace_back(day[i].rowid, minutes);
-        }
-        cursor = cursor.addDays(1);
-        day = std::move(next);
-        if (view)
-            view->betweenSteps();
-    }
-    if (failed)
-        whole = false;
-
-    const bool written
-        = changes.empty() || inTransaction(*db, &error, [&] {
-              BulkStatement update(
-                  *db, QStringLiteral("UPDATE Programmi SET [Durata] = ? WHERE rowid = ?"), &error);
-              if (!update.isValid())
-                  return false;
-              for (const auto &[rowid, minutes] : changes) {
-                  update.bind(1, double(minutes));
-                  update.bindInt(2, rowid);
-                  DbError rowError;
-                  if (!update.exec(&rowError)) {
-                      logFailure(QStringLiteral("durata di %1").arg(name), rowError);
-                      whole = false;
-                  }
-              }
-              return true;
-          });
+    // The start times are read and the durations written in one transaction that holds the
+    // write lock from its start: a download in another process that replaced the channel's
+    // days in between would otherwise leave rowids that now name other programmes.
+    const bool written = inTransaction(
+        *db, &error,
+        [&] {
+            BulkStatement query(*db,
+                                QStringLiteral("SELECT rowid, [ORA], [Durata] FROM Programmi "
+                                               "WHERE [Data] = ? AND [Palinsesto] = ? "
+                                               "ORDER BY [Numerazione], rowid"),
+                                &error);
+            // The durations of the channel's days, written together when its walk ends.
+            std::vector<std::pair<qint64, int>> changes;
+            QDate cursor = today;
+            std::vector<Start> day = startsOf(query, name, cursor, &failed);
+            for (int number = 1; number <= Days; ++number) {
+                if (stopped()) {
+                    whole = false;
+                    break;
+                }
+                if (view)
+                    view->setLowerValue(number);
+                // A day without any programme of the channel ends its walk.
+                if (day.empty())
+                    break;
+                std::vector<Start> next = startsOf(query, name, cursor.addDays(1), &failed);
+                for (size_t i = 0; i < day.size(); ++i) {
+                    // The last programme runs until the first one of the next day; without one
+                    // it keeps the duration it had.
+                    const QVariant &following
+                        = i + 1 < day.size() ? day[i + 1].ora
+                                             : (next.empty() ? QVariant() : next.front().ora);
+                    if (day[i].ora.isNull() || following.isNull())
+                        continue;
+                    const int minutes
+                        = minutesBetween(day[i].ora.toString(), following.toString());
+                    // Most day files bring the right durations already: only the others are
+                    // written.
+                    const QVariant &old = day[i].durata;
+                    if (old.isNull() || old.typeId() == QMetaType::QString
+                        || old.toDouble() != minutes)
+                        changes.emplace_back(day[i].rowid, minutes);
+                }
+                cursor = cursor.addDays(1);
+                day = std::move(next);
+                if (view)
+                    view->betweenSteps();
+            }
+            if (failed)
+                whole = false;
+            if (changes.empty())
+                return true;
+            BulkStatement update(
+                *db, QStringLiteral("UPDATE Programmi SET [Durata] = ? WHERE rowid = ?"), &error);
+            if (!update.isValid())
+                return false;
+            for (const auto &[rowid, minutes] : changes) {
+                update.bind(1, double(minutes));
+                update.bindInt(2, rowid);
+                DbError rowError;
+                if (!update.exec(&rowError)) {
+                    logFailure(QStringLiteral("durata di %1").arg(name), rowError);
+                    whole = false;
+                }
+            }
+            return true;
+        },
+        Transaction::Kind::Immediate);
     if (!written) {
         logFailure(QStringLiteral("durate di %1").arg(name), error);
         whole = false;

@@ -760,9 +760,9 @@ bool run(const QSqlDatabase &db, const char *sql, DbError *error)
 
 } // namespace
 
-bool begin(const QSqlDatabase &db, DbError *error)
+bool begin(const QSqlDatabase &db, DbError *error, Kind kind)
 {
-    return run(db, "BEGIN", error);
+    return run(db, kind == Kind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN", error);
 }
 
 bool commit(const QSqlDatabase &db, DbError *error)

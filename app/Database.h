@@ -186,16 +186,21 @@ inline QVariant dbText(const QString &text)
  * download's import.
  */
 namespace Transaction {
-bool begin(const QSqlDatabase &db, DbError *error);
+enum class Kind {
+    Deferred,  ///< the write lock is taken by the first write
+    Immediate, ///< taken at once: what is read inside stays as read until the commit
+};
+bool begin(const QSqlDatabase &db, DbError *error, Kind kind = Kind::Deferred);
 bool commit(const QSqlDatabase &db, DbError *error);
 void rollback(const QSqlDatabase &db);
 } // namespace Transaction
 
 /** Runs a function inside one transaction of `db`; rolls back when it returns false. */
 template<typename F>
-bool inTransaction(const QSqlDatabase &db, DbError *error, F &&body)
+bool inTransaction(const QSqlDatabase &db, DbError *error, F &&body,
+                   Transaction::Kind kind = Transaction::Kind::Deferred)
 {
-    if (!Transaction::begin(db, error))
+    if (!Transaction::begin(db, error, kind))
         return false;
     bool done = false;
     try {

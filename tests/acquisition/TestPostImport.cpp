@@ -5,6 +5,7 @@
 #include "acquisition/PostImport.h"
 #include "app/Global.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -100,6 +101,7 @@ private slots:
     void minutesBetween();
     void durationsDayByDay();
     void stopEndsPhaseOneOnly();
+    void daysReplacedMeanwhileByAnotherProgram();
     void durationsDone_data();
     void durationsDone();
     void favourites_data();
@@ -196,6 +198,53 @@ void TestPostImport::durationsDayByDay()
     QCOMPARE(view.filled, 1);
     QCOMPARE(view.lowerRange, QString("1..15"));
     QCOMPARE(view.lowerValues.mid(0, 4), (QList<int>{1, 2, 3, 1})); // Uno: today, tomorrow, gap
+}
+
+void TestPostImport::daysReplacedMeanwhileByAnotherProgram()
+{
+    // Another program (a download of the tray's) replaces today's programmes of Uno while the
+    // durations of Uno are worked out. Today's rows are the last ones, so the new rows take
+    // their rowids again.
+    setChannels({{1, "Uno", true, 1}});
+    addDay("Uno", kToday.addDays(1), {"06:00", "07:00"});
+    addDay("Uno", kToday, {"06:00", "08:00", "12:00"});
+    QString otherError;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        other.setDatabaseName(m_folder->filePath("database/Orvanel.cfg"));
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=50");
+        QVERIFY(other.open());
+        RecordingView view;
+        view.onYield = [&](int step) {
+            if (step != 1)
+                return;
+            QSqlQuery replace(other);
+            if (!replace.exec("BEGIN") || !replace.exec("DELETE FROM Programmi WHERE Data = "
+                                                         + QString::number(key(kToday)))
+                || !replace.exec("INSERT INTO Programmi (Titolo, ORA, Data, Numerazione, "
+                                 "Palinsesto, Durata) VALUES ('a', '10:00', "
+                                 + QString::number(key(kToday))
+                                 + ", 1, 'Uno', 5), ('b', '10:10', "
+                                 + QString::number(key(kToday)) + ", 2, 'Uno', 5)")
+                || !replace.exec("COMMIT")) {
+                otherError = replace.lastError().text();
+                replace.exec("ROLLBACK");
+            }
+        };
+        PostImport(&view).CALCOLA_DURATA("Uno");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other program");
+
+    // However the two met, every duration is the one its own start times give.
+    const QList<int> today = durations("Uno", kToday);
+    const QList<int> tomorrow = durations("Uno", kToday.addDays(1));
+    PostImport().CALCOLA_DURATA("Uno");
+    QCOMPARE(durations("Uno", kToday), today);
+    QCOMPARE(durations("Uno", kToday.addDays(1)), tomorrow);
+    // Here: the other program waited for the write lock the processing held, and gave up.
+    QVERIFY2(otherError.contains("locked"), qPrintable(otherError));
+    QCOMPARE(today, (QList<int>{120, 240, 1080}));
 }
 
 void TestPostImport::stopEndsPhaseOneOnly()
