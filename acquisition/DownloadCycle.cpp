@@ -220,6 +220,10 @@ void DownloadCycle::CICLO_TELEVISIONI()
     DbError codesError;
     if (ChannelCodes codes; usable && codes.read(&codesError))
         m_codes = std::move(codes);
+    // Likewise the days each channel reloads; without them each channel reads its own.
+    DbError depthsError;
+    if (usable)
+        m_depths = Listings::reloadDepths(&depthsError);
     int counter = 0;
     for (const QString &channel : std::as_const(channels)) {
         if (InterrompiCanali)
@@ -233,6 +237,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
     }
 
     m_codes.reset();
+    m_depths.reset();
     takeDurationsDone();
     // The end, however the walk ended: the last channel, the stop button, message (1) or (3). A
     // stop after a failure ended the walk changes nothing of how it ended.
@@ -763,7 +768,7 @@ std::unique_ptr<DownloadCycle::DayPlan> DownloadCycle::planDays(qint32 code, con
     plan->code = code;
     plan->first = Clock::today();
     DbError error;
-    plan->depth = Listings::reloadDepth(code, &error);
+    plan->depth = m_depths ? m_depths->value(code, 0) : Listings::reloadDepth(code, &error);
     for (int i = 1; i <= DatabaseDays; ++i)
         plan->keys.append(DayKey::of(plan->first.addDays(i - 1)));
     // Whether a day has programmes changes only by storing that day, which comes after it is

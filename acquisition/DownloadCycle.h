@@ -283,6 +283,8 @@ private:
     int m_nextBuffer = 0;
     /** The channel codes, read once per walk. */
     std::optional<ChannelCodes> m_codes;
+    /** The reload depth of each code, read once per walk. */
+    std::optional<QHash<qint64, int>> m_depths;
     /** Made while the checks file of the channel came; taken by its day loop. */
     std::unique_ptr<DayPlan> m_plan;
     /** Channels visited by this walk, and the last visit of each channel name (folded, so that

@@ -32,6 +32,19 @@ bool activeChannels(ChannelOrder order, QStringList *names, DbError *error)
     return true;
 }
 
+namespace {
+
+/** The reload depth of a channel row: GIORNI when Ricarica is set, else 0. */
+int depthOf(const QVariant &ricarica, const QVariant &giorni)
+{
+    if (ricarica.isNull() || ricarica.toDouble() == 0)
+        return 0;
+    qint16 days = 0;
+    return Vb::tryCint(giorni, &days) ? days : 0;
+}
+
+} // namespace
+
 int reloadDepth(qint32 code, DbError *error)
 {
     const auto db = Database::open(DbFile::Palinsesti, error);
@@ -44,11 +57,28 @@ int reloadDepth(qint32 code, DbError *error)
                         {code}, &query, error)
         || !query.next())
         return 0;
-    const QVariant ricarica = query.value(0);
-    if (ricarica.isNull() || ricarica.toDouble() == 0)
-        return 0;
-    qint16 days = 0;
-    return Vb::tryCint(query.value(1), &days) ? days : 0;
+    return depthOf(query.value(0), query.value(1));
+}
+
+std::optional<QHash<qint64, int>> reloadDepths(DbError *error)
+{
+    const auto db = Database::open(DbFile::Palinsesti, error);
+    if (!db)
+        return std::nullopt;
+    // Only a whole number in IDTV equals a code; of several rows of a code the first counts.
+    QSqlQuery query;
+    if (!Database::exec(*db,
+                        QStringLiteral("SELECT [IDTV], [Ricarica], [GIORNI] FROM Televisioni "
+                                       "WHERE typeof([IDTV]) = 'integer' ORDER BY rowid"),
+                        {}, &query, error))
+        return std::nullopt;
+    QHash<qint64, int> depths;
+    while (query.next()) {
+        const qint64 code = query.value(0).toLongLong();
+        if (!depths.contains(code))
+            depths.insert(code, depthOf(query.value(1), query.value(2)));
+    }
+    return depths;
 }
 
 ChannelDays::ChannelDays(const QString &channel)

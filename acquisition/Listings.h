@@ -3,6 +3,7 @@
 #include "acquisition/DayFile.h"
 #include "app/Database.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlQuery>
@@ -32,6 +33,9 @@ bool activeChannels(ChannelOrder order, QStringList *names, DbError *error);
  * this code when its Ricarica is set, else 0. A GIORNI that is missing or not a number gives 0.
  */
 int reloadDepth(qint32 code, DbError *error);
+/** reloadDepth() of every channel code in one read, for a walk over many channels; a code
+ *  missing from it has 0. */
+std::optional<QHash<qint64, int>> reloadDepths(DbError *error);
 
 /** What storing one day file came to. */
 struct StoreResult

@@ -19,7 +19,7 @@ QDateTime now()
 
 qint64 msecsSinceEpoch()
 {
-    return source() ? source()->now().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+    return source() ? source()->msecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
 QDate today()

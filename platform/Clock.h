@@ -8,6 +8,8 @@ class ClockSource
 public:
     virtual ~ClockSource() = default;
     virtual QDateTime now() const = 0;
+    /** now() as milliseconds since the epoch; a source that keeps them need not convert. */
+    virtual qint64 msecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
 };
 
 namespace Clock {

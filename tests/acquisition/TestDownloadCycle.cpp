@@ -136,6 +136,7 @@ private slots:
     void reload_data();
     void reload();
     void reloadDayThatCannotBeFetchedKeepsItsListings();
+    void reloadDepthsReadOnceAreEachChannelsOwn();
     void invalidFirstLineOnDay10();
     void nextDayComesWhileADayIsStored();
     void shortLineIsStoredAndMarked();
@@ -419,6 +420,38 @@ void TestDownloadCycle::reloadDayThatCannotBeFetchedKeepsItsListings()
     QCOMPARE(programmes("Sei", kToday.addDays(1)), QStringList{"05:00 Vecchio"});
     QCOMPARE(programmes("Sei", kToday).size(), 2);
     QCOMPARE(programmes("Sei", kToday.addDays(2)).size(), 2);
+}
+
+void TestDownloadCycle::reloadDepthsReadOnceAreEachChannelsOwn()
+{
+    // The walk reads every channel's reload depth at once; each is what the channel's own read
+    // gives, on awkward rows too.
+    QVERIFY(Database::exec(m_env->folder.db(DbFile::Palinsesti), "DELETE FROM Televisioni", {},
+                           nullptr));
+    const QStringList rows{
+        "1, 1, 3",      "2, 0, 5",    "3, '', 4",      "4, 1, NULL",   "5, 1, 'x'",
+        "6, 1, '7'",    "7, 1, 2.6",  "8, 0.5, 9",     "9, 1, -2",     "10, 1, 40000",
+        "11, 1, 4",     "11, 1, 9",   "12, 0, 1",      "12, 1, 6",     "'13', 1, 5",
+        "'13x', 1, 5",  "14.0, 1, 8", "15.5, 1, 8",    "NULL, 1, 3",   "' 16 ', 1, 2",
+    };
+    for (const QString &row : rows) {
+        QVERIFY2(Database::exec(m_env->folder.db(DbFile::Palinsesti),
+                                "INSERT INTO Televisioni ([IDTV], [Ricarica], [GIORNI]) VALUES ("
+                                    + row + ")",
+                                {}, nullptr),
+                 qPrintable(row));
+    }
+    DbError error;
+    const auto depths = Listings::reloadDepths(&error);
+    QVERIFY2(depths, qPrintable(error.text()));
+    for (qint32 code = -1; code <= 17; ++code) {
+        DbError one;
+        QCOMPARE(depths->value(code, 0), Listings::reloadDepth(code, &one));
+        QVERIFY(!one.isError());
+    }
+    QCOMPARE(depths->value(1), 3);
+    QCOMPARE(depths->value(11), 4);
+    QCOMPARE(depths->value(12), 0);
 }
 
 void TestDownloadCycle::invalidFirstLineOnDay10()

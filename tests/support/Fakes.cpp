@@ -49,8 +49,8 @@ QString RecordingInputSink::ask(const InputRequest &request)
 }
 
 FakeClock::FakeClock(const QDateTime &start)
-    : m_now(start)
 {
+    set(start);
     Clock::setSource(this);
 }
 

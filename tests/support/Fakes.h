@@ -60,11 +60,20 @@ public:
     ~FakeClock() override;
 
     QDateTime now() const override { return m_now; }
-    void set(const QDateTime &now) { m_now = now; }
-    void advance(qint64 seconds) { m_now = m_now.addSecs(seconds); }
+    /** Kept with the time, as the system clock has it: a walk asks for it with every piece of
+     *  every file, and converting a local time each time would slow the walk as the program
+     *  never is. */
+    qint64 msecsSinceEpoch() const override { return m_nowMs; }
+    void set(const QDateTime &now)
+    {
+        m_now = now;
+        m_nowMs = now.toMSecsSinceEpoch();
+    }
+    void advance(qint64 seconds) { set(m_now.addSecs(seconds)); }
 
 private:
     QDateTime m_now;
+    qint64 m_nowMs = 0;
 };
 
 /** Records the programs started and addresses opened. Installs itself for its lifetime. */
