@@ -154,6 +154,8 @@ void DownloadCycle::CICLO_TELEVISIONI()
     m_end = End::Completed;
     m_newDays = 0;
     m_storeFailed = false;
+    m_endedBeforeChannel = false;
+    m_storing.clear();
     Acquisition::BytesFile = 0;
     Acquisition::BytesTotali = 0;
     Acquisition::InizioDownload = Clock::now();
@@ -223,6 +225,9 @@ void DownloadCycle::CICLO_TELEVISIONI()
         if (InterrompiCanali)
             break;
         GATEWAY_TV(channel);
+        // A day of the channel before that could not be stored ended the walk before this one.
+        if (std::exchange(m_endedBeforeChannel, false))
+            break;
         ++counter;
         setBarValue(Bar::Channels, counter);
     }
@@ -331,8 +336,12 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
     // A name that no channel has is told; a channel table that cannot be read only in the log.
     // Without a code there is nothing to ask the server for: the channel is skipped.
     const ChannelCode lookup = m_codes ? m_codes->find(NomeTV) : LEGGI_CODICE_TV(NomeTV);
-    if (lookup.outcome == ChannelCode::Outcome::UnknownChannel)
+    if (lookup.outcome == ChannelCode::Outcome::UnknownChannel) {
+        // What the channel before says comes first.
+        if (!storesBeforeDone())
+            return;
         msgBox(unknownChannelMessage());
+    }
     bool ok = false;
     const qint32 code = lookup.code.toInt(&ok);
     if (!ok || code < 0) {
@@ -353,10 +362,18 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
     if (m_view)
         m_view->showLogo(
             AppPaths::path(QStringLiteral("\\loghitv\\") + codeName + QStringLiteral(".gif")));
+    // The days of the channel before may still be being stored: the plan of a channel of the
+    // same name waits for them.
+    if (!m_storing.isEmpty() && m_storing == channelKey(NomeTV))
+        finishStoring();
     m_plan = planDays(code, NomeTV);
     // Unused by a script channel or a failed fetch: its statement goes with the channel.
     const auto dropPlan = qScopeGuard([this] { m_plan.reset(); });
     m_fetch.finishCopy();
+    // The stores of the channel before went on while the checks file came; their failure ends
+    // the walk here, before anything of this channel is said or stored.
+    if (!storesBeforeDone())
+        return;
     // Tried once more at once, as fetchWithRetry() does.
     if (m_fetch.DownloadFallito) {
         m_fetch.DownloadFallito = false;
@@ -733,7 +750,8 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
         for (const DayStored &stored : m_storer->takeResults())
             absorb(stored);
     }
-    finishStoring();
+    // The last days are stored while the next channel's checks file comes.
+    m_storing = channelKey(channel);
     m_days = nullptr;
     durationsWhileStoring(channel);
     setBarValue(Bar::Days, 1);
@@ -755,8 +773,19 @@ std::unique_ptr<DownloadCycle::DayPlan> DownloadCycle::planDays(qint32 code, con
     return plan;
 }
 
+bool DownloadCycle::storesBeforeDone()
+{
+    const bool failedBefore = m_storeFailed;
+    finishStoring();
+    if (m_storeFailed == failedBefore)
+        return true;
+    m_endedBeforeChannel = true;
+    return false;
+}
+
 void DownloadCycle::finishStoring()
 {
+    m_storing.clear();
     if (!m_storer)
         return;
     for (const DayStored &stored : m_storer->finish())

@@ -245,6 +245,9 @@ private:
     void absorb(const DayStored &stored);
     /** Waits until every day handed to the storer is stored. */
     void finishStoring();
+    /** finishStoring() before a channel begins: false when a day of the channel before could
+     *  not be stored, which ends the walk before this channel (m_endedBeforeChannel). */
+    bool storesBeforeDone();
     /** After a day-file channel's days: its durations, on the storer. */
     void durationsWhileStoring(const QString &channel);
     /** Ends the walk's own durations: which of them still hold. */
@@ -271,6 +274,11 @@ private:
     std::array<QString, DayBuffers> m_dayFiles;
     /** What each scratch file's day file showed while it came. */
     std::array<DayFile::ChannelEndCheck, DayBuffers> m_endChecks;
+    /** The channel (folded name) whose last days may still be being stored; empty once every
+     *  day handed over is stored. */
+    QString m_storing;
+    /** The walk ended before the channel of GATEWAY_TV began: it does not count. */
+    bool m_endedBeforeChannel = false;
     /** The scratch file the next day file comes into. */
     int m_nextBuffer = 0;
     /** The channel codes, read once per walk. */

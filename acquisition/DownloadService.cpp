@@ -178,6 +178,23 @@ public:
     void showFileBytes(const QString &text) override { gather(FileBytes, text); }
     void showTotalBytes(const QString &text) override { gather(TotalBytes, text); }
     void showSpeed(const QString &text) override { gather(Speed, text); }
+    /** Called for every piece of every file: the numbers are kept, and their texts written
+     *  only when they are delivered. */
+    void showBytes(qint64 fileBytes, qint64 totalBytes, std::optional<qint64> seconds) override
+    {
+        bool deliveryWanted = false;
+        {
+            QMutexLocker locker(&m_lock);
+            m_counters.fileBytes = fileBytes;
+            m_counters.totalBytes = totalBytes;
+            // Before the first whole second the speed keeps its text.
+            if (seconds && *seconds >= 1)
+                m_counters.speed = std::pair(totalBytes, *seconds);
+            deliveryWanted = wantDelivery();
+        }
+        if (deliveryWanted)
+            postDelivery();
+    }
 
     // PostImportView
     void setPhaseText(const QString &text) override
@@ -208,10 +225,7 @@ public:
             // An event already on its way brings what was gathered before this signal; values
             // that wait for the end of a pause go ahead of it in an event of their own.
             QMutexLocker locker(&m_lock);
-            deliveryWanted
-                = m_queued == 0
-                  && std::any_of(m_values.begin(), m_values.end(),
-                                 [](const std::optional<QVariant> &value) { return bool(value); });
+            deliveryWanted = m_queued == 0 && anyGathered(m_values, m_counters);
             if (deliveryWanted)
                 ++m_queued;
         }
@@ -243,13 +257,37 @@ private:
         {
             QMutexLocker locker(&m_lock);
             m_values[which] = value;
-            // An event on its way or the end of the pause brings it.
-            deliveryWanted = m_queued == 0 && !m_pausing;
-            if (deliveryWanted)
-                ++m_queued;
+            deliveryWanted = wantDelivery();
         }
         if (deliveryWanted)
             postDelivery();
+    }
+
+    /** Under m_lock, after a value was gathered: whether to post a delivery for it. An event on
+     *  its way or the end of the pause brings it otherwise. */
+    bool wantDelivery()
+    {
+        if (m_queued != 0 || m_pausing)
+            return false;
+        ++m_queued;
+        return true;
+    }
+
+    /** The byte counters of the fetches, as numbers; their texts are written on delivery. */
+    struct Counters
+    {
+        std::optional<qint64> fileBytes;
+        std::optional<qint64> totalBytes;
+        std::optional<std::pair<qint64, qint64>> speed; ///< the run's bytes and whole seconds
+    };
+
+    using Values = std::array<std::optional<QVariant>, ValueCount>;
+
+    static bool anyGathered(const Values &values, const Counters &counters)
+    {
+        return counters.fileBytes || counters.totalBytes || counters.speed
+               || std::any_of(values.begin(), values.end(),
+                              [](const std::optional<QVariant> &value) { return bool(value); });
     }
 
     /** The delivery event counted in m_queued, posted outside m_lock: on the window thread the
@@ -263,15 +301,15 @@ private:
      *  gathered, then a pause. */
     void deliver(bool fromEvent)
     {
-        std::array<std::optional<QVariant>, ValueCount> values;
+        Values values;
+        Counters counters;
         {
             QMutexLocker locker(&m_lock);
             if (fromEvent)
                 --m_queued;
             values.swap(m_values);
-            m_pausing
-                = std::any_of(values.begin(), values.end(),
-                              [](const std::optional<QVariant> &value) { return bool(value); });
+            std::swap(counters, m_counters);
+            m_pausing = anyGathered(values, counters);
             if (!m_pausing) {
                 m_pause->stop();
                 return;
@@ -287,6 +325,16 @@ private:
             emit m_service->barValueChanged(Bar::Channels, values[ChannelsValue]->toInt());
         if (values[DaysValue])
             emit m_service->barValueChanged(Bar::Days, values[DaysValue]->toInt());
+        // Texts shown directly and counters gathered since: the counters are the later ones.
+        if (counters.fileBytes)
+            values[FileBytes] = FetchLabels::kiloBytesText(*counters.fileBytes);
+        if (counters.totalBytes)
+            values[TotalBytes] = FetchLabels::kiloBytesText(*counters.totalBytes);
+        if (counters.speed) {
+            if (const auto speed = FetchLabels::speedText(counters.speed->first,
+                                                          counters.speed->second))
+                values[Speed] = *speed;
+        }
         if (values[FileBytes] || values[TotalBytes] || values[Speed])
             emit m_service->transferLabelsChanged(text(FileBytes), text(TotalBytes), text(Speed));
         if (values[Counter])
@@ -301,7 +349,8 @@ private:
     /** The pause after a delivery; window thread. */
     QTimer *m_pause;
     QMutex m_lock;
-    std::array<std::optional<QVariant>, ValueCount> m_values;
+    Values m_values;
+    Counters m_counters;
     /** Delivery events on their way to the window thread. */
     int m_queued = 0;
     /** A pause runs: its end delivers what is gathered meanwhile. */

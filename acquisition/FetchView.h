@@ -1,6 +1,10 @@
 #pragma once
 
+#include "acquisition/FetchLabels.h"
+
 #include <QString>
+
+#include <optional>
 
 /**
  * What a fetch shows while it runs: the download window's byte and speed labels. The download
@@ -17,6 +21,22 @@ public:
     virtual void showTotalBytes(const QString &text) = 0;
     /** The run's speed, beside "Velocita' :" (Label6); not called before the first second. */
     virtual void showSpeed(const QString &text) = 0;
+
+    /**
+     * The counters after a piece of a file: `fileBytes` of the file, `totalBytes` of the run,
+     * and the whole seconds since the run began (none before that is known). By default the
+     * three labels' texts at once; a view that shows them only now and then may keep the
+     * numbers and write the texts when it shows them.
+     */
+    virtual void showBytes(qint64 fileBytes, qint64 totalBytes, std::optional<qint64> seconds)
+    {
+        showFileBytes(FetchLabels::kiloBytesText(fileBytes));
+        showTotalBytes(FetchLabels::kiloBytesText(totalBytes));
+        if (seconds) {
+            if (const auto speed = FetchLabels::speedText(totalBytes, *seconds))
+                showSpeed(*speed);
+        }
+    }
 
     /** Between two lines of a received text: a stop set by then ends the reading. Nothing by
      *  default. */

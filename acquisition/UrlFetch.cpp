@@ -86,16 +86,13 @@ void UrlFetch::showBytes()
 {
     if (!m_view)
         return;
-    m_view->showFileBytes(FetchLabels::kiloBytesText(Acquisition::BytesFile));
-    m_view->showTotalBytes(FetchLabels::kiloBytesText(Acquisition::BytesTotali));
     // Before the first whole second of the run the speed keeps its text.
-    if (!m_startMs)
-        return;
-    const qint64 ms = Clock::msecsSinceEpoch() - *m_startMs;
-    if (ms < 0)
-        return;
-    if (const auto speed = FetchLabels::speedText(Acquisition::BytesTotali, ms / 1000))
-        m_view->showSpeed(*speed);
+    std::optional<qint64> seconds;
+    if (m_startMs) {
+        if (const qint64 ms = Clock::msecsSinceEpoch() - *m_startMs; ms >= 0)
+            seconds = ms / 1000;
+    }
+    m_view->showBytes(Acquisition::BytesFile, Acquisition::BytesTotali, seconds);
 }
 
 void UrlFetch::CopyURLToFile(const QString &URL, const QString &FileName)

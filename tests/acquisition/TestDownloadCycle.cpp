@@ -150,6 +150,8 @@ private slots:
     void storeFailureFailsTheWalk_data();
     void storeFailureFailsTheWalk();
     void scriptDayStoreFailureFailsTheWalk();
+    void lastDayStoreFailureEndsTheWalkBeforeTheNextChannel();
+    void channelOfTheSameNameSeesTheDaysJustStored();
     void unusableDatabaseDownloadsNothing_data();
     void unusableDatabaseDownloadsNothing();
     void proxyRefusingTheCredentialsIsSaid();
@@ -989,6 +991,55 @@ void TestDownloadCycle::durationsWhileStoring()
     QVERIFY(afterWalk.filter(QRegularExpression(":-30$")).size() >= PostImport::Days);
     // Uno's second day ends at the script's first row (05:00).
     QCOMPARE(afterWalk.contains("4:1350"), laterScriptOfTheSameName);
+}
+
+void TestDownloadCycle::lastDayStoreFailureEndsTheWalkBeforeTheNextChannel()
+{
+    // The last day of a channel is still being stored when the next channel's checks file is
+    // asked for: its failure is the walk's end all the same, before the next channel counts.
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    serveChannel(m_env->server, 2, kToday, 20, 2);
+    const QString lastDay = kToday.addDays(19).toString("yyyyMMdd");
+    QVERIFY(Database::exec(m_env->folder.db(DbFile::Programmi),
+                           "CREATE TRIGGER full BEFORE INSERT ON Programmi WHEN NEW.Data = "
+                               + lastDay
+                               + " AND NEW.Palinsesto = 'Uno' BEGIN SELECT RAISE(FAIL, "
+                                 "'database or disk is full'); END",
+                           {}, nullptr));
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(m_env->messages.texts(),
+             QStringList{DownloadCycle::storeFailureMessage(
+                 "Uno", lastDay, DbError::fromSqlite(13, "database or disk is full"))});
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
+    QVERIFY(m_view.bars.contains("channels=1"));
+    QVERIFY(!m_view.bars.contains("channels=2"));
+    QVERIFY(requestedDays(m_env->server).filter(QRegularExpression("^2/")).isEmpty());
+    QCOMPARE(programmes("Uno", kToday.addDays(18)).size(), 2);
+    QVERIFY(programmes("Uno", kToday.addDays(19)).isEmpty());
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(programmes("Due", kToday.addDays(i)).isEmpty());
+    QCOMPARE(m_calls, QStringList{"post-import"});
+}
+
+void TestDownloadCycle::channelOfTheSameNameSeesTheDaysJustStored()
+{
+    // " Uno" is stored as "Uno": the days the first channel stored are there when the second
+    // looks, also its last one, a long day still being stored when the next checks file comes.
+    setChannels({{1, "Uno", true, 1}, {3, " Uno", true, 2}});
+    serveChannel(m_env->server, 1, kToday, 19, 2);
+    m_env->server.setRoute(dayPath(1, kToday.addDays(19)), dayFile(1, kToday.addDays(19), 3000));
+    serveChannel(m_env->server, 3, kToday, 20, 2);
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(requestedChecks(m_env->server), (QStringList{"1", "3"}));
+    QVERIFY2(requestedDays(m_env->server).filter(QRegularExpression("^3/")).isEmpty(),
+             qPrintable(requestedDays(m_env->server).join(u' ')));
+    QCOMPARE(programmes("Uno", kToday.addDays(19)).size(), 3000);
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Completata."));
 }
 
 QTEST_GUILESS_MAIN(TestDownloadCycle)

@@ -8,6 +8,7 @@
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/DownloadService.h"
 #include "acquisition/DownloadViewImpl.h"
+#include "acquisition/FetchLabels.h"
 #include "acquisition/FrmDownload.h"
 #include "acquisition/FrmElaboraD.h"
 #include "app/Global.h"
@@ -170,6 +171,16 @@ void TestFrmDownload::aDownloadThroughTheWindow()
     QVERIFY(w->panelText(1).isEmpty());
     QVERIFY(w->Label2->text().endsWith(" KBytes"));
     QVERIFY(w->Label3->text().endsWith(" KBytes"));
+    // The counters as the last piece left them: the last day file, and all the run brought
+    // (two checks files and the day files).
+    qint64 total = 2 * qint64(sizeof("D\r\n") - 1);
+    for (const int code : {1, 2}) {
+        for (int d = 0; d < 20; ++d)
+            total += dayFile(code, kToday.addDays(d), 40).size();
+    }
+    QCOMPARE(w->Label3->text(), FetchLabels::kiloBytesText(total));
+    QCOMPARE(w->Label2->text(),
+             FetchLabels::kiloBytesText(dayFile(2, kToday.addDays(19), 40).size()));
     QVERIFY(!w->Image1->pixmap().isNull());
     QCOMPARE(w->windowTitle(), QString("Scaricamento Nuovi Programmi Televisivi"));
     for (QProgressBar *bar : {w->ProgressBar1, w->ProgressBar2}) {
