@@ -67,7 +67,7 @@ tsan)
     # The tests of the download's road and of what meets it across threads, unless named.
     road="TestDatabase|TestDownloadCycle|TestUrlFetch|TestFileListSync|TestPostImport"
     road+="|TestFrmDownload|TestScriptDays|TestUnattendedDownload|TestOpenViews|TestListingsChanges"
-    road+="|TestSplashWindows"
+    road+="|TestSplashWindows|TestTsanCatchesRaces"
     if [ -n "${2:-}" ]; then
         cmake --build build/tsan -j "$jobs"
     else
@@ -75,6 +75,8 @@ tsan)
     fi
     # Every report fails its test (ThreadSanitizer's exit code); CTest gives each test the
     # TSAN_OPTIONS of tests/CMakeLists.txt, and tests/tsan.supp says what is left out and why.
+    # TestTsanCatchesRaces is the other way round: it races on purpose and fails when nothing is
+    # reported, that is when a line of tests/tsan.supp hides a race between event loops.
     QT_QPA_PLATFORM=offscreen ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
         -R "^(${2:-$road})\$"
     ;;
