@@ -9,7 +9,7 @@ namespace WindowThread {
 
 namespace {
 
-/** The jobs of the application object's thread; made by the first post from elsewhere. */
+/** The jobs of the application object's thread. */
 ThreadJobs *jobs()
 {
     static ThreadJobs *const s_jobs = [] {
@@ -20,7 +20,17 @@ ThreadJobs *jobs()
     return s_jobs;
 }
 
+/** The jobs are made on the window thread as the application object is, before any other
+ *  thread can post: made by the first thread that posts, they would reach the window thread
+ *  through Qt's event queue, where the ThreadSanitizer build cannot see them handed over. */
+void makeJobsEarly()
+{
+    jobs();
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(makeJobsEarly)
 
 bool isCurrent()
 {
