@@ -526,12 +526,23 @@ public:
         m_changed.notify_all();
     }
 
-    /** Durations worked out by the storer: the channel, its day and the walk's visit. */
+    /** Durations worked out by the storer: the channel, its day and the walk's visit; with
+     *  the favourites marked among its programmes on `days`. */
     struct Durations
     {
         QString channel; ///< stored name
         QDate today;
         int visit = 0;
+        QList<int> days; ///< day keys
+    };
+
+    /** What the storer did for a channel after its days. */
+    struct ChannelDone
+    {
+        Durations channel;
+        bool durations = false; ///< written whole
+        /** The favourite patterns its programmes on `days` were marked with, when they were. */
+        std::optional<QStringList> favourites;
     };
 
     /** Hands over the durations of a channel whose days are all handed over: worked out after
@@ -545,8 +556,8 @@ public:
         m_changed.notify_all();
     }
 
-    /** The durations written whole since the last call; waits for nothing. */
-    std::vector<Durations> takeDurations()
+    /** What was done for channels since the last call; waits for nothing. */
+    std::vector<ChannelDone> takeDurations()
     {
         std::lock_guard lock(m_lock);
         return std::exchange(m_durations, {});
@@ -612,12 +623,20 @@ private:
             if (const std::optional<Durations> durations = m_jobs.front().durations) {
                 lock.unlock();
                 // At the program's end the processing waits for the next download.
-                const bool whole
-                    = !Acquisition::Closing
-                      && PostImport::channelDurations(durations->channel, durations->today);
+                ChannelDone done{*durations, false, std::nullopt};
+                if (!Acquisition::Closing) {
+                    done.durations
+                        = PostImport::channelDurations(durations->channel, durations->today);
+                    // The favourites are read for each channel: one changed meanwhile counts
+                    // from the next channel on, and the processing at the end sees the change.
+                    if (const auto patterns = PostImport::favouritePatterns();
+                        patterns
+                        && PostImport::channelFavourites(durations->channel, durations->days,
+                                                         *patterns))
+                        done.favourites = *patterns;
+                }
                 lock.lock();
-                if (whole)
-                    m_durations.push_back(*durations);
+                m_durations.push_back(std::move(done));
                 m_jobs.pop_front();
                 m_changed.notify_all();
                 continue;
@@ -673,7 +692,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Job> m_jobs; ///< the front one is being stored
     std::vector<DayStored> m_results;
-    std::vector<Durations> m_durations;
+    std::vector<ChannelDone> m_durations;
     bool m_quit = false;
     bool m_checkpointWanted = false;
     std::thread m_thread;
@@ -758,7 +777,7 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
     // The last days are stored while the next channel's checks file comes.
     m_storing = channelKey(channel);
     m_days = nullptr;
-    durationsWhileStoring(channel);
+    durationsWhileStoring(channel, keys);
     setBarValue(Bar::Days, 1);
 }
 
@@ -797,14 +816,14 @@ void DownloadCycle::finishStoring()
         absorb(stored);
 }
 
-void DownloadCycle::durationsWhileStoring(const QString &channel)
+void DownloadCycle::durationsWhileStoring(const QString &channel, const QList<int> &days)
 {
     // Only a walk keeps track of what each visit stores; the store's thread is idle most of it.
     if (!m_running || !m_hooks.durationsWhileStoring)
         return;
     if (!m_storer)
         m_storer = std::make_unique<DayStorer>();
-    m_storer->addDurations({Listings::storedChannelName(channel), Clock::today(), m_visits});
+    m_storer->addDurations({Listings::storedChannelName(channel), Clock::today(), m_visits, days});
 }
 
 void DownloadCycle::takeDurationsDone()
@@ -815,12 +834,19 @@ void DownloadCycle::takeDurationsDone()
     // The last channel's durations come in too.
     finishStoring();
     m_durationsDone.day = Clock::today();
-    for (const DayStorer::Durations &done : m_storer->takeDurations()) {
+    for (int i = 0; i < DatabaseDays; ++i)
+        m_durationsDone.favouriteDays.append(DayKey::of(m_durationsDone.day.addDays(i)));
+    for (const DayStorer::ChannelDone &done : m_storer->takeDurations()) {
         // Worked out on another day, or before a later visit of the same name stored its days:
         // the processing works them out again.
-        if (done.today == m_durationsDone.day
-            && m_lastVisit.value(channelKey(done.channel)) == done.visit)
-            m_durationsDone.channels.insert(done.channel);
+        const DayStorer::Durations &channel = done.channel;
+        if (channel.today != m_durationsDone.day
+            || m_lastVisit.value(channelKey(channel.channel)) != channel.visit)
+            continue;
+        if (done.durations)
+            m_durationsDone.channels.insert(channel.channel);
+        if (done.favourites && channel.days == m_durationsDone.favouriteDays)
+            m_durationsDone.favouritesMarked.insert(channel.channel, *done.favourites);
     }
 }
 
