@@ -370,7 +370,7 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
     // The days of the channel before may still be being stored: the plan of a channel of the
     // same name waits for them.
     if (!m_storing.isEmpty() && m_storing == channelKey(NomeTV))
-        finishStoring();
+        finishStoring(false);
     m_plan = planDays(code, NomeTV);
     // Unused by a script channel or a failed fetch: its statement goes with the channel.
     const auto dropPlan = qScopeGuard([this] { m_plan.reset(); });
@@ -580,11 +580,16 @@ public:
         return std::exchange(m_results, {});
     }
 
-    /** Waits until every day handed over is stored; how each went, in order. */
-    std::vector<DayStored> finish()
+    /** Waits until every day handed over is stored, and with `channelWork` also what comes
+     *  after a channel's days (durations, favourites); how each day went, in order. */
+    std::vector<DayStored> finish(bool channelWork)
     {
         std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [this] { return m_jobs.empty(); });
+        m_changed.wait(lock, [this, channelWork] {
+            return std::none_of(m_jobs.begin(), m_jobs.end(), [channelWork](const Job &job) {
+                return channelWork || !job.durations;
+            });
+        });
         return std::exchange(m_results, {});
     }
 
@@ -800,19 +805,20 @@ std::unique_ptr<DownloadCycle::DayPlan> DownloadCycle::planDays(qint32 code, con
 bool DownloadCycle::storesBeforeDone()
 {
     const bool failedBefore = m_storeFailed;
-    finishStoring();
+    // The channel work after the days (durations, favourites) goes on beside this channel.
+    finishStoring(false);
     if (m_storeFailed == failedBefore)
         return true;
     m_endedBeforeChannel = true;
     return false;
 }
 
-void DownloadCycle::finishStoring()
+void DownloadCycle::finishStoring(bool channelWork)
 {
     m_storing.clear();
     if (!m_storer)
         return;
-    for (const DayStored &stored : m_storer->finish())
+    for (const DayStored &stored : m_storer->finish(channelWork))
         absorb(stored);
 }
 
