@@ -526,23 +526,12 @@ public:
         m_changed.notify_all();
     }
 
-    /** Durations worked out by the storer: the channel, its day and the walk's visit; with
-     *  the favourites marked among its programmes on `days`. */
+    /** Durations worked out by the storer: the channel, its day and the walk's visit. */
     struct Durations
     {
         QString channel; ///< stored name
         QDate today;
         int visit = 0;
-        QList<int> days; ///< day keys
-    };
-
-    /** What the storer did for a channel after its days. */
-    struct ChannelDone
-    {
-        Durations channel;
-        bool durations = false; ///< written whole
-        /** The favourite patterns its programmes on `days` were marked with, when they were. */
-        std::optional<QStringList> favourites;
     };
 
     /** Hands over the durations of a channel whose days are all handed over: worked out after
@@ -556,8 +545,8 @@ public:
         m_changed.notify_all();
     }
 
-    /** What was done for channels since the last call; waits for nothing. */
-    std::vector<ChannelDone> takeDurations()
+    /** The durations written whole since the last call; waits for nothing. */
+    std::vector<Durations> takeDurations()
     {
         std::lock_guard lock(m_lock);
         return std::exchange(m_durations, {});
@@ -628,20 +617,12 @@ private:
             if (const std::optional<Durations> durations = m_jobs.front().durations) {
                 lock.unlock();
                 // At the program's end the processing waits for the next download.
-                ChannelDone done{*durations, false, std::nullopt};
-                if (!Acquisition::Closing) {
-                    done.durations
-                        = PostImport::channelDurations(durations->channel, durations->today);
-                    // The favourites are read for each channel: one changed meanwhile counts
-                    // from the next channel on, and the processing at the end sees the change.
-                    if (const auto patterns = PostImport::favouritePatterns();
-                        patterns
-                        && PostImport::channelFavourites(durations->channel, durations->days,
-                                                         *patterns))
-                        done.favourites = *patterns;
-                }
+                const bool whole
+                    = !Acquisition::Closing
+                      && PostImport::channelDurations(durations->channel, durations->today);
                 lock.lock();
-                m_durations.push_back(std::move(done));
+                if (whole)
+                    m_durations.push_back(*durations);
                 m_jobs.pop_front();
                 m_changed.notify_all();
                 continue;
@@ -697,7 +678,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Job> m_jobs; ///< the front one is being stored
     std::vector<DayStored> m_results;
-    std::vector<ChannelDone> m_durations;
+    std::vector<Durations> m_durations;
     bool m_quit = false;
     bool m_checkpointWanted = false;
     std::thread m_thread;
@@ -782,7 +763,7 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
     // The last days are stored while the next channel's checks file comes.
     m_storing = channelKey(channel);
     m_days = nullptr;
-    durationsWhileStoring(channel, keys);
+    durationsWhileStoring(channel);
     setBarValue(Bar::Days, 1);
 }
 
@@ -822,14 +803,14 @@ void DownloadCycle::finishStoring(bool channelWork)
         absorb(stored);
 }
 
-void DownloadCycle::durationsWhileStoring(const QString &channel, const QList<int> &days)
+void DownloadCycle::durationsWhileStoring(const QString &channel)
 {
     // Only a walk keeps track of what each visit stores; the store's thread is idle most of it.
     if (!m_running || !m_hooks.durationsWhileStoring)
         return;
     if (!m_storer)
         m_storer = std::make_unique<DayStorer>();
-    m_storer->addDurations({Listings::storedChannelName(channel), Clock::today(), m_visits, days});
+    m_storer->addDurations({Listings::storedChannelName(channel), Clock::today(), m_visits});
 }
 
 void DownloadCycle::takeDurationsDone()
@@ -840,19 +821,12 @@ void DownloadCycle::takeDurationsDone()
     // The last channel's durations come in too.
     finishStoring();
     m_durationsDone.day = Clock::today();
-    for (int i = 0; i < DatabaseDays; ++i)
-        m_durationsDone.favouriteDays.append(DayKey::of(m_durationsDone.day.addDays(i)));
-    for (const DayStorer::ChannelDone &done : m_storer->takeDurations()) {
+    for (const DayStorer::Durations &done : m_storer->takeDurations()) {
         // Worked out on another day, or before a later visit of the same name stored its days:
         // the processing works them out again.
-        const DayStorer::Durations &channel = done.channel;
-        if (channel.today != m_durationsDone.day
-            || m_lastVisit.value(channelKey(channel.channel)) != channel.visit)
-            continue;
-        if (done.durations)
-            m_durationsDone.channels.insert(channel.channel);
-        if (done.favourites && channel.days == m_durationsDone.favouriteDays)
-            m_durationsDone.favouritesMarked.insert(channel.channel, *done.favourites);
+        if (done.today == m_durationsDone.day
+            && m_lastVisit.value(channelKey(done.channel)) == done.visit)
+            m_durationsDone.channels.insert(done.channel);
     }
 }
 

@@ -249,9 +249,8 @@ private:
     /** finishStoring() before a channel begins: false when a day of the channel before could
      *  not be stored, which ends the walk before this channel (m_endedBeforeChannel). */
     bool storesBeforeDone();
-    /** After a day-file channel's days (`days`, their keys): its durations and its
-     *  favourites, on the storer. */
-    void durationsWhileStoring(const QString &channel, const QList<int> &days);
+    /** After a day-file channel's days: its durations, on the storer. */
+    void durationsWhileStoring(const QString &channel);
     /** Ends the walk's own durations: which of them still hold. */
     void takeDurationsDone();
     /** A scratch file of TempDir, its path found once per walk. */

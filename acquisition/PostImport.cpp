@@ -244,57 +244,33 @@ bool PostImport::durations(const QString &name, const QDate &today, PostImportVi
     return whole;
 }
 
-std::optional<QStringList> PostImport::favouritePatterns(int *count)
-{
-    if (count)
-        *count = 0;
-    DbError error;
-    const auto db = Database::open(DbFile::Preferiti, &error);
-    QSqlQuery query;
-    if (!db
-        || !Database::exec(*db,
-                           QStringLiteral("SELECT [Titolo] FROM Preferiti ORDER BY rowid"), {},
-                           &query, &error)) {
-        logFailure(db ? QStringLiteral("lettura dei preferiti")
-                              : QStringLiteral("apertura dei preferiti"),
-                   error);
-        return std::nullopt;
-    }
-    // A favourite without any title (not even an empty one) has no pattern, but counts.
-    QStringList patterns;
-    int favourites = 0;
-    for (; query.next(); ++favourites) {
-        const QVariant title = query.value(0);
-        if (!title.isNull())
-            patterns.append(favouritePattern(title.toString()));
-    }
-    if (count)
-        *count = favourites;
-    return patterns;
-}
-
-bool PostImport::channelFavourites(const QString &storedName, const QList<int> &days,
-                                   const QStringList &patterns)
-{
-    DbError error;
-    const auto db = Database::open(DbFile::Programmi, &error);
-    if (!db || !FavouriteMarking::markOnly(*db, patterns, {{storedName}, days}, &error)) {
-        logFailure(QStringLiteral("segno dei preferiti di %1").arg(storedName), error);
-        return false;
-    }
-    return true;
-}
-
 void PostImport::METTI_PREFERITI()
 {
+    DbError error;
+    // A favourite without any title (not even an empty one) has no pattern, but counts.
+    QStringList patterns;
     int count = 0;
-    const QStringList patterns = favouritePatterns(&count).value_or(QStringList());
+    if (const auto favourites = Database::open(DbFile::Preferiti, &error)) {
+        QSqlQuery query;
+        if (Database::exec(*favourites,
+                           QStringLiteral("SELECT [Titolo] FROM Preferiti ORDER BY rowid"), {},
+                           &query, &error)) {
+            for (; query.next(); ++count) {
+                const QVariant title = query.value(0);
+                if (!title.isNull())
+                    patterns.append(favouritePattern(title.toString()));
+            }
+        } else {
+            logFailure(QStringLiteral("lettura dei preferiti"), error);
+        }
+    } else {
+        logFailure(QStringLiteral("apertura dei preferiti"), error);
+    }
 
     Acquisition::InterrompiCiclo = false;
     if (m_view)
         m_view->setUpperRange(0, count);
 
-    DbError error;
     auto db = Database::open(DbFile::Programmi, &error);
     if (!db) {
         logFailure(QStringLiteral("apertura dei programmi"), error);
@@ -309,16 +285,6 @@ void PostImport::METTI_PREFERITI()
                 QStringLiteral("Fase 2 - Ricerca Preferiti: %1/%2").arg(step).arg(count));
         }
     };
-    // What a download marked today with these same favourites, as it stored each channel.
-    FavouriteMarking::ChannelDays marked;
-    if (m_done.day == Clock::today()) {
-        marked.days = m_done.favouriteDays;
-        for (auto it = m_done.favouritesMarked.cbegin(); it != m_done.favouritesMarked.cend();
-             ++it) {
-            if (it.value() == patterns)
-                marked.channels.append(it.key());
-        }
-    }
-    if (!FavouriteMarking::markAll(*db, patterns, nullptr, &error, count, counter, marked))
+    if (!FavouriteMarking::markAll(*db, patterns, nullptr, &error, count, counter))
         logFailure(QStringLiteral("segno dei preferiti"), error);
 }

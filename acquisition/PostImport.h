@@ -1,11 +1,8 @@
 #pragma once
 
 #include <QDate>
-#include <QHash>
-#include <QList>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -48,11 +45,6 @@ public:
     {
         QDate day;
         QSet<QString> channels; ///< stored channel names (Listings::storedChannelName)
-        /** Channels whose programmes on `favouriteDays` a download marked, after they last
-         *  changed, on `day`, with the favourite patterns given: phase 2 leaves those
-         *  programmes out when it runs on that day with the same patterns. */
-        QHash<QString, QStringList> favouritesMarked;
-        QList<int> favouriteDays;
     };
 
     explicit PostImport(PostImportView *view = nullptr);
@@ -76,15 +68,6 @@ public:
      * every duration written. Any thread; it opens that thread's connection.
      */
     static bool channelDurations(const QString &storedName, const QDate &today);
-
-    /** The favourite patterns as phase 2 reads them, in the favourites' order; `count` (when
-     *  given) the favourites, also those without a title, which have no pattern. Nothing when
-     *  they cannot be read (logged). Any thread. */
-    static std::optional<QStringList> favouritePatterns(int *count = nullptr);
-    /** Phase 2 for a channel's programmes on `days` alone (stored name, day keys), with
-     *  `patterns`: true when they are marked. Any thread; it opens that thread's connection. */
-    static bool channelFavourites(const QString &storedName, const QList<int> &days,
-                                  const QStringList &patterns);
 
     /** Days from today that phase 1 looks at. */
     static constexpr int Days = 15;

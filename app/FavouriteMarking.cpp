@@ -93,28 +93,10 @@ qint64 lastRowid(const QSqlDatabase &db, DbError *error)
     return query.value(0).toLongLong();
 }
 
+} // namespace
 
-/** "?, ?, ?" for `count` values. */
-QString placeholders(qsizetype count)
-{
-    return count > 0 ? QStringLiteral("?, ").repeated(count - 1) + u'?' : QString();
-}
-
-/** The rows of `rows`: "[Palinsesto] IN (...) AND [Data] IN (...)", its values in `values`. */
-QString rowsOf(const ChannelDays &rows, QVariantList *values)
-{
-    for (const QString &channel : rows.channels)
-        values->append(channel);
-    for (const int day : rows.days)
-        values->append(day);
-    return QStringLiteral("[Palinsesto] IN (%1) AND [Data] IN (%2)")
-        .arg(placeholders(rows.channels.size()), placeholders(rows.days.size()));
-}
-
-/** The pass: marks the rows that `where` (with `values`) leaves of the unmarked titled ones. */
-bool mark(const QSqlDatabase &programmi, const QStringList &patterns, const QString &where,
-          const QVariantList &values, int *marked, DbError *error, int steps,
-          const Progress &progress)
+bool markAll(const QSqlDatabase &programmi, const QStringList &patterns, int *marked,
+             DbError *error, int steps, const Progress &progress)
 {
     if (marked)
         *marked = 0;
@@ -135,13 +117,10 @@ bool mark(const QSqlDatabase &programmi, const QStringList &patterns, const QStr
             BulkStatement titles(programmi,
                                  QStringLiteral("SELECT rowid, [Titolo] FROM Programmi "
                                                 "WHERE [Titolo] IS NOT NULL "
-                                                "AND ([Marked] IS NULL OR [Marked] <> '1')")
-                                     + where,
+                                                "AND ([Marked] IS NULL OR [Marked] <> '1')"),
                                  error);
             if (!titles.isValid())
                 return false;
-            for (int i = 0; i < values.size(); ++i)
-                titles.bind(i + 1, values.at(i));
             std::u16string buffer;
             while (titles.next(error)) {
                 const qint64 rowid = titles.value(0).toLongLong();
@@ -165,7 +144,7 @@ bool mark(const QSqlDatabase &programmi, const QStringList &patterns, const QStr
             if (count != markSize) {
                 mark.emplace(programmi,
                              QStringLiteral("UPDATE Programmi SET [Marked] = '1' WHERE rowid IN (")
-                                 + placeholders(count) + u')',
+                                 + QStringLiteral("?,").repeated(count - 1) + QStringLiteral("?)"),
                              error);
                 markSize = count;
             }
@@ -182,28 +161,6 @@ bool mark(const QSqlDatabase &programmi, const QStringList &patterns, const QStr
     if (done && marked)
         *marked = int(found.size());
     return done;
-}
-
-} // namespace
-
-bool markAll(const QSqlDatabase &programmi, const QStringList &patterns, int *marked,
-             DbError *error, int steps, const Progress &progress, const ChannelDays &except)
-{
-    QVariantList values;
-    const QString where
-        = except.isEmpty() ? QString()
-                           : QStringLiteral(" AND NOT (%1)").arg(rowsOf(except, &values));
-    return mark(programmi, patterns, where, values, marked, error, steps, progress);
-}
-
-bool markOnly(const QSqlDatabase &programmi, const QStringList &patterns, const ChannelDays &only,
-              DbError *error)
-{
-    if (only.isEmpty())
-        return true;
-    QVariantList values;
-    const QString where = QStringLiteral(" AND ") + rowsOf(only, &values);
-    return mark(programmi, patterns, where, values, nullptr, error, 0, {});
 }
 
 } // namespace FavouriteMarking

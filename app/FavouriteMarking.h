@@ -2,7 +2,6 @@
 
 #include "app/Database.h"
 
-#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -21,27 +20,12 @@ namespace FavouriteMarking {
  *  `steps`-th part of the listings. */
 using Progress = std::function<void(int step)>;
 
-/** Some channels' programmes on some days: stored channel names and day keys. */
-struct ChannelDays
-{
-    QStringList channels;
-    QList<int> days;
-
-    bool isEmpty() const { return channels.isEmpty() || days.isEmpty(); }
-};
-
 /**
- * Marks the programmes of `programmi` whose title matches any of `patterns`, but for the ones
- * of `except` (marked already with the same patterns). `marked` (when given) receives the number
- * of programmes marked. False (and `error`) when the listings cannot be read or written; then
- * nothing is marked.
+ * Marks the programmes of `programmi` whose title matches any of `patterns`. `marked` (when
+ * given) receives the number of programmes marked. False (and `error`) when the listings cannot
+ * be read or written; then nothing is marked.
  */
 bool markAll(const QSqlDatabase &programmi, const QStringList &patterns, int *marked,
-             DbError *error, int steps = 0, const Progress &progress = {},
-             const ChannelDays &except = {});
-
-/** markAll() of the programmes of `only` alone: what a download stored of a channel. */
-bool markOnly(const QSqlDatabase &programmi, const QStringList &patterns, const ChannelDays &only,
-              DbError *error);
+             DbError *error, int steps = 0, const Progress &progress = {});
 
 } // namespace FavouriteMarking

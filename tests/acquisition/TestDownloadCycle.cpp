@@ -992,10 +992,6 @@ void TestDownloadCycle::durationsWhileStoring()
         };
     }
     setChannels(channels);
-    for (const char *favourite : {"*-2", "Vecchio"})
-        QVERIFY(Database::exec(m_env->folder.db(DbFile::Preferiti),
-                               "INSERT INTO Preferiti (Titolo) VALUES (?)",
-                               {QString::fromLatin1(favourite)}, nullptr));
 
     // The processing as the program runs it, with what the walk worked out beforehand.
     DownloadCycle::Hooks h = hooks();
@@ -1018,27 +1014,6 @@ void TestDownloadCycle::durationsWhileStoring()
     done.sort();
     QCOMPARE(names, done);
     QVERIFY(walk.durationsDone().channels.isEmpty());
-    // The favourites were marked channel by channel as well, for the same channels.
-    QStringList favouritesMarked = taken.favouritesMarked.keys();
-    favouritesMarked.sort();
-    QCOMPARE(favouritesMarked, done);
-    for (const QStringList &patterns : std::as_const(taken.favouritesMarked))
-        QCOMPARE(patterns, (QStringList{"*-2", "Vecchio"}));
-    // Every mark is the one a whole phase 2 gives.
-    const auto marks = [] {
-        QSqlQuery query(Database::open(DbFile::Programmi, nullptr).value());
-        query.exec("SELECT rowid FROM Programmi WHERE Marked = '1' ORDER BY rowid");
-        QList<qint64> rows;
-        while (query.next())
-            rows << query.value(0).toLongLong();
-        return rows;
-    };
-    const QList<qint64> afterWalkMarks = marks();
-    QVERIFY(afterWalkMarks.size() >= 20);
-    QVERIFY(Database::exec(m_env->folder.db(DbFile::Programmi),
-                           "UPDATE Programmi SET Marked = NULL", {}, nullptr));
-    PostImport().METTI_PREFERITI();
-    QCOMPARE(afterWalkMarks, marks());
     // Every duration is the one the whole processing gives.
     const QStringList afterWalk = allDurations();
     QVERIFY(afterWalk.size() > 40);

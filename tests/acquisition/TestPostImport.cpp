@@ -106,8 +106,6 @@ private slots:
     void durationsDone();
     void favourites_data();
     void favourites();
-    void favouritesMarkedByTheDownload_data();
-    void favouritesMarkedByTheDownload();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -308,10 +306,7 @@ void TestPostImport::durationsDone()
 
     RecordingView view;
     PostImport post(&view);
-    PostImport::DurationsDone taken;
-    taken.day = kToday.addDays(doneDay);
-    taken.channels = QSet<QString>(done.begin(), done.end());
-    post.setDurationsDone(taken);
+    post.setDurationsDone({kToday.addDays(doneDay), QSet<QString>(done.begin(), done.end())});
     post.CICLO_DURATA();
 
     QCOMPARE(durations("Uno", kToday), uno);
@@ -400,57 +395,6 @@ void TestPostImport::favourites()
             << QStringLiteral("Fase 2 - Ricerca Preferiti: %1/%2").arg(i).arg(favourites.size());
     QCOMPARE(view.counters, counters);
     QCOMPARE(view.upperRanges, QStringList{QStringLiteral("0..%1").arg(favourites.size())});
-}
-
-void TestPostImport::favouritesMarkedByTheDownload_data()
-{
-    // The download marked Uno's programmes of today and tomorrow with "*Tg" as it stored them;
-    // phase 2 leaves out only those, and only with the same favourites on the same day. Every
-    // programme here matches "*Tg" and none is marked yet: what phase 2 marks is what it read.
-    QTest::addColumn<int>("doneDay");
-    QTest::addColumn<QStringList>("favourites");
-    QTest::addColumn<QStringList>("marked");
-    const QStringList all{"Due 0 Tg", "Uno -1 Tg", "Uno 0 Tg", "Uno 1 Tg", "Uno 2 Tg"};
-    QTest::addRow("the same favourites")
-        << 0 << QStringList{"*Tg"} << QStringList{"Due 0 Tg", "Uno -1 Tg", "Uno 2 Tg"};
-    QTest::addRow("a favourite added since") << 0 << QStringList{"*Tg", "Film*"} << all;
-    QTest::addRow("marked on another day") << -1 << QStringList{"*Tg"} << all;
-}
-
-void TestPostImport::favouritesMarkedByTheDownload()
-{
-    QFETCH(int, doneDay);
-    QFETCH(QStringList, favourites);
-    QFETCH(QStringList, marked);
-    DbError error;
-    for (const auto &[channel, day] : {std::pair("Uno", -1), std::pair("Uno", 0),
-                                       std::pair("Uno", 1), std::pair("Uno", 2),
-                                       std::pair("Due", 0)}) {
-        QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
-                               "INSERT INTO Programmi (Titolo, Data, Palinsesto) VALUES (?, ?, ?)",
-                               {QStringLiteral("%1 %2 Tg").arg(channel).arg(day),
-                                key(kToday.addDays(day)), QString::fromLatin1(channel)},
-                               &error));
-    }
-    for (const QString &favourite : favourites)
-        QVERIFY(Database::exec(m_folder->db(DbFile::Preferiti),
-                               "INSERT INTO Preferiti (Titolo) VALUES (?)", {favourite}, &error));
-    PostImport::DurationsDone done;
-    done.day = kToday.addDays(doneDay);
-    done.favouritesMarked.insert("Uno", {"*Tg"});
-    done.favouriteDays = {key(kToday), key(kToday.addDays(1))};
-
-    PostImport post;
-    post.setDurationsDone(done);
-    post.METTI_PREFERITI();
-
-    QSqlQuery query(m_folder->db(DbFile::Programmi));
-    QVERIFY(query.exec("SELECT Titolo FROM Programmi WHERE Marked = '1'"));
-    QStringList got;
-    while (query.next())
-        got << query.value(0).toString();
-    got.sort();
-    QCOMPARE(got, marked);
 }
 
 QTEST_GUILESS_MAIN(TestPostImport)
