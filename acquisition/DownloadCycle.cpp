@@ -570,7 +570,7 @@ public:
     }
 
     /** Waits until every day handed over is stored, and with `channelWork` also what comes
-     *  after a channel's days (durations, favourites); how each day went, in order. */
+     *  after a channel's days (its durations); how each day went, in order. */
     std::vector<DayStored> finish(bool channelWork)
     {
         std::unique_lock lock(m_lock);
@@ -786,7 +786,7 @@ std::unique_ptr<DownloadCycle::DayPlan> DownloadCycle::planDays(qint32 code, con
 bool DownloadCycle::storesBeforeDone()
 {
     const bool failedBefore = m_storeFailed;
-    // The channel work after the days (durations, favourites) goes on beside this channel.
+    // The durations of the channel before go on beside this channel.
     finishStoring(false);
     if (m_storeFailed == failedBefore)
         return true;

@@ -244,7 +244,7 @@ private:
     /** What a stored day means for the walk. */
     void absorb(const DayStored &stored);
     /** Waits until every day handed to the storer is stored, and unless `channelWork` is false
-     *  also the work after each channel's days (durations, favourites). */
+     *  also the work after each channel's days (its durations). */
     void finishStoring(bool channelWork = true);
     /** finishStoring() before a channel begins: false when a day of the channel before could
      *  not be stored, which ends the walk before this channel (m_endedBeforeChannel). */
