@@ -4,9 +4,11 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 /** A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"); 0 when it cannot be read. */
 inline long procStatusKilobytes(const char *field)
@@ -19,6 +21,16 @@ inline long procStatusKilobytes(const char *field)
             return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
     }
     return 0;
+}
+
+/** The median of `values` (the mean of the middle two for an even count); 0 when empty. */
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 /** Sets the peak resident size (VmHWM) back to the current one (Linux). */

@@ -227,16 +227,6 @@ Round runRound(bool backwards)
     return round;
 }
 
-/** The median of `values` (the mean of the middle two for an even count); 0 when empty. */
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 /** Median, lowest and highest of some values. */
 struct Spread
 {

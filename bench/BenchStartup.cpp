@@ -138,14 +138,6 @@ qint64 monotonicNs()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 /** The steps of the start, as the probe timed them: "<ms>,<cpu ms>:<step>|...". */
 std::vector<Step> parseSteps(const QByteArray &field)
 {
