@@ -350,10 +350,13 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
     bool ok = false;
     const qint32 code = lookup.code.toInt(&ok);
     if (!ok || code < 0) {
-        qCWarning(lcAcquisition).noquote()
-            << QStringLiteral("scaricamento: il canale \"%1\" non ha un codice e non viene "
-                              "scaricato")
-                   .arg(NomeTV);
+        // Nothing to fetch meanwhile: the channel before is heard out now, and its failure ends
+        // the walk before this channel counts.
+        if (storesBeforeDone())
+            qCWarning(lcAcquisition).noquote()
+                << QStringLiteral("scaricamento: il canale \"%1\" non ha un codice e non viene "
+                                  "scaricato")
+                       .arg(NomeTV);
         return;
     }
     const QString codeName = QString::number(code);

@@ -151,6 +151,7 @@ private slots:
     void storeFailureFailsTheWalk_data();
     void storeFailureFailsTheWalk();
     void scriptDayStoreFailureFailsTheWalk();
+    void lastDayStoreFailureEndsTheWalkBeforeTheNextChannel_data();
     void lastDayStoreFailureEndsTheWalkBeforeTheNextChannel();
     void channelOfTheSameNameSeesTheDaysJustStored();
     void unusableDatabaseDownloadsNothing_data();
@@ -1026,11 +1027,19 @@ void TestDownloadCycle::durationsWhileStoring()
     QCOMPARE(afterWalk.contains("4:1350"), laterScriptOfTheSameName);
 }
 
+void TestDownloadCycle::lastDayStoreFailureEndsTheWalkBeforeTheNextChannel_data()
+{
+    QTest::addColumn<int>("nextCode");
+    QTest::addRow("a next channel with its checks file") << 2;
+    QTest::addRow("a next channel without a code") << -1;
+}
+
 void TestDownloadCycle::lastDayStoreFailureEndsTheWalkBeforeTheNextChannel()
 {
-    // The last day of a channel is still being stored when the next channel's checks file is
-    // asked for: its failure is the walk's end all the same, before the next channel counts.
-    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    // The last day of a channel is still being stored when the next channel begins: its failure
+    // is the walk's end all the same, before the next channel counts.
+    QFETCH(int, nextCode);
+    setChannels({{1, "Uno", true, 1}, {nextCode, "Due", true, 2}});
     serveChannel(m_env->server, 1, kToday, 20, 2);
     serveChannel(m_env->server, 2, kToday, 20, 2);
     const QString lastDay = kToday.addDays(19).toString("yyyyMMdd");
