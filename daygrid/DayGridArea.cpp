@@ -174,9 +174,7 @@ DaySpan DayGridArea::daysInView() const
 {
     if (!m_model)
         return {};
-    // A slot cut by the right edge shows too.
-    const int shown = (viewport()->width() + kSlotPx - 1) / kSlotPx + 1;
-    return listingDaysInView(timeScroll(), shown, m_model->dayCount());
+    return listingDaysInView(timeScroll(), slotsShown(viewport()->width()), m_model->dayCount());
 }
 
 void DayGridArea::repaintIfLateCellsInView()

@@ -340,7 +340,7 @@ void FrmSchedaGiorno::build(FirstView view, const QDate &keptFirstDay, int keptS
             firstScroll = *kept;
     }
     const DaySpan firstDays
-        = listingDaysInView(firstScroll, width / Twips::toPixels(SlotWidth) + 2, model->dayCount());
+        = listingDaysInView(firstScroll, slotsShown(width), model->dayCount());
     if (!m_quiet)
         Progress::setRange(firstRows);
     showStep(Global::lang(LangEntry::GridBuilding));

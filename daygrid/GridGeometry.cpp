@@ -1,5 +1,6 @@
 #include "daygrid/GridGeometry.h"
 
+#include "platform/Twips.h"
 #include "platform/Vb.h"
 
 #include <algorithm>
@@ -204,6 +205,12 @@ QString headerText(int slot)
 int slotCount(int dayCount)
 {
     return SlotsPerDay * std::max(0, dayCount);
+}
+
+int slotsShown(int widthPx)
+{
+    const int slotPx = Twips::toPixels(SlotWidth);
+    return (std::max(widthPx, 0) + slotPx - 1) / slotPx + 1;
 }
 
 DaySpan listingDaysInView(int scroll, int slotsShown, int dayCount)

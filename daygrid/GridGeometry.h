@@ -135,6 +135,10 @@ QString headerText(int slot);
  *  the listings may have it; a cell that runs past the end is cut there. */
 int slotCount(int dayCount);
 
+/** The half-hour slots a view `widthPx` pixels wide may show at any scroll value: the ones it
+ *  covers, and one cut by its right edge. */
+int slotsShown(int widthPx);
+
 /** The listing days whose programmes a view of `slotsShown` half-hour slots from scroll value
  *  `scroll` shows, as listings run: the days it touches, and the day before when it begins
  *  before noon (a listing day runs on into the next morning). Kept inside the built days. */

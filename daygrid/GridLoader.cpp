@@ -202,19 +202,10 @@ private:
     bool read(const GridModel &model, int row, GridModel::ChannelPlacer &placer, bool *unusable)
     {
         const QString &channel = model.channelName(row);
-        // Every day's key has a place in the statement; a day not read repeats one that is.
-        int parameter = 1;
-        int repeated = 0;
-        for (auto day = m_dayIndex.cbegin(); day != m_dayIndex.cend(); ++day) {
-            if (placer.places(day.value())) {
-                repeated = day.key();
-                m_query->bindInt(parameter++, day.key());
-            }
-        }
-        if (parameter == 1)
+        const int parameter
+            = bindDays(*m_query, [&placer](int day) { return placer.places(day); });
+        if (parameter == 0)
             return true;
-        while (parameter <= int(m_dayIndex.size()))
-            m_query->bindInt(parameter++, repeated);
         m_query->bindText(parameter, channel);
         qint64 dayKey = -1;
         DbError error;
@@ -246,6 +237,28 @@ private:
         return true;
     }
 
+    /**
+     * Binds the keys of the grid days `wanted` takes, in the order of the keys; every day's key
+     * has a place in the statement, and a day not wanted repeats one that is. The parameter
+     * after the days, or 0 when no day is wanted.
+     */
+    template<typename Wanted> int bindDays(BulkStatement &statement, Wanted wanted) const
+    {
+        int parameter = 1;
+        int repeated = 0;
+        for (auto day = m_dayIndex.cbegin(); day != m_dayIndex.cend(); ++day) {
+            if (wanted(day.value())) {
+                repeated = day.key();
+                statement.bindInt(parameter++, day.key());
+            }
+        }
+        if (parameter == 1)
+            return 0;
+        while (parameter <= int(m_dayIndex.size()))
+            statement.bindInt(parameter++, repeated);
+        return parameter;
+    }
+
     /** The width a missing duration carries into grid day `day` of a row: the last computed
      *  one of the days before it, 0 for none; nullopt when it cannot be read. */
     std::optional<int> carryBefore(const GridModel &model, int row, int day)
@@ -257,18 +270,10 @@ private:
                 return std::nullopt;
             }
         }
-        int parameter = 1;
-        int repeated = 0;
-        for (auto key = m_dayIndex.cbegin(); key != m_dayIndex.cend(); ++key) {
-            if (key.value() < day) {
-                repeated = key.key();
-                m_carryQuery->bindInt(parameter++, key.key());
-            }
-        }
-        if (parameter == 1)
+        const int parameter
+            = bindDays(*m_carryQuery, [day](int earlier) { return earlier < day; });
+        if (parameter == 0)
             return 0;
-        while (parameter <= int(m_dayIndex.size()))
-            m_carryQuery->bindInt(parameter++, repeated);
         m_carryQuery->bindText(parameter, model.channelName(row));
         DbError error;
         std::optional<int> carry = 0;
