@@ -516,7 +516,8 @@ public:
             std::lock_guard lock(m_lock);
             m_quit = true;
         }
-        m_changed.notify_all();
+        m_jobAdded.notify_one();
+        m_checkpointDue.notify_one();
         m_thread.join();
         m_checkpointer.join();
     }
@@ -526,7 +527,7 @@ public:
     {
         std::lock_guard lock(m_lock);
         m_jobs.push_back({job, buffer, std::nullopt});
-        m_changed.notify_all();
+        m_jobAdded.notify_one();
     }
 
     /** Durations worked out by the storer: the channel, its day and the walk's visit. */
@@ -545,7 +546,7 @@ public:
         Job job;
         job.durations = durations;
         m_jobs.push_back(std::move(job));
-        m_changed.notify_all();
+        m_jobAdded.notify_one();
     }
 
     /** The durations written whole since the last call; waits for nothing. */
@@ -559,7 +560,7 @@ public:
     void release(int buffer)
     {
         std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [&] {
+        m_jobDone.wait(lock, [&] {
             return std::none_of(m_jobs.begin(), m_jobs.end(),
                                 [buffer](const Job &job) { return job.buffer == buffer; });
         });
@@ -577,7 +578,7 @@ public:
     std::vector<DayStored> finish(bool channelWork)
     {
         std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [this, channelWork] {
+        m_jobDone.wait(lock, [this, channelWork] {
             return std::none_of(m_jobs.begin(), m_jobs.end(), [channelWork](const Job &job) {
                 return channelWork || !job.durations;
             });
@@ -614,7 +615,7 @@ private:
         std::optional<Listings::ChannelDays> days;
         std::unique_lock lock(m_lock);
         for (;;) {
-            m_changed.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
+            m_jobAdded.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
             if (m_jobs.empty())
                 break;
             if (const std::optional<Durations> durations = m_jobs.front().durations) {
@@ -627,7 +628,7 @@ private:
                 if (whole)
                     m_durations.push_back(*durations);
                 m_jobs.pop_front();
-                m_changed.notify_all();
+                m_jobDone.notify_all();
                 continue;
             }
             const DayToStore job = m_jobs.front().day;
@@ -642,8 +643,9 @@ private:
             if (++sinceCheckpoint >= CheckpointEveryDays) {
                 sinceCheckpoint = 0;
                 m_checkpointWanted = true;
+                m_checkpointDue.notify_one();
             }
-            m_changed.notify_all();
+            m_jobDone.notify_all();
         }
         lock.unlock();
         days.reset();
@@ -657,7 +659,7 @@ private:
         pthread_setname_np(pthread_self(), "orvanel-ckpt");
         std::unique_lock lock(m_lock);
         for (;;) {
-            m_changed.wait(lock, [this] { return m_quit || m_checkpointWanted; });
+            m_checkpointDue.wait(lock, [this] { return m_quit || m_checkpointWanted; });
             if (m_quit)
                 break;
             m_checkpointWanted = false;
@@ -678,7 +680,12 @@ private:
     }
 
     std::mutex m_lock;
-    std::condition_variable m_changed;
+    // One for each kind of waiter: with a single one, every day handed over and every day
+    // stored also woke the checkpointer, for nothing (some 2,700 needless wake-ups in a walk
+    // of 1,200 days, each one a cost on the walk's way).
+    std::condition_variable m_jobAdded;      ///< the storer waits for work
+    std::condition_variable m_jobDone;       ///< the walk waits in release() and finish()
+    std::condition_variable m_checkpointDue; ///< the checkpointer waits for its turn
     std::deque<Job> m_jobs; ///< the front one is being stored
     std::vector<DayStored> m_results;
     std::vector<Durations> m_durations;
