@@ -26,6 +26,7 @@ void reset()
     s.TransferDeadlineMs = DefaultTransferDeadlineMs;
     s.FileLimitBytes = DefaultFileLimitBytes;
     s.PageLimitBytes = DefaultPageLimitBytes;
+    s.MemoryFileBytes = DefaultMemoryFileBytes;
     s.FetchInCorso = false;
 }
 

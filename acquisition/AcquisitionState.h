@@ -18,6 +18,9 @@ inline constexpr int DefaultTransferDeadlineMs = 10 * 60 * 1000;
 inline constexpr qint64 DefaultFileLimitBytes = 16 * 1024 * 1024;
 /** The largest page of a page script and the largest poster, in bytes. */
 inline constexpr qint64 DefaultPageLimitBytes = 32 * 1024 * 1024;
+/** The largest day file a walk keeps in memory instead of writing it to its scratch file, in
+ *  bytes: a day file is a few kilobytes, the limit of one is much more. */
+inline constexpr qint64 DefaultMemoryFileBytes = 1024 * 1024;
 
 /**
  * State that the fetches of a download share with the download window. The download's own
@@ -54,6 +57,7 @@ struct State
     int TransferDeadlineMs = DefaultTransferDeadlineMs;
     qint64 FileLimitBytes = DefaultFileLimitBytes;
     qint64 PageLimitBytes = DefaultPageLimitBytes;
+    qint64 MemoryFileBytes = DefaultMemoryFileBytes;
 
     /** A fetch of a UrlFetch is on its way: a second one asked for meanwhile is refused instead
      *  of mixing its flags and files with the first. */
@@ -76,6 +80,7 @@ inline int &TransferTimeoutMs = state.TransferTimeoutMs;
 inline int &TransferDeadlineMs = state.TransferDeadlineMs;
 inline qint64 &FileLimitBytes = state.FileLimitBytes;
 inline qint64 &PageLimitBytes = state.PageLimitBytes;
+inline qint64 &MemoryFileBytes = state.MemoryFileBytes;
 inline bool &FetchInCorso = state.FetchInCorso;
 
 /**

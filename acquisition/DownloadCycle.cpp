@@ -19,6 +19,7 @@
 #include "platform/VbTextReader.h"
 #include "platform/Yield.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -446,15 +447,22 @@ DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, co
     DayStored done;
     done.channel = job.channel;
     done.day = job.day;
-    QFile file(job.copy);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A small day file came into memory; a big one is read from its file while it is stored,
+    // so that it never sits in memory whole.
+    QBuffer inMemory;
+    QFile onDisk(job.copy);
+    QIODevice *file = &onDisk;
+    if (job.body) {
+        inMemory.setData(*job.body);
+        file = &inMemory;
+    }
+    if (!file->open(QIODevice::ReadOnly)) {
         Status::downloadError(kMarker, QStringLiteral("SCARICA_TV_DATABASE: %1: %2")
-                                           .arg(job.copy, file.errorString()));
+                                           .arg(job.copy, file->errorString()));
         done.endsDays = true;
         return done;
     }
-    // Read while it is stored: a big file never sits in memory whole.
-    DayFile::Reader reader(&file);
+    DayFile::Reader reader(file);
     const auto next = [&](DayFile::Utf8Row *row) {
         if (!reader.next(row))
             return false;
@@ -556,7 +564,8 @@ public:
         return std::exchange(m_durations, {});
     }
 
-    /** Waits until no day handed over is still to be read from scratch file `buffer`. */
+    /** Waits until no day handed over is still to be read from scratch file `buffer`, or held
+     *  in memory in its place: at most DayBuffers days ever wait for their store. */
     void release(int buffer)
     {
         std::unique_lock lock(m_lock);
@@ -750,6 +759,8 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
         const QString &file = dayBuffer(current.buffer);
         if (!receiveDay(day, code, i, file))
             continue;
+        // Taken before the next fetch begins.
+        std::optional<QByteArray> body = m_fetch.takeBody();
         // A line that is not a programme line ends the file and the channel's remaining days.
         if (endsChannel(current.buffer)) {
             Acquisition::InterrompiCiclo = true;
@@ -765,7 +776,8 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
         }
         if (!m_storer)
             m_storer = std::make_unique<DayStorer>();
-        m_storer->add({file, day, channel, current.replace, current.missing}, current.buffer);
+        m_storer->add({file, day, channel, current.replace, current.missing, std::move(body)},
+                      current.buffer);
         // A day the listings could not take ends the days at once, not after the channel.
         for (const DayStored &stored : m_storer->takeResults())
             absorb(stored);
@@ -862,8 +874,11 @@ int DownloadCycle::startDay(const QString &day, qint32 code)
     m_fetch.DownloadFallito = false;
     DayFile::ChannelEndCheck &check = m_endChecks[size_t(buffer)];
     check = {};
-    m_fetch.startCopy(dayUrl(day, code), dayBuffer(buffer),
-                      [&check](QByteArrayView piece) { check.feed(piece); });
+    // A day file is read once, at once: one that is small enough never goes to the disk, which
+    // spares the walk a file created, written and renamed for each of its days.
+    m_fetch.startCopy(
+        dayUrl(day, code), dayBuffer(buffer), [&check](QByteArrayView piece) { check.feed(piece); },
+        UrlFetch::SmallFile::InMemory);
     return buffer;
 }
 
@@ -907,7 +922,7 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
         return;
     std::optional<Listings::ChannelDays> own;
     Listings::ChannelDays &days = m_days ? *m_days : own.emplace(channel);
-    absorb(storeDay(days, {copy, day, channel, replace, missing}));
+    absorb(storeDay(days, {copy, day, channel, replace, missing, m_fetch.takeBody()}));
 }
 
 

@@ -215,6 +215,8 @@ private:
         QString channel;
         bool replace = false;
         bool missing = false; ///< the day had no programmes of the channel
+        /** The day file itself when it stayed in memory; `copy` is read otherwise. */
+        std::optional<QByteArray> body;
     };
     /** What storing a day came to. */
     struct DayStored

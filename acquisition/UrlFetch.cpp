@@ -55,6 +55,7 @@ struct UrlFetch::Copy
     std::unique_ptr<Fetchbay::Transfer> transfer;
     qint64 seen = 0; ///< bytes counted so far
     std::function<void(QByteArrayView)> onBody; ///< directly only
+    SmallFile small = SmallFile::ToDisk;
 };
 
 UrlFetch::UrlFetch(FetchView *view)
@@ -102,11 +103,11 @@ void UrlFetch::CopyURLToFile(const QString &URL, const QString &FileName)
 }
 
 void UrlFetch::startCopy(const QString &URL, const QString &FileName,
-                         std::function<void(QByteArrayView)> onBody)
+                         std::function<void(QByteArrayView)> onBody, SmallFile small)
 {
     if (!Acquisition::settings().UsaProxy)
         DownloadFallito = false;
-    begin(URL, FileName, Acquisition::FileLimitBytes, std::move(onBody));
+    begin(URL, FileName, Acquisition::FileLimitBytes, std::move(onBody), small);
 }
 
 void UrlFetch::finishCopy()
@@ -122,11 +123,12 @@ bool UrlFetch::SCARICA_PAGINA_WEB(const QString &URL, const QString &FileName)
 }
 
 void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxBytes,
-                     std::function<void(QByteArrayView)> onBody)
+                     std::function<void(QByteArrayView)> onBody, SmallFile small)
 {
     Q_ASSERT(!m_copy);
     m_httpStatus = 0;
     m_bodyWatched = false;
+    m_body.reset();
     m_unwritten.clear();
     // The speed's seconds come from the epoch's milliseconds: the difference of two local times
     // (QDateTime::msecsTo) converts both to the epoch, some 5 us each time, and the speed is
@@ -139,6 +141,7 @@ void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxByte
     copy->fileName = fileName;
     copy->maxBytes = maxBytes;
     copy->onBody = std::move(onBody);
+    copy->small = small;
     const auto decide = [&copy](Result result) {
         copy->decided = true;
         copy->early = result;
@@ -194,6 +197,8 @@ void UrlFetch::startDirect(Copy &copy)
     request.deadlineMs = Acquisition::TransferDeadlineMs;
     request.maxBytes = copy.maxBytes;
     request.onBody = copy.onBody;
+    if (copy.small == SmallFile::InMemory)
+        request.memoryUpToBytes = Acquisition::MemoryFileBytes;
     copy.transfer.reset(session()->start(request));
     // The counters follow the bytes also while the caller does other work meanwhile.
     QObject::connect(copy.transfer.get(), &Fetchbay::Transfer::progress, copy.transfer.get(),
@@ -213,6 +218,8 @@ bool UrlFetch::finishDirect(Copy &copy)
     if (transfer->targetNotWritten())
         m_unwritten = copy.fileName;
     const bool done = transfer->succeeded();
+    if (done && transfer->bodyInMemory())
+        m_body = transfer->body();
     if (!done) {
         // A failed fetch leaves an empty file, never a part of a body.
         QFile empty(copy.fileName);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class FetchView;
 class FrmProxyDown;
@@ -59,17 +60,27 @@ public:
      * Callers clear DownloadFallito before the call and try once more when it is set.
      */
     void CopyURLToFile(const QString &URL, const QString &FileName);
+    /** Where startCopy() puts a small file. */
+    enum class SmallFile {
+        ToDisk,   ///< into its file, as every other
+        InMemory, ///< kept for takeBody() when it came directly, whole, and is at most
+                  ///< Acquisition::MemoryFileBytes; the file is then absent
+    };
     /**
      * CopyURLToFile() in two halves, so that the caller can work while the file comes:
      * startCopy() starts the transfer and returns at once, finishCopy() waits for it and ends it
      * as CopyURLToFile() does. Through the proxy the whole fetch runs in finishCopy(). Every
      * startCopy() is followed by its finishCopy() before the next fetch of this object.
-     * `onBody`, when given, sees each piece of the body as it is written (directly only; see
+     * `onBody`, when given, sees each piece of the body as it comes (directly only; see
      * bodyWatched()).
      */
     void startCopy(const QString &URL, const QString &FileName,
-                   std::function<void(QByteArrayView)> onBody = {});
+                   std::function<void(QByteArrayView)> onBody = {},
+                   SmallFile small = SmallFile::ToDisk);
     void finishCopy();
+    /** The file of the last fetch, when it stayed in memory (SmallFile::InMemory); none when
+     *  it is in its file or the fetch failed. Taken once. */
+    std::optional<QByteArray> takeBody() { return std::exchange(m_body, std::nullopt); }
     /** The last fetch succeeded and `onBody` of its startCopy() saw its whole body. */
     bool bodyWatched() const { return m_bodyWatched; }
     /** Set when CopyURLToFile failed; cleared by the callers and by a direct fetch. */
@@ -109,7 +120,8 @@ private:
     struct Copy;
 
     void begin(const QString &url, const QString &fileName, qint64 maxBytes,
-               std::function<void(QByteArrayView)> onBody = {});
+               std::function<void(QByteArrayView)> onBody = {},
+               SmallFile small = SmallFile::ToDisk);
     Result end();
     void startDirect(Copy &copy);
     bool finishDirect(Copy &copy);
@@ -134,6 +146,8 @@ private:
      *  when a fetch begins; none when it is not set or nothing shows the speed. */
     std::optional<qint64> m_startMs;
     bool m_bodyWatched = false;
+    /** The last file, when it stayed in memory. */
+    std::optional<QByteArray> m_body;
     /** The target of the last fetch could not be written: its path. */
     QString m_unwritten;
 };

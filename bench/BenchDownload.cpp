@@ -1,8 +1,9 @@
 // Speed of the whole download road.
 //
 // 60 active channels x 20 days x 30 programmes from the local test server on 127.0.0.1:
-//  - the files alone: the 60 checks files and 1,200 day files fetched one after the other with
-//    CopyURLToFile, nothing else (the limit for this shape);
+//  - the files alone: the 60 checks files and 1,200 day files fetched one after the other as
+//    the walk fetches them (a checks file into its file, a small day file into memory), nothing
+//    else (the limit for this shape);
 //  - the walk as the program runs it: a request of the download service, on its worker, with
 //    the download and processing windows following it (offscreen): checks files, the day test
 //    of each day, the fetch, the import of each file, then the post-import processing
@@ -74,9 +75,12 @@ struct Fixture
             channels.append({code, QStringLiteral("Canale %1").arg(code), true, code});
             ListingsFixture::serveChannel(server, code, kToday, kDays, kLines);
             urls << server.url(QString::fromLatin1(ListingsFixture::checksPath(code)));
-            for (int d = 0; d < kDays; ++d)
+            dayFiles << false;
+            for (int d = 0; d < kDays; ++d) {
                 urls << server.url(
                     QString::fromLatin1(ListingsFixture::dayPath(code, kToday.addDays(d))));
+                dayFiles << true;
+            }
         }
         ListingsFixture::setChannels(channels);
         QSqlQuery favourite(folder.db(DbFile::Preferiti));
@@ -90,6 +94,7 @@ struct Fixture
     FakeClock clock;
     TestHttpServer server;
     QStringList urls;
+    QList<bool> dayFiles; ///< for each of `urls`
 };
 
 std::unique_ptr<Fixture> g_fixture;
@@ -115,10 +120,13 @@ void filesAlone()
     Fixture &f = fixture();
     UrlFetch fetch;
     const QString target = AppPaths::path(u"\\TempDir\\dbuff.txt");
-    for (const QString &url : std::as_const(f.urls)) {
+    for (qsizetype i = 0; i < f.urls.size(); ++i) {
         fetch.DownloadFallito = false;
-        fetch.CopyURLToFile(url, target);
-        if (fetch.DownloadFallito)
+        fetch.startCopy(f.urls.at(i), target, {},
+                        f.dayFiles.at(i) ? UrlFetch::SmallFile::InMemory
+                                         : UrlFetch::SmallFile::ToDisk);
+        fetch.finishCopy();
+        if (fetch.DownloadFallito || fetch.takeBody().has_value() != f.dayFiles.at(i))
             ++g_failures;
     }
 }

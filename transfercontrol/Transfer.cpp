@@ -228,24 +228,16 @@ void Transfer::begin(QNetworkAccessManager *manager)
         return;
     }
     if (m_request.sink == BodySink::File) {
-        const QString &target = m_request.fileName;
-        if (target.isEmpty()) {
+        if (m_request.fileName.isEmpty()) {
             failLater(Outcome::Failed, QStringLiteral("no target file"));
             return;
         }
-        const QString folder = QFileInfo(target).absolutePath();
-        if (!QDir().mkpath(folder)) {
-            m_targetNotWritten = true;
-            failLater(Outcome::Failed, QStringLiteral("cannot create folder %1").arg(folder));
-            return;
-        }
-        m_file = std::make_unique<TargetWriter>(target, m_request.syncToDisk);
-        if (!m_file->open()) {
-            const QString why = m_file->errorString();
-            m_file.reset();
-            m_targetNotWritten = true;
-            failLater(Outcome::Failed, QStringLiteral("cannot write %1: %2").arg(target, why));
-            return;
+        // A body that may stay in memory opens the file only once it passes the size.
+        if (m_request.memoryUpToBytes <= 0) {
+            if (QString why; !openTarget(&why)) {
+                failLater(Outcome::Failed, why);
+                return;
+            }
         }
     }
 
@@ -346,6 +338,25 @@ void Transfer::chooseCoding()
                                     .arg(QString::fromLatin1(coding)));
 }
 
+bool Transfer::openTarget(QString *why)
+{
+    const QString &target = m_request.fileName;
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        m_targetNotWritten = true;
+        *why = QStringLiteral("cannot create folder %1").arg(folder);
+        return false;
+    }
+    m_file = std::make_unique<TargetWriter>(target, m_request.syncToDisk);
+    if (!m_file->open()) {
+        *why = QStringLiteral("cannot write %1: %2").arg(target, m_file->errorString());
+        m_file.reset();
+        m_targetNotWritten = true;
+        return false;
+    }
+    return true;
+}
+
 bool Transfer::receive(const QByteArray &data)
 {
     if (data.isEmpty())
@@ -377,6 +388,24 @@ bool Transfer::consume(QByteArrayView data)
         return false;
     switch (m_request.sink) {
     case BodySink::File:
+        if (!m_file) {
+            if (m_received <= m_request.memoryUpToBytes) {
+                m_body.append(data);
+                break;
+            }
+            // Too large to keep: the file gets what came so far, and the rest.
+            if (QString why; !openTarget(&why)) {
+                finish(Outcome::Failed, why);
+                return false;
+            }
+            const QByteArray held = std::exchange(m_body, QByteArray());
+            if (!m_file->write(held)) {
+                m_targetNotWritten = true;
+                finish(Outcome::Failed, QStringLiteral("cannot write %1: %2")
+                                            .arg(m_request.fileName, m_file->errorString()));
+                return false;
+            }
+        }
         if (!m_file->write(data)) {
             m_targetNotWritten = true;
             finish(Outcome::Failed, QStringLiteral("cannot write %1: %2")
@@ -511,6 +540,11 @@ void Transfer::finish(Outcome outcome, const QString &why)
             m_file->cancel();
         }
         m_file.reset();
+    } else if (m_request.sink == BodySink::File) {
+        // Kept in memory: the body is the file when it came whole, and nothing otherwise.
+        m_bodyInMemory = outcome == Outcome::Completed;
+        if (!m_bodyInMemory)
+            m_body.clear();
     }
     m_outcome = outcome;
     m_error = outcome == Outcome::Completed ? QString() : error;

@@ -107,6 +107,13 @@ struct TransferRequest
      * for small files.
      */
     bool syncToDisk = true;
+    /**
+     * BodySink::File: a body of at most this many bytes is kept in memory instead (body(),
+     * Transfer::bodyInMemory()), and the target is not touched; a larger one goes to the file
+     * from its first byte on. For the many small files a caller reads at once, which then need
+     * no file created, written and renamed. 0 or less: always the file.
+     */
+    qint64 memoryUpToBytes = 0;
     /** Ask every cache on the way (a proxy's too) for a fresh copy. */
     bool fresh = true;
     /** A transfer during which nothing arrives for this long fails as TimedOut. */
@@ -158,8 +165,12 @@ public:
     qint64 bytesReceived() const { return m_received; }
     /** The announced length of the body; -1 while unknown. */
     qint64 bytesTotal() const { return m_total; }
-    /** The body, for BodySink::Memory (also the part received before a failure). */
+    /** The body, for BodySink::Memory (also the part received before a failure), and for a
+     *  file kept in memory (bodyInMemory()). */
     const QByteArray &body() const { return m_body; }
+    /** A BodySink::File transfer completed with its body in body(), small enough to stay in
+     *  memory (TransferRequest::memoryUpToBytes): the target was not touched. */
+    bool bodyInMemory() const { return m_bodyInMemory; }
     /** Outcome, bytes received, error and status together. */
     TransferResult result() const
     {
@@ -194,6 +205,8 @@ private:
     bool bodyCutShort() const;
     bool withinLimit(qint64 bytes);
     bool receive(const QByteArray &data);
+    /** Opens the target of a file transfer; false, with why, when it cannot. */
+    bool openTarget(QString *why);
     void chooseCoding();
     bool consume(QByteArrayView data);
     void finish(Outcome outcome, const QString &why);
@@ -213,6 +226,7 @@ private:
     qint64 m_total = -1;
     int m_httpStatus = 0;
     bool m_targetNotWritten = false;
+    bool m_bodyInMemory = false;
     bool m_starting = false;
     bool m_headersSeen = false;
     /** We asked for gzip or deflate ourselves, so the body comes as the server coded it. */

@@ -11,6 +11,7 @@
 #include "app/ListingsChanges.h"
 #include "platform/StatusSink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -138,6 +139,7 @@ private slots:
     void reloadDayThatCannotBeFetchedKeepsItsListings();
     void reloadDepthsReadOnceAreEachChannelsOwn();
     void invalidFirstLineOnDay10();
+    void nextDayComesWhileADayIsStored_data();
     void nextDayComesWhileADayIsStored();
     void shortLineIsStoredAndMarked();
     void errorOneThenRetry();
@@ -472,8 +474,18 @@ void TestDownloadCycle::invalidFirstLineOnDay10()
     QVERIFY(!m_status.writes.contains("1:~"));
 }
 
+void TestDownloadCycle::nextDayComesWhileADayIsStored_data()
+{
+    // The largest day file kept in memory instead of its scratch file.
+    QTest::addColumn<qint64>("memoryFileBytes");
+    QTest::addRow("day files in memory") << Acquisition::DefaultMemoryFileBytes;
+    QTest::addRow("the large day through its scratch file") << qint64(1024);
+}
+
 void TestDownloadCycle::nextDayComesWhileADayIsStored()
 {
+    QFETCH(qint64, memoryFileBytes);
+    Acquisition::MemoryFileBytes = memoryFileBytes;
     setChannels({{1, "Uno", true, 1}});
     serveChannel(m_env->server, 1, kToday, 20, 2);
     // Day 2 takes a while to store.
@@ -498,7 +510,13 @@ void TestDownloadCycle::nextDayComesWhileADayIsStored()
     QCOMPARE(storedWhenAsked.load(), 0);
     QCOMPARE(programmes("Uno", kToday.addDays(1)).size(), 5000);
     QCOMPARE(programmes("Uno", kToday.addDays(2)).size(), 2);
+    QCOMPARE(programmes("Uno", kToday.addDays(19)).size(), 2);
     QCOMPARE(requestedDays(m_env->server), dayRange(1, 1, 20));
+    // Day files that stayed in memory leave no scratch file behind.
+    const QStringList scratch = QDir(m_env->folder.filePath("TempDir"))
+                                    .entryList({"dbuff*"}, QDir::Files);
+    if (memoryFileBytes == Acquisition::DefaultMemoryFileBytes)
+        QCOMPARE(scratch, QStringList());
 }
 
 void TestDownloadCycle::shortLineIsStoredAndMarked()

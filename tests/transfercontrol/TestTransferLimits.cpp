@@ -1,6 +1,7 @@
 #include "TestHttpServer.h"
 #include "transfercontrol/Transfer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -89,6 +90,8 @@ private slots:
     void oversizedOrUndecodableBodyFailsAtOnce();
     void compressedBodyArrivesWhole_data();
     void compressedBodyArrivesWhole();
+    void smallBodyStaysInMemory_data();
+    void smallBodyStaysInMemory();
 };
 
 void TestTransferLimits::initTestCase()
@@ -250,6 +253,83 @@ void TestTransferLimits::compressedBodyArrivesWhole()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), expected);
     QCOMPARE(transfer->bytesReceived(), expected.size());
+}
+
+void TestTransferLimits::smallBodyStaysInMemory_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("coding");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("kept");        ///< 1: in memory, 0: in the file, -1: the transfer fails
+    QTest::addColumn<QByteArray>("text"); ///< the file, unpacked, when it came whole
+    constexpr qint64 Small = 64 * 1024;
+    const QByteArray atLimit
+        = QByteArray("Rai 1 06:00 TG1\r\n").repeated(Small / 17).leftJustified(Small, 'x');
+    using F = TestHttpServer::Fault;
+    QTest::addRow("empty") << QByteArray() << QByteArray() << int(F::None) << 1 << QByteArray();
+    QTest::addRow("at the limit") << atLimit << QByteArray() << int(F::None) << 1 << atLimit;
+    QTest::addRow("a byte over") << atLimit + "y" << QByteArray() << int(F::None) << 0
+                                 << atLimit + "y";
+    QTest::addRow("many times over")
+        << atLimit.repeated(20) << QByteArray() << int(F::None) << 0 << atLimit.repeated(20);
+    // The limit counts the unpacked bytes.
+    QTest::addRow("small when coded, over when unpacked")
+        << gzipOf(atLimit.repeated(3)) << QByteArray("gzip") << int(F::None) << 0
+        << atLimit.repeated(3);
+    QTest::addRow("small, cut short")
+        << atLimit.left(4000) << QByteArray() << int(F::TruncatedBody) << -1 << QByteArray();
+    QTest::addRow("over, cut short after the file was begun")
+        << atLimit.repeated(4) << QByteArray() << int(F::TruncatedBody) << -1 << QByteArray();
+}
+
+void TestTransferLimits::smallBodyStaysInMemory()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, coding);
+    QFETCH(int, fault);
+    QFETCH(int, kept);
+    QFETCH(QByteArray, text);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TestHttpServer server;
+    QVERIFY(server.isListening());
+    TestHttpServer::Response response{200, body, "text/plain", {}};
+    if (!coding.isEmpty())
+        response.headers.append(TestHttpServer::Header{"Content-Encoding", coding});
+    server.setRoute("/day.txt", response);
+    server.setFault("/day.txt", TestHttpServer::Fault(fault), {1});
+    // The target of an earlier transfer: only a file that came whole and too large to keep in
+    // memory replaces it.
+    const QString target = folder.filePath(QStringLiteral("day.txt"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+
+    Fetchbay::Session session;
+    Fetchbay::TransferRequest request;
+    request.url = QUrl(server.url(QStringLiteral("/day.txt")));
+    request.sink = Fetchbay::BodySink::File;
+    request.fileName = target;
+    request.syncToDisk = false;
+    request.maxBytes = Limit;
+    request.memoryUpToBytes = 64 * 1024;
+    QByteArray seen;
+    request.onBody = [&seen](QByteArrayView piece) { seen.append(piece); };
+    Fetchbay::Transfer *transfer = run(session, request);
+
+    QVERIFY2(transfer->succeeded() == (kept >= 0), qPrintable(transfer->errorString()));
+    QCOMPARE(transfer->bodyInMemory(), kept == 1);
+    // Only a body kept in memory is held; not one that went to the file, nor one that failed.
+    QCOMPARE(transfer->body(), kept == 1 ? text : QByteArray());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), kept == 0 ? text : QByteArray("earlier"));
+    if (kept >= 0)
+        QCOMPARE(seen, text);
+    // No half-written file is left beside the target.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"day.txt"});
 }
 
 QTEST_GUILESS_MAIN(TestTransferLimits)
