@@ -69,6 +69,15 @@ QByteArray gzipOf(const QByteArray &text, int windowBits = 16 + MAX_WBITS)
     return out;
 }
 
+/** An answer of `body` in the content coding `coding`; none when it is empty. */
+TestHttpServer::Response codedAnswer(const QByteArray &body, const QByteArray &coding)
+{
+    TestHttpServer::Response response{200, body, "text/plain", {}};
+    if (!coding.isEmpty())
+        response.headers.append(TestHttpServer::Header{"Content-Encoding", coding});
+    return response;
+}
+
 /** Starts `request` and waits for its end; the transfer stays with the session. */
 Fetchbay::Transfer *run(Fetchbay::Session &session, const Fetchbay::TransferRequest &request)
 {
@@ -143,10 +152,7 @@ void TestTransferLimits::oversizedOrUndecodableBodyFailsAtOnce()
     TestHttpServer server;
     QVERIFY(server.isListening());
     server.setRoute("/warm.txt", "warm");
-    TestHttpServer::Response response{200, body, "text/plain", {}};
-    if (!coding.isEmpty())
-        response.headers.append(TestHttpServer::Header{"Content-Encoding", coding});
-    server.setRoute("/day.txt", response);
+    server.setRoute("/day.txt", codedAnswer(body, coding));
     server.setFault("/day.txt", TestHttpServer::Fault(fault), {1});
 
     Fetchbay::Session session;
@@ -228,10 +234,7 @@ void TestTransferLimits::compressedBodyArrivesWhole()
     QVERIFY(folder.isValid());
     TestHttpServer server;
     QVERIFY(server.isListening());
-    TestHttpServer::Response response{200, body, "text/plain", {}};
-    if (!coding.isEmpty())
-        response.headers.append(TestHttpServer::Header{"Content-Encoding", coding});
-    server.setRoute("/day.txt", response);
+    server.setRoute("/day.txt", codedAnswer(body, coding));
 
     Fetchbay::Session session;
     Fetchbay::TransferRequest request;
@@ -293,10 +296,7 @@ void TestTransferLimits::smallBodyStaysInMemory()
     QVERIFY(folder.isValid());
     TestHttpServer server;
     QVERIFY(server.isListening());
-    TestHttpServer::Response response{200, body, "text/plain", {}};
-    if (!coding.isEmpty())
-        response.headers.append(TestHttpServer::Header{"Content-Encoding", coding});
-    server.setRoute("/day.txt", response);
+    server.setRoute("/day.txt", codedAnswer(body, coding));
     server.setFault("/day.txt", TestHttpServer::Fault(fault), {1});
     // The target of an earlier transfer: only a file that came whole and too large to keep in
     // memory replaces it.
