@@ -357,6 +357,16 @@ bool Transfer::openTarget(QString *why)
     return true;
 }
 
+bool Transfer::writeTarget(QByteArrayView data)
+{
+    if (m_file->write(data))
+        return true;
+    m_targetNotWritten = true;
+    finish(Outcome::Failed, QStringLiteral("cannot write %1: %2")
+                                .arg(m_request.fileName, m_file->errorString()));
+    return false;
+}
+
 bool Transfer::receive(const QByteArray &data)
 {
     if (data.isEmpty())
@@ -398,20 +408,11 @@ bool Transfer::consume(QByteArrayView data)
                 finish(Outcome::Failed, why);
                 return false;
             }
-            const QByteArray held = std::exchange(m_body, QByteArray());
-            if (!m_file->write(held)) {
-                m_targetNotWritten = true;
-                finish(Outcome::Failed, QStringLiteral("cannot write %1: %2")
-                                            .arg(m_request.fileName, m_file->errorString()));
+            if (!writeTarget(std::exchange(m_body, QByteArray())))
                 return false;
-            }
         }
-        if (!m_file->write(data)) {
-            m_targetNotWritten = true;
-            finish(Outcome::Failed, QStringLiteral("cannot write %1: %2")
-                                        .arg(m_request.fileName, m_file->errorString()));
+        if (!writeTarget(data))
             return false;
-        }
         break;
     case BodySink::Memory:
         m_body.append(data);

@@ -207,6 +207,8 @@ private:
     bool receive(const QByteArray &data);
     /** Opens the target of a file transfer; false, with why, when it cannot. */
     bool openTarget(QString *why);
+    /** Writes to the opened target; false (and the transfer failed) when it cannot. */
+    bool writeTarget(QByteArrayView data);
     void chooseCoding();
     bool consume(QByteArrayView data);
     void finish(Outcome outcome, const QString &why);
