@@ -162,8 +162,6 @@ void DownloadCycle::CICLO_TELEVISIONI()
     Acquisition::InizioDownload = Clock::now();
     m_visits = 0;
     m_lastVisit.clear();
-    m_storedDays.reset();
-    m_storedDaysFailed = false;
     m_durationsDone = {};
     m_checksFile.clear();
     m_scriptFile.clear();
@@ -241,7 +239,6 @@ void DownloadCycle::CICLO_TELEVISIONI()
 
     m_codes.reset();
     m_depths.reset();
-    m_storedDays.reset();
     takeDurationsDone();
     // The end, however the walk ended: the last channel, the stop button, message (1) or (3). A
     // stop after a failure ended the walk changes nothing of how it ended.
@@ -341,9 +338,7 @@ bool DownloadCycle::fetchTwice(const QString &url, const QString &target)
 void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
 {
     // Whatever this visit stores, durations worked out before for the same name no longer hold.
-    const QString key = channelKey(NomeTV);
-    m_firstVisit = !m_lastVisit.contains(key);
-    m_lastVisit.insert(key, ++m_visits);
+    m_lastVisit.insert(channelKey(NomeTV), ++m_visits);
     // A name that no channel has is told; a channel table that cannot be read only in the log.
     // Without a code there is nothing to ask the server for: the channel is skipped.
     const ChannelCode lookup = m_codes ? m_codes->find(NomeTV) : LEGGI_CODICE_TV(NomeTV);
@@ -806,37 +801,8 @@ std::unique_ptr<DownloadCycle::DayPlan> DownloadCycle::planDays(qint32 code, con
     // Whether a day has programmes changes only by storing that day, which comes after it is
     // asked for: the days are read once, before the first is asked for. Days that cannot be
     // tested count as missing.
-    if (std::optional<QSet<int>> stored = storedDaysOf(channel, plan->keys))
-        plan->present = std::move(*stored);
-    else
-        plan->present = plan->days.daysWithProgrammes(plan->keys, &error).value_or(QSet<int>());
+    plan->present = plan->days.daysWithProgrammes(plan->keys, &error).value_or(QSet<int>());
     return plan;
-}
-
-std::optional<QSet<int>> DownloadCycle::storedDaysOf(const QString &channel,
-                                                     const QList<int> &keys)
-{
-    // A channel's days change only by the walk's own stores, which a later visit of the same
-    // name must see, or by a clean-up, which announces itself: one read of every channel's
-    // days, made again after a clean-up or on another day, serves every first visit.
-    if (!m_running || !m_firstVisit || m_storedDaysFailed)
-        return std::nullopt;
-    const quint64 replaced = ListingsChanges::listingsReplacedCount();
-    if (!m_storedDays || m_storedDays->days() != keys || m_storedDaysAt != replaced) {
-        m_storedDays.reset();
-        Listings::StoredDays read;
-        DbError error;
-        if (!read.read(keys, &error)) {
-            qCWarning(lcAcquisition).noquote()
-                << QStringLiteral("scaricamento: lettura dei giorni presenti non riuscita: %1")
-                       .arg(error.text());
-            m_storedDaysFailed = true;
-            return std::nullopt;
-        }
-        m_storedDays = std::move(read);
-        m_storedDaysAt = replaced;
-    }
-    return m_storedDays->of(channel);
 }
 
 bool DownloadCycle::storesBeforeDone()

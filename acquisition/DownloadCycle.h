@@ -241,9 +241,6 @@ private:
         Listings::ChannelDays days;
     };
     std::unique_ptr<DayPlan> planDays(qint32 code, const QString &channel);
-    /** Which of `keys` the channel has, from the walk's one read of every channel's days, when
-     *  that still tells: nullopt and the channel reads its own. */
-    std::optional<QSet<int>> storedDaysOf(const QString &channel, const QList<int> &keys);
     /** Stores the programmes of a fetched day file; any thread, with its own `days`. */
     static DayStored storeDay(Listings::ChannelDays &days, const DayToStore &job);
     /** What a stored day means for the walk. */
@@ -293,13 +290,6 @@ private:
     std::optional<QHash<qint64, int>> m_depths;
     /** Made while the checks file of the channel came; taken by its day loop. */
     std::unique_ptr<DayPlan> m_plan;
-    /** Every channel's days, read at the walk's first plan; the count of listings replaced
-     *  when it was read; whether the read failed (each channel then reads its own). */
-    std::optional<Listings::StoredDays> m_storedDays;
-    quint64 m_storedDaysAt = 0;
-    bool m_storedDaysFailed = false;
-    /** The channel of GATEWAY_TV is the walk's first visit of its name. */
-    bool m_firstVisit = false;
     /** Channels visited by this walk, and the last visit of each channel name (folded, so that
      *  names that may stand for the same programmes count as one). */
     int m_visits = 0;

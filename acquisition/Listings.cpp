@@ -135,48 +135,6 @@ void bindDuration(BulkStatement &insert, const QString &durata, int *badValues)
 
 } // namespace
 
-bool StoredDays::read(const QList<int> &days, DbError *error)
-{
-    m_days = days;
-    m_byChannel.clear();
-    if (days.isEmpty())
-        return true;
-    const auto db = Database::open(DbFile::Programmi, error);
-    if (!db)
-        return false;
-    // Only a text can equal a channel name, which is bound as one.
-    BulkStatement query(*db,
-                        QStringLiteral("SELECT DISTINCT [Palinsesto], [Data] FROM Programmi "
-                                       "WHERE typeof([Palinsesto]) = 'text' AND [Data] IN (?")
-                            + QStringLiteral(", ?").repeated(days.size() - 1) + u')',
-                        error);
-    if (!query.isValid())
-        return false;
-    for (qsizetype i = 0; i < days.size(); ++i)
-        query.bindInt(int(i + 1), days.at(i));
-    DbError failure;
-    while (query.next(&failure))
-        m_byChannel[key(query.utf8(0))].insert(int(query.value(1).toLongLong()));
-    if (failure.isError()) {
-        if (error)
-            *error = failure;
-        m_byChannel.clear();
-        return false;
-    }
-    return true;
-}
-
-QSet<int> StoredDays::of(const QString &channel) const
-{
-    return m_byChannel.value(key(storedChannelName(channel).toUtf8()));
-}
-
-QByteArray StoredDays::key(QByteArrayView storedName)
-{
-    // NOCASE folds the ASCII letters only, byte by byte.
-    return storedName.toByteArray().toLower();
-}
-
 std::optional<QSet<int>> ChannelDays::daysWithProgrammes(const QList<int> &days, DbError *error)
 {
     QSet<int> found;

@@ -37,31 +37,6 @@ int reloadDepth(qint32 code, DbError *error);
  *  missing from it has 0. */
 std::optional<QHash<qint64, int>> reloadDepths(DbError *error);
 
-/**
- * Which of some days have programmes, for every channel at once: one read serves a walk over
- * many channels where each would otherwise read its own. A channel's days are what
- * ChannelDays::daysWithProgrammes() gives for it: names compare as the listings compare them,
- * letter case of A-Z aside.
- */
-class StoredDays
-{
-public:
-    /** Reads the channels' days among `days` (yyyymmdd); false (and `error`) when the listings
-     *  cannot be read. */
-    bool read(const QList<int> &days, DbError *error);
-    /** The days of the last read. */
-    const QList<int> &days() const { return m_days; }
-    /** Those of them that have programmes of `channel`. */
-    QSet<int> of(const QString &channel) const;
-
-private:
-    /** A stored name as the listings compare it: its bytes with A-Z folded to a-z. */
-    static QByteArray key(QByteArrayView storedName);
-
-    QList<int> m_days;
-    QHash<QByteArray, QSet<int>> m_byChannel;
-};
-
 /** What storing one day file came to. */
 struct StoreResult
 {

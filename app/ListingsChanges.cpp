@@ -4,7 +4,6 @@
 
 #include <QPointer>
 
-#include <atomic>
 #include <utility>
 
 ListingsChanges *ListingsChanges::instance()
@@ -28,21 +27,9 @@ void ListingsChanges::announceFavouriteRemoved(const QString &storedTitle)
     WindowThread::post([storedTitle] { emit instance()->favouriteRemoved(storedTitle); });
 }
 
-namespace {
-
-std::atomic<quint64> s_listingsReplaced{0};
-
-} // namespace
-
 void ListingsChanges::announceListingsReplaced()
 {
-    s_listingsReplaced.fetch_add(1);
     WindowThread::post([] { emit instance()->listingsReplaced(); });
-}
-
-quint64 ListingsChanges::listingsReplacedCount()
-{
-    return s_listingsReplaced.load();
 }
 
 void ListingsChanges::announceChannelsChanged()

@@ -29,9 +29,6 @@ public:
     static void announceFavouriteAdded(const QString &storedTitle);
     static void announceFavouriteRemoved(const QString &storedTitle);
     static void announceListingsReplaced();
-    /** How many times the listings were announced replaced in this process so far: what was
-     *  read of them before still holds while it stays the same. Any thread. */
-    static quint64 listingsReplacedCount();
     static void announceChannelsChanged();
 
 signals:

@@ -7,7 +7,6 @@
 #include "acquisition/FetchLabels.h"
 #include "acquisition/PostImport.h"
 #include "app/DatabaseCheck.h"
-#include "app/DayKey.h"
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "platform/StatusSink.h"
@@ -139,8 +138,6 @@ private slots:
     void reload();
     void reloadDayThatCannotBeFetchedKeepsItsListings();
     void reloadDepthsReadOnceAreEachChannelsOwn();
-    void storedDaysReadOnceAreEachChannelsOwn();
-    void cleanUpDuringTheWalkIsSeenByTheChannelsAfter();
     void invalidFirstLineOnDay10();
     void nextDayComesWhileADayIsStored_data();
     void nextDayComesWhileADayIsStored();
@@ -458,75 +455,6 @@ void TestDownloadCycle::reloadDepthsReadOnceAreEachChannelsOwn()
     QCOMPARE(depths->value(1), 3);
     QCOMPARE(depths->value(11), 4);
     QCOMPARE(depths->value(12), 0);
-}
-
-void TestDownloadCycle::storedDaysReadOnceAreEachChannelsOwn()
-{
-    // The walk reads every channel's stored days at once; each is what the channel's own read
-    // gives, on awkward names too: letter case, outer blanks, accented capitals (which the
-    // listings do not fold), numbers and bytes where a name should be.
-    const QList<int> keys{DayKey::of(kToday), DayKey::of(kToday.addDays(1)),
-                          DayKey::of(kToday.addDays(2))};
-    const QStringList rows{
-        "'Uno', 20261212", "'UNO', 20261213",   "'Due ', 20261212", "'\u00d9no', 20261214",
-        "NULL, 20261212",  "5, 20261213",       "X'556e6f', 20261214", "'Tre', '20261214'",
-        "'Tre', 20261220", "'uno', 20261211",
-    };
-    const QSqlDatabase db = m_env->folder.db(DbFile::Programmi);
-    for (const QString &row : rows) {
-        QVERIFY2(Database::exec(db,
-                                "INSERT INTO Programmi ([Palinsesto], [Data]) VALUES (" + row + ")",
-                                {}, nullptr),
-                 qPrintable(row));
-    }
-    Listings::StoredDays stored;
-    DbError error;
-    QVERIFY2(stored.read(keys, &error), qPrintable(error.text()));
-    QCOMPARE(stored.days(), keys);
-    const QStringList names{"Uno", "uno", " UNO ", "Due", "DUE ", "\u00d9no", "\u00f9no",
-                            "5", "Tre", "Nessuno", ""};
-    for (const QString &name : names) {
-        DbError one;
-        const auto own = Listings::ChannelDays(name).daysWithProgrammes(keys, &one);
-        QVERIFY2(own && !one.isError(), qPrintable(name));
-        QVERIFY2(stored.of(name) == *own, qPrintable(name));
-    }
-    QCOMPARE(stored.of("uno"), (QSet<int>{20261212, 20261213}));
-    QCOMPARE(stored.of("\u00f9no"), QSet<int>());
-    QCOMPARE(stored.of("Tre"), QSet<int>{20261214});
-}
-
-void TestDownloadCycle::cleanUpDuringTheWalkIsSeenByTheChannelsAfter()
-{
-    // Every channel has its days but day 10. A clean-up that empties the listings while the
-    // first channel's day 10 comes leaves the channels after it with no day at all: they fetch
-    // all of them, as their own reads would have told.
-    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}, {3, "Tre", true, 3}});
-    for (int code : {1, 2, 3})
-        serveChannel(m_env->server, code, kToday, 20, 2);
-    for (const QString &name : {QStringLiteral("Uno"), QStringLiteral("Due"),
-                                QStringLiteral("Tre")}) {
-        for (int i = 1; i <= 20; ++i) {
-            if (i != 10)
-                seedDay(name, kToday.addDays(i - 1));
-        }
-    }
-    QObject context;
-    const QByteArray cleanAt = dayPath(1, kToday.addDays(9));
-    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
-        if (request.path != cleanAt)
-            return;
-        QVERIFY(Database::exec(m_env->folder.db(DbFile::Programmi), "DELETE FROM Programmi", {},
-                               nullptr));
-        ListingsChanges::announceListingsReplaced();
-    });
-
-    makeCycle()->CICLO_TELEVISIONI();
-    m_env->server.setRequestHook(nullptr, {});
-
-    QCOMPARE(requestedDays(m_env->server),
-             QStringList{"1/10"} + dayRange(2, 1, 20) + dayRange(3, 1, 20));
-    QCOMPARE(programmes("Tre", kToday.addDays(4)).size(), 2);
 }
 
 void TestDownloadCycle::invalidFirstLineOnDay10()
