@@ -78,6 +78,17 @@ TestHttpServer::Response codedAnswer(const QByteArray &body, const QByteArray &c
     return response;
 }
 
+/** A day file of `server` into `folder`, as the download asks for one. */
+Fetchbay::TransferRequest dayFileRequest(const TestHttpServer &server, const QTemporaryDir &folder)
+{
+    Fetchbay::TransferRequest request;
+    request.url = QUrl(server.url(QStringLiteral("/day.txt")));
+    request.sink = Fetchbay::BodySink::File;
+    request.fileName = folder.filePath(QStringLiteral("day.txt"));
+    request.maxBytes = Limit;
+    return request;
+}
+
 /** Starts `request` and waits for its end; the transfer stays with the session. */
 Fetchbay::Transfer *run(Fetchbay::Session &session, const Fetchbay::TransferRequest &request)
 {
@@ -156,12 +167,9 @@ void TestTransferLimits::oversizedOrUndecodableBodyFailsAtOnce()
     server.setFault("/day.txt", TestHttpServer::Fault(fault), {1});
 
     Fetchbay::Session session;
-    Fetchbay::TransferRequest request;
-    request.sink = Fetchbay::BodySink::File;
-    request.fileName = folder.filePath(QStringLiteral("day.txt"));
+    Fetchbay::TransferRequest request = dayFileRequest(server, folder);
     request.syncToDisk = false;
     request.stallTimeoutMs = 20000;
-    request.maxBytes = Limit;
     // The network machinery's own first use is not the body's.
     Fetchbay::TransferRequest warm = request;
     warm.url = QUrl(server.url(QStringLiteral("/warm.txt")));
@@ -170,7 +178,6 @@ void TestTransferLimits::oversizedOrUndecodableBodyFailsAtOnce()
 
     const qint64 before = peakMemory();
     QVERIFY(before > 0);
-    request.url = QUrl(server.url(QStringLiteral("/day.txt")));
     QElapsedTimer timer;
     timer.start();
     Fetchbay::Transfer *failed = run(session, request);
@@ -237,11 +244,7 @@ void TestTransferLimits::compressedBodyArrivesWhole()
     server.setRoute("/day.txt", codedAnswer(body, coding));
 
     Fetchbay::Session session;
-    Fetchbay::TransferRequest request;
-    request.url = QUrl(server.url(QStringLiteral("/day.txt")));
-    request.sink = Fetchbay::BodySink::File;
-    request.fileName = folder.filePath(QStringLiteral("day.txt"));
-    request.maxBytes = Limit;
+    Fetchbay::TransferRequest request = dayFileRequest(server, folder);
     if (askedByCaller)
         request.headers.append(std::pair<QByteArray, QByteArray>("Accept-Encoding", "gzip"));
     Fetchbay::Transfer *transfer = run(session, request);
@@ -300,20 +303,15 @@ void TestTransferLimits::smallBodyStaysInMemory()
     server.setFault("/day.txt", TestHttpServer::Fault(fault), {1});
     // The target of an earlier transfer: only a file that came whole and too large to keep in
     // memory replaces it.
-    const QString target = folder.filePath(QStringLiteral("day.txt"));
+    Fetchbay::Session session;
+    Fetchbay::TransferRequest request = dayFileRequest(server, folder);
+    const QString target = request.fileName;
     {
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("earlier");
     }
-
-    Fetchbay::Session session;
-    Fetchbay::TransferRequest request;
-    request.url = QUrl(server.url(QStringLiteral("/day.txt")));
-    request.sink = Fetchbay::BodySink::File;
-    request.fileName = target;
     request.syncToDisk = false;
-    request.maxBytes = Limit;
     request.memoryUpToBytes = 64 * 1024;
     QByteArray seen;
     request.onBody = [&seen](QByteArrayView piece) { seen.append(piece); };
