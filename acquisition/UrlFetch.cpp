@@ -132,10 +132,18 @@ void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxByte
     m_unwritten.clear();
     // The speed's seconds come from the epoch's milliseconds: the difference of two local times
     // (QDateTime::msecsTo) converts both to the epoch, some 5 us each time, and the speed is
-    // shown for every piece of every file.
-    m_startMs.reset();
-    if (m_view && Acquisition::InizioDownload.isValid())
-        m_startMs = Acquisition::InizioDownload.toMSecsSinceEpoch();
+    // shown for every piece of every file. The start itself is converted once per run: the C
+    // library looks the time zone file up again with every conversion, a call to the system
+    // on the way of every file.
+    const QDateTime &start = Acquisition::InizioDownload;
+    if (!m_view || !start.isValid()) {
+        m_startMs.reset();
+    } else if (!m_startMs || start.timeSpec() != Qt::LocalTime || start.date() != m_startDate
+               || start.time() != m_startTime) {
+        m_startMs = start.toMSecsSinceEpoch();
+        m_startDate = start.date();
+        m_startTime = start.time();
+    }
     auto copy = std::make_unique<Copy>();
     copy->url = url;
     copy->fileName = fileName;

@@ -2,7 +2,9 @@
 
 #include "transfercontrol/Transfer.h"
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 #include <functional>
 #include <memory>
@@ -145,6 +147,9 @@ private:
     /** The run's start (Acquisition::InizioDownload) as milliseconds since the epoch, taken
      *  when a fetch begins; none when it is not set or nothing shows the speed. */
     std::optional<qint64> m_startMs;
+    /** The local run start m_startMs was last worked out from. */
+    QDate m_startDate;
+    QTime m_startTime;
     bool m_bodyWatched = false;
     /** The last file, when it stayed in memory. */
     std::optional<QByteArray> m_body;

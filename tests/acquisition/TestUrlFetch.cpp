@@ -624,6 +624,12 @@ void TestUrlFetch::labelsAndCounters()
     QVERIFY(fetch.DownloadFallito);
     QCOMPARE(view.fileBytes, QStringLiteral("2 KBytes"));
     QCOMPARE(Acquisition::BytesTotali, qint64(27500));
+
+    // A later run's speed counts from its own start, with the same fetcher: 31,000 bytes in
+    // 4 seconds, not in the 10 since the first start.
+    Acquisition::InizioDownload = clock.now().addSecs(-4);
+    fetch.CopyURLToFile(m_origin->url(QStringLiteral("/b.txt")), file());
+    QCOMPARE(view.speeds.last(), QStringLiteral("7.75 KByte/Sec"));
 }
 
 void TestUrlFetch::pageFetchReportsToItsCaller()
