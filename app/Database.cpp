@@ -272,6 +272,11 @@ namespace {
  *  shared-memory file, and fails with an I/O error, not "disk full", when it cannot have them. */
 constexpr qint64 kNearlyFull = 64 * 1024;
 
+/** What a write-ahead log keeps of its size on the disk once it starts over. A download's log
+ *  cannot start over while the days are stored and grows with all of them (some 40 MB for 60
+ *  channels); without a limit the file would keep that size until the program ends. */
+constexpr qint64 kLogSizeLimit = 4 * 1024 * 1024;
+
 bool diskNearlyFull(const QString &path)
 {
     QFileInfo info(path);
@@ -422,7 +427,9 @@ std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, 
                 failure = errorFrom(q.lastError());
             else if (mode == Mode::ReadWrite
                      && (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
-                         || !q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))))
+                         || !q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
+                         || !q.exec(
+                             QStringLiteral("PRAGMA journal_size_limit=%1").arg(kLogSizeLimit))))
                 failure = errorFrom(q.lastError());
             else if (sqlite3 *handle = handleOf(db); !handle || !registerJetLike(handle))
                 failure = {kErrorGeneric, QStringLiteral("JETLIKE non registrata")};

@@ -7,11 +7,12 @@
 #include "app/Tables.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QSqlDatabase>
-#include <QThread>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -32,6 +33,7 @@ private slots:
     void boundNameWithApostrophe();
     void bulkStatementValues();
     void endAllWhileAJobHoldsTheListings();
+    void logShrinksOnceItStartsOver();
     void connectionsBelongToTheirThread();
     void channelCode_data();
     void channelCode();
@@ -357,6 +359,55 @@ void TestDatabase::endAllWhileAJobHoldsTheListings()
     QVERIFY(count.exec("SELECT count(*) FROM Programmi WHERE Data = 20261212"));
     QVERIFY(count.next());
     QCOMPARE(count.value(0).toInt(), 3);
+}
+
+void TestDatabase::logShrinksOnceItStartsOver()
+{
+    // As in a download: while a reader keeps its snapshot the write-ahead log cannot start over,
+    // and grows with every write. Once nobody needs it, the next writes write it back, start it
+    // over and give the disk back, rather than keeping its largest size until the program ends.
+    TestProgramFolder folder;
+    const QString wal = folder.filePath("database/Orvanel.cfg-wal");
+    DbError error;
+    const auto db = Database::open(DbFile::Programmi, &error);
+    QVERIFY(db);
+    const auto write = [&](int first, int count) {
+        return inTransaction(*db, &error, [&] {
+            BulkStatement insert(*db,
+                                 "INSERT INTO Programmi (Titolo, Descrizione, Data, Numerazione) "
+                                 "VALUES ('Titolo', ?, 20261212, ?)",
+                                 &error);
+            for (int n = first; n < first + count; ++n) {
+                insert.bindText(1, QString(1000, QChar(u'a' + n % 26)));
+                insert.bindInt(2, n);
+                if (!insert.exec(&error))
+                    return false;
+            }
+            return true;
+        });
+    };
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+        reader.setDatabaseName(folder.filePath("database/Orvanel.cfg"));
+        QVERIFY(reader.open());
+        QSqlQuery snapshot(reader);
+        QVERIFY(snapshot.exec("BEGIN"));
+        QVERIFY(snapshot.exec("SELECT count(*) FROM Programmi"));
+        QVERIFY(snapshot.next());
+        for (int part = 0; part < 60; ++part)
+            QVERIFY2(write(part * 100, 100), qPrintable(error.text()));
+        QVERIFY(QFileInfo(wal).size() > 6 * 1024 * 1024);
+        QVERIFY(snapshot.exec("COMMIT"));
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase("reader");
+    QVERIFY(write(6000, 1)); // writes the whole log back
+    QVERIFY(write(6001, 1)); // starts it over
+    QVERIFY(QFileInfo(wal).size() <= 4 * 1024 * 1024);
+    QSqlQuery count(*db);
+    QVERIFY(count.exec("SELECT count(*) FROM Programmi"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 6002);
 }
 
 void TestDatabase::connectionsBelongToTheirThread()
