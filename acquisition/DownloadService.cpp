@@ -11,6 +11,7 @@
 #include "platform/WindowThread.h"
 
 #include <QCoreApplication>
+#include <QPoint>
 #include <QThread>
 #include <QTimer>
 
@@ -124,13 +125,14 @@ private:
  * What the walk and the processing show, turned into the service's signals. Made and called on
  * the worker thread; the signals reach the windows queued.
  *
- * The values that change with every day, file piece or favourite (the bars' values, the day,
- * the byte and speed labels, the processing's counters) are gathered: one event at a time goes
- * to the window thread and brings the latest of them, so that a quick walk never floods the
- * window thread's queue (its timers and painting would wait behind it). After a delivery the
- * next waits for a short pause: the window shows a few dozen changes a second instead of laying
- * out and painting its labels for every file, which took a core of its own away from the walk.
- * Every other change is a signal of its own, after the values gathered before it.
+ * The values that change with every channel, day, file piece or favourite (the logo, the bars'
+ * ranges and values, the day, the byte and speed labels, the processing's counters) are
+ * gathered: one event at a time goes to the window thread and brings the latest of them, so
+ * that a quick walk never floods the window thread's queue (its timers and painting would wait
+ * behind it). After a delivery the next waits for a short pause: the window shows some twenty
+ * changes a second instead of laying out and painting for every file or channel, which took a
+ * core of its own away from the walk. Every other change is a signal of its own, after the
+ * values gathered before it.
  */
 class ServiceViews : public DownloadCycleView, public PostImportView
 {
@@ -150,10 +152,7 @@ public:
     {
         ordered([&] { emit m_service->statusLineChanged(text); });
     }
-    void showLogo(const QString &path) override
-    {
-        ordered([&] { emit m_service->logoChanged(path); });
-    }
+    void showLogo(const QString &path) override { gather(Logo, path); }
     void setDayLabel(const QString &text) override { gather(DayLabel, text); }
     void setStopButtonVisible(bool visible) override
     {
@@ -165,7 +164,7 @@ public:
     }
     void setBarRange(Bar bar, int minimum, int maximum) override
     {
-        ordered([&] { emit m_service->barRangeChanged(bar, minimum, maximum); });
+        gather(bar == Bar::Channels ? ChannelsRange : DaysRange, QPoint(minimum, maximum));
     }
     void setBarValue(Bar bar, int value) override
     {
@@ -235,7 +234,11 @@ public:
     }
 
 private:
+    /** In the order of their delivery: a bar's range before its value. */
     enum Value {
+        Logo,
+        ChannelsRange,
+        DaysRange,
         DayLabel,
         ChannelsValue,
         DaysValue,
@@ -248,8 +251,9 @@ private:
         ValueCount
     };
 
-    /** The least time between two deliveries of gathered values, in ms. */
-    static constexpr int DeliveryPauseMs = 20;
+    /** The least time between two deliveries of gathered values, in ms: enough for the eye,
+     *  and half the window thread's work of a quick walk at 20 ms. */
+    static constexpr int DeliveryPauseMs = 50;
 
     void gather(Value which, const QVariant &value)
     {
@@ -319,6 +323,15 @@ private:
         const auto text = [&values](Value which) {
             return values[which] ? values[which]->toString() : QString();
         };
+        if (values[Logo])
+            emit m_service->logoChanged(text(Logo));
+        for (const auto &[which, bar] :
+             {std::pair(ChannelsRange, Bar::Channels), std::pair(DaysRange, Bar::Days)}) {
+            if (values[which]) {
+                const QPoint range = values[which]->toPoint();
+                emit m_service->barRangeChanged(bar, range.x(), range.y());
+            }
+        }
         if (values[DayLabel])
             emit m_service->dayLabelChanged(text(DayLabel));
         if (values[ChannelsValue])

@@ -15,6 +15,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -51,6 +52,7 @@ private slots:
 
     void controlsAndTexts();
     void aDownloadThroughTheWindow();
+    void quickChannelsDoNotRepaintTheWindowEach();
     void stopButtonDuringADay();
     void failureThatEndsTheWalk();
     void endStaysReadableInTheMainWindow_data();
@@ -204,6 +206,38 @@ void TestFrmDownload::aDownloadThroughTheWindow()
     QCOMPARE(query.value(0).toString(), title(2, kToday, 3));
     QVERIFY(!query.next());
     QVERIFY(!m_downloads.isRunning());
+}
+
+void TestFrmDownload::quickChannelsDoNotRepaintTheWindowEach()
+{
+    // Channels that take a few ms each: their logos and day bar ranges reach the window with
+    // the other values gathered, at most once per pause of the deliveries, not once a channel.
+    constexpr int kChannels = 50;
+    QList<Channel> channels;
+    for (int code = 1; code <= kChannels; ++code) {
+        channels.append({code, QStringLiteral("Canale %1").arg(code), true, code});
+        serveChannel(m_env->server, code, kToday, 20, 1);
+    }
+    setChannels(channels);
+    int logos = 0;
+    int dayRanges = 0;
+    QObject context;
+    DownloadService *service = DownloadService::instance();
+    connect(service, &DownloadService::logoChanged, &context, [&] { ++logos; });
+    connect(service, &DownloadService::barRangeChanged, &context,
+            [&](DownloadCycleView::Bar bar) { dayRanges += bar == DownloadCycleView::Bar::Days; });
+    QElapsedTimer timer;
+    timer.start();
+    m_downloads.downloadSchedules();
+    waitForTheEnd();
+    // One delivery per 50 ms at the most, and a few for the signals that must keep their order.
+    const qint64 deliveries = timer.elapsed() / 50 + 8;
+    QVERIFY2(logos >= 1 && logos <= deliveries,
+             qPrintable(QStringLiteral("%1 logos in %2 ms").arg(logos).arg(timer.elapsed())));
+    QVERIFY2(dayRanges >= 1 && dayRanges <= deliveries,
+             qPrintable(QStringLiteral("%1 ranges in %2 ms").arg(dayRanges).arg(timer.elapsed())));
+    QCOMPARE(programmeCount(), kChannels * 20);
+    QCOMPARE(window()->ProgressBar2->maximum(), kChannels);
 }
 
 void TestFrmDownload::stopButtonDuringADay()
