@@ -203,12 +203,12 @@ public:
     void setCounterText(const QString &text) override { gather(Counter, text); }
     void setUpperRange(int minimum, int maximum) override
     {
-        ordered([&] { emit m_service->upperRangeChanged(minimum, maximum); });
+        gather(UpperRange, QPoint(minimum, maximum));
     }
     void setUpperValue(int value) override { gather(UpperValue, value); }
     void setLowerRange(int minimum, int maximum) override
     {
-        ordered([&] { emit m_service->lowerRangeChanged(minimum, maximum); });
+        gather(LowerRange, QPoint(minimum, maximum));
     }
     void setLowerValue(int value) override { gather(LowerValue, value); }
     void fillBars() override
@@ -246,6 +246,8 @@ private:
         TotalBytes,
         Speed,
         Counter,
+        UpperRange,
+        LowerRange,
         UpperValue,
         LowerValue,
         ValueCount
@@ -323,14 +325,15 @@ private:
         const auto text = [&values](Value which) {
             return values[which] ? values[which]->toString() : QString();
         };
+        const auto range = [&values](Value which) {
+            return values[which]->toPoint();
+        };
         if (values[Logo])
             emit m_service->logoChanged(text(Logo));
         for (const auto &[which, bar] :
              {std::pair(ChannelsRange, Bar::Channels), std::pair(DaysRange, Bar::Days)}) {
-            if (values[which]) {
-                const QPoint range = values[which]->toPoint();
-                emit m_service->barRangeChanged(bar, range.x(), range.y());
-            }
+            if (values[which])
+                emit m_service->barRangeChanged(bar, range(which).x(), range(which).y());
         }
         if (values[DayLabel])
             emit m_service->dayLabelChanged(text(DayLabel));
@@ -352,6 +355,10 @@ private:
             emit m_service->transferLabelsChanged(text(FileBytes), text(TotalBytes), text(Speed));
         if (values[Counter])
             emit m_service->counterTextChanged(text(Counter));
+        if (values[UpperRange])
+            emit m_service->upperRangeChanged(range(UpperRange).x(), range(UpperRange).y());
+        if (values[LowerRange])
+            emit m_service->lowerRangeChanged(range(LowerRange).x(), range(LowerRange).y());
         if (values[UpperValue])
             emit m_service->upperValueChanged(values[UpperValue]->toInt());
         if (values[LowerValue])
