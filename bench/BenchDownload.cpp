@@ -9,8 +9,13 @@
 //    of each day, the fetch, the import of each file, then the post-import processing
 //    (durations over 15 days, favourite marking). Meanwhile a 5 ms timer of the window thread
 //    records the longest gap between its ticks: how long the window ever stood still;
-//  - the same walk on a thread of its own without the processing and without windows.
-// Every walk starts from empty listings. Peak memory is the process's resident high-water mark.
+//  - the same walk on a thread of its own without the processing and without windows;
+//  - the files alone again, each day file handed as it comes to a thread that stores it as the
+//    walk's storer does (a connection per channel, a transaction per day), until the last day is
+//    stored. It tells the walk's own cost from what storing beside the fetches costs them on this
+//    machine: a thread storing beside the fetch chain slows it, with processors to spare, and
+//    every walk stores.
+// Every walk, and the stores beside the files, start from empty listings. Peak memory is the process's resident high-water mark.
 //
 // How the ratio "download walk / its files alone" is taken: this machine's speed drifts by
 // 20-40% within a minute, so the two sides are measured side by side, not one after the other.
@@ -29,16 +34,20 @@
 #include "TestHttpServer.h"
 #include "TestProgramFolder.h"
 #include "acquisition/AcquisitionState.h"
+#include "acquisition/DayFile.h"
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/DownloadService.h"
 #include "acquisition/DownloadViewImpl.h"
+#include "acquisition/Listings.h"
 #include "acquisition/PostImport.h"
+#include "app/DayKey.h"
 #include "app/Global.h"
 #include "app/Server.h"
 #include "platform/AppPaths.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -50,7 +59,12 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <cstdio>
@@ -72,14 +86,16 @@ struct Fixture
     {
         QList<ListingsFixture::Channel> channels;
         for (int code = 1; code <= kChannels; ++code) {
-            channels.append({code, QStringLiteral("Canale %1").arg(code), true, code});
+            const QString name = QStringLiteral("Canale %1").arg(code);
+            channels.append({code, name, true, code});
             ListingsFixture::serveChannel(server, code, kToday, kDays, kLines);
-            urls << server.url(QString::fromLatin1(ListingsFixture::checksPath(code)));
-            dayFiles << false;
+            files.push_back(
+                {server.url(QString::fromLatin1(ListingsFixture::checksPath(code))), name, 0});
             for (int d = 0; d < kDays; ++d) {
-                urls << server.url(
-                    QString::fromLatin1(ListingsFixture::dayPath(code, kToday.addDays(d))));
-                dayFiles << true;
+                const QDate date = kToday.addDays(d);
+                files.push_back(
+                    {server.url(QString::fromLatin1(ListingsFixture::dayPath(code, date))), name,
+                     DayKey::of(date)});
             }
         }
         ListingsFixture::setChannels(channels);
@@ -93,8 +109,14 @@ struct Fixture
     TestProgramFolder folder;
     FakeClock clock;
     TestHttpServer server;
-    QStringList urls;
-    QList<bool> dayFiles; ///< for each of `urls`
+    /** A file of the walk, in the walk's order. */
+    struct File
+    {
+        QString url;
+        QString channel;
+        int day = 0; ///< 0 for a checks file
+    };
+    std::vector<File> files;
 };
 
 std::unique_ptr<Fixture> g_fixture;
@@ -114,20 +136,99 @@ void emptyListings()
     query.exec(QStringLiteral("DELETE FROM Programmi"));
 }
 
-/** One pass of the files alone: every file of the walk fetched once, one after the other. */
-void filesAlone()
+/**
+ * Stores day files on a thread of its own, in the order they are handed over, as the walk's
+ * storer does: one connection for a channel's days, one transaction for each day, the day read
+ * as it is stored. Gone when every day handed over is stored.
+ */
+class StoresBeside
+{
+public:
+    StoresBeside()
+        : m_thread([this] { run(); })
+    {}
+
+    ~StoresBeside()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_quit = true;
+        }
+        m_added.notify_one();
+        m_thread.join();
+    }
+
+    void add(const QString &channel, int day, QByteArray body)
+    {
+        std::lock_guard lock(m_lock);
+        m_days.push_back({channel, day, std::move(body)});
+        m_added.notify_one();
+    }
+
+private:
+    struct Day
+    {
+        QString channel;
+        int day = 0;
+        QByteArray body;
+    };
+
+    void run()
+    {
+        std::optional<Listings::ChannelDays> days;
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_added.wait(lock, [this] { return m_quit || !m_days.empty(); });
+            if (m_days.empty())
+                break;
+            Day job = std::move(m_days.front());
+            m_days.pop_front();
+            lock.unlock();
+            if (!days || days->channel() != Listings::storedChannelName(job.channel))
+                days.emplace(job.channel);
+            QBuffer file(&job.body);
+            file.open(QIODevice::ReadOnly);
+            DayFile::Reader reader(&file);
+            Listings::StoreResult stored;
+            DbError error;
+            if (!days->store(job.day,
+                             Listings::ChannelDays::Utf8RowSource(
+                                 [&reader](DayFile::Utf8Row *row) { return reader.next(row); }),
+                             false, &stored, &error)
+                || stored.stored != kLines)
+                ++g_failures;
+            lock.lock();
+        }
+        lock.unlock();
+        days.reset();
+        Database::closeAll();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_added;
+    std::deque<Day> m_days;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+/** One pass of the files alone: every file of the walk fetched once, one after the other; with
+ *  `stores`, each day file is handed to them as it comes. */
+void filesAlone(StoresBeside *stores = nullptr)
 {
     Fixture &f = fixture();
     UrlFetch fetch;
     const QString target = AppPaths::path(u"\\TempDir\\dbuff.txt");
-    for (qsizetype i = 0; i < f.urls.size(); ++i) {
+    for (const Fixture::File &file : f.files) {
+        const bool dayFile = file.day != 0;
         fetch.DownloadFallito = false;
-        fetch.startCopy(f.urls.at(i), target, {},
-                        f.dayFiles.at(i) ? UrlFetch::SmallFile::InMemory
-                                         : UrlFetch::SmallFile::ToDisk);
+        fetch.startCopy(file.url, target, {},
+                        dayFile ? UrlFetch::SmallFile::InMemory : UrlFetch::SmallFile::ToDisk);
         fetch.finishCopy();
-        if (fetch.DownloadFallito || fetch.takeBody().has_value() != f.dayFiles.at(i))
+        std::optional<QByteArray> body = fetch.takeBody();
+        if (fetch.DownloadFallito || body.has_value() != dayFile)
             ++g_failures;
+        else if (stores && body)
+            stores->add(file.channel, file.day, std::move(*body));
     }
 }
 
@@ -201,25 +302,45 @@ double timedFilesAlone()
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+/** The files alone with their days stored beside them, from empty listings, until the last day
+ *  is stored; the time in ms. */
+double timedFilesStored()
+{
+    fixture();
+    emptyListings();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        StoresBeside stores;
+        filesAlone(&stores);
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (ListingsFixture::programmeCount() != kRows)
+        ++g_failures;
+    return ms;
+}
+
 /** The times of one round, in ms. */
 struct Round
 {
     double files = 0;
     double walk = 0;
     double walkOnly = 0; ///< without post-import
+    double filesStored = 0; ///< the files alone with their stores beside them
 };
 
-/** One round: the three sides once each; backwards when `backwards`. */
+/** One round: the four sides once each; backwards when `backwards`. */
 Round runRound(bool backwards)
 {
     Round round;
     // The server logs every request: 1,260 of them per side would grow the process by some
     // 1.5 MB each time, which is the fixture's memory, not the walk's.
     const auto clearLog = [] { fixture().server.clearLog(); };
-    const std::array<std::function<void()>, 3> sides = {
+    const std::array<std::function<void()>, 4> sides = {
         [&round] { round.files = timedFilesAlone(); },
         [&round] { round.walk = timedWalk(true); },
         [&round] { round.walkOnly = timedWalk(false); },
+        [&round] { round.filesStored = timedFilesStored(); },
     };
     if (backwards) {
         for (auto side = sides.rbegin(); side != sides.rend(); ++side) {
@@ -296,7 +417,7 @@ double bigDayFile(int *rows, double *ms)
     return double(procStatusKilobytes("VmHWM:") - before) / 1024.0;
 }
 
-// After the rounds, on the listings of the last walk.
+// After the rounds, on the full listings the last side left.
 BENCHMARK(BM_PostImportAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
@@ -312,31 +433,36 @@ int main(int argc, char *argv[])
     runRound(false);
     // The warm-up round's stalls (first windows, cold caches) are not a walk's.
     g_longestStall = 0;
-    std::vector<double> files, walks, walksOnly, ratios, ratiosOnly;
+    std::vector<double> files, walks, walksOnly, filesStored, ratios, ratiosOnly, ratiosStored;
     for (int r = 0; r < rounds; ++r) {
         const Round round = runRound(r % 2 == 1);
         std::printf("round %d: files alone %4.0f ms, walk %4.0f ms (%.2fx), without post-import "
-                    "%4.0f ms (%.2fx), resident %.1f MB\n",
+                    "%4.0f ms (%.2fx), files stored beside %4.0f ms, resident %.1f MB\n",
                     r + 1, round.files, round.walk, round.walk / round.files, round.walkOnly,
-                    round.walkOnly / round.files, double(procStatusKilobytes("VmRSS:")) / 1024);
+                    round.walkOnly / round.files, round.filesStored,
+                    double(procStatusKilobytes("VmRSS:")) / 1024);
         std::fflush(stdout);
         files.push_back(round.files);
         walks.push_back(round.walk);
         walksOnly.push_back(round.walkOnly);
+        filesStored.push_back(round.filesStored);
         ratios.push_back(round.walk / round.files);
         ratiosOnly.push_back(round.walkOnly / round.files);
+        ratiosStored.push_back(round.walk / round.filesStored);
     }
 
     BenchCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     const double post = BenchCollector::find(collector.realMs, "BM_PostImportAlone");
-    const Spread file(files), walk(walks), walkOnly(walksOnly), ratio(ratios),
-        ratioOnly(ratiosOnly);
+    const Spread file(files), walk(walks), walkOnly(walksOnly), fileStored(filesStored),
+        ratio(ratios), ratioOnly(ratiosOnly), ratioStored(ratiosStored);
     std::printf("\n%d channels x %d days x %d programmes (%d rows, %d files), median of %d "
                 "rounds (range)\n",
                 kChannels, kDays, kLines, kRows, kFiles, rounds);
     std::printf("files alone:                 %8.0f ms  (%.0f-%.0f)\n", file.mid, file.low,
                 file.high);
+    std::printf("files stored beside them:    %8.0f ms  (%.0f-%.0f)\n", fileStored.mid,
+                fileStored.low, fileStored.high);
     std::printf("walk without post-import:    %8.0f ms  (%.0f-%.0f)  %8.0f rows/s\n",
                 walkOnly.mid, walkOnly.low, walkOnly.high, kRows / (walkOnly.mid / 1000));
     std::printf("walk with post-import:       %8.0f ms  (%.0f-%.0f)  %8.0f rows/s\n", walk.mid,
@@ -346,6 +472,8 @@ int main(int argc, char *argv[])
     std::printf("  median of the rounds' ratios; range %.2f-%.2fx\n", ratio.low, ratio.high);
     std::printf("walk without post-import / files alone: %5.2fx  (%.2f-%.2fx)\n", ratioOnly.mid,
                 ratioOnly.low, ratioOnly.high);
+    std::printf("walk / files stored beside them:        %5.2fx  (%.2f-%.2fx)\n",
+                ratioStored.mid, ratioStored.low, ratioStored.high);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     printFigure("download walk, peak memory", double(usage.ru_maxrss) / 1024.0, "MB",
