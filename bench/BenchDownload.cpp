@@ -14,8 +14,11 @@
 //    walk's storer does (a connection per channel, a transaction per day), until the last day is
 //    stored. It tells the walk's own cost from what storing beside the fetches costs them on this
 //    machine: a thread storing beside the fetch chain slows it, with processors to spare, and
-//    every walk stores.
-// Every walk, and the stores beside the files, start from empty listings. Peak memory is the process's resident high-water mark.
+//    every walk stores. Unlike the walk's storer it writes the log back itself, as SQLite does
+//    by default; the fetches never wait for a store here, so that only moves work between the
+//    threads beside them.
+// Every walk, and the stores beside the files, start from empty listings. Peak memory is the
+// process's resident high-water mark.
 //
 // How the ratio "download walk / its files alone" is taken: this machine's speed drifts by
 // 20-40% within a minute, so the two sides are measured side by side, not one after the other.
@@ -148,6 +151,7 @@ public:
         : m_thread([this] { run(); })
     {}
 
+    /** Waits for the last store; its failures count once the thread is gone. */
     ~StoresBeside()
     {
         {
@@ -156,6 +160,7 @@ public:
         }
         m_added.notify_one();
         m_thread.join();
+        g_failures += m_failures;
     }
 
     void add(const QString &channel, int day, QByteArray body)
@@ -194,9 +199,15 @@ private:
             if (!days->store(job.day,
                              Listings::ChannelDays::Utf8RowSource(
                                  [&reader](DayFile::Utf8Row *row) { return reader.next(row); }),
-                             false, &stored, &error)
-                || stored.stored != kLines)
-                ++g_failures;
+                             false, &stored, &error)) {
+                std::fprintf(stderr, "%s %d not stored: %s\n", qPrintable(job.channel), job.day,
+                             qPrintable(error.text()));
+                ++m_failures;
+            } else if (stored.stored != kLines) {
+                std::fprintf(stderr, "%s %d: %d of %d programmes stored\n",
+                             qPrintable(job.channel), job.day, stored.stored, kLines);
+                ++m_failures;
+            }
             lock.lock();
         }
         lock.unlock();
@@ -208,6 +219,7 @@ private:
     std::condition_variable m_added;
     std::deque<Day> m_days;
     bool m_quit = false;
+    int m_failures = 0; ///< the storing thread's own until it is gone
     std::thread m_thread;
 };
 
