@@ -14,9 +14,9 @@
 //    walk's storer does (a connection per channel, a transaction per day), until the last day is
 //    stored. It tells the walk's own cost from what storing beside the fetches costs them on this
 //    machine: a thread storing beside the fetch chain can slow it, with processors to spare, by
-//    an amount that changes with the machine's state, and every walk stores. Unlike the walk's storer it writes the log back itself, as SQLite does
-//    by default; the fetches never wait for a store here, so that only moves work between the
-//    threads beside them.
+//    an amount that changes with the machine's state, and every walk stores. Unlike the walk's
+//    storer it writes the log back itself, as SQLite does by default; the fetches never wait for
+//    a store here, so that only moves work between the threads beside them.
 // Every walk, and the stores beside the files, start from empty listings. Peak memory is the
 // process's resident high-water mark.
 //
