@@ -44,7 +44,10 @@ fuzzer=$(find "$root/build/fuzz" -type f -name fuzz_scripts -perm -u+x | head -1
 cd "$work"
 # Scratch files of every input go to memory when it can.
 [ -w /dev/shm ] && export TMPDIR=/dev/shm
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# intercept_tls_get_addr=0 for the reason tests/CMakeLists.txt gives: the runtime's guess at a
+# dynamic TLS block's bounds can crash its own leak check, which would pass for a finding.
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$fuzzer" corpus -dict="$root/$fuzzdir/scripts.dict" -fork="$jobs" -ignore_crashes=1 \
     -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -max_len=16384 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=artifacts/ 2>&1 \
