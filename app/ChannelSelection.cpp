@@ -51,29 +51,27 @@ void ChannelSelection::setAllActive(bool active)
 
 ChannelSelection::Move ChannelSelection::moveUp()
 {
+    // An empty list has no first channel to stay where it is: refused as the first one is.
+    if (m_channels.empty() || m_selected == 0)
+        return Move::AlreadyFirst;
     if (m_selected < 0)
         return Move::NoSelection;
-    if (m_selected == 0)
-        return Move::AlreadyFirst;
-    m_modified = true;
     return swapWithNeighbour(m_selected - 1);
 }
 
 ChannelSelection::Move ChannelSelection::moveDown()
 {
-    m_modified = true;
-    // An empty list has no channel below which one could go: refused as the last one is.
-    if (m_channels.empty())
+    if (m_channels.empty() || m_selected == count() - 1)
         return Move::AlreadyLast;
     if (m_selected < 0)
         return Move::NoSelection;
-    if (m_selected == count() - 1)
-        return Move::AlreadyLast;
     return swapWithNeighbour(m_selected + 1);
 }
 
 ChannelSelection::Move ChannelSelection::swapWithNeighbour(int neighbour)
 {
+    // Only a move that happens is a change; a refused one leaves the mark as it was.
+    m_modified = true;
     std::swap(m_channels[size_t(m_selected)], m_channels[size_t(neighbour)]);
     m_selected = neighbour;
     return Move::Moved;

@@ -32,7 +32,7 @@ struct ChannelDetails
  *
  * `modified` records that the user did something the close question should ask about: a click
  * on a channel (even one that changed nothing), a box ticked or cleared, select all or none, and
- * the moves as their rules say.
+ * a move that happened.
  */
 class ChannelSelection
 {
@@ -66,9 +66,9 @@ public:
     void setAllActive(bool active);
 
     /** Moves the selected channel one place up or down with its box and picture; the selection
-     *  follows it. Moving up from the first place is refused and leaves the modified mark alone;
-     *  a move down marks the list modified even when it is refused, also on an empty list
-     *  (refused as from the last place). */
+     *  follows it, and the list is marked modified. Moving up from the first place or down from
+     *  the last is refused (on an empty list too, as from that end) and changes nothing, the
+     *  modified mark included. */
     Move moveUp();
     Move moveDown();
 

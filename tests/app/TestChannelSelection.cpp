@@ -99,9 +99,10 @@ void TestChannelSelection::loadWithoutChannelFile()
     QCOMPARE(error.number, 3024);
     QCOMPARE(s.count(), 0);
     QCOMPARE(s.selected(), -1);
-    QCOMPARE(s.moveUp(), ChannelSelection::Move::NoSelection);
-    // Down from an empty list is refused as from the last place.
+    // An empty list refuses both moves, each as from its end, and a refusal is no change.
+    QCOMPARE(s.moveUp(), ChannelSelection::Move::AlreadyFirst);
     QCOMPARE(s.moveDown(), ChannelSelection::Move::AlreadyLast);
+    QVERIFY(!s.isModified());
 }
 
 void TestChannelSelection::edits_data()
@@ -119,8 +120,8 @@ void TestChannelSelection::edits_data()
     QTest::addRow("first up: refused, nothing modified")
         << QStringList{"up"} << QStringList{"P", "Q", "R"} << "101" << 0 << false
         << int(M::AlreadyFirst);
-    QTest::addRow("last down: refused, yet modified")
-        << QStringList{"select 2", "down"} << QStringList{"P", "Q", "R"} << "101" << 2 << true
+    QTest::addRow("last down: refused, nothing modified")
+        << QStringList{"select 2", "down"} << QStringList{"P", "Q", "R"} << "101" << 2 << false
         << int(M::AlreadyLast);
     QTest::addRow("Q up takes its box along, the selection follows")
         << QStringList{"select 1", "up"} << QStringList{"Q", "P", "R"} << "011" << 0 << true

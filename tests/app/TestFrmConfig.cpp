@@ -32,7 +32,8 @@ private slots:
     void clickShowsTheChannelNamedExactly();
     void boxClickHighlightsItsChannel();
     void keyboardTickCountsAsAChange();
-    void emptyListRefusesMoveDown();
+    void refusedMoveIsNoChange_data();
+    void refusedMoveIsNoChange();
     void applyAnnouncesTheChoice();
     void closeQuestion_data();
     void closeQuestion();
@@ -276,16 +277,40 @@ void TestFrmConfig::keyboardTickCountsAsAChange()
     QCOMPARE(stored().value("Rete*").first, 1);
 }
 
-void TestFrmConfig::emptyListRefusesMoveDown()
+void TestFrmConfig::refusedMoveIsNoChange_data()
 {
-    QVERIFY(
-        Database::exec(m_folder->db(DbFile::Palinsesti), "DELETE FROM Televisioni", {}, nullptr));
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<int>("selected"); // -1: the list as it opens
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("first channel up") << false << 0 << true << "Gia' primo";
+    QTest::addRow("last channel down") << false << 2 << false << "Gia' ultimo";
+    QTest::addRow("empty list up") << true << -1 << true << "Gia' primo";
+    QTest::addRow("empty list down") << true << -1 << false << "Gia' ultimo";
+}
+
+void TestFrmConfig::refusedMoveIsNoChange()
+{
+    QFETCH(bool, empty);
+    QFETCH(int, selected);
+    QFETCH(bool, up);
+    QFETCH(QString, message);
+    if (empty)
+        QVERIFY(Database::exec(m_folder->db(DbFile::Palinsesti), "DELETE FROM Televisioni", {},
+                               nullptr));
     QVERIFY(open());
-    QCOMPARE(m_window->TreeView1->topLevelItemCount(), 0);
-    m_window->Command7->click();
-    QVERIFY(m_messages->texts().isEmpty());
-    m_window->Command8->click();
-    QCOMPARE(m_messages->texts(), QStringList{"Gia' ultimo"});
+    QCOMPARE(m_window->TreeView1->topLevelItemCount(), empty ? 0 : 3);
+    if (selected >= 0)
+        m_window->TreeView1->setCurrentItem(m_window->TreeView1->topLevelItem(selected));
+    const QStringList before = shownNames();
+    (up ? m_window->Command7 : m_window->Command8)->click();
+    QCOMPARE(m_messages->texts(), QStringList{message});
+    QCOMPARE(shownNames(), before);
+
+    // Nothing changed, so closing asks nothing.
+    m_window->CmdClose->click();
+    QCOMPARE(m_messages->texts(), QStringList{message});
+    QVERIFY(m_changes->changes.isEmpty());
 }
 
 void TestFrmConfig::applyAnnouncesTheChoice()
@@ -355,13 +380,12 @@ void TestFrmConfig::unreadableChannelFile()
     QCOMPARE(m_status.panelText(3), "*");
     QVERIFY(m_status.writes.first().startsWith("3:3024 "));
 
-    // Nothing to move, nothing to write: no message, and the apply says that it failed.
+    // Nothing to move, nothing to write: the refusal, and the apply says that it failed.
     m_window->Command7->click();
-    QVERIFY(m_messages->texts().isEmpty());
+    QCOMPARE(m_messages->texts(), QStringList{"Gia' primo"});
     m_window->Command3->click();
-    QCOMPARE(m_messages->texts().size(), 1);
-    QVERIFY(
-        m_messages->texts().first().startsWith("La scelta dei palinsesti non e' stata salvata"));
+    QCOMPARE(m_messages->texts().size(), 2);
+    QVERIFY(m_messages->texts().last().startsWith("La scelta dei palinsesti non e' stata salvata"));
     QVERIFY(m_changes->changes.isEmpty()); // nothing changed
 }
 
