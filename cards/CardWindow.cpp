@@ -355,7 +355,8 @@ void CardWindow::resizeEvent(QResizeEvent *event)
 
 void CardWindow::onLinkClicked(const QString &href, const QString &id)
 {
-    const ClickDecoder::Result click = ClickDecoder::decode(id);
+    const ClickDecoder::Result click
+        = m_setup.programmeClicks ? ClickDecoder::decode(id) : ClickDecoder::Result();
     if (click.outcome == ClickDecoder::Outcome::Cancel)
         return;
     QPointer<CardWindow> self(this);

@@ -55,6 +55,10 @@ struct CardWindowSetup
     QList<CardToolbarButton> buttons = browserButtons();
     /** The window offers templates (Combo1); the highlights window has none. */
     bool templateList = true;
+    /** A click on a link decodes the id of its element and opens the card of the programme it
+     *  names (ClickDecoder). The highlights window's pages are not written from the listings:
+     *  every link in them is followed as it is, whatever name or id it carries. */
+    bool programmeClicks = true;
 };
 
 /**

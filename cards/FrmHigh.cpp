@@ -30,6 +30,7 @@ CardWindowSetup highlightsSetup()
     setup.captions = CardWindowSetup::Captions::AtLoad;
     setup.helpTopic = 1001;
     setup.templateList = false;
+    setup.programmeClicks = false;
     setup.buttons = {
         {QStringLiteral("back"), QStringLiteral("Indietro"), {}},
         {QStringLiteral("forward"), QStringLiteral("Avanti  "), {}},

@@ -95,6 +95,8 @@ private slots:
     void myTvWindow();
     void openPagesFollowTheListings();
     void highlightsWindow();
+    void highlightLinksOpenAsLinks_data();
+    void highlightLinksOpenAsLinks();
     void settingAside();
 
 private:
@@ -1045,6 +1047,37 @@ void TestCardWindows::highlightsWindow()
                                                     "Installazione non riuscita ??"));
     QCOMPARE(Status::panel(1), QStringLiteral("+"));
     QCOMPARE(listed().size(), 3);
+}
+
+void TestCardWindows::highlightLinksOpenAsLinks_data()
+{
+    // A highlight page is no listing page: whatever name or id a link carries, it is a link.
+    QTest::addColumn<QString>("link");
+    QTest::addRow("plain") << "<a href=\"https://example.com/p\">Vai al sito</a>";
+    QTest::addRow("named") << "<a name=\"top\" href=\"http://example.com/p\">Vai al sito</a>";
+    QTest::addRow("with an id") << "<a id=\"promo\" href=\"http://example.com/p\">Vai al sito</a>";
+    QTest::addRow("an id shaped like a programme's")
+        << "<a id=\"20260314#Rai 1#16\" href=\"http://example.com/p\">Vai al sito</a>";
+}
+
+void TestCardWindows::highlightLinksOpenAsLinks()
+{
+    QFETCH(QString, link);
+    QVERIFY(m_folder->writeFile(QStringLiteral("highlights/novita.htm"),
+                                QStringLiteral("<p>Da non perdere: %1</p>").arg(link).toLatin1()));
+    RecordingLauncher launcher;
+    m_cards.showHighlights();
+    auto *window = WindowRegistry::ifLoaded<FrmHigh>();
+    QVERIFY(window);
+    QTest::mouseClick(window->File1->viewport(), Qt::LeftButton, {},
+                      window->File1->visualItemRect(window->File1->item(0)).center());
+    CardBrowser *browser = window->WebBrowser1;
+    QTRY_VERIFY(browser->toPlainText().contains(QStringLiteral("Vai al sito")));
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
+                      pointOf(browser, QStringLiteral("Vai al sito")));
+    QCOMPARE(launcher.urls.size(), 1);
+    QCOMPARE(launcher.urls.first().host(), QStringLiteral("example.com"));
+    QVERIFY(m_card->cards.isEmpty());
 }
 
 void TestCardWindows::settingAside()
