@@ -1,6 +1,7 @@
 #include "app/Reminders.h"
 
 #include "app/DayKey.h"
+#include "app/ShownText.h"
 
 #include <QSqlQuery>
 
@@ -38,7 +39,7 @@ QList<ReminderTarget> ReminderSchedule::targetsAt(const QDateTime &now)
 
 QString DueReminder::message() const
 {
-    return Reminders::messageText(kind) + titolo;
+    return Reminders::messageText(kind) + ShownText::of(titolo);
 }
 
 namespace Reminders {

@@ -55,7 +55,7 @@ struct DueReminder
     ProgrammeKey key;
     QString titolo; ///< empty when the row has none
 
-    /** The message: the kind's text followed by the title. */
+    /** The message: the kind's text followed by the title as shown (ShownText). */
     QString message() const;
 };
 

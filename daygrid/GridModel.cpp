@@ -1,6 +1,7 @@
 #include "daygrid/GridModel.h"
 
 #include "app/DayKey.h"
+#include "app/ShownText.h"
 
 #include <algorithm>
 #include <iterator>
@@ -267,7 +268,7 @@ bool GridModel::ChannelPlacer::add(const ProgrammeRow &programme)
     GridCell cell;
     cell.row = m_row;
     cell.data = m_dayKey;
-    cell.caption = programme.titolo;
+    cell.caption = ShownText::of(programme.titolo);
     cell.palinsesto = programme.palinsesto;
     // Every cell of a channel names the same channel: share one string.
     if (!m_cells->empty() && m_cells->back().palinsesto == cell.palinsesto)

@@ -34,7 +34,7 @@ struct GridChannel
 /** One programme cell, in grid coordinates with both scroll positions at 0. */
 struct GridCell
 {
-    QString caption;     ///< Titolo
+    QString caption;     ///< Titolo as shown (ShownText)
     QString palinsesto;  ///< the channel name as the listing row holds it
     QString numerazione; ///< position within the listing day, decimal text
     int data = 0;        ///< listing day yyyymmdd (also for a cell moved past midnight)

@@ -1,5 +1,7 @@
 #include "programmecard/CardFields.h"
 
+#include "app/ShownText.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -27,11 +29,11 @@ void CardFields::fill(const CardContent &c, const ChannelCode &code, const Failu
 {
     for (const QString &field : c.failures)
         failed(field + QStringLiteral(" senza valore"));
-    Label1->setText(c.type);
-    Label2->setText(c.titolo);
-    Label4->setText(c.ora);
-    Label6->setText(c.durata);
-    Label9->setText(c.genere);
+    Label1->setText(ShownText::of(c.type));
+    Label2->setText(ShownText::of(c.titolo));
+    Label4->setText(ShownText::of(c.ora));
+    Label6->setText(ShownText::of(c.durata));
+    Label9->setText(ShownText::of(c.genere));
     Label13->setText(c.dateText);
     Label15->setText(c.status);
 
@@ -63,7 +65,7 @@ void CardFields::fill(const CardContent &c, const ChannelCode &code, const Failu
         }
     }
 
-    Text1->setPlainText(c.descrizione);
+    Text1->setPlainText(ShownText::of(c.descrizione));
 }
 
 void CardFields::showMarks(const CardContent &c) const

@@ -37,8 +37,9 @@ struct CardFields
 
     /** Empty texts, hidden icons and logo. */
     void clear() const;
-    /** Fills every control from the programme and its channel's code lookup; each part that
-     *  cannot be shown goes to `failed` and the fill goes on. */
+    /** Fills every control from the programme and its channel's code lookup, the listings'
+     *  texts as ShownText gives them; each part that cannot be shown goes to `failed` and the
+     *  fill goes on. */
     void fill(const CardContent &content, const ChannelCode &code, const Failure &failed) const;
     /** The three mark icons alone, for a mark written while the card is up. */
     void showMarks(const CardContent &content) const;

@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
+#include "app/ShownText.h"
 #include "app/Views.h"
 #include "app/ui/LanguageTexts.h"
 #include "platform/Clock.h"
@@ -167,7 +168,8 @@ void FrmMonitor::fillTree(const WatchListSearch::Result &result)
         for (const WatchListSearch::Day &day : watched.days) {
             QTreeWidgetItem *dayNode = node(text, day.text(), QStringLiteral("calendario"));
             for (const WatchListSearch::Channel &channel : day.channels) {
-                QTreeWidgetItem *channelNode = node(dayNode, channel.name, QStringLiteral("testo"));
+                QTreeWidgetItem *channelNode
+                    = node(dayNode, ShownText::of(channel.name), QStringLiteral("testo"));
                 for (const WatchListSearch::Programme &programme : channel.programmes) {
                     QTreeWidgetItem *item
                         = node(channelNode, programme.text(), QStringLiteral("tempo1"));

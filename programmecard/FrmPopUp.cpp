@@ -329,6 +329,7 @@ void FrmPopUp::fill(Fill part)
     }
 
     const CardContent content = CardContent::from(*row, Clock::today());
+    m_storedTitle = content.titolo;
     if (part == Fill::Marks) {
         showMarks(content);
         return;
@@ -388,7 +389,7 @@ void FrmPopUp::Label7_Click()
 {
     if (!m_hasProgramme)
         return;
-    MarkToggles::toggleFavourite(m_key, Label2->text());
+    MarkToggles::toggleFavourite(m_key, m_storedTitle);
     showOwnMarks();
 }
 

@@ -110,5 +110,8 @@ private:
     ListingsFollower *m_follower = nullptr;
     bool m_filling = false;
     bool m_hasProgramme = false; ///< the last fill found the programme
+    /** Titolo as stored: the favourite proposed from it matches the listings, which the title
+     *  shown (references decoded) may not. */
+    QString m_storedTitle;
     QWidget *m_commands = nullptr; ///< the five command rows
 };

@@ -49,7 +49,7 @@ void toggle(const ProgrammeKey &key, MarkFlag flag)
     ListingsChanges::announceMarks(key);
 }
 
-void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
+void toggleFavourite(const ProgrammeKey &key, const QString &title)
 {
     const QString where = QStringLiteral("Label7_Click");
     std::optional<QSqlDatabase> db;
@@ -84,7 +84,7 @@ void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle)
     const QString answer = inputBox(
         QStringLiteral("Inserisci il titolo del programma preferito, se ci sono riferimenti "
                        "all'episodio od altre cose cancellale dal titolo"),
-        QStringLiteral("Inserimento di un Programma Preferito"), shownTitle);
+        QStringLiteral("Inserimento di un Programma Preferito"), title);
     // A blank answer would become a pattern of wildcards that marks every programme.
     if (answer.trimmed().isEmpty())
         return;

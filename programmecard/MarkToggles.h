@@ -17,14 +17,15 @@ namespace MarkToggles {
 void toggle(const ProgrammeKey &key, MarkFlag flag);
 
 /**
- * The favourite mark. Setting it asks for the favourite title (proposing `shownTitle`, the title
- * the card shows); a cancelled or empty answer changes nothing. Otherwise the programme is
+ * The favourite mark. Setting it asks for the favourite title (proposing `title`, the programme's
+ * title as the listings hold it, which is what favourites match); a cancelled or empty answer
+ * changes nothing. Otherwise the programme is
  * marked, the title is stored in Preferiti and every programme matching it is marked.
  * Clearing it unmarks the programme, deletes every stored favourite that matches the
  * programme's title and unmarks the programmes of each.
  *
  * Every mark written is announced through ListingsChanges.
  */
-void toggleFavourite(const ProgrammeKey &key, const QString &shownTitle);
+void toggleFavourite(const ProgrammeKey &key, const QString &title);
 
 } // namespace MarkToggles

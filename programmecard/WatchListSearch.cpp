@@ -2,12 +2,18 @@
 
 #include "app/DayKey.h"
 #include "app/JetLike.h"
+#include "app/ShownText.h"
 
 #include <QSqlQuery>
 
 #include <algorithm>
 
 namespace WatchListSearch {
+
+QString Programme::text() const
+{
+    return ShownText::of(ora) + u'-' + ShownText::of(titolo);
+}
 
 QString Day::text() const
 {

@@ -21,8 +21,8 @@ struct Programme
     QString ora; ///< "hh:mm"
     QString titolo;
 
-    /** The tree's text of the programme: "hh:mm-title". */
-    QString text() const { return ora + u'-' + titolo; }
+    /** The tree's text of the programme: "hh:mm-title", as shown (ShownText). */
+    QString text() const;
 };
 
 struct Channel

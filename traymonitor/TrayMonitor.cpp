@@ -1,6 +1,7 @@
 #include "traymonitor/TrayMonitor.h"
 
 #include "app/Database.h"
+#include "app/ShownText.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
@@ -159,7 +160,7 @@ void TrayMonitor::Timer2_Timer()
 
 QString TrayMonitor::reminderMessage(const DueReminder &due)
 {
-    return due.message() + QStringLiteral("\n\nCanale : ") + due.key.palinsesto;
+    return due.message() + QStringLiteral("\n\nCanale : ") + ShownText::of(due.key.palinsesto);
 }
 
 QString TrayMonitor::reminderTitle()

@@ -1,3 +1,4 @@
+#include "app/ShownText.h"
 #include "cards/HtmlText.h"
 #include "platform/HtmlPage.h"
 
@@ -64,6 +65,8 @@ void TestHtmlText::referencesInShownValues_data()
                                              << "l\u2019isola";
     QTest::addRow("markup stays text") << "&lt;b&gt; &amp; &quot;"
                                        << "&lt;b&gt; &amp; &quot;";
+    QTest::addRow("decoded once") << "&amp;lt; &amp;amp;"
+                                  << "&amp;lt; &amp;amp;";
     QTest::addRow("outside the code page") << "&#x151;&#128512;"
                                            << "&#337;&#128512;";
     QTest::addRow("byte-order mark character") << "a&#xFEFF;b"
@@ -87,6 +90,8 @@ void TestHtmlText::referencesInShownValues()
     QCOMPARE(HtmlText::escapeShownWithBreaks(value + "\r\n" + value), shown + "<br>" + shown);
     // Keys and file names keep what is stored, references included.
     QCOMPARE(HtmlPage::decodeEntities(HtmlText::escape(value)), value);
+    // A label or a tree shows the value as the page does.
+    QCOMPARE(ShownText::of(value), HtmlPage::decodeEntities(shown));
 }
 
 void TestHtmlText::decodeEveryCharacter()

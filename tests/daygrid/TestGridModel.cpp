@@ -265,6 +265,7 @@ void TestGridModel::oddValues()
                                    {first, "Rai 1", 1, "10:00", QVariant(), "Senza durata"},
                                    {first, "Rai 1", 2, "11:00", "45", "Durata in testo"},
                                    {first, "Rai 1", 3, "12:00", 90.5, "Durata con decimali"},
+                                   {first, "Rai 1", 5, "13:00", 30, "&lt;b&gt;&amp;lt;&#232;"},
                                });
     {
         QSqlDatabase db = m_folder->db(DbFile::Programmi);
@@ -273,12 +274,15 @@ void TestGridModel::oddValues()
                        "VALUES (20261211, 'Rai 1', 4, 30)"));
     }
     const GridModel model = load(first, 2);
-    QCOMPARE(model.cellCount(), 4);
+    QCOMPARE(model.cellCount(), 5);
     QCOMPARE(model.cells()[0].width, 1155);
     QCOMPARE(model.cells()[1].width, 2975);
     QCOMPARE(model.cells()[2].width, 6069); // 90.5 x 68 - 85 = 6069
     QCOMPARE(model.cells()[3].left, 100);   // no start time: 00:00 of its day
     QCOMPARE(model.cells()[3].caption, QString());
+    // A title's character references show as what they name, once; the key stays the row's.
+    QCOMPARE(model.cells()[4].caption, QStringLiteral("<b>&lt;\u00e8"));
+    QCOMPARE(model.key(4), (ProgrammeKey{"20261211", "Rai 1", "5"}));
     QCOMPARE(m_status.writes, QStringList{"1:§"});
 }
 

@@ -82,6 +82,7 @@ private slots:
     void serviceGivesTheCardItsKey();
     void fill_data();
     void fill();
+    void referencedTitle();
     void goneProgrammeCard();
     void marksWrittenElsewhereShow();
     void cleanUpLeavesTheCardGone();
@@ -307,6 +308,32 @@ void TestFrmPopUp::fill()
     QCOMPARE(card->Label8->text(), watch ? QStringLiteral("L117") : QStringLiteral("L113"));
     QCOMPARE(card->Label18->text(), record ? QStringLiteral("L118") : QStringLiteral("L114"));
     QVERIFY(m_messages->requests().isEmpty());
+}
+
+void TestFrmPopUp::referencedTitle()
+{
+    // A title with a character reference shows the character; the favourite proposed is the
+    // title as stored, which is what favourites match, and the film sites get the title as read.
+    const QString stored = QStringLiteral("Perch&eacute; no");
+    addProgramme(kToday, "Rai 2", 1, "21:00", stored);
+    FrmPopUp *card = openCard(kToday, "Rai 2", 1);
+    QVERIFY(card);
+    QCOMPARE(card->Label2->text(), QStringLiteral("Perch\u00e9 no"));
+    card->a->actions().at(2)->trigger();
+    QCOMPARE(m_launcher->urls.size(), 1);
+    QCOMPARE(
+        m_launcher->urls.first().toEncoded(),
+        QByteArray("https://www.filmtv.it/cerca.php?ricerca=avanzata&titolo=Perch%C3%A9%20no"));
+
+    m_input->queueAnswer(stored);
+    QTest::mouseClick(card->Label7, Qt::LeftButton);
+    QCOMPARE(m_input->requests().size(), 1);
+    QCOMPARE(m_input->requests().first().defaultText, stored);
+    QSqlQuery q(m_folder->db(DbFile::Programmi));
+    QVERIFY(q.exec("SELECT Titolo, Marked FROM Programmi WHERE Palinsesto = 'Rai 2'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), stored);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("1"));
 }
 
 void TestFrmPopUp::goneProgrammeCard()

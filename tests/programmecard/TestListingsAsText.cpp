@@ -29,13 +29,20 @@
 namespace {
 
 const QDate kToday(2026, 12, 12);
-const QString kChannel = QStringLiteral("Rai <b>1</b>");
-const QString kTitle = QStringLiteral("<b>Il</b> ritorno <img src='loghitv/1.gif' width=400> del "
-                                      "capitano, una storia lunga che non sta in due righe del "
-                                      "titolo e neppure in tre, con <i>tutto</i> il resto");
-const QString kType = QStringLiteral("<b>Film</b>");
-const QString kGenre = QStringLiteral("<img src='loghitv/1.gif' width=400>");
-const QString kStart = QStringLiteral("<u>21:00</u>");
+
+struct Listing
+{
+    QString channel, title, type, genre, start;
+};
+
+/** Values that look like markup: they show as written. */
+const Listing kMarkup{
+    QStringLiteral("Rai <b>1</b>"),
+    QStringLiteral("<b>Il</b> ritorno <img src='loghitv/1.gif' width=400> del capitano, una "
+                   "storia lunga che non sta in due righe del titolo e neppure in tre, con "
+                   "<i>tutto</i> il resto"),
+    QStringLiteral("<b>Film</b>"), QStringLiteral("<img src='loghitv/1.gif' width=400>"),
+    QStringLiteral("<u>21:00</u>")};
 
 /** What a reader sees of `text` shown in `format`: markup taken as such, or the text itself. */
 QString shown(const QString &text, Qt::TextFormat format)
@@ -64,7 +71,10 @@ QString toolTipOf(QWidget *widget)
 
 } // namespace
 
-/** Listings values that look like markup show as written in every widget that shows them. */
+Q_DECLARE_METATYPE(Listing)
+
+/** Listings values show as text in every widget that shows them: markup as written, character
+ *  references as the characters they name. */
 class TestListingsAsText : public QObject
 {
     Q_OBJECT
@@ -73,7 +83,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void markupShowsAsWritten();
+    void valuesShowAsText_data();
+    void valuesShowAsText();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -106,18 +117,8 @@ void TestListingsAsText::init()
     registerWatchLists();
 
     // The picture that the title and the genre name is there: as markup, it would show.
-    GridFixture::addChannels(*m_folder, {{1, kChannel, true, true, 1}});
     GridFixture::writeLogo(*m_folder, "loghitv/1.gif", QColor(0, 90, 170));
     DbError error;
-    QVERIFY2(
-        Database::exec(m_folder->db(DbFile::Programmi),
-                       "INSERT INTO Programmi (Data, Palinsesto, Numerazione, ORA, Titolo, "
-                       "Type, Durata, Genere, Descrizione, Promemoria) "
-                       "VALUES (20261212, ?, 1, ?, ?, ?, 95, ?, '<b>trama</b>', NULL), "
-                       "(20261212, ?, 2, '21:00', ?, ?, 95, ?, NULL, '1')",
-                       {kChannel, kStart, kTitle, kType, kGenre, kChannel, kTitle, kType, kGenre},
-                       &error),
-        qPrintable(error.text()));
     QVERIFY(Database::exec(m_folder->db(DbFile::Monitor),
                            "INSERT INTO Monitor (Titolo) VALUES ('capitano')", {}, &error));
 }
@@ -138,18 +139,54 @@ void TestListingsAsText::cleanup()
     m_folder.reset();
 }
 
-void TestListingsAsText::markupShowsAsWritten()
+void TestListingsAsText::valuesShowAsText_data()
 {
-    const ProgrammeKey first{QStringLiteral("20261212"), kChannel, QStringLiteral("1")};
+    QTest::addColumn<Listing>("stored");
+    QTest::addColumn<Listing>("seen");
+    QTest::addRow("markup") << kMarkup << kMarkup;
+    // Day files carry character references: each shows as the character it names, decoded once
+    // ("&amp;lt;" reads "&lt;"), and what it names is text, never markup.
+    QTest::addRow("character references")
+        << Listing{QStringLiteral("Rai &#49; &amp;lt;"),
+                   QStringLiteral("&lt;b&gt;Il&lt;/b&gt; ritorno del capitano, una storia lunga "
+                                  "che non sta in due righe del titolo e neppure in tre, "
+                                  "perch&eacute; &amp;lt; &#60;i&#62;tutto&#x3C;/i&#x3E; il "
+                                  "resto, che va avanti ancora a lungo"),
+                   QStringLiteral("Film &amp; serie"), QStringLiteral("Com&#232;dia"),
+                   QStringLiteral("&#50;0:30")}
+        << Listing{QStringLiteral("Rai 1 &lt;"),
+                   QStringLiteral("<b>Il</b> ritorno del capitano, una storia lunga che non sta "
+                                  "in due righe del titolo e neppure in tre, perch\u00e9 &lt; "
+                                  "<i>tutto</i> il resto, che va avanti ancora a lungo"),
+                   QStringLiteral("Film & serie"), QStringLiteral("Com\u00e8dia"),
+                   QStringLiteral("20:30")};
+}
+
+void TestListingsAsText::valuesShowAsText()
+{
+    QFETCH(Listing, stored);
+    QFETCH(Listing, seen);
+    GridFixture::addChannels(*m_folder, {{1, stored.channel, true, true, 1}});
+    DbError error;
+    QVERIFY2(Database::exec(m_folder->db(DbFile::Programmi),
+                            "INSERT INTO Programmi (Data, Palinsesto, Numerazione, ORA, Titolo, "
+                            "Type, Durata, Genere, Descrizione, Promemoria) "
+                            "VALUES (20261212, ?, 1, ?, ?, ?, 95, ?, '<b>trama</b>', NULL), "
+                            "(20261212, ?, 2, '21:00', ?, ?, 95, ?, NULL, '1')",
+                            {stored.channel, stored.start, stored.title, stored.type, stored.genre,
+                             stored.channel, stored.title, stored.type, stored.genre},
+                            &error),
+             qPrintable(error.text()));
+    const ProgrammeKey first{QStringLiteral("20261212"), stored.channel, QStringLiteral("1")};
 
     // The programme card: kind, title, start time, genre.
     Views::programmeCard()->showCard(first);
     FrmPopUp *card = WindowRegistry::ifLoaded<FrmPopUp>();
     QVERIFY(card);
-    QCOMPARE(shown(card->Label1), kType);
-    QCOMPARE(shown(card->Label2), kTitle);
-    QCOMPARE(shown(card->Label4), kStart);
-    QCOMPARE(shown(card->Label9), kGenre);
+    QCOMPARE(shown(card->Label1), seen.type);
+    QCOMPARE(shown(card->Label2), seen.title);
+    QCOMPARE(shown(card->Label4), seen.start);
+    QCOMPARE(shown(card->Label9), seen.genre);
     QVERIFY(m_messages->requests().isEmpty());
 
     // The hover card, and the whole title under the pointer where the box shortens it.
@@ -157,13 +194,13 @@ void TestListingsAsText::markupShowsAsWritten()
     FrmPopUpGhost *ghost = WindowRegistry::ifLoaded<FrmPopUpGhost>();
     QVERIFY(ghost);
     QVERIFY(QTest::qWaitForWindowExposed(ghost));
-    QCOMPARE(shown(ghost->Label1), kType);
-    QCOMPARE(shown(ghost->Label2), kTitle);
-    QCOMPARE(shown(ghost->Label4), kStart);
-    QCOMPARE(shown(ghost->Label9), kGenre);
+    QCOMPARE(shown(ghost->Label1), seen.type);
+    QCOMPARE(shown(ghost->Label2), seen.title);
+    QCOMPARE(shown(ghost->Label4), seen.start);
+    QCOMPARE(shown(ghost->Label9), seen.genre);
     auto *title = qobject_cast<ElidingLabel *>(ghost->Label2);
     QVERIFY(title && title->isElided());
-    QCOMPARE(shown(toolTipOf(title), Qt::AutoText), kTitle);
+    QCOMPARE(shown(toolTipOf(title), Qt::AutoText), seen.title);
     WindowRegistry::unload<FrmPopUpGhost>();
 
     // The watch list's tree: the channel and the programme's time and title.
@@ -174,12 +211,15 @@ void TestListingsAsText::markupShowsAsWritten()
     const QTreeWidgetItem *word = monitor->TreeView1->topLevelItem(0)->child(0);
     QVERIFY(word && word->childCount() == 1);
     const QTreeWidgetItem *channel = word->child(0)->child(0);
-    QCOMPARE(channel->text(0), kChannel);
+    QCOMPARE(channel->text(0), seen.channel);
     QStringList programmes;
     for (int i = 0; i < channel->childCount(); ++i)
         programmes << channel->child(i)->text(0);
     programmes.sort();
-    QCOMPARE(programmes, (QStringList{QStringLiteral("21:00-") + kTitle, kStart + u'-' + kTitle}));
+    QStringList seenProgrammes{QStringLiteral("21:00-") + seen.title,
+                               seen.start + u'-' + seen.title};
+    seenProgrammes.sort();
+    QCOMPARE(programmes, seenProgrammes);
 
     // The reminder boxes of the main program and of the tray program.
     const QList<DueReminder> due
@@ -204,9 +244,10 @@ void TestListingsAsText::markupShowsAsWritten()
     answer.stop();
     if (!unattended.isNull())
         qputenv("ORVANEL_NONINTERACTIVE", unattended);
-    QCOMPARE(boxes, (QStringList{QStringLiteral("Fra 15 Minuti iniziera' il programma : ") + kTitle,
-                                 QStringLiteral("Fra 15 Minuti iniziera' il programma : ") + kTitle
-                                     + QStringLiteral("\n\nCanale : ") + kChannel}));
+    QCOMPARE(boxes,
+             (QStringList{QStringLiteral("Fra 15 Minuti iniziera' il programma : ") + seen.title,
+                          QStringLiteral("Fra 15 Minuti iniziera' il programma : ") + seen.title
+                              + QStringLiteral("\n\nCanale : ") + seen.channel}));
 }
 
 QTEST_MAIN(TestListingsAsText)
