@@ -137,6 +137,10 @@ void TestSecondStart::laterStartsReachTheGuide()
     QVERIFY2(waitFor([&] { return programmeRows(*m_folder) == 2 * 20 * 4; }),
              guideOutput().constData());
     QVERIFY(guideOutput().contains("a later start handed over \"Download\": Started"));
+    // The download goes on after the last day is stored (its processing, the highlight pages):
+    // the tray program's download below must find it over, or it only joins this one.
+    QVERIFY2(waitFor([&] { return guideOutput().contains("scaricamento finito"); }),
+             guideOutput().constData());
 
     // A plain later start brings the guide's window forward.
     later = runLaterStart({});
