@@ -4,7 +4,9 @@
 #include "acquisition/FrmProxyDown.h"
 #include "acquisition/PostImport.h"
 #include "app/Database.h"
+#include "app/DatabaseCheck.h"
 #include "app/Global.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ThreadJobs.h"
@@ -456,6 +458,12 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
         const std::lock_guard locker(m_lock);
         m_cycle = &cycle;
     }
+    // Nothing is written into listings whose pages have not been checked in this run. A damaged
+    // file is refused by the check; the walk names it and ends at once.
+    const bool walks = jobs.contains(DownloadService::Job::Schedules);
+    if (walks || jobs.contains(DownloadService::Job::PostImport))
+        DatabaseCheck::awaitListingsCheck(walks ? DatabaseCheck::DamageTold::ByCaller
+                                                : DatabaseCheck::DamageTold::ByHandler);
     for (const DownloadService::Job job : jobs) {
         {
             const std::lock_guard locker(m_lock);
@@ -476,6 +484,10 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
     MessageSink::setThreadSink(nullptr);
 
     const DownloadCycle::End end = cycle.lastEnd();
+    // How the request ended, also where no window is left to show it (an unattended run).
+    qCInfo(lcAcquisition).noquote()
+        << (walks ? QStringLiteral("scaricamento finito: ") + DownloadCycle::endText(end)
+                  : QStringLiteral("scaricamento finito"));
     // The last values of the request are shown before it is over.
     m_views.ordered([&] {
         WindowThread::post([service = m_service, end] { service->requestEnded(end); });

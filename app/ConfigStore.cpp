@@ -132,7 +132,13 @@ void loadTable(DbFile file, const std::vector<Field> &fields, ConfigRecord &reco
     QString first;
     QStringList failed;
     for (const Field &field : fields) {
-        const QString error = readField(row, field, record);
+        const QString language = record.language;
+        QString error = readField(row, field, record);
+        // A language that names no file would leave every caption of the interface empty.
+        if (error.isEmpty() && field.column == u"language" && record.language.trimmed().isEmpty()) {
+            record.language = language;
+            error = Vb::errorText(Vb::InvalidCall);
+        }
         if (error.isEmpty())
             continue;
         if (first.isEmpty())
@@ -210,6 +216,10 @@ QString ConfigStore::loadErrorMessage(const QString &errorText, const QString &d
 void ConfigStore::load(ConfigRecord &record)
 {
     loadTable(DbFile::Config, configFields(), record);
+    // A language setting that cannot be read (its file missing or damaged, the value empty) keeps
+    // the default: the Italian interface.
+    if (record.language.trimmed().isEmpty())
+        record.language = DefaultLanguage;
     loadTable(DbFile::Config2, config2Fields(), record);
 }
 

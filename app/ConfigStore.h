@@ -2,6 +2,8 @@
 
 #include "app/ConfigRecord.h"
 
+#include <QString>
+
 /**
  * Loading and saving the configuration record from and to the first row of the Config tables of
  * database/config.cfg and database/config2.cfg. A failing load step shows its message and the
@@ -10,6 +12,11 @@
 class ConfigStore
 {
 public:
+    /** The language file of the interface when its setting cannot be read. */
+    static inline const QString DefaultLanguage = QStringLiteral("Italiano.ini");
+
+    /** Reads both tables; a language setting that cannot be read (its file missing or damaged,
+     *  an empty value) leaves DefaultLanguage. */
     static void load(ConfigRecord &record);
     /**
      * Writes both tables. A database failure stops at that table; a table without a row is left

@@ -454,7 +454,7 @@ std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, 
 
 namespace DatabaseRefusals {
 
-void refuse(const QString &path, const DbError &why)
+void refuse(const QString &path, const DbError &why, bool tellHandler)
 {
     Handler handler;
     {
@@ -462,7 +462,8 @@ void refuse(const QString &path, const DbError &why)
         QMutexLocker locker(&r.lock);
         if (!r.refused.emplace(refusalKey(path), why).second)
             return;
-        handler = r.onRefusal;
+        if (tellHandler)
+            handler = r.onRefusal;
     }
     if (handler)
         handler(path, why);

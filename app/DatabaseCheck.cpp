@@ -15,6 +15,11 @@
 #include <QThread>
 
 #include <array>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace DatabaseCheck {
 
@@ -117,9 +122,11 @@ std::vector<Problem> checkAll()
     return problems;
 }
 
-DbError quickCheck(DbFile file)
+namespace {
+
+/** SQLite's quick check of every page of the file at `path`, without refusing it. */
+DbError pageCheck(const QString &path)
 {
-    const QString path = Database::path(file);
     DbError error;
     {
         const auto db = Database::open(path, &error, Database::Mode::ReadOnly);
@@ -141,6 +148,15 @@ DbError quickCheck(DbFile file)
         }
     }
     Database::close(path, Database::Mode::ReadOnly);
+    return error;
+}
+
+} // namespace
+
+DbError quickCheck(DbFile file)
+{
+    const QString path = Database::path(file);
+    const DbError error = pageCheck(path);
     if (error.isDamagedFile())
         DatabaseRefusals::refuse(path, error);
     return error;
@@ -169,22 +185,184 @@ void laterWhileAlive(const QPointer<QObject> &context, std::function<void()> job
 
 } // namespace
 
+namespace {
+
+/** The page check of the listings, per file (tests change the program folder). */
+struct ListingsGate
+{
+    enum class Stage { NotBegun, Running, Passed, Failed };
+    using Done = std::function<void(const DbError &)>;
+
+    struct File
+    {
+        Stage stage = Stage::NotBegun;
+        /** Why the last check did not pass: damaged (Failed), or no fault of the file
+         *  (NotBegun again, for the next writer). */
+        DbError failure;
+        /** Writers that wait for the check and tell of a damaged file themselves. */
+        int callersTell = 0;
+        /** What runs once the check has ended, on the thread of its context. */
+        std::vector<std::pair<QPointer<QObject>, Done>> then;
+    };
+
+    std::mutex lock;
+    std::condition_variable ended;
+    std::map<QString, File> files;
+    PageCheck check;
+};
+
+ListingsGate &gate()
+{
+    static ListingsGate g;
+    return g;
+}
+
+QString listingsPath()
+{
+    return Database::path(DbFile::Programmi);
+}
+
+/** Runs the check of `path`, which the caller has just marked running, on the calling thread. */
+DbError runListingsCheck(const QString &path, DamageTold told)
+{
+    ListingsGate &g = gate();
+    PageCheck check;
+    {
+        const std::lock_guard locker(g.lock);
+        check = g.check;
+    }
+    const DbError error = check ? check(path) : pageCheck(path);
+    if (error.isError())
+        qCWarning(lcApp).noquote() << QStringLiteral("controllo di %1: %2").arg(path, error.text());
+    const bool damaged = error.isDamagedFile();
+    std::vector<std::pair<QPointer<QObject>, ListingsGate::Done>> then;
+    {
+        std::unique_lock locker(g.lock);
+        ListingsGate::File &file = g.files[path];
+        // Refused before the writers that wait learn the outcome, so that each of them meets the
+        // refusal; said once, by the writer that will say it when there is one.
+        if (damaged) {
+            const bool tell = told == DamageTold::ByHandler && file.callersTell == 0;
+            locker.unlock();
+            DatabaseRefusals::refuse(path, error, tell);
+            locker.lock();
+        }
+        file.stage = !error.isError() ? ListingsGate::Stage::Passed
+                     : damaged        ? ListingsGate::Stage::Failed
+                                      : ListingsGate::Stage::NotBegun;
+        file.failure = error;
+        then.swap(file.then);
+    }
+    g.ended.notify_all();
+    for (auto &[context, done] : then)
+        laterWhileAlive(context, [done, error] { done(error); });
+    return error;
+}
+
+/** Queues `done` behind the check of `path`; true when the caller is to begin the check (`begin`
+ *  and it had not begun). */
+bool queueBehindCheck(const QString &path, QObject *context, ListingsGate::Done done, bool begin)
+{
+    ListingsGate &g = gate();
+    std::unique_lock locker(g.lock);
+    ListingsGate::File &file = g.files[path];
+    const bool ended
+        = file.stage == ListingsGate::Stage::Passed || file.stage == ListingsGate::Stage::Failed;
+    if (done && ended) {
+        const DbError failure
+            = file.stage == ListingsGate::Stage::Passed ? DbError{} : file.failure;
+        locker.unlock();
+        laterWhileAlive(context, [done = std::move(done), failure] { done(failure); });
+        return false;
+    }
+    if (done)
+        file.then.emplace_back(context, std::move(done));
+    if (!begin || file.stage != ListingsGate::Stage::NotBegun)
+        return false;
+    file.stage = ListingsGate::Stage::Running;
+    return true;
+}
+
+} // namespace
+
 void startQuickCheck(QObject *context, std::function<void(const DbError &)> done)
 {
-    QPointer<QObject> guard(context);
-    QThread *thread = QThread::create([guard, done = std::move(done)] {
-        const DbError error = quickCheck(DbFile::Programmi);
-        if (error.isError())
-            qCWarning(lcApp).noquote() << QStringLiteral("controllo di %1: %2")
-                                              .arg(Database::path(DbFile::Programmi),
-                                                   error.text());
+    const QString path = listingsPath();
+    if (!queueBehindCheck(path, context, std::move(done), true))
+        return;
+    QThread *thread = QThread::create([path] {
+        runListingsCheck(path, DamageTold::ByHandler);
         Database::closeAll();
-        if (done)
-            laterWhileAlive(guard, [done, error] { done(error); });
     });
     thread->setObjectName(QStringLiteral("orvanel-quickcheck"));
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::LowPriority);
+}
+
+void afterListingsCheck(QObject *context, std::function<void(const DbError &)> done)
+{
+    queueBehindCheck(listingsPath(), context, std::move(done), false);
+}
+
+DbError awaitListingsCheck(DamageTold told)
+{
+    const QString path = listingsPath();
+    ListingsGate &g = gate();
+    std::unique_lock locker(g.lock);
+    ListingsGate::File &file = g.files[path];
+    if (file.stage == ListingsGate::Stage::NotBegun) {
+        file.stage = ListingsGate::Stage::Running;
+        locker.unlock();
+        return runListingsCheck(path, told);
+    }
+    if (file.stage == ListingsGate::Stage::Running) {
+        const int tells = told == DamageTold::ByCaller ? 1 : 0;
+        file.callersTell += tells;
+        g.ended.wait(locker, [&file] { return file.stage != ListingsGate::Stage::Running; });
+        file.callersTell -= tells;
+    }
+    return file.stage == ListingsGate::Stage::Passed ? DbError{} : file.failure;
+}
+
+bool listingsReadyForChange()
+{
+    const QString path = listingsPath();
+    ListingsGate &g = gate();
+    std::unique_lock locker(g.lock);
+    ListingsGate::File &file = g.files[path];
+    switch (file.stage) {
+    case ListingsGate::Stage::NotBegun:
+        file.stage = ListingsGate::Stage::Running;
+        locker.unlock();
+        // A damaged file is refused now: the change meets the refusal and fails as it does.
+        runListingsCheck(path, DamageTold::ByHandler);
+        return true;
+    case ListingsGate::Stage::Running:
+        locker.unlock();
+        qCInfo(lcApp).noquote()
+            << QStringLiteral("modifica rifiutata: controllo di %1 in corso").arg(path);
+        msgBox(checkRunningMessage(path), MsgButtons::Ok, {}, MsgIcon::Information);
+        return false;
+    case ListingsGate::Stage::Passed:
+    case ListingsGate::Stage::Failed:
+        break;
+    }
+    return true;
+}
+
+QString checkRunningMessage(const QString &path)
+{
+    return QStringLiteral("Orvanel sta ancora controllando il file dei programmi:\n%1\n\nFinche' "
+                          "il controllo non e' finito i programmi non si possono modificare: "
+                          "riprova fra qualche istante.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+void setPageCheck(PageCheck check)
+{
+    ListingsGate &g = gate();
+    const std::lock_guard locker(g.lock);
+    g.check = std::move(check);
 }
 
 QString message(const std::vector<Problem> &problems)

@@ -35,14 +35,58 @@ DbError checkFile(DbFile file);
 std::vector<Problem> checkAll();
 
 /** SQLite's quick check of every page of a file, on a read-only connection of the calling
- *  thread (closed again); slow on a big file: never on the window thread. */
+ *  thread (closed again); a damaged file is refused. Slow on a big file: never on the window
+ *  thread. */
 DbError quickCheck(DbFile file);
 
+/*
+ * The page check of the listings guards every write into them. The cheap check at start does not
+ * read every page, and a download, a clean-up or a mark that writes into a file with a damaged
+ * page may go on as if nothing were wrong: so nothing writes into the listings before the page
+ * check of this run has passed. It runs once per run and file: on a thread of its own once the
+ * main window is on the screen, or on the thread of a writer that comes before it (the unattended
+ * download). A check that fails for want of room or of a working disk leaves the file in use, and
+ * the next writer checks again.
+ */
+
 /**
- * Runs quickCheck() of the listings on a thread of its own; a damaged file is refused, which
- * tells the refusal handler. `done`, if given, runs on `context`'s thread afterwards.
+ * Begins the page check of the listings on a thread of its own, unless it has begun; a damaged
+ * file is refused, which tells the refusal handler. `done`, if given, runs on `context`'s thread
+ * once the check has ended (soon, when it has ended already).
  */
 void startQuickCheck(QObject *context, std::function<void(const DbError &)> done = {});
+
+/** `done` on `context`'s thread once the page check of the listings has ended, without beginning
+ *  it (the start's own clean-up: the check begins once the main window is on the screen). */
+void afterListingsCheck(QObject *context, std::function<void(const DbError &)> done);
+
+/** Who tells the user that the page check found the listings damaged. */
+enum class DamageTold {
+    ByHandler, ///< the refusal handler, as for every refused file
+    ByCaller,  ///< the caller, which meets the refusal itself and names the file
+};
+
+/**
+ * Before a job on a worker thread writes the listings: runs the page check on this thread when it
+ * has not begun, and waits for it when it runs on another. Returns the check's failure: a damaged
+ * file is refused by then.
+ */
+DbError awaitListingsCheck(DamageTold told = DamageTold::ByHandler);
+
+/**
+ * Before a change the user asked for on the window thread (a mark, a clean-up): whether it may
+ * write the listings now. The window thread waits for nobody: while the check runs on its own
+ * thread, a message says that the file is being checked and the change is not made. A check that
+ * has not begun (before the main window is on the screen) runs here.
+ */
+bool listingsReadyForChange();
+
+/** The message of a change asked for while the page check of `path` runs. */
+QString checkRunningMessage(const QString &path);
+
+/** What the page check of a file runs: SQLite's quick check unless a test holds its own. */
+using PageCheck = std::function<DbError(const QString &path)>;
+void setPageCheck(PageCheck check);
 
 /** Whether the last atStart() named this file already (a later failure of it at start need
  *  not be said again). */

@@ -15,8 +15,9 @@
  */
 namespace DatabaseRefusals {
 
-/** Refuses a file; the first refusal of a file goes to the handler. */
-void refuse(const QString &path, const DbError &why);
+/** Refuses a file; the first refusal of a file goes to the handler, unless `tellHandler` is false
+ *  (the caller says it itself). */
+void refuse(const QString &path, const DbError &why, bool tellHandler = true);
 /** Why a file is refused, if it is. */
 std::optional<DbError> refusal(const QString &path);
 /** Forgets every refusal (tests). */

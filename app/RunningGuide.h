@@ -15,7 +15,8 @@ class QLocalSocket;
  * endpoint per user and program folder; only the user who runs the guide reaches it.
  *
  * The exchange is one line each way: the request ("Show", "Download"), then the answer
- * ("Shown", "Started", "Joined"), and the connection ends.
+ * ("Shown", "Started", "Joined"), and the connection ends. An answer counts only from a guide that
+ * runs as the same user (the socket's peer credentials).
  */
 namespace RunningGuide {
 
@@ -30,8 +31,23 @@ enum class Answer {
     Joined,  ///< a download was running already: its window came forward
 };
 
-/** The endpoint's name for the program folder `programFolder` and this user. */
+/**
+ * The folders where this user's endpoints may live, in the order a later start looks: the user's
+ * runtime folder (XDG_RUNTIME_DIR) when it is the user's own and nobody else's (owned by the user,
+ * mode 0700), then ".cache/orvanel" in the user's home, made with mode 0700 and checked the same
+ * way before each use. Never a shared temporary folder. A folder that fails its check is left out,
+ * with the reason in `why`.
+ */
+QStringList endpointFolders(QString *why = nullptr);
+
+/** The endpoint the guide of `programFolder` listens on: in the first of endpointFolders(), or
+ *  empty when there is none. */
 QString endpointName(const QString &programFolder);
+
+/** Where a later start looks for the guide of `programFolder`: the endpoint's name in each of
+ *  endpointFolders() (a guide started with another environment may have another first folder);
+ *  `why` as there. */
+QStringList endpointNames(const QString &programFolder, QString *why = nullptr);
 
 QString requestText(Request request);
 QString answerText(Answer answer);

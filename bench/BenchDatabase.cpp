@@ -1,15 +1,21 @@
-// Import and favourite-marking speed of the database layer.
+// Import and favourite-marking speed of the database layer, and the page check of the listings.
 //
 // Import: 36,000 Programmi rows as 1,200 day files of 30 rows, one transaction and one prepared
 // statement per file, through the program's layer and through a plain loop on the SQLite C API
-// (the limit for this shape). Marking: 20 favourite patterns over 50,000 titles, all of them unmarked
-// before every run: the program's one pass, and one JETLIKE update per pattern as it was.
+// (the limit for this shape). Marking: 20 favourite patterns over 50,000 titles, all of them
+// unmarked before every run: the program's one pass, and one JETLIKE update per pattern as it was.
+// Page check: SQLite's quick check of every page of a listings file of 30 days x 60 channels
+// (30 programmes a day each), which an unattended download runs before it writes; the file is in
+// the system's cache, as after the start's own look at it.
 #include "BenchCollector.h"
+#include "BenchProgramFolder.h"
 #include "app/Database.h"
+#include "app/DatabaseCheck.h"
 #include "app/FavouriteMarking.h"
 #include "app/Schema.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -68,6 +74,23 @@ const QStringList &channels()
     return all;
 }
 
+/** One programme into kInsert, as a day file's import binds it. */
+void bindRow(BulkStatement &q, const Row &r, int day, int line, const QString &channel)
+{
+    q.bindText(1, r.titolo);
+    q.bindText(2, r.descrizione);
+    q.bindText(3, r.ora);
+    q.bindText(4, r.link);
+    q.bindText(5, r.type);
+    q.bindText(6, r.durata);
+    q.bindText(7, r.genere);
+    q.bindText(8, r.titolo2);
+    q.bindText(9, QString());
+    q.bindInt(10, day);
+    q.bindInt(11, line);
+    q.bindText(12, channel);
+}
+
 QString freshDatabase(QTemporaryDir &dir, int n)
 {
     const QString path = dir.filePath(QStringLiteral("Orvanel%1.cfg").arg(n));
@@ -91,19 +114,8 @@ void BM_ImportOurLayer(benchmark::State &state)
             inTransaction(*db, &error, [&] {
                 BulkStatement q(*db, kInsert, &error);
                 for (int line = 1; line <= kRowsPerFile; ++line) {
-                    const Row &r = rows()[file * kRowsPerFile + line - 1];
-                    q.bindText(1, r.titolo);
-                    q.bindText(2, r.descrizione);
-                    q.bindText(3, r.ora);
-                    q.bindText(4, r.link);
-                    q.bindText(5, r.type);
-                    q.bindText(6, r.durata);
-                    q.bindText(7, r.genere);
-                    q.bindText(8, r.titolo2);
-                    q.bindText(9, QString());
-                    q.bindInt(10, 20261212 + file % 20);
-                    q.bindInt(11, line);
-                    q.bindText(12, channels()[file]);
+                    bindRow(q, rows()[file * kRowsPerFile + line - 1], 20261212 + file % 20, line,
+                            channels()[file]);
                     if (!q.exec(&error))
                         return false;
                 }
@@ -260,10 +272,57 @@ void BM_MarkFavourites(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 50000 * 20);
 }
 
+constexpr int kCheckDays = 30;
+constexpr int kCheckChannels = 60;
+
+/** The listings of 30 days x 60 channels in a program folder, written as the downloads write
+ *  them: one transaction per channel and day. */
+struct PageCheckFixture
+{
+    PageCheckFixture()
+    {
+        auto db = Database::open(DbFile::Programmi, &error);
+        for (int day = 0; day < kCheckDays; ++day) {
+            for (int channel = 0; channel < kCheckChannels; ++channel) {
+                inTransaction(*db, &error, [&] {
+                    BulkStatement q(*db, kInsert, &error);
+                    for (int line = 1; line <= kRowsPerFile; ++line) {
+                        const int file = (channel * kCheckDays + day) % kFiles;
+                        bindRow(q, rows()[file * kRowsPerFile + line - 1], 20261212 + day, line,
+                                QStringLiteral("Canale %1").arg(channel));
+                        if (!q.exec(&error))
+                            return false;
+                    }
+                    return true;
+                });
+            }
+        }
+        QSqlQuery(*db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        Database::closeAll();
+        megabytes = double(QFileInfo(Database::path(DbFile::Programmi)).size()) / (1 << 20);
+    }
+
+    BenchProgramFolder folder{std::initializer_list<const char *>{}};
+    DbError error;
+    double megabytes = 0;
+};
+
+void BM_ListingsPageCheck(benchmark::State &state)
+{
+    static PageCheckFixture fixture;
+    for (auto _ : state) {
+        if (DatabaseCheck::quickCheck(DbFile::Programmi).isError())
+            state.SkipWithError("the page check failed");
+    }
+    state.counters["MB"] = fixture.megabytes;
+    state.counters["rows"] = kCheckDays * kCheckChannels * kRowsPerFile;
+}
+
 BENCHMARK(BM_ImportOurLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportSqliteC)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MarkFavouritesPerPattern)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MarkFavourites)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_ListingsPageCheck)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 
@@ -286,6 +345,8 @@ int main(int argc, char *argv[])
                 find(collector.realMs, "BM_MarkFavouritesPerPattern"));
     printFigure("favourite marking, 20 patterns x 50,000 titles",
                 find(collector.realMs, "BM_MarkFavourites/"), "ms", "under 60 ms");
+    printFigure("page check of the listings, 30 days x 60 channels (54,000 programmes)",
+                find(collector.realMs, "BM_ListingsPageCheck"), "ms", "under 100 ms");
     benchmark::Shutdown();
     return 0;
 }

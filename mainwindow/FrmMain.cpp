@@ -1,6 +1,7 @@
 #include "mainwindow/FrmMain.h"
 
 #include "app/ConfigStore.h"
+#include "app/DatabaseCheck.h"
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "app/Progress.h"
@@ -307,9 +308,13 @@ void FrmMain::MDIForm_Load()
 
     if (Global::Config.Pulisci) {
         setSplashText(QStringLiteral("Clean Obsolete Listings"));
-        DbError error;
-        if (!ListingsCleanup::deleteOld(Clock::today(), &error))
-            Status::error(1, kMarkerLoad, where + QStringLiteral(": ") + error.text());
+        // Once the pages of the listings have been checked: the check begins when the window is
+        // on the screen, and the views follow the clean-up.
+        DatabaseCheck::afterListingsCheck(this, [where](const DbError &) {
+            DbError error;
+            if (!ListingsCleanup::deleteOld(Clock::today(), &error))
+                Status::error(1, kMarkerLoad, where + QStringLiteral(": ") + error.text());
+        });
     }
 
     if (Global::Config.griglia) {
@@ -616,6 +621,8 @@ namespace {
 /** Asks, deletes, and confirms only a delete that worked; a failure leaves "-" in panel 1. */
 void cleanUpOnRequest(const QString &where, bool (*remove)(DbError *))
 {
+    if (!DatabaseCheck::listingsReadyForChange())
+        return;
     if (msgBox(Global::lang(LangEntry::CleanUpQuestion), MsgButtons::OkCancel,
                Global::lang(LangEntry::CleanUpTitle), MsgIcon::Question)
         != MsgAnswer::Ok)

@@ -1,5 +1,6 @@
 #include "programmecard/MarkToggles.h"
 
+#include "app/DatabaseCheck.h"
 #include "app/ListingsChanges.h"
 #include "platform/InputBox.h"
 #include "platform/StatusSink.h"
@@ -34,6 +35,8 @@ std::optional<ProgrammeRecord> rowOf(const ProgrammeKey &key, const QString &whe
 
 void toggle(const ProgrammeKey &key, MarkFlag flag)
 {
+    if (!DatabaseCheck::listingsReadyForChange())
+        return;
     const QString where = flag == MarkFlag::Registra ? QStringLiteral("Label18_Click")
                                                      : QStringLiteral("Label8_Click");
     std::optional<QSqlDatabase> db;
@@ -51,6 +54,8 @@ void toggle(const ProgrammeKey &key, MarkFlag flag)
 
 void toggleFavourite(const ProgrammeKey &key, const QString &title)
 {
+    if (!DatabaseCheck::listingsReadyForChange())
+        return;
     const QString where = QStringLiteral("Label7_Click");
     std::optional<QSqlDatabase> db;
     const auto row = rowOf(key, where, &db);

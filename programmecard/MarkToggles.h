@@ -9,7 +9,8 @@
  * The programme card's three toggles on the programme of a key. Each works on the row as it is in
  * the listings now, changes nothing when the row no longer exists, and never fails towards its
  * caller: a failing step leaves "*" in panel 1 of the main window's status bar and the toggle
- * goes on. The card refills itself afterwards.
+ * goes on. The card refills itself afterwards. While the page check of the listings runs, a
+ * toggle changes nothing and says so (DatabaseCheck::listingsReadyForChange).
  */
 namespace MarkToggles {
 

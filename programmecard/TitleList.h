@@ -28,6 +28,8 @@ class TitleList
 public:
     explicit TitleList(DbFile file);
 
+    DbFile file() const { return m_file; }
+
     /** Whether a text can be stored: not empty, and not blanks alone. */
     static bool acceptable(const QString &text);
 

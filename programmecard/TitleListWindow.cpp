@@ -1,5 +1,7 @@
 #include "programmecard/TitleListWindow.h"
 
+#include "app/DatabaseCheck.h"
+#include "app/DatabaseRefusals.h"
 #include "app/Global.h"
 #include "app/LangEntry.h"
 #include "app/Views.h"
@@ -135,9 +137,13 @@ void TitleListWindow::CARICA_LISTA()
     if (!m_list.load(&m_entries, &error)) {
         qCWarning(lcProgrammeCard).noquote()
             << objectName() + QStringLiteral(".CARICA_LISTA:") << error.text();
-        // Once, not again at every reload and command while the table stays unreadable.
-        if (m_available)
-            msgBox(QString::number(error.number) + error.description);
+        // Once, not again at every reload and command while the table stays unreadable; and not
+        // at all for a file that the start or its refusal has named already.
+        const QString path = Database::path(m_list.file());
+        if (m_available && !DatabaseRefusals::refusal(path) && !DatabaseCheck::toldAtStart(path))
+            msgBox(error.isStorageFailure() ? DatabaseCheck::message({{path, error}})
+                                            : error.causeText(path),
+                   MsgButtons::Ok, {}, MsgIcon::Critical);
         m_available = false;
     } else {
         m_available = true;

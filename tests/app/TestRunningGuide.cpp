@@ -1,15 +1,21 @@
+#include "ForeignListener.h"
 #include "LogCapture.h"
 #include "app/RunningGuide.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <memory>
 
 using namespace RunningGuide;
 
@@ -22,7 +28,12 @@ class TestRunningGuide : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void init();
     void namePerFolder();
+    void endpointFolder_data();
+    void endpointFolder();
+    void strangerAtTheEndpointIsNotAsked();
     void handOver_data();
     void handOver();
     void nobodyListens();
@@ -30,7 +41,23 @@ private slots:
     void guideThatNeverAnswers();
     void strangersAreDropped();
     void takesOverALeftEndpoint();
+
+private:
+    /** The user's home for the test: its endpoints go there, not into the real home. */
+    std::unique_ptr<QTemporaryDir> m_home;
 };
+
+void TestRunningGuide::initTestCase()
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+void TestRunningGuide::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("HOME", QFile::encodeName(m_home->path()));
+}
 
 void TestRunningGuide::namePerFolder()
 {
@@ -41,6 +68,102 @@ void TestRunningGuide::namePerFolder()
     QVERIFY(endpointName(a.path()) != endpointName(b.path()));
     // The user is part of it: another user's guide is none of ours.
     QVERIFY(endpointName(a.path()).contains(QString::number(::getuid())));
+}
+
+void TestRunningGuide::endpointFolder_data()
+{
+    // The runtime folder (XDG_RUNTIME_DIR) as the session made it, or as someone else did; the
+    // folder in the home as it is found. A later start's temporary folder is another one.
+    QTest::addColumn<QString>("runtime"); // none, own, open, another user's, a link
+    QTest::addColumn<QString>("home");    // fresh, open, another user's
+    QTest::addColumn<QString>("where");   // runtime, home, nowhere
+    QTest::addRow("the user's runtime folder") << "own" << "fresh" << "runtime";
+    QTest::addRow("no runtime folder") << "none" << "fresh" << "home";
+    QTest::addRow("a runtime folder open to others") << "open" << "fresh" << "home";
+    QTest::addRow("another user's runtime folder") << "another user's" << "fresh" << "home";
+    QTest::addRow("a runtime folder that is a link") << "a link" << "fresh" << "home";
+    QTest::addRow("the user's folder in the home, left open") << "none" << "open" << "home";
+    QTest::addRow("another user's folder in the home") << "none" << "another user's"
+                                                        << "nowhere";
+}
+
+void TestRunningGuide::endpointFolder()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, home);
+    QFETCH(QString, where);
+    uid_t nobody = 0;
+    gid_t nogroup = 0;
+    if ((runtime == "another user's" || home == "another user's")
+        && (::geteuid() != 0 || !ForeignListener::user("nobody", &nobody, &nogroup)))
+        QSKIP("needs root and the user nobody");
+    QTemporaryDir session;
+    QTemporaryDir temporary;
+    QTemporaryDir program;
+    const QString runtimeFolder = session.filePath("run");
+    if (runtime == "a link") {
+        QVERIFY(QDir().mkdir(session.filePath("real")));
+        QVERIFY(::chmod(QFile::encodeName(session.filePath("real")), 0700) == 0);
+        QVERIFY(QFile::link(session.filePath("real"), runtimeFolder));
+    } else if (runtime != "none") {
+        QVERIFY(QDir().mkdir(runtimeFolder));
+        QVERIFY(::chmod(QFile::encodeName(runtimeFolder), runtime == "open" ? 0755 : 0700) == 0);
+        if (runtime == "another user's")
+            QVERIFY(::chown(QFile::encodeName(runtimeFolder), nobody, nogroup) == 0);
+    }
+    if (runtime != "none")
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+    const QString homeFolder = m_home->filePath(".cache/orvanel");
+    if (home != "fresh") {
+        QVERIFY(QDir().mkpath(homeFolder));
+        QVERIFY(::chmod(QFile::encodeName(homeFolder), home == "open" ? 0777 : 0700) == 0);
+        if (home == "another user's")
+            QVERIFY(::chown(QFile::encodeName(homeFolder), nobody, nogroup) == 0);
+    }
+    // Whatever the temporary folder of this start is, the endpoint does not follow it.
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+
+    const QString name = endpointName(program.path());
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("TMPDIR");
+    if (where == "nowhere") {
+        QCOMPARE(name, QString());
+        Endpoint guide([](Request) { return Answer::Shown; });
+        QString error;
+        QVERIFY(!guide.listen(program.path(), &error));
+        QVERIFY2(error.contains(homeFolder), qPrintable(error));
+        QCOMPARE(RunningGuide::handOver(program.path(), Request::Show, 0, 5000), std::nullopt);
+        return;
+    }
+    const QString folder = where == "runtime" ? runtimeFolder : homeFolder;
+    QCOMPARE(QFileInfo(name).absolutePath(), folder);
+    // The folder is this user's alone.
+    const QFileInfo info(folder);
+    QCOMPARE(info.ownerId(), ::geteuid());
+    QCOMPARE(info.permissions()
+                 & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                     | QFile::WriteUser | QFile::ExeUser),
+             QFile::Permissions());
+}
+
+void TestRunningGuide::strangerAtTheEndpointIsNotAsked()
+{
+    // Another user listens where the guide would: a socket that only root could put into the
+    // user's own folder. A later start tells it nothing and takes no answer from it.
+    uid_t nobody = 0;
+    gid_t nogroup = 0;
+    if (::geteuid() != 0 || !ForeignListener::user("nobody", &nobody, &nogroup))
+        QSKIP("needs root and the user nobody");
+    QTemporaryDir folder;
+    QString name = endpointName(folder.path());
+    if (!QDir::isAbsolutePath(name))
+        name = QDir::tempPath() + u'/' + name;
+    ForeignListener stranger(name, nobody, nogroup, ForeignListener::Binds::AsRoot, "Started");
+    QVERIFY(stranger.isListening());
+    LogCapture log;
+    QCOMPARE(RunningGuide::handOver(folder.path(), Request::Download, 300, 5000), std::nullopt);
+    QCOMPARE(stranger.answered(), 0);
+    QVERIFY2(log.joined().contains("held by another user"), qPrintable(log.joined()));
 }
 
 void TestRunningGuide::handOver_data()

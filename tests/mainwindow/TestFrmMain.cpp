@@ -1,6 +1,7 @@
 #include "mainwindow/FrmMain.h"
 
 #include "app/ConfigStore.h"
+#include "app/DatabaseCheck.h"
 #include "app/Global.h"
 #include "app/MakerLinks.h"
 #include "app/cHtmlHelp.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include "Fakes.h"
+#include "HeldPageCheck.h"
 #include "TestProgramFolder.h"
 #include "ViewFakes.h"
 
@@ -148,6 +150,7 @@ private slots:
     void categoryMenu();
     void cleanUpMenus_data();
     void cleanUpMenus();
+    void cleanUpsWaitForThePageCheck();
     void panelCloseButtons();
     void statusPanels();
     void timers();
@@ -307,7 +310,6 @@ void TestFrmMain::loadSequence()
     QVERIFY(m_window->Picture2->isVisibleTo(m_window));
     QVERIFY(!m_window->Picture4->isVisibleTo(m_window));
     QCOMPARE(m_window->hoverButtonDown(), popUp);
-    QCOMPARE(programmeCount(programmi), pulisci ? 2 : 3);
     QCOMPARE(m_window->noticeState(), found ? 1 : 0);
     QCOMPARE(m_window->currentDate(), QDate(2026, 12, 12));
     QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
@@ -326,6 +328,15 @@ void TestFrmMain::loadSequence()
     QCOMPARE(m_window->StatusBar1->panelText(1), QString()); // no step failed
     QCOMPARE(m_window->StatusBar1->panelText(2), QString());
     QVERIFY(!m_window->StatusBar1->hasPanelPicture());
+
+    // The start's clean-up runs once the page check of the listings has ended, which the program
+    // begins when the window is on the screen.
+    QCOMPARE(programmeCount(programmi), 3);
+    bool checked = false;
+    QObject context;
+    DatabaseCheck::startQuickCheck(&context, [&checked](const DbError &) { checked = true; });
+    QTRY_VERIFY(checked);
+    QCOMPARE(programmeCount(programmi), pulisci ? 2 : 3);
 }
 
 void TestFrmMain::loadWritesOnTheSplash()
@@ -776,6 +787,33 @@ void TestFrmMain::cleanUpMenus()
     QCOMPARE(m_window->StatusBar1->panelText(1), marker);
     if (left >= 0)
         QCOMPARE(programmeCount(db), left);
+}
+
+void TestFrmMain::cleanUpsWaitForThePageCheck()
+{
+    // The page check of the listings runs on its thread (held here): the start's own clean-up
+    // waits for it, a clean-up asked for meanwhile is refused at once with a message.
+    HeldPageCheck check;
+    Global::Config.Pulisci = true;
+    const QSqlDatabase db = m_folder->db(DbFile::Programmi);
+    for (int day : {20261209, 20261211, 20261212, 20261213})
+        addProgramme(db, day);
+    startWindow();
+    bool ended = false;
+    DatabaseCheck::startQuickCheck(m_window, [&ended](const DbError &) { ended = true; });
+    QVERIFY(check.waitUntilHeld());
+    QCoreApplication::processEvents();
+    QCOMPARE(programmeCount(db), 4);
+
+    m_window->findChild<QAction *>("m_puliscidb")->trigger();
+    QCOMPARE(m_messages->texts(), QStringList{DatabaseCheck::checkRunningMessage(
+                                      m_folder->filePath("database/Orvanel.cfg"))});
+    QCOMPARE(programmeCount(db), 4);
+
+    check.release();
+    QTRY_VERIFY(ended);
+    QTRY_COMPARE(programmeCount(db), 3); // the days before yesterday
+    QCOMPARE(m_window->StatusBar1->panelText(1), QString());
 }
 
 void TestFrmMain::panelCloseButtons()

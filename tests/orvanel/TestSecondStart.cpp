@@ -1,18 +1,24 @@
 // Two real copies of the built program in one program folder: a later start, from the command
 // line or from the tray program, hands its request to the guide that runs and ends quietly.
 #include "BuiltProgram.h"
+#include "ForeignListener.h"
 #include "ListingsFixture.h"
 #include "TestHttpServer.h"
 #include "TestProgramFolder.h"
 #include "app/RunningGuide.h"
 #include "traymonitor/MainProgram.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
+
+#include <signal.h>
 
 using namespace ListingsFixture;
 
@@ -43,12 +49,15 @@ private slots:
     void cleanup();
     void laterStartsReachTheGuide();
     void trayDownloadWithoutAGuide();
+    void theRightProcessDownloads_data();
+    void theRightProcessDownloads();
 
 private:
     /** Starts the built program with `arguments`; it keeps running. */
-    void start(QProcess &process, const QStringList &arguments);
+    void start(QProcess &process, const QStringList &arguments,
+               const QProcessEnvironment &extra = {});
     /** Runs a later start to its end and returns what it printed; it must end at once, well. */
-    QByteArray runLaterStart(const QStringList &arguments);
+    QByteArray runLaterStart(const QStringList &arguments, const QProcessEnvironment &extra = {});
     /** What the running guide printed so far. */
     QByteArray guideOutput();
 
@@ -56,17 +65,23 @@ private:
     std::unique_ptr<TestHttpServer> m_server;
     QProcess m_guide;
     QByteArray m_guideOutput;
+    /** The user the copies of the program run as; unset: the test's own. */
+    std::optional<std::pair<uid_t, gid_t>> m_user;
 };
 
 void TestSecondStart::initTestCase()
 {
     TestHttpServer::clearProxyEnvironment();
+    // The endpoints go into each test's own home, not into the user's.
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 void TestSecondStart::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY(m_folder->isValid());
+    QVERIFY(QDir().mkpath(m_folder->filePath("home")));
+    qputenv("HOME", QFile::encodeName(m_folder->filePath("home")));
     QVERIFY(BuiltProgram::placeProgram(*m_folder));
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
     m_server = std::make_unique<TestHttpServer>();
@@ -76,6 +91,7 @@ void TestSecondStart::init()
     m_server->setRoute("/orvanel/codes/release.txt", "81\r\n");
     Database::closeAll();
     m_guideOutput.clear();
+    m_user.reset();
 }
 
 void TestSecondStart::cleanup()
@@ -88,20 +104,26 @@ void TestSecondStart::cleanup()
     m_folder.reset();
 }
 
-void TestSecondStart::start(QProcess &process, const QStringList &arguments)
+void TestSecondStart::start(QProcess &process, const QStringList &arguments,
+                            const QProcessEnvironment &extra)
 {
     QProcessEnvironment env = BuiltProgram::environment(*m_folder, m_server->baseUrl());
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QString &name : extra.keys())
+        env.insert(name, extra.value(name));
+    if (m_user)
+        BuiltProgram::runAs(process, m_user->first, m_user->second);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(m_folder->filePath("Orvanel"), arguments);
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
 }
 
-QByteArray TestSecondStart::runLaterStart(const QStringList &arguments)
+QByteArray TestSecondStart::runLaterStart(const QStringList &arguments,
+                                          const QProcessEnvironment &extra)
 {
     QProcess later;
-    start(later, arguments);
+    start(later, arguments, extra);
     const bool ended = later.waitForFinished(60000);
     const QByteArray output = later.readAll();
     if (!ended) {
@@ -137,6 +159,10 @@ void TestSecondStart::laterStartsReachTheGuide()
     QVERIFY2(waitFor([&] { return programmeRows(*m_folder) == 2 * 20 * 4; }),
              guideOutput().constData());
     QVERIFY(guideOutput().contains("a later start handed over \"Download\": Started"));
+    // The download goes on after the last day is stored (its processing, the highlight pages):
+    // the tray program's download below must find it over, or it only joins this one.
+    QVERIFY2(waitFor([&] { return guideOutput().contains("scaricamento finito"); }),
+             guideOutput().constData());
 
     // A plain later start brings the guide's window forward.
     later = runLaterStart({});
@@ -197,6 +223,97 @@ void TestSecondStart::trayDownloadWithoutAGuide()
     QVERIFY(waitFor([&] {
         return !RunningGuide::handOver(m_folder->path(), RunningGuide::Request::Show, 0, 5000);
     }));
+}
+
+void TestSecondStart::theRightProcessDownloads_data()
+{
+    // The copies run as a user of their own; the endpoint's old name is taken by another user.
+    QTest::addColumn<QString>("guideTemp"); // TMPDIR of the guide, empty: as the test's
+    QTest::addColumn<QString>("laterTemp"); // TMPDIR of the later start
+    QTest::addColumn<bool>("oldNameTaken"); // another user listens on the old name
+    QTest::addColumn<bool>("guideKilled");  // the guide is killed with -9 before the later start
+    QTest::addRow("another user holds the old name") << "/tmp" << "/tmp" << true << false;
+    QTest::addRow("the later start has another TMPDIR") << "a" << "b" << false << false;
+    QTest::addRow("a guide killed with -9 left its endpoint") << "" << "" << false << true;
+}
+
+void TestSecondStart::theRightProcessDownloads()
+{
+    QFETCH(QString, guideTemp);
+    QFETCH(QString, laterTemp);
+    QFETCH(bool, oldNameTaken);
+    QFETCH(bool, guideKilled);
+    uid_t uid = 0;
+    gid_t gid = 0;
+    uid_t otherUid = 0;
+    gid_t otherGid = 0;
+    if (::geteuid() != 0 || !ForeignListener::user("nobody", &uid, &gid)
+        || !ForeignListener::user("daemon", &otherUid, &otherGid))
+        QSKIP("needs root and the users nobody and daemon");
+    m_user = std::pair(uid, gid);
+    const auto temp = [this](const QString &name) {
+        if (name.isEmpty() || name.startsWith(u'/'))
+            return name;
+        QDir().mkpath(m_folder->filePath(name));
+        return m_folder->filePath(name);
+    };
+    const auto environment = [](const QString &tmp) {
+        QProcessEnvironment env;
+        if (!tmp.isEmpty())
+            env.insert("TMPDIR", tmp);
+        env.insert("QT_LOGGING_RULES", "orvanel.startup.debug=true");
+        return env;
+    };
+    const QProcessEnvironment guideEnv = environment(temp(guideTemp));
+    const QProcessEnvironment laterEnv = environment(temp(laterTemp));
+    Database::closeAll();
+    QVERIFY(BuiltProgram::giveTo(m_folder->path(), uid, gid));
+
+    // The name under the temporary folder that the guide's endpoint had, for its user and folder.
+    const QByteArray hash
+        = QCryptographicHash::hash(QDir(m_folder->path()).canonicalPath().toUtf8(),
+                                   QCryptographicHash::Sha1)
+              .toHex()
+              .left(16);
+    std::unique_ptr<ForeignListener> squatter;
+    if (oldNameTaken) {
+        squatter = std::make_unique<ForeignListener>(
+            QStringLiteral("%1/orvanel-%2-%3").arg(guideTemp).arg(uid).arg(QString(hash)), otherUid,
+            otherGid, ForeignListener::Binds::AsTheUser, "Started");
+        QVERIFY(squatter->isListening());
+    }
+
+    start(m_guide, {}, guideEnv);
+    // It holds the folder's lock and listens for later starts.
+    QVERIFY2(waitFor([&] { return guideOutput().contains("single instance"); }),
+             guideOutput().constData());
+    if (guideKilled) {
+        ::kill(pid_t(m_guide.processId()), SIGKILL);
+        QVERIFY(m_guide.waitForFinished(60000));
+    }
+
+    // "Orvanel Download" reaches the guide that runs (or, when it was killed, downloads itself)
+    // and ends without a word.
+    const QByteArray later = runLaterStart({"Download"}, laterEnv);
+    QVERIFY2(!later.contains("gia' in esecuzione"), later.constData());
+    if (!guideKilled) {
+        QVERIFY2(!later.contains("scaricamento finito"), later.constData());
+        QVERIFY2(waitFor([&] {
+                     return guideOutput().contains("scaricamento finito: Importazione Completata.");
+                 }),
+                 (guideOutput() + later).constData());
+    } else {
+        QVERIFY2(later.contains("scaricamento finito: Importazione Completata."),
+                 later.constData());
+    }
+    // One download: every day file fetched once, every programme stored.
+    for (int code : {1, 2}) {
+        for (int day = 0; day < 20; ++day)
+            QCOMPARE(m_server->requestCount(dayPath(code, QDate::currentDate().addDays(day))), 1);
+    }
+    QCOMPARE(programmeRows(*m_folder), 2 * 20 * 4);
+    if (squatter)
+        QCOMPARE(squatter->answered(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSecondStart)

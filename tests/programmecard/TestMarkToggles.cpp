@@ -3,8 +3,10 @@
 
 #include "ChangeRecorder.h"
 #include "Fakes.h"
+#include "HeldPageCheck.h"
 #include "TestProgramFolder.h"
 
+#include "app/DatabaseCheck.h"
 #include "app/Global.h"
 
 #include <QSqlQuery>
@@ -35,6 +37,7 @@ private slots:
     void favouriteIds();
     void unreadableListings();
     void unwritableMarkChangesNothing();
+    void waitForThePageCheck();
 
 private:
     QString flag(int position, const char *column, const QString &channel = "Rai 1");
@@ -78,6 +81,33 @@ void TestMarkToggles::cleanup()
     Status::setMainSink(nullptr);
     m_input.reset();
     m_folder.reset();
+}
+
+void TestMarkToggles::waitForThePageCheck()
+{
+    // While the page check of the listings runs on its thread, a toggle writes nothing, asks
+    // nothing and says why; once it has passed, the toggles work.
+    HeldPageCheck check;
+    bool ended = false;
+    QObject context;
+    DatabaseCheck::startQuickCheck(&context, [&ended](const DbError &) { ended = true; });
+    QVERIFY(check.waitUntilHeld());
+    RecordingMessageSink messages;
+    MarkToggles::toggle(kNeri, MarkFlag::Promemoria);
+    MarkToggles::toggleFavourite(kNeri, QStringLiteral("L'ispettore Neri"));
+    const QString message
+        = DatabaseCheck::checkRunningMessage(m_folder->filePath("database/Orvanel.cfg"));
+    QCOMPARE(messages.texts(), (QStringList{message, message}));
+    QVERIFY(m_input->requests().isEmpty());
+    QCOMPARE(flag(2, "Promemoria"), QStringLiteral("0"));
+    QVERIFY(marked().isEmpty());
+    QVERIFY(m_changes->changes.isEmpty());
+
+    check.release();
+    QTRY_VERIFY(ended);
+    MarkToggles::toggle(kNeri, MarkFlag::Promemoria);
+    QCOMPARE(flag(2, "Promemoria"), QStringLiteral("1"));
+    QCOMPARE(messages.texts().size(), 2);
 }
 
 QString TestMarkToggles::flag(int position, const char *column, const QString &channel)

@@ -1,6 +1,7 @@
 #include "Fakes.h"
 #include "TestProgramFolder.h"
 
+#include "app/DatabaseCheck.h"
 #include "app/Global.h"
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/MainStatusBar.h"
@@ -10,6 +11,8 @@
 #include "programmecard/FrmMonitor.h"
 #include "programmecard/WatchLists.h"
 
+#include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -28,6 +31,8 @@ private slots:
     void cleanup();
     void noticeOnlyOnAFind_data();
     void noticeOnlyOnAFind();
+    void damagedWatchListNamedOnce_data();
+    void damagedWatchListNamedOnce();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -118,6 +123,45 @@ void TestWatchListStartup::noticeOnlyOnAFind()
     QCOMPARE(root->child(0)->text(0), QStringLiteral("neri"));
     QCOMPARE(root->child(0)->childCount(), found ? 1 : 0);
     QVERIFY(m_messages->requests().isEmpty());
+}
+
+void TestWatchListStartup::damagedWatchListNamedOnce_data()
+{
+    // "<missing>": no file; "<no table>": a database without the watch list's table.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("missing") << QByteArray("<missing>");
+    QTest::addRow("empty") << QByteArray();
+    QTest::addRow("not a database") << QByteArray("Elenco\r\n").repeated(100);
+    QTest::addRow("without its table") << QByteArray("<no table>");
+}
+
+void TestWatchListStartup::damagedWatchListNamedOnce()
+{
+    // The start names the file in its one message; the watch-list search of the main window's
+    // load, which cannot read it, adds none.
+    QFETCH(QByteArray, bytes);
+    const QString path = m_folder->filePath("database/monitor.cfg");
+    if (bytes == "<no table>") {
+        QVERIFY(QSqlQuery(m_folder->db(DbFile::Monitor)).exec("DROP TABLE Monitor"));
+        QVERIFY(QSqlQuery(m_folder->db(DbFile::Monitor)).exec("CREATE TABLE Altro (x)"));
+        Database::closeAll();
+    } else {
+        Database::closeAll();
+        QVERIFY(QFile::remove(path));
+        if (bytes != "<missing>")
+            QVERIFY(m_folder->writeFile("database/monitor.cfg", bytes));
+    }
+    DatabaseCheck::atStart(nullptr);
+
+    FrmMain::Hooks hooks;
+    hooks.watchListSearch = [] {
+        return Views::watchLists()->searchWatchList();
+    };
+    m_window = FrmMain::showMainWindow(std::move(hooks));
+    QVERIFY(WindowRegistry::ifLoaded<FrmMonitor>());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages->texts().size(), 1);
+    QVERIFY2(m_messages->texts().first().contains(path), qPrintable(m_messages->texts().first()));
 }
 
 QTEST_MAIN(TestWatchListStartup)

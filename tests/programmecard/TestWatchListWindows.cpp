@@ -381,13 +381,15 @@ void TestWatchListWindows::missingDatabase()
 {
     QFETCH(bool, watchList);
     Database::closeAll();
-    QVERIFY(QFile::remove(
-        m_folder->filePath(watchList ? "database/monitor.cfg" : "database/Preferiti.cfg")));
+    const QString path
+        = m_folder->filePath(watchList ? "database/monitor.cfg" : "database/Preferiti.cfg");
+    QVERIFY(QFile::remove(path));
     TitleListWindow *window
         = watchList ? static_cast<TitleListWindow *>(open<FrmMonitor>()) : open<FrmPreferiti>();
     QVERIFY(window);
     QCOMPARE(m_messages->requests().size(), 1);
-    QVERIFY(m_messages->texts().first().startsWith("3024Impossibile trovare il file"));
+    QVERIFY2(m_messages->texts().first().contains("Il file non esiste: " + path),
+             qPrintable(m_messages->texts().first()));
     QCOMPARE(window->ListView1->count(), 0);
     QVERIFY(!window->tableAvailable());
     // Reported once: later steps stay quiet and store nothing.

@@ -3,11 +3,14 @@
 #include "TestProgramFolder.h"
 #include "platform/UserSettings.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 /**
@@ -56,6 +59,32 @@ inline QProcessEnvironment environment(const TestProgramFolder &folder, const QS
     // Leaks at a killed process's end are no finding.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     return env;
+}
+
+/** Gives the folder and everything in it to another user (the tests run as root); files linked
+ *  from the build stay the build's, readable by all. */
+inline bool giveTo(const QString &folder, uid_t uid, gid_t gid)
+{
+    bool given = ::chown(QFile::encodeName(folder).constData(), uid, gid) == 0;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QByteArray path = QFile::encodeName(it.next());
+        struct stat info = {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink > 1)
+            continue;
+        given = ::lchown(path.constData(), uid, gid) == 0 && given;
+    }
+    return given;
+}
+
+/** Runs the process as another user (the tests run as root). */
+inline void runAs(QProcess &process, uid_t uid, gid_t gid)
+{
+    process.setChildProcessModifier([uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(127);
+    });
 }
 
 } // namespace BuiltProgram
