@@ -193,6 +193,9 @@ enum class LangEntry : int {
     NewVersionTitle = 176,
     CleanUpQuestion = 177,
     CleanUpTitle = 178,
+
+    // Main window: the status bar while a download runs.
+    DownloadRunning = 187,
 };
 
 namespace Global {

@@ -177,7 +177,7 @@ void FrmSchedaHtml::rewriteShownCard()
     const QString templateName = Combo1->currentText();
     if (templateName.isEmpty())
         return;
-    PageWriter writer(WriterParams::dayCard());
+    PageWriter writer(WriterParams::dayCard().quiet());
     writer.start(templateName);
 
     // The page is written again in any case, so that going back to it shows it as it now is;

@@ -81,6 +81,8 @@ private slots:
     void followLink();
     void rewrittenPageIsShown();
     void windowWritesItsOwnCard();
+    void refreshLeavesTheStatusBar_data();
+    void refreshLeavesTheStatusBar();
     void printToPdf();
     void toolbar();
     void deadButtonsLookDead_data();
@@ -449,6 +451,26 @@ void TestCardWindows::windowWritesItsOwnCard()
     QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Il faro ritrovato")));
     QVERIFY(!window->isMaximized());
     QCOMPARE(panel.calls, QStringList{"panel.show"});
+}
+
+void TestCardWindows::refreshLeavesTheStatusBar_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addRow("a day with programmes") << "Rai 1";
+    QTest::addRow("a day without") << "Rai 5";
+}
+
+void TestCardWindows::refreshLeavesTheStatusBar()
+{
+    // The card written again for the new listings leaves the status bar as it is: it tells how
+    // the download ended. A card the user asks for starts from an empty bar.
+    QFETCH(QString, channel);
+    FrmSchedaHtml *window = showCard(channel);
+    Status::setPanel(1, QStringLiteral("Importazione Completata."));
+    window->rewriteShownCard();
+    QCOMPARE(Status::panel(1), QStringLiteral("Importazione Completata."));
+    window = showCard();
+    QCOMPARE(Status::panel(1), QString());
 }
 
 void TestCardWindows::rewrittenPageIsShown()
@@ -944,14 +966,17 @@ void TestCardWindows::openPagesFollowTheListings()
     QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
                            QStringLiteral("DELETE FROM Programmi WHERE Titolo = ?"), {quiz},
                            &error));
+    Status::setPanel(1, QStringLiteral("Importazione Completata."));
     ListingsChanges::announceListingsReplaced();
     QTRY_VERIFY(!report->WebBrowser1->toPlainText().contains(quiz));
     QTRY_VERIFY(!search->WebBrowser1->toPlainText().contains(quiz));
     QTRY_VERIFY(!myTv->WebBrowser1->toPlainText().contains(quiz));
     QVERIFY(report->WebBrowser1->toPlainText().contains(QStringLiteral("Chi sara'?")));
-    // Quietly: no wait window, no message (the report now finds the other quiz only).
+    // Quietly: no wait window, no message (the report now finds the other quiz only), and the
+    // status bar keeps what it told, though the search now finds nothing.
     QCOMPARE(progress.calls, QStringList());
     QVERIFY(m_messages->requests().isEmpty());
+    QCOMPARE(Status::panel(1), QStringLiteral("Importazione Completata."));
 
     // A page the user went on to stays.
     search->WebBrowser1->navigate(m_folder->filePath(QStringLiteral("begin.htm")));

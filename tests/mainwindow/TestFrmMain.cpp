@@ -813,6 +813,18 @@ void TestFrmMain::statusPanels()
     bar->refreshClock();
     QCOMPARE(bar->displayedText(4), QStringLiteral("10:31"));
     QCOMPARE(m_window->findChildren<QFrame *>(QRegularExpression("^Panel\\d$")).size(), 4);
+
+    // Work under way shows beside the marker of panel 1, never in its place.
+    auto *note = bar->findChild<QLabel *>(QStringLiteral("Attivita"));
+    QVERIFY(note && !note->isVisibleTo(bar));
+    Status::setActivity(QStringLiteral("Download dei palinsesti in corso..."));
+    QVERIFY(note->isVisibleTo(bar));
+    QCOMPARE(note->text(), QStringLiteral("Download dei palinsesti in corso..."));
+    Status::error(1, "*");
+    QCOMPARE(bar->displayedText(1), QStringLiteral("*"));
+    QCOMPARE(Status::activity(), QStringLiteral("Download dei palinsesti in corso..."));
+    Status::setActivity(QString());
+    QVERIFY(!note->isVisibleTo(bar));
 }
 
 void TestFrmMain::timers()
