@@ -178,13 +178,18 @@ QAction *CardWindow::action(const QString &key) const
 
 void CardWindow::formLoad()
 {
-    if (!m_setup.startPage.isEmpty())
-        WebBrowser1->navigate(AppPaths::path(m_setup.startPage));
+    showStartPage();
     becomeActiveView();
     if (m_setup.captions == CardWindowSetup::Captions::AtLoad)
         applyLanguage();
     if (m_setup.templateList)
         fillTemplateList();
+}
+
+void CardWindow::showStartPage()
+{
+    if (!m_setup.startPage.isEmpty())
+        WebBrowser1->navigate(AppPaths::path(m_setup.startPage));
 }
 
 void CardWindow::formActivate()

@@ -91,6 +91,9 @@ public:
      *  went on to stays, and going back shows the new one. */
     void refreshWrittenPage(bool written, const QString &path, const QString &html);
 
+    /** The window's start page in the browser (its load shows it too). */
+    void showStartPage();
+
     /** Runs `run` when Enter is released in `field`; a held key runs it once. */
     static void onEnterReleased(QWidget *field, std::function<void()> run);
 

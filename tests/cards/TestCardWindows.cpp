@@ -264,6 +264,14 @@ void TestCardWindows::dayCardAndEmptyDay()
     QVERIFY(window->WebBrowser1->isVisible());
     QVERIFY(!window->Command1->isVisible());
     QCOMPARE(Status::panel(1), QString());
+
+    // No channel chosen: the start page, which says to choose one, and no card of no channel.
+    window = showCard(QString());
+    QVERIFY(window->browserVisible());
+    QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
+    QVERIFY(!window->shownDay().isValid());
+    QCOMPARE(Status::panel(1), QString());
+    QVERIFY(window->isMaximized());
 }
 
 void TestCardWindows::emptyListingsSayWhatToDo()

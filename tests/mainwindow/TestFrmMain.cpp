@@ -6,6 +6,7 @@
 #include "app/cHtmlHelp.h"
 #include "app/ui/FrmAbout.h"
 #include "app/InterfaceLanguage.h"
+#include "app/ListingsChanges.h"
 #include "app/ui/FrmConfig.h"
 #include "app/ui/FrmPreferenze.h"
 #include "app/ui/ProgressWindows.h"
@@ -138,11 +139,15 @@ private slots:
     void dispatch_data();
     void dispatch();
     void calendarClickOnSelectedDate();
+    void calendarKeys_data();
+    void calendarKeys();
     void dateStepsAndLabels();
     void otherWindowMovesDateSilently();
     void treeClickShowsDayCard();
     void searchTree();
     void treeFailures();
+    void treeKeepsTheChosenChannel_data();
+    void treeKeepsTheChosenChannel();
     void settingsWindows();
     void oneTreeLoadPerApply();
     void categoryMenu();
@@ -560,6 +565,40 @@ void TestFrmMain::calendarClickOnSelectedDate()
     QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
 }
 
+void TestFrmMain::calendarKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addRow("right") << int(Qt::Key_Right) << QDate(2026, 12, 13)
+                           << QStringList{"cards.day  20261213"};
+    QTest::addRow("left") << int(Qt::Key_Left) << QDate(2026, 12, 11)
+                          << QStringList{"cards.day  20261211"};
+    QTest::addRow("down a week") << int(Qt::Key_Down) << QDate(2026, 12, 19)
+                                 << QStringList{"cards.day  20261219"};
+    QTest::addRow("Enter on the date shown")
+        << int(Qt::Key_Return) << QDate(2026, 12, 12) << QStringList{"cards.day  20261212"};
+    QTest::addRow("a key that moves nothing")
+        << int(Qt::Key_Shift) << QDate(2026, 12, 12) << QStringList();
+}
+
+void TestFrmMain::calendarKeys()
+{
+    // A date chosen with the keys takes the road of a click: labels, then the view.
+    QFETCH(int, key);
+    QFETCH(QDate, date);
+    QFETCH(QStringList, calls);
+    startWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto *days = m_window->MonthView1->findChild<QTableView *>();
+    QVERIFY(days);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key(key));
+    QCOMPARE(m_window->currentDate(), date);
+    QCOMPARE(g_calls, calls);
+    QCOMPARE(m_window->LabDATA[0]->text(), QLocale().toString(date, QLocale::ShortFormat));
+}
+
 void TestFrmMain::dateStepsAndLabels()
 {
     startWindow();
@@ -605,6 +644,12 @@ void TestFrmMain::treeClickShowsDayCard()
     QCOMPARE(m_window->activeView(), 1);
     QCOMPARE(g_calls, QStringList{"cards.day Tre 20261212"});
     QCOMPARE(m_window->selectedChannel(), QStringLiteral("Tre"));
+
+    // The root: a card of no channel, which the day-card window shows as its start page.
+    QTreeWidgetItem *root = m_window->TreeView1->topLevelItem(0);
+    QTest::mouseClick(m_window->TreeView1->viewport(), Qt::LeftButton, {},
+                      m_window->TreeView1->visualItemRect(root).center());
+    QCOMPARE(g_calls, (QStringList{"cards.day Tre 20261212", "cards.day  20261212"}));
 }
 
 void TestFrmMain::searchTree()
@@ -617,7 +662,7 @@ void TestFrmMain::searchTree()
     QCOMPARE(m_window->selectedChannel(), QStringLiteral("Due"));
     m_window->SEARCH_TV_TREE("Palinsesti Disponibili");
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
-    QCOMPARE(m_window->selectedChannel(), QStringLiteral("R"));
+    QCOMPARE(m_window->selectedChannel(), QString()); // the root names no channel
     m_window->SEARCH_TV_TREE("Nessuno");
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0)); // unchanged
     QVERIFY(g_calls.isEmpty());                           // selecting is not clicking
@@ -643,6 +688,43 @@ void TestFrmMain::treeFailures()
     m_window->LOAD_TV();
     QCOMPARE(treeTexts(m_window->TreeView1), QStringList{"Palinsesti Disponibili"});
     QCOMPARE(m_window->StatusBar1->panelText(3), QStringLiteral("*"));
+}
+
+void TestFrmMain::treeKeepsTheChosenChannel_data()
+{
+    QTest::addColumn<int>("category");   // the category chosen; -1: a choice of channels applied
+    QTest::addColumn<QString>("change"); // of the channel table, first
+    QTest::addColumn<QString>("kept");
+    const QString none;
+    QTest::addRow("the same category again") << 0 << none << QStringLiteral("Due");
+    QTest::addRow("a category that lists it") << 4 << none << QStringLiteral("Due");
+    QTest::addRow("a category without it") << 3 << none << none;
+    QTest::addRow("a choice that keeps it")
+        << -1 << QStringLiteral("UPDATE Televisioni SET Attivo = 0 WHERE NomeTV = 'Uno'")
+        << QStringLiteral("Due");
+    QTest::addRow("a choice without it")
+        << -1 << QStringLiteral("UPDATE Televisioni SET Attivo = 0 WHERE NomeTV = 'Due'") << none;
+}
+
+void TestFrmMain::treeKeepsTheChosenChannel()
+{
+    // A rebuilt tree keeps the chosen channel while it lists it, and chooses none otherwise: the
+    // next date writes the card of that channel, or of none.
+    QFETCH(int, category);
+    QFETCH(QString, change);
+    QFETCH(QString, kept);
+    startWindow();
+    m_window->SEARCH_TV_TREE("Due");
+    DbError error;
+    if (!change.isEmpty())
+        QVERIFY(Database::exec(m_folder->db(DbFile::Palinsesti), change, {}, &error));
+    if (category >= 0)
+        m_window->m_menuv_Click(category);
+    else
+        ListingsChanges::announceChannelsChanged();
+    QCOMPARE(m_window->selectedChannel(), kept);
+    m_window->MonthView1_DateClick();
+    QCOMPARE(g_calls, QStringList{QStringLiteral("cards.day %1 20261212").arg(kept)});
 }
 
 void TestFrmMain::settingsWindows()
