@@ -1063,6 +1063,14 @@ void TestCardWindows::highlightsWindow()
                                         : QStringLiteral("si \u00e8 interrotto")));
         QVERIFY(page.contains(QStringLiteral("/reelkeeper/")));
     }
+    // A later download that brings no page says so; it does not tell again that pages came.
+    m_cards.showHighlightNews();
+    m_cards.highlightDownloadEnded(true);
+    m_cards.highlightDownloadEnded(true);
+    QString page = window->WebBrowser1->toPlainText();
+    QVERIFY2(page.contains(QStringLiteral("Nessun nuovo HighLight")), qPrintable(page));
+    QVERIFY(!page.contains(QStringLiteral("arrivati")));
+    QVERIFY(page.contains(QStringLiteral("/reelkeeper/")));
     // A page the user chose meanwhile stays.
     m_cards.showHighlightNews();
     QTest::mouseClick(window->File1->viewport(), Qt::LeftButton, {},
