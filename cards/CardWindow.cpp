@@ -34,6 +34,7 @@ using P = LanguageTexts::Property;
 constexpr LanguageTexts::Row kToolbarTexts[] = {
     {"back", P::Caption, LangEntry::Back},
     {"forward", P::Caption, LangEntry::Forward},
+    {"save", P::Caption, LangEntry::WatchListSave},
     {"print", P::Caption, LangEntry::Print},
     {"help", P::Caption, LangEntry::Help},
 };
@@ -133,11 +134,10 @@ void CardWindow::buildControls()
         // buttons stay as the user knows them, shown dead.
         if (button.key == QStringLiteral("save")) {
             a->setEnabled(false);
-            a->setToolTip(QStringLiteral("Non disponibile: per conservare la scheda usa Stampa"));
+            a->setToolTip(Global::lang(LangEntry::SaveNotHereTip));
         } else if (button.key == QStringLiteral("help") && !m_setup.helpTopic) {
             a->setEnabled(false);
-            a->setToolTip(QStringLiteral("Questa scheda non ha una pagina di aiuto: usa l' Help "
-                                         "della finestra principale"));
+            a->setToolTip(Global::lang(LangEntry::HelpNotHereTip));
         }
     }
     m_body->addWidget(Toolbar1);

@@ -85,6 +85,7 @@ void FrmHigh::applyLanguage()
     static constexpr LanguageTexts::Row texts[] = {
         {nullptr, P::Caption, LangEntry::HighlightsTitle},
         {"LabTitoloBar", P::Caption, LangEntry::HighlightsTitle},
+        {"save", P::Caption, LangEntry::WatchListSave},
         {"elimina", P::Caption, LangEntry::Remove},
         {"print", P::Caption, LangEntry::Print},
         {"refresh", P::Caption, LangEntry::Refresh},

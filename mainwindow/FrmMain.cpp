@@ -107,6 +107,8 @@ constexpr LanguageTexts::Row kMainWindowTexts[] = {
     {"LabTitoloBar(1)", LP::Caption, LangEntry::TreeTitle},
     {"LabTitoloBar(2)", LP::Caption, LangEntry::ChannelList},
     {"Toolbar1", LP::Caption, LangEntry::FavouriteChannels, 1},
+    {"Toolbar2", LP::Caption, LangEntry::PrintItem, 1},
+    {"Toolbar2", LP::ToolTip, LangEntry::PrintNotHereTip, 1},
     {"Toolbar2", LP::Caption, LangEntry::ToolList, 3},
     {"Toolbar2", LP::Caption, LangEntry::ToolGrid, 4},
     {"Toolbar2", LP::Caption, LangEntry::ToolHighlights, 5},

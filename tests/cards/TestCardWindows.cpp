@@ -200,7 +200,7 @@ void TestCardWindows::missingTemplateFolder()
 void TestCardWindows::activationTexts()
 {
     FakeDate date(kDay); // the main window, which keeps the active view
-    for (int entry : {27, 50, 91, 142, 143, 157, 158, 159, 160})
+    for (int entry : {27, 50, 91, 97, 142, 143, 157, 158, 159, 160})
         Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
     auto *window = WindowRegistry::get<FrmSchedaHtml>();
     QCOMPARE(window->windowTitle(), QStringLiteral("Scheda Palinsesto"));
@@ -214,7 +214,7 @@ void TestCardWindows::activationTexts()
         if (!action->isSeparator())
             captions << action->objectName() + u'=' + action->text();
     }
-    QCOMPARE(captions, (QStringList{"back=testo 142", "forward=testo 143", "save=Salva",
+    QCOMPARE(captions, (QStringList{"back=testo 142", "forward=testo 143", "save=testo 97",
                                     "print=testo 91", "help=testo 27"}));
     QCOMPARE(window->LabSpiega.at(0)->text(), QStringLiteral("testo 157"));
     QCOMPARE(window->LabSpiega.at(1)->text(), QStringLiteral("testo 158"));
@@ -579,6 +579,9 @@ void TestCardWindows::deadButtonsLookDead()
     QFETCH(std::function<CardWindow *()>, open);
     QFETCH(bool, helpLive);
     FakeDate date(kDay);
+    // The tooltips come from the language file.
+    Global::LANG[189] = QStringLiteral("Da qui non si salva: usa Stampa");
+    Global::LANG[190] = QStringLiteral("Nessun aiuto per questa scheda: usa l' Help");
     CardWindow *window = open();
     QVERIFY(window);
     for (QAction *action : window->Toolbar1->actions()) {
@@ -587,9 +590,12 @@ void TestCardWindows::deadButtonsLookDead()
         const bool dead = action->objectName() == QStringLiteral("save")
                           || (action->objectName() == QStringLiteral("help") && !helpLive);
         QVERIFY2(action->isEnabled() == !dead, qPrintable(action->objectName()));
-        if (dead)
+        if (dead) {
             QVERIFY2(action->toolTip().contains(QStringLiteral("usa")),
                      qPrintable(action->toolTip()));
+            QCOMPARE(action->toolTip(),
+                     Global::LANG[action->objectName() == QStringLiteral("save") ? 189 : 190]);
+        }
     }
 }
 
@@ -1000,7 +1006,7 @@ void TestCardWindows::openPagesFollowTheListings()
 void TestCardWindows::highlightsWindow()
 {
     FakeDate date(kDay); // the main window, which keeps the active view
-    for (int entry : {26, 27, 53, 90, 91, 92})
+    for (int entry : {26, 27, 53, 90, 91, 92, 97})
         Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
     QVERIFY(m_folder->writeFile(QStringLiteral("highlights/b.htm"), "<p>Seconda pagina</p>"));
     QVERIFY(m_folder->writeFile(QStringLiteral("highlights/A.htm"), "<p>Prima pagina</p>"));
@@ -1020,7 +1026,7 @@ void TestCardWindows::highlightsWindow()
         if (!action->isSeparator())
             captions << action->objectName() + u'=' + action->text();
     }
-    QCOMPARE(captions, (QStringList{"back=Indietro", "forward=Avanti  ", "save=Salva",
+    QCOMPARE(captions, (QStringList{"back=Indietro", "forward=Avanti  ", "save=testo 97",
                                     "elimina=testo 90", "print=testo 91", "refresh=testo 92",
                                     "scarica=testo 26", "help=testo 27"}));
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));

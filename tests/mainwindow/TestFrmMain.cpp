@@ -486,6 +486,8 @@ void TestFrmMain::languageTexts()
     QCOMPARE(label("LabTitoloBar(1)")->text(), QStringLiteral("L13"));
     QCOMPARE(label("LabTitoloBar(2)")->text(), QStringLiteral("L14"));
     QCOMPARE(toolbarButton(m_window->Toolbar1, 1)->text(), QStringLiteral("L11"));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 1)->text(), QStringLiteral("L69"));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 1)->toolTip(), QStringLiteral("L188"));
     QCOMPARE(toolbarButton(m_window->Toolbar2, 3)->text(), QStringLiteral("L23"));
     QCOMPARE(toolbarButton(m_window->Toolbar2, 11)->text(), QStringLiteral("L27"));
     QCOMPARE(toolbarButton(m_window->Toolbar2, 7)->toolTip(), QStringLiteral("L35"));
@@ -501,7 +503,6 @@ void TestFrmMain::languageTexts()
     QCOMPARE(action("m_help1(13)")->text(), QStringLiteral("L63"));
     QCOMPARE(action("m_contact(3)")->text(), QStringLiteral("L68"));
     // Unlisted controls keep their design texts.
-    QCOMPARE(toolbarButton(m_window->Toolbar2, 1)->text(), QStringLiteral("Stampa   "));
     QCOMPARE(toolbarButton(m_window->Toolbar2, 9)->text(), QStringLiteral("My TV    "));
     QCOMPARE(toolbarButton(m_window->Toolbar2, 13)->text(), QStringLiteral("Exit        "));
     QCOMPARE(toolbarButton(m_window->Toolbar3, 11)->text(), QStringLiteral("Tray TV"));
@@ -522,7 +523,7 @@ void TestFrmMain::emptyLanguageTable()
     startWindow();
     QCOMPARE(toolbarButton(m_window->Toolbar2, 3)->text(), QString());
     QCOMPARE(m_window->findChild<QMenu *>("m_File")->title(), QString());
-    QCOMPARE(toolbarButton(m_window->Toolbar2, 1)->text(), QStringLiteral("Stampa   "));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 9)->text(), QStringLiteral("My TV    "));
 }
 
 void TestFrmMain::dispatch_data()
@@ -1236,6 +1237,8 @@ void TestFrmMain::pointerStopsHoverDelay()
 
 void TestFrmMain::menusAndToolbars()
 {
+    Global::LANG[188] = "Non disponibile qui: per stampare apri una scheda e usa il suo pulsante "
+                        "Stampa";
     startWindow();
     const auto action = [this](const QString &name) {
         QAction *a = m_window->findChild<QAction *>(name);
