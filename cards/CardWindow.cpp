@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -63,6 +64,15 @@ CardWindow::CardWindow(CardWindowSetup setup)
     buildControls();
     setWindowTitle(m_setup.designTitle);
     resize(sizeHint());
+    // In the main window's area a window that is not maximised has the title bar of its frame:
+    // the band would be a second one. Maximised, the frame's bar goes and the band stands for it.
+    if (QMdiSubWindow *frame = childFrame()) {
+        const auto showBand = [this, frame] {
+            LabInizio->setVisible(frame->isMaximized());
+        };
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, showBand);
+        showBand();
+    }
 }
 
 QSize CardWindow::sizeHint() const

@@ -65,7 +65,8 @@ struct CardWindowSetup
  * template choice.
  *
  * The window lives in the main window's child-window area when there is one, on its own
- * otherwise; closing it unloads it, so the next use creates it again.
+ * otherwise; closing it unloads it, so the next use creates it again. In the area, the title band
+ * shows only while the window is maximised: otherwise its frame has a title bar of its own.
  */
 class CardWindow : public FormWindow
 {

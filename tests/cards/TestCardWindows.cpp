@@ -656,12 +656,19 @@ void TestCardWindows::childOfMainWindow()
     QVERIFY(sub);
     QVERIFY(sub->isVisible());
     QVERIFY(sub->height() >= 500 && sub->width() >= 700);
+    // One title bar: the frame's, not the band under it too.
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSchedaHtml>()->LabInizio->isVisible());
 
     FrmSchedaHtml *window = showCard();
     QCOMPARE(window->parentWidget(), sub);
     QCOMPARE(sub->mdiArea(), main.mdiArea());
     QVERIFY(sub->isMaximized());
     QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
+    // Maximised, the frame's bar goes and the band with its title and close button stands.
+    QVERIFY(window->LabInizio->isVisible());
+    QVERIFY(window->CmdClose->isVisible());
+    sub->showNormal();
+    QVERIFY(!window->LabInizio->isVisible());
 
     QPointer<QMdiSubWindow> gone(sub);
     window->closeWindow();
