@@ -245,13 +245,14 @@ void DownloadCycle::CICLO_TELEVISIONI()
     if (m_end == End::Completed && m_stopRequested)
         m_end = End::Stopped;
     if (m_view) {
+        // The texts of the last file go first: the end never shows beside them.
+        m_view->setStopButtonVisible(false);
+        m_view->setWalkRunning(false);
         m_view->setStatusLine(endText(m_end));
         if (m_end == End::Completed) {
             m_view->fillBar(Bar::Channels);
             m_view->fillBar(Bar::Days);
         }
-        m_view->setStopButtonVisible(false);
-        m_view->setWalkRunning(false);
     }
     // The connection's progress text is stale now; a failure marker written since stays.
     Status::clearDownload(connecting);

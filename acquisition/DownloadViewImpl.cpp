@@ -3,6 +3,7 @@
 #include "acquisition/DownloadService.h"
 #include "acquisition/FrmDownload.h"
 #include "acquisition/FrmElaboraD.h"
+#include "app/LangEntry.h"
 #include "platform/StatusSink.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -30,6 +31,12 @@ bool showAndStart(const QList<Job> &jobs)
 void follow(QObject *context)
 {
     DownloadService *service = DownloadService::instance();
+    // The download window may lie under other windows, or be closed while the request ends: the
+    // main window's status bar says that a download runs.
+    QObject::connect(service, &DownloadService::started, context,
+                     [] { Status::setActivity(Global::lang(LangEntry::DownloadRunning)); });
+    QObject::connect(service, &DownloadService::finished, context,
+                     [] { Status::setActivity(QString()); });
     QObject::connect(service, &DownloadService::postImportStarted, context,
                      [] { FrmElaboraD::showForProcessing(); });
     QObject::connect(service, &DownloadService::postImportEnded, context,

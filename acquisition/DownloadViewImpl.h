@@ -14,8 +14,8 @@
  *
  * It also carries what the other windows do when the service reports: the processing window
  * comes and goes, the highlights window shows the arrival and the end of new pages, the main
- * window's status bar tells how the walk ended, and the download window goes once the highlights
- * are there.
+ * window's status bar says that a download runs and tells how the walk ended, and the download
+ * window goes once the highlights are there.
  */
 class DownloadViewImpl : public DownloadView
 {

@@ -1,6 +1,7 @@
 #include "acquisition/FrmDownload.h"
 
 #include "acquisition/FormParts.h"
+#include "app/Views.h"
 #include "app/ui/SplashWindows.h"
 #include "platform/Twips.h"
 
@@ -40,7 +41,9 @@ using FormParts::progressBar;
 using FormParts::twipsRect;
 
 FrmDownload::FrmDownload()
-    : FormWindow(Placement::Own)
+    // Over the main window, like the other windows of their own, so that a click in the main
+    // window does not hide it; without one (the unattended download) a window of its own.
+    : FormWindow(Views::windowArea() ? Placement::OverMain : Placement::Own)
 {
     setObjectName(QStringLiteral("FrmDownload"));
     setWindowTitle(QStringLiteral("Scaricamento Nuovi Programmi Televisivi"));

@@ -26,8 +26,9 @@ class QStatusBar;
  * "taken" ticks Check1, placed outside the visible area of the window so that the user never
  * sees them; the page scripts assemble their programmes in a record of their own.
  *
- * A top-level window, so it works without the main window (the unattended download). Closing it
- * while a download runs stops the download, and the window closes when the download has ended.
+ * A top-level window that stays over the main window, and a window of its own without one (the
+ * unattended download). Closing it while a download runs stops the download, and the window
+ * closes when the download has ended.
  */
 class FrmDownload : public FormWindow, public StatusSink
 {

@@ -76,7 +76,7 @@ enum class LangEntry : int {
     MailInformation = 66,
     MailBugReport = 67,
     MailChannelRequest = 68,
-    PrintItem = 69, ///< the contact menu's "Stampa" and the grid's print button
+    PrintItem = 69, ///< "Stampa": the contact menu, the grid's and the main toolbar's buttons
     MenuDownloadChannels = 70,
 
     // Channel selection.
@@ -109,7 +109,7 @@ enum class LangEntry : int {
     RemoveHighlightTitle = 94,
     WatchListTitle = 95,
     WatchListNew = 96,
-    WatchListSave = 97,
+    WatchListSave = 97, ///< also the caption of the card windows' "Salva"
     WatchListDelete = 98,
     WatchListSearch = 99,
     DeleteEntryQuestion = 100,
@@ -193,6 +193,14 @@ enum class LangEntry : int {
     NewVersionTitle = 176,
     CleanUpQuestion = 177,
     CleanUpTitle = 178,
+
+    // Main window: the status bar while a download runs.
+    DownloadRunning = 187,
+
+    // Toolbar buttons that do nothing in their window: why.
+    PrintNotHereTip = 188, ///< the main window's "Stampa"
+    SaveNotHereTip = 189,  ///< the card windows' "Salva"
+    HelpNotHereTip = 190,  ///< the help button of a card window without a help page
 };
 
 namespace Global {

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -34,6 +35,7 @@ using P = LanguageTexts::Property;
 constexpr LanguageTexts::Row kToolbarTexts[] = {
     {"back", P::Caption, LangEntry::Back},
     {"forward", P::Caption, LangEntry::Forward},
+    {"save", P::Caption, LangEntry::WatchListSave},
     {"print", P::Caption, LangEntry::Print},
     {"help", P::Caption, LangEntry::Help},
 };
@@ -62,6 +64,15 @@ CardWindow::CardWindow(CardWindowSetup setup)
     buildControls();
     setWindowTitle(m_setup.designTitle);
     resize(sizeHint());
+    // In the main window's area a window that is not maximised has the title bar of its frame:
+    // the band would be a second one. Maximised, the frame's bar goes and the band stands for it.
+    if (QMdiSubWindow *frame = childFrame()) {
+        const auto showBand = [this, frame] {
+            LabInizio->setVisible(frame->isMaximized());
+        };
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, showBand);
+        showBand();
+    }
 }
 
 QSize CardWindow::sizeHint() const
@@ -133,11 +144,10 @@ void CardWindow::buildControls()
         // buttons stay as the user knows them, shown dead.
         if (button.key == QStringLiteral("save")) {
             a->setEnabled(false);
-            a->setToolTip(QStringLiteral("Non disponibile: per conservare la scheda usa Stampa"));
+            a->setToolTip(Global::lang(LangEntry::SaveNotHereTip));
         } else if (button.key == QStringLiteral("help") && !m_setup.helpTopic) {
             a->setEnabled(false);
-            a->setToolTip(QStringLiteral("Questa scheda non ha una pagina di aiuto: usa l' Help "
-                                         "della finestra principale"));
+            a->setToolTip(Global::lang(LangEntry::HelpNotHereTip));
         }
     }
     m_body->addWidget(Toolbar1);
@@ -178,13 +188,18 @@ QAction *CardWindow::action(const QString &key) const
 
 void CardWindow::formLoad()
 {
-    if (!m_setup.startPage.isEmpty())
-        WebBrowser1->navigate(AppPaths::path(m_setup.startPage));
+    showStartPage();
     becomeActiveView();
     if (m_setup.captions == CardWindowSetup::Captions::AtLoad)
         applyLanguage();
     if (m_setup.templateList)
         fillTemplateList();
+}
+
+void CardWindow::showStartPage()
+{
+    if (!m_setup.startPage.isEmpty())
+        WebBrowser1->navigate(AppPaths::path(m_setup.startPage));
 }
 
 void CardWindow::formActivate()

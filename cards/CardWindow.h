@@ -69,7 +69,8 @@ struct CardWindowSetup
  * template choice.
  *
  * The window lives in the main window's child-window area when there is one, on its own
- * otherwise; closing it unloads it, so the next use creates it again.
+ * otherwise; closing it unloads it, so the next use creates it again. In the area, the title band
+ * shows only while the window is maximised: otherwise its frame has a title bar of its own.
  */
 class CardWindow : public FormWindow
 {
@@ -94,6 +95,9 @@ public:
      *  shown, at the same scroll position, when the browser shows that page; a page the user
      *  went on to stays, and going back shows the new one. */
     void refreshWrittenPage(bool written, const QString &path, const QString &html);
+
+    /** The window's start page in the browser (its load shows it too). */
+    void showStartPage();
 
     /** Runs `run` when Enter is released in `field`; a held key runs it once. */
     static void onEnterReleased(QWidget *field, std::function<void()> run);

@@ -17,8 +17,6 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace {
 
 CardWindowSetup highlightsSetup()
@@ -88,6 +86,7 @@ void FrmHigh::applyLanguage()
     static constexpr LanguageTexts::Row texts[] = {
         {nullptr, P::Caption, LangEntry::HighlightsTitle},
         {"LabTitoloBar", P::Caption, LangEntry::HighlightsTitle},
+        {"save", P::Caption, LangEntry::WatchListSave},
         {"elimina", P::Caption, LangEntry::Remove},
         {"print", P::Caption, LangEntry::Print},
         {"refresh", P::Caption, LangEntry::Refresh},
@@ -121,17 +120,21 @@ void FrmHigh::CARICA_HIGHLIGHTS()
 void FrmHigh::showProductPage()
 {
     WebBrowser1->showHtml(Highlights::productPage(), AppPaths::programFolder());
-    m_showingArrival = true;
+    m_news = News::Arriving;
     showInFront();
 }
 
 void FrmHigh::showDownloadEnd(bool completed)
 {
-    if (!std::exchange(m_showingArrival, false))
+    using Highlights::Arrival;
+    if (m_news == News::None)
         return;
-    WebBrowser1->showHtml(Highlights::productPage(completed ? Highlights::Arrival::Completed
-                                                            : Highlights::Arrival::Stopped),
-                          AppPaths::programFolder());
+    // Our page from an earlier download says that pages came; this one brought none.
+    const bool pagesCame = m_news == News::Arriving;
+    const Arrival end
+        = !completed ? Arrival::Stopped : (pagesCame ? Arrival::Completed : Arrival::NothingNew);
+    WebBrowser1->showHtml(Highlights::productPage(end), AppPaths::programFolder());
+    m_news = News::Told;
 }
 
 void FrmHigh::File1_Click()
@@ -139,7 +142,7 @@ void FrmHigh::File1_Click()
     const QListWidgetItem *item = File1->currentItem();
     if (!item)
         return;
-    m_showingArrival = false;
+    m_news = News::None;
     const QString path = QDir(Highlights::folder()).filePath(item->text());
     // A picture that came with the pages is shown as a picture, not read as a page.
     if (Highlights::isPicture(item->text()))

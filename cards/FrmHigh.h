@@ -23,7 +23,8 @@ public:
     void CARICA_HIGHLIGHTS();
     /** Shows our page about the maker's movie catalogue, while new highlights arrive. */
     void showProductPage();
-    /** The highlight download ended: our page, when the window still shows it, says how. */
+    /** The highlight download ended: our page, when the window still shows it, says how, and
+     *  that no page came when none did. */
     void showDownloadEnd(bool completed);
 
     QListWidget *File1 = nullptr; ///< the pages of "highlights/"
@@ -36,6 +37,11 @@ private:
     void setAside();
     void fillList();
 
-    /** The browser shows our page about new highlights arriving. */
-    bool m_showingArrival = false;
+    /** What the browser shows of our page about new highlights. */
+    enum class News {
+        None,     ///< another page
+        Arriving, ///< pages of the running download are arriving
+        Told,     ///< how an earlier download ended
+    };
+    News m_news = News::None;
 };

@@ -120,9 +120,7 @@ bool FrmReport::refreshShownReport()
 
 bool FrmReport::writeReport(const Choice &choice, bool quiet)
 {
-    WriterParams params = WriterParams::report();
-    if (quiet)
-        params.capMessage.clear();
+    const WriterParams params = quiet ? WriterParams::report().quiet() : WriterParams::report();
     PageWriter writer(params, quiet ? nullptr : Progress::report());
     if (!writer.start(quiet ? Global::Config.HTMLReport : Combo1->currentText()))
         return true;

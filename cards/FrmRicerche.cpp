@@ -137,9 +137,7 @@ bool FrmRicerche::refreshShownSearch()
 
 bool FrmRicerche::writeSearch(const ListingQueries::SearchOptions &options, bool quiet)
 {
-    WriterParams params = WriterParams::search();
-    if (quiet)
-        params.capMessage.clear();
+    const WriterParams params = quiet ? WriterParams::search().quiet() : WriterParams::search();
     PageWriter writer(params, quiet ? nullptr : Progress::report());
     if (!writer.start(quiet ? Global::Config.HTMLRicerche : Combo1->currentText()))
         return true;

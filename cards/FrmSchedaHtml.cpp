@@ -8,7 +8,6 @@
 #include "cards/DayCard.h"
 #include "cards/PageWriter.h"
 #include "platform/AppPaths.h"
-#include "platform/StatusSink.h"
 #include "platform/Twips.h"
 
 #include <QComboBox>
@@ -163,8 +162,15 @@ void FrmSchedaHtml::VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDa
         return;
     if (ChannelPanelView *panel = Views::channelPanel())
         panel->showChannelPanel();
-    if (channel.isEmpty())
-        Status::error(1, QStringLiteral("*"), QStringLiteral("nessun canale scelto"));
+    if (channel.isEmpty()) {
+        // No channel chosen (none selected in the tree, or its root): no card of no channel, but
+        // the start page, which says to choose one.
+        setShownCard({}, {});
+        showStartPage();
+        showStartOrNotice();
+        showMaximizedInFront();
+        return;
+    }
     if (writeCard(writer, channel, day))
         showMaximizedInFront();
 }
@@ -177,7 +183,7 @@ void FrmSchedaHtml::rewriteShownCard()
     const QString templateName = Combo1->currentText();
     if (templateName.isEmpty())
         return;
-    PageWriter writer(WriterParams::dayCard());
+    PageWriter writer(WriterParams::dayCard().quiet());
     writer.start(templateName);
 
     // The page is written again in any case, so that going back to it shows it as it now is;

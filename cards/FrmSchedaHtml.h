@@ -25,11 +25,11 @@ public:
     FrmSchedaHtml();
 
     /**
-     * Writes and shows the card of `channel` (the channel tree's selection; empty when none) on
-     * `day` (the main window's current date), maximised and in front. An empty template choice
-     * only shows its message. Failures go to panel 1 of the main status bar: "*" when there is no
-     * channel or no programme, "N" for the others (no channel code, the listings or the page file
-     * not available).
+     * Writes and shows the card of `channel` (the channel tree's selection) on `day` (the main
+     * window's current date), maximised and in front; without a channel, the start page. An
+     * empty template choice only shows its message. Failures go to panel 1 of the main status
+     * bar: "*" when there is no programme, "N" for the others (no channel code, the listings or
+     * the page file not available).
      */
     void VISUALIZZA_PALINSESTO_HTML(const QString &channel, const QDate &day);
 

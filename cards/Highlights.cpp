@@ -89,6 +89,11 @@ QString productPage(Arrival arrival)
         news = QStringLiteral("Lo scaricamento &egrave; finito: le nuove pagine di HighLights sono "
                               "nell'elenco qui sopra.");
         break;
+    case Arrival::NothingNew:
+        heading = QStringLiteral("Nessun nuovo HighLight");
+        news = QStringLiteral("Lo scaricamento &egrave; finito: il server non ha pagine di "
+                              "HighLights che tu non abbia gi&agrave;.");
+        break;
     case Arrival::Stopped:
         heading = QStringLiteral("Scaricamento dei HighLights interrotto");
         news = QStringLiteral("Lo scaricamento dei nuovi HighLights si &egrave; interrotto: premi "

@@ -31,9 +31,10 @@ bool isPicture(const QString &name);
 QString productPageAddress();
 /** Where the highlight download stands, as our page about it says. */
 enum class Arrival {
-    Arriving,  ///< new pages are on their way
-    Completed, ///< the download ended with every new page there
-    Stopped,   ///< a failure ended it; the pages that arrived stay
+    Arriving,   ///< new pages are on their way
+    Completed,  ///< the download ended with every new page there
+    Stopped,    ///< a failure ended it; the pages that arrived stay
+    NothingNew, ///< the download ended and brought no page
 };
 
 /**

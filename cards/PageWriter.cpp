@@ -79,6 +79,15 @@ WriterParams WriterParams::report()
     return p;
 }
 
+WriterParams WriterParams::quiet() const
+{
+    WriterParams p = *this;
+    p.capMessage.clear();
+    p.clearPanelAtStart = false;
+    p.markNoProgrammes = false;
+    return p;
+}
+
 PageWriter::PageWriter(WriterParams params, ProgressReport *progress)
     : m_params(std::move(params))
     , m_progress(progress)
@@ -155,7 +164,7 @@ PageWriter::Result PageWriter::write(const Run &run)
         const QString logo = m_params.logoInHead && run.logo ? run.logo(first) : QString();
         page.fillHead(first.palinsesto, today, logo);
     } else {
-        if (!result.queryFailed)
+        if (!result.queryFailed && m_params.markNoProgrammes)
             Status::error(1, QStringLiteral("*"), QStringLiteral("nessun programma"));
         page.fillHead(run.titleWithoutRecords, today);
     }

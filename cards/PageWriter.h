@@ -25,12 +25,17 @@ struct WriterParams
     QString waitCaption;                          ///< wait window and hourglass; empty: neither
     QString pass1Text;                            ///< progress text before the count of pass 1
     bool clearPanelAtStart = false;               ///< panel 1 of the main status bar emptied first
+    bool markNoProgrammes = true;                 ///< "*" in panel 1 when the query finds none
     QString marker;                               ///< panel 1 marker of other failures; empty: none
     QString pageFile;                             ///< "\\temp.htm" ...
 
     static WriterParams dayCard();
     static WriterParams search();
     static WriterParams report();
+
+    /** The same writer for a page written again because the listings changed: no message, and
+     *  the status bar left as it is (it may tell how a download ended). */
+    WriterParams quiet() const;
 };
 
 /**

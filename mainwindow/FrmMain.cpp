@@ -29,12 +29,15 @@
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -105,6 +108,8 @@ constexpr LanguageTexts::Row kMainWindowTexts[] = {
     {"LabTitoloBar(1)", LP::Caption, LangEntry::TreeTitle},
     {"LabTitoloBar(2)", LP::Caption, LangEntry::ChannelList},
     {"Toolbar1", LP::Caption, LangEntry::FavouriteChannels, 1},
+    {"Toolbar2", LP::Caption, LangEntry::PrintItem, 1},
+    {"Toolbar2", LP::ToolTip, LangEntry::PrintNotHereTip, 1},
     {"Toolbar2", LP::Caption, LangEntry::ToolList, 3},
     {"Toolbar2", LP::Caption, LangEntry::ToolGrid, 4},
     {"Toolbar2", LP::Caption, LangEntry::ToolHighlights, 5},
@@ -490,6 +495,20 @@ void FrmMain::MonthView1_DateClick()
     guarded(1, kMarkerStar, where, [this] { SMISTAMENTO_VISUALIZZAZIONI(); });
 }
 
+void FrmMain::calendarKeyPressed(QEvent *event)
+{
+    const QDate before = currentDate();
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    {
+        const QScopedValueRollback<bool> handling(m_calendarKey, true);
+        QCoreApplication::sendEvent(m_calendarDays, event);
+    }
+    // Handled here, the key goes no further.
+    event->accept();
+    if (currentDate() != before || key == Qt::Key_Return || key == Qt::Key_Enter)
+        MonthView1_DateClick();
+}
+
 void FrmMain::TreeView1_NodeClick()
 {
     m_vistaAttiva = 1;
@@ -550,6 +569,8 @@ void FrmMain::VISUALIZZA_PALINSESTO_HTML()
 
 void FrmMain::LOAD_TV()
 {
+    // The channel chosen stays chosen when the new tree still lists it.
+    const QString chosen = selectedChannel();
     TreeView1->clear();
     auto *root = new QTreeWidgetItem(TreeView1, {QString::fromUtf16(ChannelTree::RootText)});
     root->setData(0, Qt::UserRole, QString::fromUtf16(ChannelTree::RootKey));
@@ -575,6 +596,8 @@ void FrmMain::LOAD_TV()
         auto *item = new QTreeWidgetItem(root, {node.text});
         item->setData(0, Qt::UserRole, node.key);
         item->setIcon(0, MainIcons::forKey(node.image));
+        if (!chosen.isEmpty() && node.key == chosen)
+            TreeView1->setCurrentItem(item);
     }
 }
 
@@ -591,8 +614,9 @@ void FrmMain::SEARCH_TV_TREE(const QString &channel)
 
 QString FrmMain::selectedChannel() const
 {
+    // The root's key names no channel.
     const QTreeWidgetItem *item = TreeView1->currentItem();
-    return item ? item->data(0, Qt::UserRole).toString() : QString();
+    return item && item->parent() ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
 void FrmMain::ImgFrecce_Click()
@@ -872,6 +896,12 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
             Picture3_Resize();
         else if (watched == Picture4)
             Picture4_Resize();
+        break;
+    case QEvent::KeyPress:
+        if (watched == m_calendarDays && !m_calendarKey) {
+            calendarKeyPressed(event);
+            return true;
+        }
         break;
     case QEvent::ShowToParent:
     case QEvent::HideToParent:

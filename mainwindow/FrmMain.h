@@ -100,7 +100,7 @@ public:
     /** The channel category the tree shows (FiltroTV): 0 all, 1 to 7 one category. */
     int channelCategory() const { return m_filtroTV; }
 
-    /** Key of the channel tree's selected node; empty when none. */
+    /** The channel of the channel tree's selected node; empty when none is, or the root. */
     QString selectedChannel() const;
     /** The day card of the selected channel and the current date. */
     void VISUALIZZA_PALINSESTO_HTML();
@@ -232,6 +232,9 @@ private:
     /** Makes the help object on the program's help and registers it for the other windows. */
     void createHelp();
     void refreshDateLabels();
+    /** A key in the calendar's days: the calendar handles it, then a date it moved to, or Enter
+     *  on the date it shows, is handled as a click on that date. */
+    void calendarKeyPressed(QEvent *event);
     void setDateLabel(int index, const QString &text);
     void stepDate(int days);
     void MDIForm_QueryUnload();
@@ -258,6 +261,8 @@ private:
     /** FiltroTV: the category menu's choice; it lasts for the run. */
     qint16 m_filtroTV = 0;
     int m_contaHover = 0; ///< ContaHover: ticks of the hover delay
+    QWidget *m_calendarDays = nullptr; ///< the calendar's table of days, which takes its keys
+    bool m_calendarKey = false;        ///< a key is on its way to the calendar's days
     ReminderCheck m_reminders;
     bool m_checkingReminders = false;
     bool m_noticeShown = false; ///< the blink's current half: picture and text shown

@@ -6,6 +6,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/Twips.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -307,6 +308,10 @@ QWidget *FrmMain::buildNavigationBar()
     MonthView1->setGeometry(
         QRect(QPoint(0, y), QSize(Twips::toPixels(2490), Twips::toPixels(2370))));
     connect(MonthView1, &QCalendarWidget::clicked, this, &FrmMain::MonthView1_DateClick);
+    // The keys of the days' table take the road of a click (eventFilter).
+    m_calendarDays = MonthView1->findChild<QAbstractItemView *>();
+    if (m_calendarDays)
+        m_calendarDays->installEventFilter(this);
     y += MonthView1->height() + 2;
 
     lblHighlight = new QLabel(Picture2);

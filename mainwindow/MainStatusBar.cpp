@@ -52,6 +52,16 @@ MainStatusBar::MainStatusBar(QWidget *parent)
         layout->addWidget(label, 1);
         m_panels[size_t(i)] = label;
         if (panel == 1) {
+            m_activity = new QLabel(frame);
+            m_activity->setObjectName(QStringLiteral("Attivita"));
+            m_activity->setTextFormat(Qt::PlainText);
+            QFont bold = m_activity->font();
+            bold.setBold(true);
+            m_activity->setFont(bold);
+            m_activity->hide();
+            layout->addWidget(m_activity, 0);
+        }
+        if (panel == 1) {
             frame->setMinimumWidth(Twips::toPixels(1500));
             addWidget(frame, 1);
         } else {
@@ -83,6 +93,17 @@ void MainStatusBar::setPanelText(int panel, const QString &text)
 QString MainStatusBar::panelText(int panel) const
 {
     return panel >= 1 && panel <= 4 ? m_texts[size_t(panel - 1)] : QString();
+}
+
+void MainStatusBar::setActivity(const QString &text)
+{
+    m_activity->setText(text);
+    m_activity->setVisible(!text.isEmpty());
+}
+
+QString MainStatusBar::activity() const
+{
+    return m_activity->text();
 }
 
 QString MainStatusBar::displayedText(int panel) const

@@ -13,7 +13,8 @@ class QTimer;
  * StatusBar1 of the main window: four panels, made once and never added to or removed. Panel 1
  * shows error markers and texts, panel 2 a text with a picture (the watch-list notice), panels 3
  * and 4 always show the system date and time: a text written into them is kept (and read back)
- * but not displayed.
+ * but not displayed. Work under way (a download) is noted at the right end of panel 1, beside
+ * whatever the panel's text says.
  */
 class MainStatusBar : public QStatusBar, public StatusSink
 {
@@ -24,6 +25,8 @@ public:
 
     void setPanelText(int panel, const QString &text) override;
     QString panelText(int panel) const override;
+    void setActivity(const QString &text) override;
+    QString activity() const override;
 
     /** What a panel displays now (for panels 3 and 4: the date or the time). */
     QString displayedText(int panel) const;
@@ -46,5 +49,6 @@ private:
     std::array<QString, 4> m_texts;
     std::array<QLabel *, 4> m_panels{};
     QLabel *m_picture = nullptr;
+    QLabel *m_activity = nullptr; ///< the note of work under way, in panel 1
     QTimer *m_clock = nullptr;
 };

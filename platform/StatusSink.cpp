@@ -40,6 +40,19 @@ void setPanel(int panelNumber, const QString &text)
     });
 }
 
+void setActivity(const QString &text)
+{
+    WindowThread::post([text] {
+        if (s_main)
+            s_main->setActivity(text);
+    });
+}
+
+QString activity()
+{
+    return s_main ? s_main->activity() : QString();
+}
+
 QString panel(int panelNumber)
 {
     return s_main ? s_main->panelText(panelNumber) : QString();

@@ -13,6 +13,10 @@ public:
     /** Panels count from 1, as the main window's status bar numbers them. */
     virtual void setPanelText(int panel, const QString &text) = 0;
     virtual QString panelText(int panel) const = 0;
+    /** A standing note of work under way (a download), kept apart from the panels' texts so that
+     *  no marker covers it; empty: none. A bar without room for it ignores it. */
+    virtual void setActivity(const QString &text) { Q_UNUSED(text) }
+    virtual QString activity() const { return {}; }
 };
 
 /**
@@ -32,6 +36,9 @@ StatusSink *mainSink();
 void setDownloadSink(StatusSink *sink);
 StatusSink *downloadSink();
 
+/** The main window's note of work under way; empty: none. */
+void setActivity(const QString &text);
+QString activity();
 /** Plain text into a panel of the main window (no failure). */
 void setPanel(int panel, const QString &text);
 QString panel(int panel);

@@ -85,6 +85,7 @@ void TestFrmDownload::init()
     Global::LANG[83] = "Elaborazione Dati";
     Global::LANG[84] = "Calcolo della durata";
     Global::LANG[85] = "Ricerca dei preferiti";
+    Global::LANG[187] = "Download dei palinsesti in corso...";
     Views::setDownload(&m_downloads);
 }
 
@@ -335,19 +336,36 @@ void TestFrmDownload::endStaysReadableInTheMainWindow()
     }
     FrmDownload *w = window();
     QObject context;
+    // While the download runs the main window's status bar says so.
+    QString meanwhile;
     m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
-        if (stopped && request.path == checksPath(1))
+        if (request.path != checksPath(1))
+            return;
+        meanwhile = mainWindowBar.activity();
+        if (stopped)
             w->Command1_Click();
     });
+    // What stands beside the end when it shows: none of the texts of the last file.
+    const QString end = DownloadCycle::endText(stopped ? DownloadCycle::End::Stopped
+                                                       : DownloadCycle::End::Completed);
+    QStringList besideTheEnd;
+    connect(DownloadService::instance(), &DownloadService::statusLineChanged, &context,
+            [&](const QString &text) {
+                if (text == end)
+                    besideTheEnd << w->Label9->text() << w->Label8->text()
+                                 << (w->Command1->isVisible() ? w->Command1->text() : QString());
+            });
     m_downloads.downloadSchedules();
     waitForTheEnd();
     m_env->server.setRequestHook(nullptr, {});
     Status::setMainSink(nullptr);
 
+    QCOMPARE(besideTheEnd, (QStringList{QString(), QString(), QString()}));
+    QCOMPARE(meanwhile, QStringLiteral("Download dei palinsesti in corso..."));
+    QCOMPARE(mainWindowBar.activity(), QString());
     QCOMPARE(mainWindowBar.panelText(1), mainBar);
     QCOMPARE(w->Label8->text(), notice);
-    QCOMPARE(w->Label1->text(), DownloadCycle::endText(stopped ? DownloadCycle::End::Stopped
-                                                               : DownloadCycle::End::Completed));
+    QCOMPARE(w->Label1->text(), end);
     if (seeded) {
         for (const QByteArray &path : m_env->server.paths())
             QVERIFY2(!path.startsWith("/orvanel/database2/"), path.constData());

@@ -48,6 +48,8 @@ QSet<int> usedEntries()
     range(168, 169); // wait window heading; configuration save message
     range(175, 178); // new-version message; clean-up question
     range(185, 186); // preferences' grid switch; grid progress notice
+    range(187, 187); // main window's status bar during a download
+    range(188, 190); // tooltips of the buttons that do nothing in their window
     return used;
 }
 

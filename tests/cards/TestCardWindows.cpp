@@ -81,6 +81,8 @@ private slots:
     void followLink();
     void rewrittenPageIsShown();
     void windowWritesItsOwnCard();
+    void refreshLeavesTheStatusBar_data();
+    void refreshLeavesTheStatusBar();
     void printToPdf();
     void toolbar();
     void deadButtonsLookDead_data();
@@ -200,7 +202,7 @@ void TestCardWindows::missingTemplateFolder()
 void TestCardWindows::activationTexts()
 {
     FakeDate date(kDay); // the main window, which keeps the active view
-    for (int entry : {27, 50, 91, 142, 143, 157, 158, 159, 160})
+    for (int entry : {27, 50, 91, 97, 142, 143, 157, 158, 159, 160})
         Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
     auto *window = WindowRegistry::get<FrmSchedaHtml>();
     QCOMPARE(window->windowTitle(), QStringLiteral("Scheda Palinsesto"));
@@ -214,7 +216,7 @@ void TestCardWindows::activationTexts()
         if (!action->isSeparator())
             captions << action->objectName() + u'=' + action->text();
     }
-    QCOMPARE(captions, (QStringList{"back=testo 142", "forward=testo 143", "save=Salva",
+    QCOMPARE(captions, (QStringList{"back=testo 142", "forward=testo 143", "save=testo 97",
                                     "print=testo 91", "help=testo 27"}));
     QCOMPARE(window->LabSpiega.at(0)->text(), QStringLiteral("testo 157"));
     QCOMPARE(window->LabSpiega.at(1)->text(), QStringLiteral("testo 158"));
@@ -264,6 +266,14 @@ void TestCardWindows::dayCardAndEmptyDay()
     QVERIFY(window->WebBrowser1->isVisible());
     QVERIFY(!window->Command1->isVisible());
     QCOMPARE(Status::panel(1), QString());
+
+    // No channel chosen: the start page, which says to choose one, and no card of no channel.
+    window = showCard(QString());
+    QVERIFY(window->browserVisible());
+    QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
+    QVERIFY(!window->shownDay().isValid());
+    QCOMPARE(Status::panel(1), QString());
+    QVERIFY(window->isMaximized());
 }
 
 void TestCardWindows::emptyListingsSayWhatToDo()
@@ -453,6 +463,26 @@ void TestCardWindows::windowWritesItsOwnCard()
     QCOMPARE(panel.calls, QStringList{"panel.show"});
 }
 
+void TestCardWindows::refreshLeavesTheStatusBar_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addRow("a day with programmes") << "Rai 1";
+    QTest::addRow("a day without") << "Rai 5";
+}
+
+void TestCardWindows::refreshLeavesTheStatusBar()
+{
+    // The card written again for the new listings leaves the status bar as it is: it tells how
+    // the download ended. A card the user asks for starts from an empty bar.
+    QFETCH(QString, channel);
+    FrmSchedaHtml *window = showCard(channel);
+    Status::setPanel(1, QStringLiteral("Importazione Completata."));
+    window->rewriteShownCard();
+    QCOMPARE(Status::panel(1), QStringLiteral("Importazione Completata."));
+    window = showCard();
+    QCOMPARE(Status::panel(1), QString());
+}
+
 void TestCardWindows::rewrittenPageIsShown()
 {
     FrmSchedaHtml *window = showCard();
@@ -551,6 +581,9 @@ void TestCardWindows::deadButtonsLookDead()
     QFETCH(std::function<CardWindow *()>, open);
     QFETCH(bool, helpLive);
     FakeDate date(kDay);
+    // The tooltips come from the language file.
+    Global::LANG[189] = QStringLiteral("Da qui non si salva: usa Stampa");
+    Global::LANG[190] = QStringLiteral("Nessun aiuto per questa scheda: usa l' Help");
     CardWindow *window = open();
     QVERIFY(window);
     for (QAction *action : window->Toolbar1->actions()) {
@@ -559,9 +592,12 @@ void TestCardWindows::deadButtonsLookDead()
         const bool dead = action->objectName() == QStringLiteral("save")
                           || (action->objectName() == QStringLiteral("help") && !helpLive);
         QVERIFY2(action->isEnabled() == !dead, qPrintable(action->objectName()));
-        if (dead)
+        if (dead) {
             QVERIFY2(action->toolTip().contains(QStringLiteral("usa")),
                      qPrintable(action->toolTip()));
+            QCOMPARE(action->toolTip(),
+                     Global::LANG[action->objectName() == QStringLiteral("save") ? 189 : 190]);
+        }
     }
 }
 
@@ -622,12 +658,19 @@ void TestCardWindows::childOfMainWindow()
     QVERIFY(sub);
     QVERIFY(sub->isVisible());
     QVERIFY(sub->height() >= 500 && sub->width() >= 700);
+    // One title bar: the frame's, not the band under it too.
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSchedaHtml>()->LabInizio->isVisible());
 
     FrmSchedaHtml *window = showCard();
     QCOMPARE(window->parentWidget(), sub);
     QCOMPARE(sub->mdiArea(), main.mdiArea());
     QVERIFY(sub->isMaximized());
     QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
+    // Maximised, the frame's bar goes and the band with its title and close button stands.
+    QVERIFY(window->LabInizio->isVisible());
+    QVERIFY(window->CmdClose->isVisible());
+    sub->showNormal();
+    QVERIFY(!window->LabInizio->isVisible());
 
     QPointer<QMdiSubWindow> gone(sub);
     window->closeWindow();
@@ -946,14 +989,17 @@ void TestCardWindows::openPagesFollowTheListings()
     QVERIFY(Database::exec(m_folder->db(DbFile::Programmi),
                            QStringLiteral("DELETE FROM Programmi WHERE Titolo = ?"), {quiz},
                            &error));
+    Status::setPanel(1, QStringLiteral("Importazione Completata."));
     ListingsChanges::announceListingsReplaced();
     QTRY_VERIFY(!report->WebBrowser1->toPlainText().contains(quiz));
     QTRY_VERIFY(!search->WebBrowser1->toPlainText().contains(quiz));
     QTRY_VERIFY(!myTv->WebBrowser1->toPlainText().contains(quiz));
     QVERIFY(report->WebBrowser1->toPlainText().contains(QStringLiteral("Chi sara'?")));
-    // Quietly: no wait window, no message (the report now finds the other quiz only).
+    // Quietly: no wait window, no message (the report now finds the other quiz only), and the
+    // status bar keeps what it told, though the search now finds nothing.
     QCOMPARE(progress.calls, QStringList());
     QVERIFY(m_messages->requests().isEmpty());
+    QCOMPARE(Status::panel(1), QStringLiteral("Importazione Completata."));
 
     // A page the user went on to stays.
     search->WebBrowser1->navigate(m_folder->filePath(QStringLiteral("begin.htm")));
@@ -969,7 +1015,7 @@ void TestCardWindows::openPagesFollowTheListings()
 void TestCardWindows::highlightsWindow()
 {
     FakeDate date(kDay); // the main window, which keeps the active view
-    for (int entry : {26, 27, 53, 90, 91, 92})
+    for (int entry : {26, 27, 53, 90, 91, 92, 97})
         Global::LANG[entry] = QStringLiteral("testo %1").arg(entry);
     QVERIFY(m_folder->writeFile(QStringLiteral("highlights/b.htm"), "<p>Seconda pagina</p>"));
     QVERIFY(m_folder->writeFile(QStringLiteral("highlights/A.htm"), "<p>Prima pagina</p>"));
@@ -989,7 +1035,7 @@ void TestCardWindows::highlightsWindow()
         if (!action->isSeparator())
             captions << action->objectName() + u'=' + action->text();
     }
-    QCOMPARE(captions, (QStringList{"back=Indietro", "forward=Avanti  ", "save=Salva",
+    QCOMPARE(captions, (QStringList{"back=Indietro", "forward=Avanti  ", "save=testo 97",
                                     "elimina=testo 90", "print=testo 91", "refresh=testo 92",
                                     "scarica=testo 26", "help=testo 27"}));
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
@@ -1032,6 +1078,14 @@ void TestCardWindows::highlightsWindow()
                                         : QStringLiteral("si \u00e8 interrotto")));
         QVERIFY(page.contains(QStringLiteral("/reelkeeper/")));
     }
+    // A later download that brings no page says so; it does not tell again that pages came.
+    m_cards.showHighlightNews();
+    m_cards.highlightDownloadEnded(true);
+    m_cards.highlightDownloadEnded(true);
+    QString page = window->WebBrowser1->toPlainText();
+    QVERIFY2(page.contains(QStringLiteral("Nessun nuovo HighLight")), qPrintable(page));
+    QVERIFY(!page.contains(QStringLiteral("arrivati")));
+    QVERIFY(page.contains(QStringLiteral("/reelkeeper/")));
     // A page the user chose meanwhile stays.
     m_cards.showHighlightNews();
     QTest::mouseClick(window->File1->viewport(), Qt::LeftButton, {},

@@ -7,6 +7,7 @@
 #include "app/cHtmlHelp.h"
 #include "app/ui/FrmAbout.h"
 #include "app/InterfaceLanguage.h"
+#include "app/ListingsChanges.h"
 #include "app/ui/FrmConfig.h"
 #include "app/ui/FrmPreferenze.h"
 #include "app/ui/ProgressWindows.h"
@@ -140,11 +141,15 @@ private slots:
     void dispatch_data();
     void dispatch();
     void calendarClickOnSelectedDate();
+    void calendarKeys_data();
+    void calendarKeys();
     void dateStepsAndLabels();
     void otherWindowMovesDateSilently();
     void treeClickShowsDayCard();
     void searchTree();
     void treeFailures();
+    void treeKeepsTheChosenChannel_data();
+    void treeKeepsTheChosenChannel();
     void settingsWindows();
     void oneTreeLoadPerApply();
     void categoryMenu();
@@ -492,6 +497,8 @@ void TestFrmMain::languageTexts()
     QCOMPARE(label("LabTitoloBar(1)")->text(), QStringLiteral("L13"));
     QCOMPARE(label("LabTitoloBar(2)")->text(), QStringLiteral("L14"));
     QCOMPARE(toolbarButton(m_window->Toolbar1, 1)->text(), QStringLiteral("L11"));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 1)->text(), QStringLiteral("L69"));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 1)->toolTip(), QStringLiteral("L188"));
     QCOMPARE(toolbarButton(m_window->Toolbar2, 3)->text(), QStringLiteral("L23"));
     QCOMPARE(toolbarButton(m_window->Toolbar2, 11)->text(), QStringLiteral("L27"));
     QCOMPARE(toolbarButton(m_window->Toolbar2, 7)->toolTip(), QStringLiteral("L35"));
@@ -507,7 +514,6 @@ void TestFrmMain::languageTexts()
     QCOMPARE(action("m_help1(13)")->text(), QStringLiteral("L63"));
     QCOMPARE(action("m_contact(3)")->text(), QStringLiteral("L68"));
     // Unlisted controls keep their design texts.
-    QCOMPARE(toolbarButton(m_window->Toolbar2, 1)->text(), QStringLiteral("Stampa   "));
     QCOMPARE(toolbarButton(m_window->Toolbar2, 9)->text(), QStringLiteral("My TV    "));
     QCOMPARE(toolbarButton(m_window->Toolbar2, 13)->text(), QStringLiteral("Exit        "));
     QCOMPARE(toolbarButton(m_window->Toolbar3, 11)->text(), QStringLiteral("Tray TV"));
@@ -528,7 +534,7 @@ void TestFrmMain::emptyLanguageTable()
     startWindow();
     QCOMPARE(toolbarButton(m_window->Toolbar2, 3)->text(), QString());
     QCOMPARE(m_window->findChild<QMenu *>("m_File")->title(), QString());
-    QCOMPARE(toolbarButton(m_window->Toolbar2, 1)->text(), QStringLiteral("Stampa   "));
+    QCOMPARE(toolbarButton(m_window->Toolbar2, 9)->text(), QStringLiteral("My TV    "));
 }
 
 void TestFrmMain::dispatch_data()
@@ -569,6 +575,40 @@ void TestFrmMain::calendarClickOnSelectedDate()
     QCOMPARE(m_window->currentDate(), QDate(2026, 12, 12));
     QCOMPARE(g_calls, QStringList{"cards.day  20261212"}); // no channel chosen yet
     QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
+}
+
+void TestFrmMain::calendarKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addRow("right") << int(Qt::Key_Right) << QDate(2026, 12, 13)
+                           << QStringList{"cards.day  20261213"};
+    QTest::addRow("left") << int(Qt::Key_Left) << QDate(2026, 12, 11)
+                          << QStringList{"cards.day  20261211"};
+    QTest::addRow("down a week") << int(Qt::Key_Down) << QDate(2026, 12, 19)
+                                 << QStringList{"cards.day  20261219"};
+    QTest::addRow("Enter on the date shown")
+        << int(Qt::Key_Return) << QDate(2026, 12, 12) << QStringList{"cards.day  20261212"};
+    QTest::addRow("a key that moves nothing")
+        << int(Qt::Key_Shift) << QDate(2026, 12, 12) << QStringList();
+}
+
+void TestFrmMain::calendarKeys()
+{
+    // A date chosen with the keys takes the road of a click: labels, then the view.
+    QFETCH(int, key);
+    QFETCH(QDate, date);
+    QFETCH(QStringList, calls);
+    startWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto *days = m_window->MonthView1->findChild<QTableView *>();
+    QVERIFY(days);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key(key));
+    QCOMPARE(m_window->currentDate(), date);
+    QCOMPARE(g_calls, calls);
+    QCOMPARE(m_window->LabDATA[0]->text(), QLocale().toString(date, QLocale::ShortFormat));
 }
 
 void TestFrmMain::dateStepsAndLabels()
@@ -616,6 +656,12 @@ void TestFrmMain::treeClickShowsDayCard()
     QCOMPARE(m_window->activeView(), 1);
     QCOMPARE(g_calls, QStringList{"cards.day Tre 20261212"});
     QCOMPARE(m_window->selectedChannel(), QStringLiteral("Tre"));
+
+    // The root: a card of no channel, which the day-card window shows as its start page.
+    QTreeWidgetItem *root = m_window->TreeView1->topLevelItem(0);
+    QTest::mouseClick(m_window->TreeView1->viewport(), Qt::LeftButton, {},
+                      m_window->TreeView1->visualItemRect(root).center());
+    QCOMPARE(g_calls, (QStringList{"cards.day Tre 20261212", "cards.day  20261212"}));
 }
 
 void TestFrmMain::searchTree()
@@ -628,7 +674,7 @@ void TestFrmMain::searchTree()
     QCOMPARE(m_window->selectedChannel(), QStringLiteral("Due"));
     m_window->SEARCH_TV_TREE("Palinsesti Disponibili");
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
-    QCOMPARE(m_window->selectedChannel(), QStringLiteral("R"));
+    QCOMPARE(m_window->selectedChannel(), QString()); // the root names no channel
     m_window->SEARCH_TV_TREE("Nessuno");
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0)); // unchanged
     QVERIFY(g_calls.isEmpty());                           // selecting is not clicking
@@ -654,6 +700,43 @@ void TestFrmMain::treeFailures()
     m_window->LOAD_TV();
     QCOMPARE(treeTexts(m_window->TreeView1), QStringList{"Palinsesti Disponibili"});
     QCOMPARE(m_window->StatusBar1->panelText(3), QStringLiteral("*"));
+}
+
+void TestFrmMain::treeKeepsTheChosenChannel_data()
+{
+    QTest::addColumn<int>("category");   // the category chosen; -1: a choice of channels applied
+    QTest::addColumn<QString>("change"); // of the channel table, first
+    QTest::addColumn<QString>("kept");
+    const QString none;
+    QTest::addRow("the same category again") << 0 << none << QStringLiteral("Due");
+    QTest::addRow("a category that lists it") << 4 << none << QStringLiteral("Due");
+    QTest::addRow("a category without it") << 3 << none << none;
+    QTest::addRow("a choice that keeps it")
+        << -1 << QStringLiteral("UPDATE Televisioni SET Attivo = 0 WHERE NomeTV = 'Uno'")
+        << QStringLiteral("Due");
+    QTest::addRow("a choice without it")
+        << -1 << QStringLiteral("UPDATE Televisioni SET Attivo = 0 WHERE NomeTV = 'Due'") << none;
+}
+
+void TestFrmMain::treeKeepsTheChosenChannel()
+{
+    // A rebuilt tree keeps the chosen channel while it lists it, and chooses none otherwise: the
+    // next date writes the card of that channel, or of none.
+    QFETCH(int, category);
+    QFETCH(QString, change);
+    QFETCH(QString, kept);
+    startWindow();
+    m_window->SEARCH_TV_TREE("Due");
+    DbError error;
+    if (!change.isEmpty())
+        QVERIFY(Database::exec(m_folder->db(DbFile::Palinsesti), change, {}, &error));
+    if (category >= 0)
+        m_window->m_menuv_Click(category);
+    else
+        ListingsChanges::announceChannelsChanged();
+    QCOMPARE(m_window->selectedChannel(), kept);
+    m_window->MonthView1_DateClick();
+    QCOMPARE(g_calls, QStringList{QStringLiteral("cards.day %1 20261212").arg(kept)});
 }
 
 void TestFrmMain::settingsWindows()
@@ -851,6 +934,18 @@ void TestFrmMain::statusPanels()
     bar->refreshClock();
     QCOMPARE(bar->displayedText(4), QStringLiteral("10:31"));
     QCOMPARE(m_window->findChildren<QFrame *>(QRegularExpression("^Panel\\d$")).size(), 4);
+
+    // Work under way shows beside the marker of panel 1, never in its place.
+    auto *note = bar->findChild<QLabel *>(QStringLiteral("Attivita"));
+    QVERIFY(note && !note->isVisibleTo(bar));
+    Status::setActivity(QStringLiteral("Download dei palinsesti in corso..."));
+    QVERIFY(note->isVisibleTo(bar));
+    QCOMPARE(note->text(), QStringLiteral("Download dei palinsesti in corso..."));
+    Status::error(1, "*");
+    QCOMPARE(bar->displayedText(1), QStringLiteral("*"));
+    QCOMPARE(Status::activity(), QStringLiteral("Download dei palinsesti in corso..."));
+    Status::setActivity(QString());
+    QVERIFY(!note->isVisibleTo(bar));
 }
 
 void TestFrmMain::timers()
@@ -1180,6 +1275,8 @@ void TestFrmMain::pointerStopsHoverDelay()
 
 void TestFrmMain::menusAndToolbars()
 {
+    Global::LANG[188] = "Non disponibile qui: per stampare apri una scheda e usa il suo pulsante "
+                        "Stampa";
     startWindow();
     const auto action = [this](const QString &name) {
         QAction *a = m_window->findChild<QAction *>(name);

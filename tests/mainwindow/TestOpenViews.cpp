@@ -1,5 +1,6 @@
 #include "../acquisition/DownloadEnvironment.h"
 
+#include "Fakes.h"
 #include "ListingsFixture.h"
 #include "ViewFakes.h"
 #include "acquisition/DownloadService.h"
@@ -18,6 +19,7 @@
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/ListingsCleanup.h"
 #include "platform/ProcessEnd.h"
+#include "platform/StatusSink.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
@@ -117,6 +119,7 @@ void TestOpenViews::cleanup()
     // A download a test started may still run its later jobs (highlights, channel files) after
     // what the test waited for; the clock, the server and the state it reads go after it ends.
     QTRY_VERIFY_WITH_TIMEOUT(!DownloadService::instance()->isRunning(), 60000);
+    Status::setMainSink(nullptr);
     WindowRegistry::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Views::release(&m_download);
@@ -168,6 +171,12 @@ void TestOpenViews::cleanUp()
 
 void TestOpenViews::downloadEnd()
 {
+    RecordingStatusSink mainWindowBar;
+    Status::setMainSink(&mainWindowBar);
+    // A channel the grid can draw without a failure of its own in the status bar.
+    DbError error;
+    QVERIFY(Database::exec(m_env->folder.db(DbFile::Palinsesti),
+                           "UPDATE Televisioni SET Colore = 1", {}, &error));
     serveChannel(m_env->server, 1, kToday, 20, 3);
     FrmSchedaGiorno *grid = openGrid();
     FrmSchedaHtml *card = openDayCard(kToday);
@@ -179,6 +188,9 @@ void TestOpenViews::downloadEnd()
     QTRY_VERIFY(card->browserVisible());
     QVERIFY(card->WebBrowser1->toPlainText().contains(title(1, kToday, 3)));
     QTRY_COMPARE(grid->model().cellCount(), 3); // yesterday and today: only today has some
+    // The card written again for the new listings leaves the end of the download in sight.
+    QTRY_VERIFY(!m_download.isRunning());
+    QCOMPARE(mainWindowBar.panelText(1), QStringLiteral("Importazione Completata."));
 }
 
 void TestOpenViews::marksSetOnTheCard()

@@ -1,5 +1,6 @@
 // The program's windows on a real X server under a real window manager (openbox on Xvfb): the
 // stacking the user sees, which an offscreen run cannot show.
+#include "acquisition/FrmDownload.h"
 #include "app/ConfigStore.h"
 #include "app/DayKey.h"
 #include "app/Global.h"
@@ -141,6 +142,17 @@ void addWindowRows()
     });
 }
 
+/** The download window, shown as the download command shows it. It is no row of
+ *  addWindowRows(): Esc does not close it. */
+void addDownloadWindowRow()
+{
+    QTest::addRow("download") << Open([] {
+        FrmDownload *window = WindowRegistry::get<FrmDownload>();
+        window->showInFront();
+        return static_cast<QWidget *>(window);
+    });
+}
+
 } // namespace
 
 class TestRealScreen : public QObject
@@ -238,6 +250,7 @@ void TestRealScreen::tipInFrontAtStart()
 void TestRealScreen::windowsStayAboveTheMainWindow_data()
 {
     addWindowRows();
+    addDownloadWindowRow();
 }
 
 void TestRealScreen::windowsStayAboveTheMainWindow()
@@ -571,6 +584,7 @@ void TestRealScreen::sideBarScrollBarWithinReach()
 void TestRealScreen::windowsInsideTheScreen_data()
 {
     addWindowRows();
+    addDownloadWindowRow();
 }
 
 void TestRealScreen::windowsInsideTheScreen()

@@ -88,3 +88,9 @@ void RecordingStatusSink::setPanelText(int panel, const QString &text)
     m_panels[panel] = text;
     writes << QString::number(panel) + u':' + text;
 }
+
+void RecordingStatusSink::setActivity(const QString &text)
+{
+    m_activity = text;
+    writes << QStringLiteral("activity:") + text;
+}

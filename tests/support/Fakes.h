@@ -105,10 +105,13 @@ class RecordingStatusSink : public StatusSink
 public:
     void setPanelText(int panel, const QString &text) override;
     QString panelText(int panel) const override { return m_panels.value(panel); }
+    void setActivity(const QString &text) override;
+    QString activity() const override { return m_activity; }
 
-    /** Every write, as "panel:text". */
+    /** Every write, as "panel:text", and every note of work under way as "activity:text". */
     QStringList writes;
 
 private:
     QMap<int, QString> m_panels;
+    QString m_activity;
 };
