@@ -167,7 +167,8 @@ FileListSync::Fetched FileListSync::fetch(const QString &url, const QString &tar
         return Fetched::Done;
     }
     qCWarning(lcAcquisition).noquote()
-        << QStringLiteral("sincronizzazione: %1 non si puo' scrivere").arg(target);
+        << QStringLiteral("sincronizzazione: %1 non si puo' scrivere")
+               .arg(Logging::printable(target));
     QFile::remove(arriving);
     return Fetched::NotWritten;
 }
@@ -248,7 +249,7 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("elenco del server: il nome \"%1\" non e' un file della cartella "
                               "e viene saltato")
-                   .arg(name);
+                   .arg(Logging::printable(name));
         return;
     }
     if (isPresent(folder, name))
@@ -294,7 +295,7 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("file di canale %1: il canale non ha un codice, il logo non viene "
                               "scaricato")
-                   .arg(name);
+                   .arg(Logging::printable(name));
         return;
     }
     const QString logo = code + QStringLiteral(".gif");
