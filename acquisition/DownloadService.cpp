@@ -5,6 +5,7 @@
 #include "acquisition/PostImport.h"
 #include "app/Database.h"
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ThreadJobs.h"
@@ -501,6 +502,8 @@ void DownloadWorker::runJob(DownloadService::Job job, DownloadCycle &cycle)
         break;
     case DownloadService::Job::PostImport:
         postImport();
+        // Durations and favourite marks changed, as at the end of a download.
+        ListingsChanges::announceListingsReplaced();
         break;
     }
 }

@@ -470,10 +470,13 @@ void TestFrmDownload::postImportWindow()
     QVERIFY(neverBusy(w->ProgressBar1) && neverBusy(w->ProgressBar2));
 
     QPointer<FrmElaboraD> shown = w;
+    ChangeRecorder changes;
     QVERIFY(FrmElaboraD::run());
     waitForTheEnd();
     QTRY_VERIFY(!shown);
     QVERIFY(!WindowRegistry::ifLoaded<FrmElaboraD>());
+    // Durations and favourite marks were written: the open views catch up, as after a download.
+    QTRY_COMPARE(changes.changes, QStringList{"listings"});
 }
 
 void TestFrmDownload::highlightsAfterADownload()
