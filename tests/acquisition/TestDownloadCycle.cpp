@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -158,6 +159,7 @@ private slots:
     void channelOfTheSameNameSeesTheDaysJustStored();
     void unusableDatabaseDownloadsNothing_data();
     void unusableDatabaseDownloadsNothing();
+    void proxyRefusingTheCredentialsIsSaid_data();
     void proxyRefusingTheCredentialsIsSaid();
     void fullTempDirIsSaid();
     void unknownChannelIsSkipped();
@@ -929,19 +931,37 @@ void TestDownloadCycle::unusableDatabaseDownloadsNothing()
     }
 }
 
+void TestDownloadCycle::proxyRefusingTheCredentialsIsSaid_data()
+{
+    QTest::addColumn<bool>("fromEnvironment"); // the proxy and its credentials from http_proxy
+    QTest::addColumn<QString>("advice");
+    QTest::addRow("the preferences") << false
+                                     << "controlla le impostazioni del proxy nelle "
+                                        "preferenze.";
+    QTest::addRow("http_proxy") << true << "controlla la variabile d'ambiente http_proxy.";
+}
+
 void TestDownloadCycle::proxyRefusingTheCredentialsIsSaid()
 {
-    twoChannels(true);
+    QFETCH(bool, fromEnvironment);
+    QFETCH(QString, advice);
+    twoChannels(!fromEnvironment);
     m_env->server.setProxyCredentials("utente", "giusta");
-    Global::Config.ProxyUser = "utente";
-    Global::Config.ProxyPass = "sbagliata";
+    if (fromEnvironment) {
+        m_env->server.setProxyMode(true);
+        qputenv("http_proxy", "http://utente:sbagliata@" + m_env->server.hostAndPort().toUtf8());
+    } else {
+        Global::Config.ProxyUser = "utente";
+        Global::Config.ProxyPass = "sbagliata";
+    }
+    const auto unset = qScopeGuard([] { qunsetenv("http_proxy"); });
 
     makeCycle()->CICLO_TELEVISIONI();
 
-    QCOMPARE(m_env->messages.texts(),
-             QStringList{DownloadCycle::connectionMessage(1)
-                         + "\n\nIl proxy ha rifiutato il nome utente o la password (407): "
-                           "controlla le impostazioni del proxy nelle preferenze."});
+    QCOMPARE(
+        m_env->messages.texts(),
+        QStringList{DownloadCycle::connectionMessage(1)
+                    + "\n\nIl proxy ha rifiutato il nome utente o la password (407): " + advice});
     QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
 }
 
