@@ -193,6 +193,9 @@ enum class LangEntry : int {
     NewVersionTitle = 176,
     CleanUpQuestion = 177,
     CleanUpTitle = 178,
+
+    // Download: the sentence before the channel-days that did not come.
+    MissingListings = 188,
 };
 
 namespace Global {

@@ -72,7 +72,7 @@ private:
     RecordingStatusSink m_downloadBar;
     RecordingView m_view;
     UrlFetch m_fetch;
-    std::atomic<bool> m_stop = true;
+    std::atomic<bool> m_stop = false;
     QStringList m_hooks;
 };
 
@@ -83,7 +83,7 @@ void TestFileListSync::init()
     m_downloadBar = RecordingStatusSink();
     Status::setDownloadSink(&m_downloadBar);
     m_view = RecordingView();
-    m_stop = true; // a stop pressed during the channel download before holds nothing back
+    m_stop = false;
     m_hooks.clear();
 }
 

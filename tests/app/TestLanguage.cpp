@@ -48,6 +48,7 @@ QSet<int> usedEntries()
     range(168, 169); // wait window heading; configuration save message
     range(175, 178); // new-version message; clean-up question
     range(185, 186); // preferences' grid switch; grid progress notice
+    range(188, 188); // download: the channel-days that did not come
     return used;
 }
 
