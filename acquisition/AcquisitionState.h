@@ -31,9 +31,9 @@ struct State
 {
     /** Stop request for the text fetch's reading of a received file (the stop button sets it). */
     std::atomic<bool> InterrompiTesto = false;
-    /** Stop request of the day loops and of the post-import loops: the stop button sets it, and
-     *  so do a day file that is not one and a failed day beyond the seventh; each loop clears it
-     *  when it starts and tests it before each step. */
+    /** Stop request of the post-import loops: the stop button sets it (and a list
+     *  synchronisation that gives up); each loop clears it when it starts and tests it before
+     *  each step. The walk's own loops keep their stop in the walk (DownloadCycle). */
     std::atomic<bool> InterrompiCiclo = false;
     /** The program is ending: every fetch fails at once, and nothing is processed any more. */
     std::atomic<bool> Closing = false;

@@ -149,10 +149,12 @@ void DownloadCycle::CICLO_TELEVISIONI()
     if (!guard.entered())
         return;
 
-    Acquisition::InterrompiCiclo = false;
+    // The stop button is not forgotten here: one pressed before the walk began holds it back.
     InterrompiCanali = false;
-    m_stopRequested = false;
     m_end = End::Completed;
+    m_serverUnreachable = false;
+    m_missing.clear();
+    m_missingSummary.clear();
     m_newDays = 0;
     m_storeFailed = false;
     m_endedBeforeChannel = false;
@@ -213,7 +215,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
     if (!usable)
         failWalk();
     // A stop pressed during the version check leaves the channel count (and the walk) empty.
-    const int count = Acquisition::InterrompiCiclo ? 0 : int(channels.size());
+    const int count = stopped() ? 0 : int(channels.size());
     setBarRange(Bar::Channels, 0, count);
 
     // The codes of the channels in one read; a table that cannot be read so is read channel by
@@ -227,7 +229,7 @@ void DownloadCycle::CICLO_TELEVISIONI()
         m_depths = Listings::reloadDepths(&depthsError);
     int counter = 0;
     for (const QString &channel : std::as_const(channels)) {
-        if (InterrompiCanali)
+        if (InterrompiCanali || stopped())
             break;
         GATEWAY_TV(channel);
         // A day of the channel before that could not be stored ended the walk before this one.
@@ -242,8 +244,19 @@ void DownloadCycle::CICLO_TELEVISIONI()
     takeDurationsDone();
     // The end, however the walk ended: the last channel, the stop button, message (1) or (3). A
     // stop after a failure ended the walk changes nothing of how it ended.
+    if (m_end == End::Failed) {
+        // The channels the failure kept the walk from.
+        for (qsizetype later = counter; later < channels.size(); ++later)
+            m_missing.addChannel(channels.at(later));
+    }
     if (m_end == End::Completed && m_stopRequested)
         m_end = End::Stopped;
+    // Every channel was walked, but not every day it set out to fetch came.
+    if (m_end == End::Completed && !m_missing.isEmpty())
+        m_end = End::Failed;
+    // After the stop button what did not come is what the user stopped.
+    if (m_end != End::Stopped)
+        m_missingSummary = m_missing.summary();
     if (m_view) {
         // The texts of the last file go first: the end never shows beside them.
         m_view->setStopButtonVisible(false);
@@ -254,10 +267,16 @@ void DownloadCycle::CICLO_TELEVISIONI()
             m_view->fillBar(Bar::Days);
         }
     }
-    // The connection's progress text is stale now; a failure marker written since stays.
+    // The connection's progress text is stale now; a failure marker written since stays, unless
+    // what is missing takes its place.
     Status::clearDownload(connecting);
+    if (!m_missingSummary.isEmpty()) {
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("scaricamento non completo: %1").arg(m_missingSummary);
+        Status::download(m_missingSummary);
+    }
     if (m_hooks.walkEnded)
-        m_hooks.walkEnded(m_end, broughtNothingNew());
+        m_hooks.walkEnded(m_end, broughtNothingNew(), m_missingSummary);
     m_hooks.postImport();
     m_durationsDone = {};
     ListingsChanges::announceListingsReplaced();
@@ -278,21 +297,33 @@ const QString &DownloadCycle::tempFile(QString &cached, QStringView name)
     return cached;
 }
 
+bool Acquisition::isNotOnServer(int httpStatus)
+{
+    return httpStatus == 404 || httpStatus == 410;
+}
+
+bool Acquisition::fetched(UrlFetch &fetch, const QString &url, const QString &target, Answer answer)
+{
+    const int status = fetch.httpStatus();
+    if (!fetch.DownloadFallito && answer == Answer::FileOnly && isNotOnServer(status)) {
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("%1: il server non ha il file (%2)").arg(url).arg(status);
+        QFile::remove(target);
+        fetch.DownloadFallito = true;
+    }
+    return !fetch.DownloadFallito;
+}
+
 bool Acquisition::fetchWithRetry(UrlFetch &fetch, const QString &url, const QString &target,
-                                 Answer answer)
+                                 Answer answer, const std::atomic<bool> *stop)
 {
     for (int attempt = 1; attempt <= 2; ++attempt) {
+        // After the stop button nothing more is asked for.
+        if (attempt == 2 && stop && *stop)
+            break;
         fetch.DownloadFallito = false;
         fetch.CopyURLToFile(url, target);
-        const int status = fetch.httpStatus();
-        if (!fetch.DownloadFallito && answer == Answer::FileOnly
-            && (status == 404 || status == 410)) {
-            qCWarning(lcAcquisition).noquote()
-                << QStringLiteral("%1: il server non ha il file (%2)").arg(url).arg(status);
-            QFile::remove(target);
-            fetch.DownloadFallito = true;
-        }
-        if (!fetch.DownloadFallito)
+        if (fetched(fetch, url, target, answer))
             return true;
     }
     return false;
@@ -313,7 +344,8 @@ QString DownloadCycle::storeFailureMessage(const QString &channel, const QString
 void DownloadCycle::storeFailed(const QString &channel, const QString &day, const DbError &error)
 {
     // The days after it would fail the same way: the walk ends with this channel.
-    Acquisition::InterrompiCiclo = true;
+    m_daysEnded = true;
+    m_daysFailed = true;
     failWalk();
     if (std::exchange(m_storeFailed, true))
         return;
@@ -331,9 +363,12 @@ void DownloadCycle::failWalk()
     InterrompiCanali = true;
 }
 
-bool DownloadCycle::fetchTwice(const QString &url, const QString &target)
+void DownloadCycle::daysMissing(const QString &channel, const DayPlan &plan, int from, int to)
 {
-    return Acquisition::fetchWithRetry(m_fetch, url, target);
+    for (int i = from; i <= to && i <= plan.keys.size(); ++i) {
+        if (!plan.present.contains(plan.keys.at(i - 1)))
+            m_missing.addDay(channel, plan.first.addDays(i - 1));
+    }
 }
 
 void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
@@ -384,23 +419,43 @@ void DownloadCycle::GATEWAY_TV(const QString &NomeTV)
     // the walk here, before anything of this channel is said or stored.
     if (!storesBeforeDone())
         return;
-    // Tried once more at once, as fetchWithRetry() does.
-    if (m_fetch.DownloadFallito) {
+    using Acquisition::Answer;
+    // A page that says the server has no checks file for the channel is not one. Tried once
+    // more at once, as fetchWithRetry() does.
+    bool came = Acquisition::fetched(m_fetch, checksUrl, checks, Answer::FileOnly);
+    if (!came && !stopped()) {
         m_fetch.DownloadFallito = false;
         m_fetch.CopyURLToFile(checksUrl, checks);
+        came = Acquisition::fetched(m_fetch, checksUrl, checks, Answer::FileOnly);
     }
-    if (m_fetch.DownloadFallito) {
+    // Nothing is asked for after the stop button; the walk ends with this channel.
+    if (stopped())
+        return;
+    if (!came) {
+        m_missing.addChannel(NomeTV);
+        // The server answered, and has nothing for this channel: the others may still come.
+        if (Acquisition::isNotOnServer(m_fetch.httpStatus())) {
+            msgBox(connectionMessage(2));
+            return;
+        }
         msgBox(withCause(connectionMessage(1)));
+        m_serverUnreachable = true;
         failWalk();
         return;
     }
 
     const QString item = checksItem(checks);
     if (item.left(1).toUpper() == u"S") {
-        if (!fetchTwice(Server::url(QStringLiteral("/orvanel/scripts/") + codeName
-                                    + QStringLiteral(".txt")),
-                        tempFile(m_scriptFile, u"script.txt"))) {
+        if (!Acquisition::fetchWithRetry(m_fetch,
+                                         Server::url(QStringLiteral("/orvanel/scripts/") + codeName
+                                                     + QStringLiteral(".txt")),
+                                         tempFile(m_scriptFile, u"script.txt"), Answer::FileOnly,
+                                         &m_stopRequested)) {
+            if (stopped())
+                return;
             msgBox(withCause(connectionMessage(2)));
+            // No script, none of its days.
+            daysMissing(NomeTV, *m_plan, 1, ScriptDays);
             return;
         }
         CICLO_GIORNI_SCRIPT(code, NomeTV);
@@ -414,23 +469,35 @@ void DownloadCycle::CICLO_GIORNI_SCRIPT(qint32 code, const QString &channel)
     QDate cursor = Clock::today();
     setBarRange(Bar::Days, 1, ScriptDays);
     Listings::ChannelDays days(channel);
-    Acquisition::InterrompiCiclo = false;
-    for (int i = 1; i <= ScriptDays && !Acquisition::InterrompiCiclo; ++i) {
+    // A day that cannot be tested counts as missing.
+    const auto has = [&days](const QDate &day) {
+        DbError error;
+        return days.hasProgrammes(DayKey::of(day), &error).value_or(false);
+    };
+    m_daysEnded = false;
+    m_daysFailed = false;
+    int i = 1;
+    for (; i <= ScriptDays && !m_daysEnded && !stopped(); ++i) {
         setBarValue(Bar::Days, i);
         showDay(cursor);
-        DbError error;
-        // A day that cannot be tested counts as missing.
-        if (!days.hasProgrammes(DayKey::of(cursor), &error).value_or(false)) {
-            SCARICA_TV_SCRIPT(DayKey::text(cursor), code, QStringLiteral("script.txt"), channel);
-            if (days.hasProgrammes(DayKey::of(cursor), &error).value_or(false))
+        if (!has(cursor)) {
+            if (!SCARICA_TV_SCRIPT(DayKey::text(cursor), code, QStringLiteral("script.txt"),
+                                   channel))
+                m_missing.addDay(channel, cursor);
+            if (has(cursor))
                 ++m_newDays;
         }
         cursor = cursor.addDays(1);
     }
+    // A failure that ended the days: the ones after it did not come either.
+    for (; m_daysFailed && i <= ScriptDays; ++i, cursor = cursor.addDays(1)) {
+        if (!has(cursor))
+            m_missing.addDay(channel, cursor);
+    }
     setBarValue(Bar::Days, 1);
 }
 
-void DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QString &fileScript,
+bool DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QString &fileScript,
                                       const QString &channel)
 {
     Q_UNUSED(code)
@@ -438,9 +505,12 @@ void DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QSt
     Acquisition::PalinsestoImport = channel;
     Acquisition::GiornoImport = day;
     DbError storeError;
-    m_hooks.runScriptDay({day, channel, fileScript, &m_fetch, &m_record, &storeError});
+    bool failed = false;
+    m_hooks.runScriptDay(
+        {day, channel, fileScript, &m_fetch, &m_record, &storeError, &m_stopRequested, &failed});
     if (storeError.isError())
         storeFailed(channel, day, storeError);
+    return !failed && !storeError.isError();
 }
 
 DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, const DayToStore &job)
@@ -448,6 +518,7 @@ DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, co
     DayStored done;
     done.channel = job.channel;
     done.day = job.day;
+    done.missing = job.missing;
     // A small day file came into memory; a big one is read from its file while it is stored,
     // so that it never sits in memory whole.
     QBuffer inMemory;
@@ -498,10 +569,15 @@ DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, co
 
 void DownloadCycle::absorb(const DayStored &stored)
 {
-    if (stored.storeError.isError())
+    if (stored.storeError.isError()) {
         storeFailed(stored.channel, stored.day, stored.storeError);
+        // A day that had programmes keeps them.
+        if (stored.missing)
+            m_missing.addDay(stored.channel,
+                             QDate::fromString(stored.day, QStringLiteral("yyyyMMdd")));
+    }
     if (stored.endsDays)
-        Acquisition::InterrompiCiclo = true;
+        m_daysEnded = true;
     if (stored.newDay)
         ++m_newDays;
 }
@@ -721,7 +797,8 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
     const QSet<int> &present = plan->present;
     Listings::ChannelDays &days = plan->days;
     m_days = &days;
-    Acquisition::InterrompiCiclo = false;
+    m_daysEnded = false;
+    m_daysFailed = false;
 
     // A day file comes while the ones before it are stored. Whether it is asked for follows from
     // the day before's content, read before its store: a line that is not a programme line ends
@@ -740,8 +817,10 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
         return i <= depth || !has;
     };
     std::optional<Wanted> coming;
+    // The last day asked for: after a failure the wanted days beyond it did not come.
+    int lastAsked = 0;
     Acquisition::PalinsestoImport = channel;
-    for (int i = 1; i <= DatabaseDays && (coming || !Acquisition::InterrompiCiclo); ++i) {
+    for (int i = 1; i <= DatabaseDays && (coming || (!m_daysEnded && !stopped())); ++i) {
         setBarValue(Bar::Days, i);
         showDay(cursor);
         const QString day = DayKey::text(cursor);
@@ -756,20 +835,27 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
             continue;
         } else {
             current.buffer = startDay(day, code);
+            lastAsked = i;
         }
         const QString &file = dayBuffer(current.buffer);
-        if (!receiveDay(day, code, i, file))
+        if (!receiveDay(day, code, i, file)) {
+            // A day that had programmes keeps them.
+            if (current.missing)
+                m_missing.addDay(channel, first.addDays(i - 1));
             continue;
+        }
         // Taken before the next fetch begins.
         std::optional<QByteArray> body = m_fetch.takeBody();
-        // A line that is not a programme line ends the file and the channel's remaining days.
+        // A line that is not a programme line ends the file and the channel's remaining days:
+        // the server has no more of them.
         if (endsChannel(current.buffer)) {
-            Acquisition::InterrompiCiclo = true;
-        } else if (!Acquisition::InterrompiCiclo) {
+            m_daysEnded = true;
+        } else if (!m_daysEnded && !stopped()) {
             for (int j = i + 1; j <= DatabaseDays; ++j) {
                 Wanted next;
                 if (wanted(j, &next)) {
                     next.buffer = startDay(DayKey::text(first.addDays(j - 1)), code);
+                    lastAsked = j;
                     coming = next;
                     break;
                 }
@@ -783,6 +869,9 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
         for (const DayStored &stored : m_storer->takeResults())
             absorb(stored);
     }
+    // A failure that ended the days: the ones it kept from being asked for did not come.
+    if (m_daysFailed)
+        daysMissing(channel, *plan, lastAsked + 1, DatabaseDays);
     // The last days are stored while the next channel's checks file comes.
     m_storing = channelKey(channel);
     m_days = nullptr;
@@ -896,15 +985,18 @@ bool DownloadCycle::receiveDay(const QString &day, qint32 code, int dayIndex,
 {
     m_fetch.finishCopy();
     const QString url = dayUrl(day, code);
-    if (m_fetch.DownloadFallito) {
+    // Not asked for again after the stop button.
+    if (m_fetch.DownloadFallito && !stopped()) {
         msgBox(QStringLiteral("Ricevuto Errore 1"));
         m_fetch.DownloadFallito = false;
         m_fetch.CopyURLToFile(url, target);
     }
     if (m_fetch.DownloadFallito) {
-        if (dayIndex > LastDayThatMayFail) {
+        if (dayIndex > LastDayThatMayFail && !stopped()) {
             msgBox(withCause(connectionMessage(3)));
-            Acquisition::InterrompiCiclo = true;
+            m_daysEnded = true;
+            m_daysFailed = true;
+            m_serverUnreachable = true;
             failWalk();
         }
         // What a failed fetch left is not a day file: the day keeps what it had.

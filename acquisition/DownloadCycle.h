@@ -4,6 +4,7 @@
 #include "acquisition/DayFile.h"
 #include "acquisition/FetchView.h"
 #include "acquisition/Listings.h"
+#include "acquisition/MissingDays.h"
 #include "acquisition/PostImport.h"
 #include "acquisition/ScriptDays.h"
 #include "acquisition/ScriptHost.h"
@@ -28,10 +29,16 @@ enum class Answer {
     FileOrErrorPage, ///< the page of a 404 or 410 too (a day file's end of the channel's days)
     FileOnly,        ///< a 404 or 410 page fails the fetch, and is not kept
 };
-/** A server file into a local file, tried once more at once when the first fetch fails; false
- *  when the second fails too. */
+/** Whether the fetch that just ended brought the file. With Answer::FileOnly the page of a 404
+ *  or 410 answer fails it (DownloadFallito is set) and is removed. */
+bool fetched(UrlFetch &fetch, const QString &url, const QString &target, Answer answer);
+/** A server file into a local file, tried once more at once when the first fetch fails, unless
+ *  `stop` is set by then; false when the second fails too. */
 bool fetchWithRetry(UrlFetch &fetch, const QString &url, const QString &target,
-                    Answer answer = Answer::FileOrErrorPage);
+                    Answer answer = Answer::FileOrErrorPage,
+                    const std::atomic<bool> *stop = nullptr);
+/** A 404 or 410 answer: the server has no such file. */
+bool isNotOnServer(int httpStatus);
 } // namespace Acquisition
 
 /** What the download shows while it walks: the download window FrmDownload. */
@@ -75,14 +82,19 @@ public:
  *
  * At the end, whatever ended the walk, the post-import processing, then the listings are
  * announced as replaced. The status line tells how the walk ended: "Importazione Completata."
- * when it ran to its end, "Importazione Interrotta." after the stop button, "Importazione Non
- * Completata." after a failure that ended it (messages (1) and (3)); only a complete walk fills
- * the bars.
+ * when every channel-day it set out to fetch came or was there already, "Importazione
+ * Interrotta." after the stop button, "Importazione Non Completata." otherwise: a failure that
+ * ended it (messages (1) and (3), a day the listings could not take) or days that did not come;
+ * then the status bar and the log name what is missing (missingSummary()). Only a complete walk
+ * fills the bars.
  *
- * Three stop flags: InterrompiCanali (this object) ends the walk over the channels before the
- * next one; Acquisition::InterrompiCiclo ends a channel's days before the next day;
- * Acquisition::InterrompiTesto ends the text fetch's reading. stop() sets all three, from any
- * thread; a stop never cuts a file import or a script run short.
+ * The stop button (stop(), from any thread) is one request for the whole object: set once, never
+ * cleared, read by every loop of the walk and by the list synchronisations after it
+ * (stopRequest()). The file on its way still comes (a day file is stored, a script day runs to
+ * its end); nothing is asked for after it, not even the second try of a file that failed. It
+ * also sets Acquisition::InterrompiCiclo, which ends the post-import loops, and
+ * Acquisition::InterrompiTesto, which ends the text fetch's reading. InterrompiCanali ends the
+ * walk over the channels after a failure.
  *
  * A plain class that runs on the calling thread and waits there for its fetches: the program
  * runs it on the download's worker (DownloadService), tests and benchmarks also directly.
@@ -108,9 +120,10 @@ public:
         bool durationsWhileStoring = false;
         /** One script channel-day; default Acquisition::runScriptDay. */
         std::function<void(const Acquisition::ScriptDay &)> runScriptDay;
-        /** The walk ended, before the post-import processing: how, and whether it brought
-         *  nothing new (see broughtNothingNew()). */
-        std::function<void(DownloadCycle::End end, bool nothingNew)> walkEnded;
+        /** The walk ended, before the post-import processing: how, whether it brought nothing
+         *  new (see broughtNothingNew()), and what is missing (missingSummary()). */
+        std::function<void(DownloadCycle::End end, bool nothingNew, const QString &missing)>
+            walkEnded;
     };
 
     explicit DownloadCycle(DownloadCycleView *view = nullptr);
@@ -137,8 +150,9 @@ public:
      */
     void SCARICA_TV_DATABASE(const QString &day, qint32 code, int dayIndex, const QString &channel,
                              bool replace = false, bool missing = true);
-    /** One page-script day: FileScript, PalinsestoImport, GiornoImport, then the runner. */
-    void SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QString &fileScript,
+    /** One page-script day: FileScript, PalinsestoImport, GiornoImport, then the runner. True
+     *  when the day's page came and its script ran to its end with its programmes stored. */
+    bool SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QString &fileScript,
                            const QString &channel);
 
     /**
@@ -151,11 +165,15 @@ public:
     static QString storeFailureMessage(const QString &channel, const QString &day,
                                        const DbError &error);
 
-    /** The stop button: the three stop flags. Any thread. */
+    /** The stop button. Any thread. */
     void stop();
+    /** stop() was called. */
+    bool stopped() const { return m_stopRequested; }
+    /** The stop for loops that run after the walk (the list synchronisations). */
+    const std::atomic<bool> &stopRequest() const { return m_stopRequested; }
 
     bool isRunning() const { return m_running; }
-    /** Stop request of the walk over the channels. */
+    /** A failure ended the walk over the channels (or the stop button): no further channel. */
     std::atomic<bool> InterrompiCanali = false;
 
     UrlFetch &fetch() { return m_fetch; }
@@ -176,6 +194,13 @@ public:
     const PostImport::DurationsDone &durationsDone() const { return m_durationsDone; }
 
     End lastEnd() const { return m_end; }
+    /** The last walk ended on a connection message, (1) or (3): the server could not be
+     *  reached, and a list synchronisation after it would only say so again. */
+    bool serverUnreachable() const { return m_serverUnreachable; }
+    /** What the last walk set out to fetch and did not get, in the interface's words ("Mancano
+     *  i programmi di: Uno (13/12, 15/12-17/12); Due"); empty when nothing is missing or the
+     *  stop button ended the walk. */
+    const QString &missingSummary() const { return m_missingSummary; }
     /** The last walk ran to its end and no day that lacked programmes of its channel got any
      *  (days reloaded over programmes they had are not new). */
     bool broughtNothingNew() const { return m_end == End::Completed && m_newDays == 0; }
@@ -187,7 +212,6 @@ private:
     /** A connection message with the cause of the last failed fetch, when it has one the user
      *  can act on (a full disk, a proxy that refused the credentials). */
     QString withCause(const QString &message) const;
-    bool fetchTwice(const QString &url, const QString &target);
     /** A failure ends the walk after the current channel. */
     void failWalk();
     void setBarRange(DownloadCycleView::Bar bar, int minimum, int maximum);
@@ -223,6 +247,7 @@ private:
     {
         bool endsDays = false; ///< a line that is not a programme line, or no file to read
         bool newDay = false;   ///< a missing day got programmes
+        bool missing = false;  ///< the day had no programmes of the channel
         QString channel, day;  ///< which day it was
         DbError storeError;    ///< the listings refused the day: nothing of it was stored
     };
@@ -241,6 +266,9 @@ private:
         Listings::ChannelDays days;
     };
     std::unique_ptr<DayPlan> planDays(qint32 code, const QString &channel);
+    /** The channel's days from `from` to `to` (1 is today) that have no programmes of it, as
+     *  `plan` found them, did not come. */
+    void daysMissing(const QString &channel, const DayPlan &plan, int from, int to);
     /** Stores the programmes of a fetched day file; any thread, with its own `days`. */
     static DayStored storeDay(Listings::ChannelDays &days, const DayToStore &job);
     /** What a stored day means for the walk. */
@@ -262,9 +290,18 @@ private:
     Hooks m_hooks;
     UrlFetch m_fetch;
     bool m_running = false;
-    /** stop() was called during this walk. */
+    /** stop() was called. */
     std::atomic<bool> m_stopRequested = false;
     End m_end = End::Completed;
+    /** The days of the channel in work end before the next one: a line that is not a programme
+     *  line (the server has no more days), a failure, the stop button. */
+    bool m_daysEnded = false;
+    /** ... and it was a failure: the days after it did not come. */
+    bool m_daysFailed = false;
+    bool m_serverUnreachable = false;
+    /** What this walk set out to fetch and did not get. */
+    MissingDays m_missing;
+    QString m_missingSummary;
     /** Days of this walk that had no programmes of their channel and got some. */
     int m_newDays = 0;
     /** A day of this walk could not be stored: said once, the walk failed. */

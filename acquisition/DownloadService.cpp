@@ -6,6 +6,7 @@
 #include "app/Database.h"
 #include "app/DatabaseCheck.h"
 #include "app/Global.h"
+#include "app/ListingsChanges.h"
 #include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
@@ -395,6 +396,7 @@ public:
         const std::lock_guard locker(m_lock);
         m_busy = true;
         m_cancelRest = false;
+        m_stopped = false;
     }
 
     void run(const QList<DownloadService::Job> &jobs, const ConfigRecord &config);
@@ -404,6 +406,8 @@ public:
         const std::lock_guard locker(m_lock);
         if (cancelRest)
             m_cancelRest = true;
+        // Kept for a walk that has not begun yet.
+        m_stopped = true;
         if (m_cycle)
             m_cycle->stop();
     }
@@ -437,6 +441,8 @@ private:
     std::condition_variable m_idle;
     bool m_busy = false;
     bool m_cancelRest = false;
+    /** The stop button was pressed during this request. */
+    bool m_stopped = false;
     /** The walk of the running request; null between requests. */
     DownloadCycle *m_cycle = nullptr;
 };
@@ -450,13 +456,15 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
     // The walk's cycle is m_cycle while the hook runs, on this thread.
     hooks.postImport = [this] { postImport(m_cycle ? &m_cycle->durationsDone() : nullptr); };
     hooks.durationsWhileStoring = true;
-    hooks.walkEnded = [this](DownloadCycle::End end, bool nothingNew) {
-        m_views.ordered([&] { emit m_service->walkEnded(end, nothingNew); });
+    hooks.walkEnded = [this](DownloadCycle::End end, bool nothingNew, const QString &missing) {
+        m_views.ordered([&] { emit m_service->walkEnded(end, nothingNew, missing); });
     };
     DownloadCycle cycle(&m_views, std::move(hooks));
     {
         const std::lock_guard locker(m_lock);
         m_cycle = &cycle;
+        if (m_stopped)
+            cycle.stop();
     }
     // Nothing is written into listings whose pages have not been checked in this run. A damaged
     // file is refused by the check; the walk names it and ends at once.
@@ -470,6 +478,11 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
             if (m_cancelRest)
                 break;
         }
+        // The walk could not reach the server and said so: a list after it would only say it
+        // again, in a box of its own.
+        if ((job == DownloadService::Job::Highlights || job == DownloadService::Job::ChannelFiles)
+            && cycle.serverUnreachable())
+            continue;
         m_views.ordered([&] { emit m_service->jobStarted(job); });
         runJob(job, cycle);
     }
@@ -513,6 +526,8 @@ void DownloadWorker::runJob(DownloadService::Job job, DownloadCycle &cycle)
         break;
     case DownloadService::Job::PostImport:
         postImport();
+        // Durations and favourite marks changed, as at the end of a download.
+        ListingsChanges::announceListingsReplaced();
         break;
     }
 }
@@ -527,7 +542,7 @@ void DownloadWorker::synchronise(FileListSync::Kind kind, DownloadCycle &cycle)
         hooks.pageFetched = [this] {
             m_views.ordered([&] { emit m_service->highlightPageArrived(); });
         };
-    FileListSync sync(kind, cycle.fetch(), cycle.InterrompiCanali, &m_views, std::move(hooks));
+    FileListSync sync(kind, cycle.fetch(), cycle.stopRequest(), &m_views, std::move(hooks));
     const FileListSync::Outcome outcome = sync.run();
     m_views.ordered([&] { emit m_service->listSynchronised(kind, outcome); });
 }

@@ -59,8 +59,10 @@ public:
     /** A request runs: from start() until finished() has been emitted. */
     bool isRunning() const { return m_running; }
     /**
-     * The stop button: no further day, channel or listed file; the file being imported and the
-     * script day being run finish first. The jobs after the walk still run.
+     * The stop button: nothing more is asked for, no further day, channel or listed file, for
+     * the rest of the request; the file on its way comes, and the file being imported and the
+     * script day being run finish first. The jobs after the walk still end as a walk that the
+     * button stopped does.
      */
     void stop();
     /** The window closed during a request: stop, and run none of the request's later jobs. */
@@ -103,8 +105,9 @@ signals:
 
     // Ends.
     /** The walk over the channels ended, before its post-import processing; `nothingNew`: it
-     *  ran to its end and no day that lacked programmes got any. */
-    void walkEnded(DownloadCycle::End end, bool nothingNew);
+     *  ran to its end and no day that lacked programmes got any; `missing`: what did not come
+     *  (DownloadCycle::missingSummary()). */
+    void walkEnded(DownloadCycle::End end, bool nothingNew, const QString &missing = QString());
     /** A highlight page arrived. */
     void highlightPageArrived();
     /** A list synchronisation ended. */

@@ -42,10 +42,12 @@ void follow(QObject *context)
     QObject::connect(service, &DownloadService::postImportEnded, context,
                      [] { WindowRegistry::unload<FrmElaboraD>(); });
     QObject::connect(service, &DownloadService::walkEnded, context,
-                     [](DownloadCycle::End end, bool nothingNew) {
-                         // The download window's end may go by quickly: the main window keeps it.
-                         Status::setPanel(1, nothingNew ? FrmDownload::nothingNewText()
-                                                        : DownloadCycle::endText(end));
+                     [](DownloadCycle::End end, bool nothingNew, const QString &missing) {
+                         // The download window's end may go by quickly: the main window keeps it,
+                         // with what did not come.
+                         const QString text = nothingNew ? FrmDownload::nothingNewText()
+                                                         : DownloadCycle::endText(end);
+                         Status::setPanel(1, missing.isEmpty() ? text : text + u' ' + missing);
                      });
     QObject::connect(service, &DownloadService::highlightPageArrived, context, [] {
         if (CardsView *cards = Views::cards())
@@ -113,7 +115,7 @@ void registerViews()
     Views::setDownload(&view);
 }
 
-void runUnattended()
+int runUnattended()
 {
     std::optional<DownloadViewImpl> own;
     DownloadView *view = Views::download();
@@ -126,8 +128,10 @@ void runUnattended()
     QObject::connect(service, &DownloadService::finished, &ending, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     view->downloadSchedules();
-    if (service->isRunning())
-        QCoreApplication::exec();
+    if (!service->isRunning())
+        return 1;
+    QCoreApplication::exec();
+    return service->lastEnd() == DownloadCycle::End::Completed ? 0 : 1;
 }
 
 } // namespace Acquisition

@@ -41,7 +41,8 @@ void registerViews();
 
 /** The unattended download: the download window, the walk and the post-import processing,
  *  without the main window. Runs the window thread's event loop and returns when it is all
- *  over. */
-void runUnattended();
+ *  over: 0 when the download is complete ("Importazione Completata."), 1 otherwise (stopped,
+ *  failed, or days that did not come). */
+int runUnattended();
 
 } // namespace Acquisition

@@ -32,7 +32,7 @@ struct FileListSync::Steps
     const char16_t *done;
 };
 
-FileListSync::FileListSync(Kind kind, UrlFetch &fetch, std::atomic<bool> &stopRequest,
+FileListSync::FileListSync(Kind kind, UrlFetch &fetch, const std::atomic<bool> &stopRequest,
                            DownloadCycleView *view, Hooks hooks)
     : m_kind(kind)
     , m_fetch(fetch)
@@ -155,8 +155,8 @@ FileListSync::Fetched FileListSync::fetch(const QString &url, const QString &tar
     // fetch leaves no empty file that would count as present, and no logo is lost to it.
     const QString arriving = AppPaths::path(u"\\TempDir\\sincronizza.tmp");
     // A page that says the server has no such file is no highlight or channel file.
-    const bool done
-        = Acquisition::fetchWithRetry(m_fetch, url, arriving, Acquisition::Answer::FileOnly);
+    const bool done = Acquisition::fetchWithRetry(m_fetch, url, arriving,
+                                                  Acquisition::Answer::FileOnly, &m_stop);
     if (!done) {
         QFile::remove(arriving);
         return Fetched::NotFetched;
@@ -167,7 +167,8 @@ FileListSync::Fetched FileListSync::fetch(const QString &url, const QString &tar
         return Fetched::Done;
     }
     qCWarning(lcAcquisition).noquote()
-        << QStringLiteral("sincronizzazione: %1 non si puo' scrivere").arg(target);
+        << QStringLiteral("sincronizzazione: %1 non si puo' scrivere")
+               .arg(Logging::printable(target));
     QFile::remove(arriving);
     return Fetched::NotWritten;
 }
@@ -203,10 +204,13 @@ FileListSync::Outcome FileListSync::walk()
     if (m_view)
         m_view->setStopButtonVisible(true);
 
+    // A stop pressed while the listings came holds the list back too.
+    if (m_stop)
+        return walkEnded(steps);
     const QString listCopy = AppPaths::path(text(steps.listCopy));
     if (fetch(Server::url(text(steps.serverFolder) + QStringLiteral("lista.txt")), listCopy)
         != Fetched::Done)
-        return giveUp(text(steps.listCode), text(steps.listFailed));
+        return m_stop ? walkEnded(steps) : giveUp(text(steps.listCode), text(steps.listFailed));
     QFile list(listCopy);
     if (!list.open(QIODevice::ReadOnly)) {
         msgBox(missingListMessage());
@@ -215,7 +219,6 @@ FileListSync::Outcome FileListSync::walk()
     const QStringList names = readList(list.readAll());
     list.close();
 
-    m_stop = false;
     bool failed = false;
     for (const QString &name : names) {
         if (m_stop)
@@ -224,7 +227,11 @@ FileListSync::Outcome FileListSync::walk()
         if (failed)
             return Outcome::Failed;
     }
+    return walkEnded(steps);
+}
 
+FileListSync::Outcome FileListSync::walkEnded(const Steps &steps)
+{
     if (m_kind == Kind::Highlights)
         Status::download(QString());
     status(text(steps.done));
@@ -248,7 +255,7 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("elenco del server: il nome \"%1\" non e' un file della cartella "
                               "e viene saltato")
-                   .arg(name);
+                   .arg(Logging::printable(name));
         return;
     }
     if (isPresent(folder, name))
@@ -266,6 +273,9 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
     case Fetched::Done:
         break;
     case Fetched::NotFetched:
+        // After the stop button the walk just ends.
+        if (m_stop)
+            return;
         giveUp(text(steps.fileCode), text(steps.fileFailed));
         *failed = true;
         return;
@@ -294,13 +304,14 @@ void FileListSync::walkName(const QString &name, const Steps &steps, bool *faile
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("file di canale %1: il canale non ha un codice, il logo non viene "
                               "scaricato")
-                   .arg(name);
+                   .arg(Logging::printable(name));
         return;
     }
     const QString logo = code + QStringLiteral(".gif");
     if (fetch(Server::url(serverFolder + logo),
               AppPaths::path(QStringLiteral("\\loghitv\\") + logo))
-        != Fetched::Done) {
+            != Fetched::Done
+        && !m_stop) {
         giveUp(QStringLiteral("(P6)"), QStringLiteral("Download Nuovo Logo TV Interrotto."));
         *failed = true;
     }

@@ -23,7 +23,8 @@ class UrlFetch;
  * is left in the folder. Empty lines are skipped, and so, with a log line, are names that would
  * not make a file directly inside the folder (see targetIn()) and files that come but cannot
  * take their place there; the names after them are still fetched. The stop button ends the walk
- * after the file being fetched, as the end of the list does.
+ * after the file being fetched, as the end of the list does; pressed before the run (during the
+ * download of the listings before it), it asks for nothing and ends the run the same way.
  *
  * It runs on the download's thread, writing its progress into the download window's view.
  */
@@ -51,10 +52,10 @@ public:
     };
 
     /**
-     * `stopRequest` is the download's stop flag (InterrompiCanali): cleared before the walk,
-     * tested before each line. `view` may be null (nothing shown).
+     * `stopRequest` is the download's stop button (DownloadCycle::stopRequest()): tested before
+     * each fetch, never cleared here. `view` may be null (nothing shown).
      */
-    FileListSync(Kind kind, UrlFetch &fetch, std::atomic<bool> &stopRequest,
+    FileListSync(Kind kind, UrlFetch &fetch, const std::atomic<bool> &stopRequest,
                  DownloadCycleView *view, Hooks hooks = {});
 
     Outcome run();
@@ -86,12 +87,14 @@ private:
     };
     Fetched fetch(const QString &url, const QString &target);
     Outcome giveUp(const QString &code, const QString &label);
+    /** The end of the list, or of the walk the stop button ended. */
+    Outcome walkEnded(const Steps &steps);
     void status(const QString &text);
     void walkName(const QString &name, const Steps &steps, bool *failed);
 
     Kind m_kind;
     UrlFetch &m_fetch;
-    std::atomic<bool> &m_stop;
+    const std::atomic<bool> &m_stop;
     DownloadCycleView *m_view;
     Hooks m_hooks;
     QStringList m_fetched;

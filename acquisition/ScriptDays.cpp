@@ -14,12 +14,18 @@ namespace {
 class DownloadFetchers : public ScriptFetchers
 {
 public:
-    explicit DownloadFetchers(UrlFetch *fetch)
+    DownloadFetchers(UrlFetch *fetch, const std::atomic<bool> *stop)
         : m_fetch(fetch)
+        , m_stop(stop)
     {}
     bool SCARICA_PAGINA_WEB(const QString &url, const QString &fileName) override
     {
-        return m_fetch && m_fetch->SCARICA_PAGINA_WEB(url, fileName);
+        if (!m_fetch)
+            return false;
+        if (m_fetch->SCARICA_PAGINA_WEB(url, fileName))
+            return true;
+        // Once more at once, unless the stop button was pressed meanwhile.
+        return !(m_stop && *m_stop) && m_fetch->SCARICA_PAGINA_WEB(url, fileName);
     }
     QString SCARICA_TESTO_WEB(const QString &url) override
     {
@@ -33,13 +39,14 @@ public:
 
 private:
     UrlFetch *m_fetch;
+    const std::atomic<bool> *m_stop;
 };
 
 } // namespace
 
 void runScriptDay(const ScriptDay &day)
 {
-    DownloadFetchers fetchers(day.fetch);
+    DownloadFetchers fetchers(day.fetch, day.stop);
     HeadlessScriptRecord ownRecord;
     HeadlessCoverLoader covers;
     ProgrammiWriter rows;
@@ -49,9 +56,11 @@ void runScriptDay(const ScriptDay &day)
     host.covers = &covers;
     host.rows = &rows;
     ScriptsTV::module().setHost(host);
-    ScriptRunner().runDay(day.day, day.channel, day.fileScript);
+    const ScriptRunner::Result result = ScriptRunner().runDay(day.day, day.channel, day.fileScript);
     if (day.storeError && rows.storeError().isError())
         *day.storeError = rows.storeError();
+    if (day.failed)
+        *day.failed = result.outcome != ScriptRunner::Outcome::Completed;
     // The host's parts live only as long as this day.
     ScriptsTV::module().setHost({});
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 class ScriptRecord;
 class UrlFetch;
 
@@ -22,12 +24,18 @@ struct ScriptDay
     ScriptRecord *record = nullptr;
     /** Set when the listings could not take the day's programmes (none of them is kept). */
     DbError *storeError = nullptr;
+    /** The download's stop button: a page that failed is not asked for again once it is set. */
+    const std::atomic<bool> *stop = nullptr;
+    /** Set when the day did not come: its page could not be fetched, or its script did not run
+     *  to its end. */
+    bool *failed = nullptr;
 };
 
 /**
  * Runs the channel's page script (TempDir/<fileScript>) for one channel-day: pages through the
- * download's fetcher (its byte and speed labels follow), the programme being assembled in the
- * day's record, rows into Programmi.
+ * download's fetcher (its byte and speed labels follow), each tried once more when it fails, as
+ * every file of a download is; the programme being assembled in the day's record, rows into
+ * Programmi.
  */
 void runScriptDay(const ScriptDay &day);
 

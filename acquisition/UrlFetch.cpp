@@ -14,6 +14,7 @@
 #include "platform/Win1252.h"
 #include "platform/Yield.h"
 #include "transfercontrol/Downloader.h"
+#include "transfercontrol/ProxyAddress.h"
 #include "transfercontrol/Transfer.h"
 
 #include <QDir>
@@ -130,6 +131,7 @@ void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxByte
     m_bodyWatched = false;
     m_body.reset();
     m_unwritten.clear();
+    m_url = url;
     // The speed's seconds come from the epoch's milliseconds: the difference of two local times
     // (QDateTime::msecsTo) converts both to the epoch, some 5 us each time, and the speed is
     // shown for every piece of every file. The start itself is converted once per run: the C
@@ -277,9 +279,29 @@ QString UrlFetch::failureCause() const
             return QStringLiteral("Spazio su disco esaurito: %1").arg(file);
         return QStringLiteral("Impossibile scrivere il file: %1").arg(file);
     }
-    if (m_httpStatus == 407)
-        return QStringLiteral("Il proxy ha rifiutato il nome utente o la password (407): "
-                              "controlla le impostazioni del proxy nelle preferenze.");
+    // Where the proxy of the fetch, and the credentials given to it, came from: the preferences
+    // (UsaProxy with a proxy name, or a user name of their own), or an environment variable.
+    const ConfigRecord &config = Acquisition::settings();
+    bool throughProxy = true;
+    bool credentials = config.UsaProxy && !config.ProxyUser.isEmpty();
+    QString variable;
+    if (!config.UsaProxy || config.ProxyName.trimmed().isEmpty()) {
+        const QUrl url(m_url.trimmed());
+        const auto proxy = Fetchbay::environmentProxyFor(url);
+        throughProxy = proxy.has_value();
+        if (proxy && !credentials) {
+            credentials = !proxy->user.isEmpty();
+            variable = Fetchbay::environmentProxyVariable(url);
+        }
+    }
+    // A proxy that is given wrong credentials may answer 401 instead of asking again (407).
+    if (m_httpStatus == 407 || (m_httpStatus == 401 && throughProxy && credentials)) {
+        return QStringLiteral("Il proxy ha rifiutato il nome utente o la password (%1): %2")
+            .arg(m_httpStatus)
+            .arg(variable.isEmpty()
+                     ? QStringLiteral("controlla le impostazioni del proxy nelle preferenze.")
+                     : QStringLiteral("controlla la variabile d'ambiente %1.").arg(variable));
+    }
     return {};
 }
 

@@ -91,8 +91,10 @@ public:
     int httpStatus() const { return m_httpStatus; }
     /**
      * Why the last file or page fetch failed, in words, when the user can act on it: the proxy
-     * refused the credentials (407), or the target could not be written (a full disk, a folder
-     * that cannot be written), naming the file. Empty otherwise.
+     * refused the credentials (407, or 401 from a proxy that was given some), saying where they
+     * come from (the preferences, or the environment variable that names the proxy), or the
+     * target could not be written (a full disk, a folder that cannot be written), naming the
+     * file. Empty otherwise.
      */
     QString failureCause() const;
 
@@ -155,4 +157,6 @@ private:
     std::optional<QByteArray> m_body;
     /** The target of the last fetch could not be written: its path. */
     QString m_unwritten;
+    /** The address of the last file or page fetch. */
+    QString m_url;
 };

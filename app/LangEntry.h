@@ -201,6 +201,9 @@ enum class LangEntry : int {
     PrintNotHereTip = 188, ///< the main window's "Stampa"
     SaveNotHereTip = 189,  ///< the card windows' "Salva"
     HelpNotHereTip = 190,  ///< the help button of a card window without a help page
+
+    // Download: the sentence before the channel-days that did not come.
+    MissingListings = 191,
 };
 
 namespace Global {

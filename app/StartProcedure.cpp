@@ -153,8 +153,8 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
     if (isUnattended(arguments)) {
         Global::ModoDownload = true;
         call(m_roads.closeSplash);
-        call(m_roads.unattendedDownload);
-        ProcessEnd::terminate(0);
+        const int status = m_roads.unattendedDownload ? m_roads.unattendedDownload() : 0;
+        ProcessEnd::terminate(status);
         return Outcome::Unattended;
     }
     call(m_roads.showMainWindow);

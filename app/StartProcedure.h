@@ -20,8 +20,9 @@ struct StartRoads
     /** A message of the start-up (a database file that cannot be used): above the splash.
      *  Unset: a plain message box. */
     std::function<void(const QString &text)> startMessage;
-    /** Shows the download window and downloads every active channel; returns when done. */
-    std::function<void()> unattendedDownload;
+    /** Shows the download window and downloads every active channel; returns when done, with
+     *  the process's exit status. */
+    std::function<int()> unattendedDownload;
     /** Shows the main window, whose load finishes the start-up. */
     std::function<void()> showMainWindow;
     /** What a later start handed over while this copy runs: it does it and says what it did.

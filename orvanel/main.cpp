@@ -244,7 +244,7 @@ int main(int argc, char *argv[])
     // The download window alone: the main window is never created in this mode.
     roads.unattendedDownload = [] {
         giveBackHeapAsBefore();
-        Acquisition::runUnattended();
+        return Acquisition::runUnattended();
     };
     FrmMain::Hooks hooks;
     hooks.watchListSearch = [] {

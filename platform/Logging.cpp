@@ -18,4 +18,21 @@ void install()
         "%{time yyyy-MM-dd hh:mm:ss} %{if-category}%{category}: %{endif}%{message}"));
 }
 
+QString printable(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029)
+            out += u < 0x100 ? QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'))
+                             : QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace Logging

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <QString>
+#include <QStringView>
 
 /*
  * Diagnostics on stderr, one category per subsystem ("orvanel.acquisition", ...) and one for the
@@ -25,5 +27,10 @@ namespace Logging {
 
 /** The programs' line format: time stamp, category, message. QT_MESSAGE_PATTERN still wins. */
 void install();
+
+/** Text from outside (a name in a server's list) for a log line: its control characters as
+ *  escapes ("\x00", "\x1b") and its backslashes doubled, so that the line stays whole (a NUL
+ *  would cut it, a line break start a false one) and says exactly what came. */
+QString printable(QStringView text);
 
 } // namespace Logging

@@ -81,11 +81,17 @@ namespace {
 
 using Lookup = std::function<QString(const QString &)>;
 
-QString variable(const Lookup &lookup, const QString &lowerName)
+/** The value of a variable, in lower case or else in capitals; `name` gets the one it came from. */
+QString variable(const Lookup &lookup, const QString &lowerName, QString *name = nullptr)
 {
     QString value = lookup(lowerName).trimmed();
-    if (value.isEmpty())
+    if (name)
+        *name = lowerName;
+    if (value.isEmpty()) {
         value = lookup(lowerName.toUpper()).trimmed();
+        if (name)
+            *name = lowerName.toUpper();
+    }
     return value;
 }
 
@@ -111,24 +117,37 @@ bool excluded(const QString &host, const QString &noProxy)
     return false;
 }
 
-std::optional<ProxyAddress> proxyFromLookup(const QUrl &url, const Lookup &lookup)
+/** `name` gets the variable the proxy came from. */
+std::optional<ProxyAddress> proxyFromLookup(const QUrl &url, const Lookup &lookup,
+                                            QString *name = nullptr)
 {
     const QString scheme = url.scheme().toLower();
     QString value;
-    if (scheme == u"http")
-        value = lookup(QStringLiteral("http_proxy")).trimmed();
-    else if (scheme == u"https")
-        value = variable(lookup, QStringLiteral("https_proxy"));
-    else
+    QString from;
+    if (scheme == u"http") {
+        from = QStringLiteral("http_proxy");
+        value = lookup(from).trimmed();
+    } else if (scheme == u"https") {
+        value = variable(lookup, QStringLiteral("https_proxy"), &from);
+    } else {
         return std::nullopt;
+    }
     // HTTP_PROXY in capitals is left alone on purpose: a web server sets it from a request header.
     if (value.isEmpty())
-        value = variable(lookup, QStringLiteral("all_proxy"));
+        value = variable(lookup, QStringLiteral("all_proxy"), &from);
+    if (name)
+        *name = from;
     if (value.isEmpty())
         return std::nullopt;
     if (excluded(url.host(), variable(lookup, QStringLiteral("no_proxy"))))
         return std::nullopt;
     return parseProxy(value);
+}
+
+/** A variable of this process's environment, read without a copy of the whole. */
+QString processVariable(const QString &name)
+{
+    return qEnvironmentVariable(qPrintable(name));
 }
 
 } // namespace
@@ -142,8 +161,13 @@ std::optional<ProxyAddress> environmentProxyFor(const QUrl &url,
 
 std::optional<ProxyAddress> environmentProxyFor(const QUrl &url)
 {
-    return proxyFromLookup(
-        url, [](const QString &name) { return qEnvironmentVariable(qPrintable(name)); });
+    return proxyFromLookup(url, processVariable);
+}
+
+QString environmentProxyVariable(const QUrl &url)
+{
+    QString name;
+    return proxyFromLookup(url, processVariable, &name) ? name : QString();
 }
 
 } // namespace Fetchbay

@@ -50,5 +50,8 @@ FETCHBAY_EXPORT std::optional<ProxyAddress>
 environmentProxyFor(const QUrl &url, const QProcessEnvironment &environment);
 /** The same with this process's environment (read variable by variable, without a copy). */
 FETCHBAY_EXPORT std::optional<ProxyAddress> environmentProxyFor(const QUrl &url);
+/** The variable of this process's environment that environmentProxyFor() takes the proxy for
+ *  `url` from ("http_proxy", "HTTPS_PROXY", "all_proxy", ...); empty when no proxy applies. */
+FETCHBAY_EXPORT QString environmentProxyVariable(const QUrl &url);
 
 } // namespace Fetchbay

@@ -2,6 +2,7 @@
 #include "Fakes.h"
 #include "FullFolder.h"
 #include "ListingsFixture.h"
+#include "LogCapture.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/FetchLabels.h"
@@ -10,10 +11,12 @@
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "platform/StatusSink.h"
+#include "platform/Win1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -103,6 +106,28 @@ void seedDay(const QString &channel, const QDate &day, int rows = 1)
                                {day.toString("yyyyMMdd").toInt(), n, channel}, &error));
 }
 
+/** The sentence before the channel-days a download could not bring. */
+const QString kMissing = QStringLiteral("Mancano i programmi di:");
+
+/** A page script that reads one page a day from the test server ("/pagine/<yyyymmdd>.htm") and
+ *  stores one programme of it, padded with lines that do nothing to `bytes`. */
+QByteArray pageScript(const QString &server, int bytes = 0)
+{
+    QByteArray script = Win1252::encode(
+        "test\r\n#WEBQUERY#=" + server
+        + "/pagine/#LONGYEAR##MONTH##DAY#.htm\r\n#SCRIPTGENERATION#=2\r\n#DOWNLOADINFO#\r\n"
+          "#PUT#=21:00#01#\r\n#PUT#=Un film#02#\r\n#TAKEHOUR#=#01#\r\n#TAKETITLE#=#02#\r\n"
+          "#SAVEDATA#\r\n#ENDDOWNLOADINFO#\r\n#COMMENTS#\r\n#ENDCOMMENTS#\r\n");
+    while (script.size() < bytes)
+        script += "riga che non fa niente\r\n";
+    return script;
+}
+
+QByteArray pagePath(const QDate &day)
+{
+    return "/pagine/" + day.toString("yyyyMMdd").toLatin1() + ".htm";
+}
+
 /** Every programme's duration, by rowid. */
 QStringList allDurations()
 {
@@ -150,6 +175,10 @@ private slots:
     void errorStatusesFailLikeARefusedConnection_data();
     void errorStatusesFailLikeARefusedConnection();
     void scriptFetchFailsGoesOn();
+    void fileMissingOnTheServer_data();
+    void fileMissingOnTheServer();
+    void daysThatDidNotComeAreNamed_data();
+    void daysThatDidNotComeAreNamed();
     void storeFailureFailsTheWalk_data();
     void storeFailureFailsTheWalk();
     void scriptDayStoreFailureFailsTheWalk();
@@ -158,6 +187,7 @@ private slots:
     void channelOfTheSameNameSeesTheDaysJustStored();
     void unusableDatabaseDownloadsNothing_data();
     void unusableDatabaseDownloadsNothing();
+    void proxyRefusingTheCredentialsIsSaid_data();
     void proxyRefusingTheCredentialsIsSaid();
     void fullTempDirIsSaid();
     void unknownChannelIsSkipped();
@@ -174,6 +204,8 @@ private:
     DownloadCycle::Hooks hooks();
     /** Channels Uno and Due with two programmes a day, served directly or through a proxy. */
     void twoChannels(bool proxy);
+    /** Channel Sette with page script `script`, then Due with day files of one programme. */
+    void scriptChannelThenDayChannel(const QByteArray &script);
     std::unique_ptr<DownloadCycle> makeCycle();
 
     std::unique_ptr<DownloadEnvironment> m_env;
@@ -237,6 +269,15 @@ void TestDownloadCycle::twoChannels(bool proxy)
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
     serveChannel(m_env->server, 1, kToday, 20, 2);
     serveChannel(m_env->server, 2, kToday, 20, 2);
+}
+
+void TestDownloadCycle::scriptChannelThenDayChannel(const QByteArray &script)
+{
+    Global::LANG[191] = kMissing;
+    setChannels({{7, "Sette", true, 1}, {2, "Due", true, 2}});
+    m_env->server.setRoute(checksPath(7), "S\r\n");
+    m_env->server.setRoute(scriptPath(7), script);
+    serveChannel(m_env->server, 2, kToday, 20, 1);
 }
 
 std::unique_ptr<DownloadCycle> TestDownloadCycle::makeCycle()
@@ -628,7 +669,6 @@ void TestDownloadCycle::errorStatusesFailLikeARefusedConnection_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("end");
-    const QString completed = "Importazione Completata.";
     const QString notCompleted = "Importazione Non Completata.";
     const QStringList one{DownloadCycle::connectionMessage(1)};
     const QStringList errorOne{"Ricevuto Errore 1"};
@@ -637,7 +677,9 @@ void TestDownloadCycle::errorStatusesFailLikeARefusedConnection_data()
         << false << QByteArray("checks") << 503 << one << notCompleted;
     QTest::addRow("checks answered 401 by the proxy")
         << true << QByteArray("checks") << 401 << one << notCompleted;
-    QTest::addRow("day 3 answered 500") << false << QByteArray("3") << 500 << errorOne << completed;
+    // The day did not come: the download is not complete.
+    QTest::addRow("day 3 answered 500")
+        << false << QByteArray("3") << 500 << errorOne << notCompleted;
     QTest::addRow("day 9 answered 502 by the proxy")
         << true << QByteArray("9") << 502 << three << notCompleted;
 }
@@ -689,6 +731,106 @@ void TestDownloadCycle::scriptFetchFailsGoesOn()
     QCOMPARE(m_env->server.requestCount(scriptPath(7)), 2);
     QCOMPARE(requestedDays(m_env->server), dayRange(2, 1, 20));
     QCOMPARE(m_calls, QStringList{"post-import"});
+}
+
+void TestDownloadCycle::fileMissingOnTheServer_data()
+{
+    QTest::addColumn<QByteArray>("missing"); // "checks" or "script"
+    QTest::addColumn<int>("status");
+    QTest::addRow("page script answered 404") << QByteArray("script") << 404;
+    QTest::addRow("page script answered 410") << QByteArray("script") << 410;
+    QTest::addRow("checks file answered 404") << QByteArray("checks") << 404;
+}
+
+void TestDownloadCycle::fileMissingOnTheServer()
+{
+    // The server has no such file for channel Sette: its page is never taken for the file. One
+    // message, then the next channel.
+    QFETCH(QByteArray, missing);
+    QFETCH(int, status);
+    scriptChannelThenDayChannel("#WEBQUERY#http://127.0.0.1/\r\n");
+    const QByteArray path = missing == "checks" ? checksPath(7) : scriptPath(7);
+    m_env->server.setRoute(path, {status, TestHttpServer::htmlPage(status), "text/html", {}});
+
+    makeCycle()->CICLO_TELEVISIONI();
+
+    QCOMPARE(m_env->messages.texts(), QStringList{DownloadCycle::connectionMessage(2)});
+    QCOMPARE(m_env->server.requestCount(path), 2);
+    QCOMPARE(m_calls, QStringList{"post-import"}); // no script day runs
+    QCOMPARE(requestedDays(m_env->server), dayRange(2, 1, 20));
+    QCOMPARE(programmes("Due", kToday.addDays(19)).size(), 1);
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
+    QCOMPARE(m_status.writes.last(),
+             "1:" + kMissing
+                 + (missing == "checks" ? QString(" Sette") : QString(" Sette (12/12-18/12)")));
+}
+
+void TestDownloadCycle::daysThatDidNotComeAreNamed_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("named");
+    const QString script = " Sette (12/12-18/12)";
+    QTest::addRow("a full temp folder") << "full" << script;
+    QTest::addRow("broadcaster pages answering 503") << "503" << script;
+    QTest::addRow("broadcaster pages over their bound") << "bound" << script;
+    const QString dayFile = " Due (14/12)";
+    QTest::addRow("a day file failing twice") << "day" << dayFile;
+}
+
+void TestDownloadCycle::daysThatDidNotComeAreNamed()
+{
+    // A download that could not bring every channel-day it set out to fetch does not say it is
+    // complete: it names what is missing, in its status bar and in the log, and goes on with the
+    // channels after the failure. Sette runs its page script for real, Due has day files.
+    QFETCH(QString, cause);
+    QFETCH(QString, named);
+    scriptChannelThenDayChannel(pageScript(m_env->server.baseUrl(), 12 * 1024));
+    for (int d = 0; d < 7; ++d)
+        m_env->server.setRoute(pagePath(kToday.addDays(d)), QByteArray(8 * 1024, 'p'));
+    std::optional<FullFolder> full;
+    QStringList messages;
+    if (cause == "full") {
+        // Room for the checks file, none for the script.
+        full.emplace(m_env->folder.filePath("TempDir"), 8 * 1024);
+        if (!full->isMounted())
+            QSKIP("no tmpfs can be mounted here");
+        QVERIFY(full->isValid());
+        messages << DownloadCycle::connectionMessage(2) + "\n\nSpazio su disco esaurito: "
+                        + m_env->folder.filePath("TempDir/script.txt");
+    } else if (cause == "503") {
+        for (int d = 0; d < 7; ++d)
+            m_env->server.setRoute(pagePath(kToday.addDays(d)),
+                                   {503, TestHttpServer::htmlPage(503), "text/html", {}});
+    } else if (cause == "bound") {
+        Acquisition::PageLimitBytes = 4 * 1024;
+    } else {
+        m_env->server.setRoute(dayPath(2, kToday.addDays(2)),
+                               {503, TestHttpServer::htmlPage(503), "text/html", {}});
+        messages << "Ricevuto Errore 1";
+    }
+    DownloadCycle::Hooks h = hooks();
+    h.runScriptDay = {}; // the page-script engine itself
+    LogCapture log;
+
+    DownloadCycle(&m_view, h).CICLO_TELEVISIONI();
+
+    QCOMPARE(m_env->messages.texts(), messages);
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
+    QCOMPARE(m_status.writes.last(), "1:" + kMissing + named);
+    QVERIFY2(log.joined().contains(kMissing + named), qPrintable(log.joined()));
+    // A broadcaster page that fails is asked for once more, like any other file.
+    if (cause == "503" || cause == "bound") {
+        for (int d = 0; d < 7; ++d)
+            QCOMPARE(m_env->server.requestCount(pagePath(kToday.addDays(d))), 2);
+    }
+    if (cause == "day") {
+        QCOMPARE(programmes("Sette", kToday.addDays(6)), QStringList{"21:00 Un film"});
+    } else {
+        for (int d = 0; d < 7; ++d)
+            QVERIFY(programmes("Sette", kToday.addDays(d)).isEmpty());
+    }
+    QCOMPARE(requestedChecks(m_env->server), (QStringList{"7", "2"}));
+    QCOMPARE(programmes("Due", kToday.addDays(19)).size(), 1);
 }
 
 void TestDownloadCycle::unknownChannelIsSkipped()
@@ -929,19 +1071,37 @@ void TestDownloadCycle::unusableDatabaseDownloadsNothing()
     }
 }
 
+void TestDownloadCycle::proxyRefusingTheCredentialsIsSaid_data()
+{
+    QTest::addColumn<bool>("fromEnvironment"); // the proxy and its credentials from http_proxy
+    QTest::addColumn<QString>("advice");
+    QTest::addRow("the preferences") << false
+                                     << "controlla le impostazioni del proxy nelle "
+                                        "preferenze.";
+    QTest::addRow("http_proxy") << true << "controlla la variabile d'ambiente http_proxy.";
+}
+
 void TestDownloadCycle::proxyRefusingTheCredentialsIsSaid()
 {
-    twoChannels(true);
+    QFETCH(bool, fromEnvironment);
+    QFETCH(QString, advice);
+    twoChannels(!fromEnvironment);
     m_env->server.setProxyCredentials("utente", "giusta");
-    Global::Config.ProxyUser = "utente";
-    Global::Config.ProxyPass = "sbagliata";
+    if (fromEnvironment) {
+        m_env->server.setProxyMode(true);
+        qputenv("http_proxy", "http://utente:sbagliata@" + m_env->server.hostAndPort().toUtf8());
+    } else {
+        Global::Config.ProxyUser = "utente";
+        Global::Config.ProxyPass = "sbagliata";
+    }
+    const auto unset = qScopeGuard([] { qunsetenv("http_proxy"); });
 
     makeCycle()->CICLO_TELEVISIONI();
 
-    QCOMPARE(m_env->messages.texts(),
-             QStringList{DownloadCycle::connectionMessage(1)
-                         + "\n\nIl proxy ha rifiutato il nome utente o la password (407): "
-                           "controlla le impostazioni del proxy nelle preferenze."});
+    QCOMPARE(
+        m_env->messages.texts(),
+        QStringList{DownloadCycle::connectionMessage(1)
+                    + "\n\nIl proxy ha rifiutato il nome utente o la password (407): " + advice});
     QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
 }
 

@@ -1,5 +1,6 @@
 #include "DownloadEnvironment.h"
 #include "ListingsFixture.h"
+#include "LogCapture.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/FileListSync.h"
@@ -71,7 +72,7 @@ private:
     RecordingStatusSink m_downloadBar;
     RecordingView m_view;
     UrlFetch m_fetch;
-    std::atomic<bool> m_stop = true;
+    std::atomic<bool> m_stop = false;
     QStringList m_hooks;
 };
 
@@ -82,7 +83,7 @@ void TestFileListSync::init()
     m_downloadBar = RecordingStatusSink();
     Status::setDownloadSink(&m_downloadBar);
     m_view = RecordingView();
-    m_stop = true; // a stop pressed during the channel download before holds nothing back
+    m_stop = false;
     m_hooks.clear();
 }
 
@@ -157,8 +158,9 @@ void TestFileListSync::badNamesSkipped()
     };
     TestHttpServer &server = m_env->server;
     server.setRoute(kHigh + "lista.txt",
-                    ":fuori-dalla-cartella.htm\r\n.\r\nrestanti\r\n..\r\na/b.htm\r\nC:x.htm\r\n"
-                    "a\x01b.htm\r\nsotto\r\n%2F\r\ndopo.htm\r\n");
+                    QByteArray(":fuori-dalla-cartella.htm\r\n.\r\nrestanti\r\n..\r\na/b.htm\r\n"
+                               "C:x.htm\r\na\x01b.htm\r\nnul")
+                        + '\0' + "\x1b[2J.htm\r\nsotto\r\n%2F\r\ndopo.htm\r\n");
     // Every name has an answer, so that only the name can keep it out.
     for (const QByteArray &page :
          {QByteArray("%3Afuori-dalla-cartella.htm"), QByteArray("restanti"), QByteArray("a/b.htm"),
@@ -172,8 +174,14 @@ void TestFileListSync::badNamesSkipped()
     QVERIFY(m_env->folder.writeFile("loghitv/0.gif", "logo"));
     const QStringList programFolder = listing(m_env->folder.path());
     Acquisition::InterrompiCiclo = false;
+    LogCapture log;
 
     QCOMPARE(run(FileListSync::Kind::Highlights), FileListSync::Outcome::Completed);
+
+    // A name is logged with its control characters escaped: each line whole, and readable.
+    QVERIFY2(log.joined().contains(R"(il nome "a\x1b.htm" non e')"), qPrintable(log.joined()));
+    QVERIFY2(log.joined().contains(R"(il nome "nul\x00\x1b[2J.htm" non e')"),
+             qPrintable(log.joined()));
 
     QCOMPARE(server.paths(), (QList<QByteArray>{kHigh + "lista.txt", kHigh + "sotto",
                                                 kHigh + "%252F", kHigh + "dopo.htm"}));

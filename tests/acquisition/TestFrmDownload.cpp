@@ -12,6 +12,7 @@
 #include "acquisition/FrmDownload.h"
 #include "acquisition/FrmElaboraD.h"
 #include "app/Global.h"
+#include "app/Server.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -35,6 +36,15 @@ const QDate kToday(2026, 12, 12);
 
 const QByteArray kHighlights = "/orvanel/database2/highlights/";
 
+/** The days of a channel that have programmes. */
+int storedDays(const QSqlDatabase &db, const QString &channel)
+{
+    QSqlQuery query(db);
+    query.prepare("SELECT COUNT(DISTINCT Data) FROM Programmi WHERE Palinsesto = ?");
+    query.addBindValue(channel);
+    return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}
+
 bool neverBusy(const QProgressBar *bar)
 {
     return bar->maximum() > bar->minimum();
@@ -54,6 +64,9 @@ private slots:
     void aDownloadThroughTheWindow();
     void quickChannelsDoNotRepaintTheWindowEach();
     void stopButtonDuringADay();
+    void stopAtEveryFetchPoint_data();
+    void stopAtEveryFetchPoint();
+    void anOutageIsSaidOnce();
     void failureThatEndsTheWalk();
     void endStaysReadableInTheMainWindow_data();
     void endStaysReadableInTheMainWindow();
@@ -86,6 +99,7 @@ void TestFrmDownload::init()
     Global::LANG[84] = "Calcolo della durata";
     Global::LANG[85] = "Ricerca dei preferiti";
     Global::LANG[187] = "Download dei palinsesti in corso...";
+    Global::LANG[191] = "Mancano i programmi di:";
     Views::setDownload(&m_downloads);
 }
 
@@ -284,6 +298,94 @@ void TestFrmDownload::stopButtonDuringADay()
     QCOMPARE(w->Label1->text(), QString("Importazione Interrotta."));
 }
 
+void TestFrmDownload::stopAtEveryFetchPoint_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<int>("unoDays");   // day files stored
+    QTest::addColumn<int>("setteDays"); // page-script days stored
+    QTest::addRow("checks file") << "checks" << 0 << 0;
+    QTest::addRow("first day file") << "day 1" << 1 << 0;
+    QTest::addRow("a later day file") << "day 5" << 5 << 0;
+    QTest::addRow("page script") << "script" << 20 << 0;
+    QTest::addRow("a page of the page script") << "page 3" << 20 << 3;
+    QTest::addRow("highlight list") << "highlights" << 20 << 7;
+}
+
+void TestFrmDownload::stopAtEveryFetchPoint()
+{
+    // "Interrompi Download" pressed while a file is on its way: that file comes (a day file or a
+    // page-script day is stored), and nothing is asked for after it: no day, channel or
+    // highlight page.
+    QFETCH(QString, point);
+    QFETCH(int, unoDays);
+    QFETCH(int, setteDays);
+    setChannels({{1, "Uno", true, 1}, {7, "Sette", true, 2}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    m_env->server.setRoute(checksPath(7), "S\r\n");
+    m_env->server.setRoute(scriptPath(7),
+                           "test\r\n#WEBQUERY#=" + m_env->server.baseUrl().toLatin1()
+                               + "/pagine/#LONGYEAR##MONTH##DAY#.htm\r\n#SCRIPTGENERATION#=2\r\n"
+                                 "#DOWNLOADINFO#\r\n#PUT#=21:00#01#\r\n#PUT#=Un film#02#\r\n"
+                                 "#TAKEHOUR#=#01#\r\n#TAKETITLE#=#02#\r\n#SAVEDATA#\r\n"
+                                 "#ENDDOWNLOADINFO#\r\n");
+    for (int d = 0; d < 7; ++d)
+        m_env->server.setRoute(
+            "/pagine/" + kToday.addDays(d).toString("yyyyMMdd").toLatin1() + ".htm", "pagina");
+    m_env->server.setRoute(kHighlights + "lista.txt", "uno.htm\r\ndue.htm\r\n");
+    m_env->server.setRoute(kHighlights + "uno.htm", "<p>uno</p>");
+    m_env->server.setRoute(kHighlights + "due.htm", "<p>due</p>");
+    const QMap<QString, QByteArray> points{
+        {"checks", checksPath(1)},
+        {"day 1", dayPath(1, kToday)},
+        {"day 5", dayPath(1, kToday.addDays(4))},
+        {"script", scriptPath(7)},
+        {"page 3", "/pagine/" + kToday.addDays(2).toString("yyyyMMdd").toLatin1() + ".htm"},
+        {"highlights", kHighlights + "lista.txt"},
+    };
+    const QByteArray stopAt = points.value(point);
+    FakeCards cards;
+    QObject context;
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path == stopAt)
+            window()->Command1_Click();
+    });
+
+    QVERIFY(m_downloads.download()); // the listings, then the highlights
+    waitForTheEnd();
+    m_env->server.setRequestHook(nullptr, {});
+
+    QCOMPARE(m_env->server.paths().last(), stopAt);
+    QCOMPARE(m_env->server.requestCount(stopAt), 1);
+    QCOMPARE(storedDays(m_env->folder.db(DbFile::Programmi), "Uno"), unoDays);
+    QCOMPARE(storedDays(m_env->folder.db(DbFile::Programmi), "Sette"), setteDays);
+    QVERIFY(!QFile::exists(m_env->folder.filePath("highlights/uno.htm")));
+    QCOMPARE(DownloadService::instance()->lastEnd(),
+             point == "highlights" ? DownloadCycle::End::Completed : DownloadCycle::End::Stopped);
+    QVERIFY(m_env->messages.requests().isEmpty());
+}
+
+void TestFrmDownload::anOutageIsSaidOnce()
+{
+    // The server cannot be reached: the listings say so, and the highlights that would follow
+    // are not asked for, so their box does not say it again. The window stays with the end of
+    // the listings, and names the channels that did not come.
+    qputenv(Server::EnvironmentVariable,
+            "http://127.0.0.1:" + QByteArray::number(TestHttpServer::closedPort()));
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
+    FakeCards cards;
+
+    QVERIFY(m_downloads.download());
+    waitForTheEnd();
+
+    QCOMPARE(m_env->messages.texts(), QStringList{DownloadCycle::connectionMessage(1)});
+    FrmDownload *w = WindowRegistry::ifLoaded<FrmDownload>();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QString("Scaricamento Nuovi Programmi Televisivi"));
+    QCOMPARE(w->Label1->text(), QString("Importazione Non Completata."));
+    QCOMPARE(w->panelText(1), QString("Mancano i programmi di: Uno; Due"));
+    QVERIFY(cards.downloadEnds.isEmpty());
+}
+
 void TestFrmDownload::failureThatEndsTheWalk()
 {
     setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}});
@@ -299,7 +401,8 @@ void TestFrmDownload::failureThatEndsTheWalk()
     QCOMPARE(m_env->messages.texts(), QStringList{DownloadCycle::connectionMessage(1)});
     QCOMPARE(w->Label1->text(), QString("Importazione Non Completata."));
     QVERIFY(w->Label8->text().isEmpty());
-    QVERIFY(w->panelText(1).isEmpty());
+    // The connection's text gives way to what did not come.
+    QCOMPARE(w->panelText(1), QString("Mancano i programmi di: Uno; Due"));
     QVERIFY(w->ProgressBar2->value() < w->ProgressBar2->maximum());
     QCOMPARE(programmeCount(), 0);
 }
@@ -308,19 +411,31 @@ void TestFrmDownload::endStaysReadableInTheMainWindow_data()
 {
     QTest::addColumn<bool>("seeded");  // every day of the channel is in the listings already
     QTest::addColumn<bool>("stopped"); // the stop button at the checks file
+    QTest::addColumn<bool>("dayFails"); // day 3 cannot be fetched
+    QTest::addColumn<QString>("end");   // Label1 at the end
     QTest::addColumn<QString>("mainBar");
     QTest::addColumn<QString>("notice"); // Label8 at the end
-    QTest::addRow("new listings") << false << false << "Importazione Completata." << "";
-    QTest::addRow("nothing new") << true << false << "Nessun nuovo programma da scaricare"
+    const QString completed = "Importazione Completata.";
+    QTest::addRow("new listings") << false << false << false << completed << completed << "";
+    QTest::addRow("nothing new") << true << false << false << completed
+                                 << "Nessun nuovo programma da scaricare"
                                  << "Nessun nuovo programma da scaricare";
     QTest::addRow("stopped before anything came")
-        << false << true << "Importazione Interrotta." << "";
+        << false << true << false << "Importazione Interrotta."
+        << "Importazione Interrotta."
+        << "";
+    QTest::addRow("a day that did not come")
+        << false << false << true << "Importazione Non Completata."
+        << "Importazione Non Completata. Mancano i programmi di: Uno (14/12)"
+        << "";
 }
 
 void TestFrmDownload::endStaysReadableInTheMainWindow()
 {
     QFETCH(bool, seeded);
     QFETCH(bool, stopped);
+    QFETCH(bool, dayFails);
+    QFETCH(QString, end);
     QFETCH(QString, mainBar);
     QFETCH(QString, notice);
     // The download window's end goes by quickly (the highlights follow, then it closes): the
@@ -334,6 +449,8 @@ void TestFrmDownload::endStaysReadableInTheMainWindow()
         waitForTheEnd();
         m_env->server.clearLog();
     }
+    if (dayFails)
+        m_env->server.setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody);
     FrmDownload *w = window();
     QObject context;
     // While the download runs the main window's status bar says so.
@@ -346,8 +463,6 @@ void TestFrmDownload::endStaysReadableInTheMainWindow()
             w->Command1_Click();
     });
     // What stands beside the end when it shows: none of the texts of the last file.
-    const QString end = DownloadCycle::endText(stopped ? DownloadCycle::End::Stopped
-                                                       : DownloadCycle::End::Completed);
     QStringList besideTheEnd;
     connect(DownloadService::instance(), &DownloadService::statusLineChanged, &context,
             [&](const QString &text) {
@@ -488,10 +603,13 @@ void TestFrmDownload::postImportWindow()
     QVERIFY(neverBusy(w->ProgressBar1) && neverBusy(w->ProgressBar2));
 
     QPointer<FrmElaboraD> shown = w;
+    ChangeRecorder changes;
     QVERIFY(FrmElaboraD::run());
     waitForTheEnd();
     QTRY_VERIFY(!shown);
     QVERIFY(!WindowRegistry::ifLoaded<FrmElaboraD>());
+    // Durations and favourite marks were written: the open views catch up, as after a download.
+    QTRY_COMPARE(changes.changes, QStringList{"listings"});
 }
 
 void TestFrmDownload::highlightsAfterADownload()

@@ -59,11 +59,13 @@ void placeProgram(const TestProgramFolder &folder)
 }
 
 /** Runs "Orvanel Download" in the folder against `server` and returns what it printed; every
- *  message box prints its text there. */
-QByteArray runDownload(const TestProgramFolder &folder, const QString &server, bool *ok,
-                       std::atomic<qint64> *pid = nullptr)
+ *  message box prints its text there. `exitCode` gets its exit status, -1 when it did not end
+ *  by itself (killed, or not ended in time). */
+QByteArray runDownload(const TestProgramFolder &folder, const QString &server, int *exitCode,
+                       std::atomic<qint64> *pid = nullptr,
+                       const QProcessEnvironment &extra = QProcessEnvironment())
 {
-    *ok = false;
+    *exitCode = -1;
     Database::closeAll();
     QProcess orvanel;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -71,6 +73,7 @@ QByteArray runDownload(const TestProgramFolder &folder, const QString &server, b
     env.insert("XDG_CONFIG_HOME", folder.filePath("settings"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ORVANEL_NONINTERACTIVE", "1");
+    env.insert(extra);
     orvanel.setProcessEnvironment(env);
     orvanel.setProcessChannelMode(QProcess::MergedChannels);
     orvanel.start(folder.filePath("Orvanel"), {"Download"});
@@ -85,7 +88,8 @@ QByteArray runDownload(const TestProgramFolder &folder, const QString &server, b
         orvanel.waitForFinished();
         return "did not end: " + output;
     }
-    *ok = orvanel.exitStatus() == QProcess::NormalExit && orvanel.exitCode() == 0;
+    if (orvanel.exitStatus() == QProcess::NormalExit)
+        *exitCode = orvanel.exitCode();
     return output;
 }
 
@@ -176,6 +180,7 @@ class TestUnattendedDownload : public QObject
 private slots:
     void initTestCase();
     void downloadsEveryActiveChannelAndEnds();
+    void filesMissingOnTheServer();
     void throughARealProxy_data();
     void throughARealProxy();
     void killedAtAnyMomentLeavesEveryFileWhole();
@@ -214,9 +219,9 @@ void TestUnattendedDownload::downloadsEveryActiveChannelAndEnds()
         QVERIFY(favourite.exec(QStringLiteral("INSERT INTO Preferiti (Titolo) VALUES ('%1')")
                                    .arg(title(4, first, 2))));
     }
-    bool ok = false;
-    const QByteArray output = runDownload(folder, server.baseUrl(), &ok);
-    QVERIFY2(ok, output.constData());
+    int exitCode = -1;
+    const QByteArray output = runDownload(folder, server.baseUrl(), &exitCode);
+    QVERIFY2(exitCode == 0, output.constData());                       // complete
     QVERIFY2(!output.contains("Orvanel message"), output.constData()); // no message box
     QVERIFY2(!output.contains("errore"), output.constData());          // no failure logged
     QVERIFY2(!output.contains("QSql"), output.constData());            // a quiet end
@@ -245,23 +250,59 @@ void TestUnattendedDownload::downloadsEveryActiveChannelAndEnds()
     QCOMPARE(UserSettings::get("Orvanel", "Options", "EXEFile"), folder.path() + "/Orvanel");
 }
 
+void TestUnattendedDownload::filesMissingOnTheServer()
+{
+    // The server has no checks file for Uno and no page script for Due: one message each (the
+    // daily run's boxes each wait for someone), Tre is downloaded, and the run says what is
+    // missing and ends with a status that tells it is not complete.
+    TestProgramFolder folder;
+    QVERIFY(folder.isValid());
+    placeProgram(folder);
+    setChannels({{1, "Uno", true, 1}, {2, "Due", true, 2}, {3, "Tre", true, 3}});
+    TestHttpServer server;
+    QVERIFY(server.isListening());
+    server.setRoute(checksPath(2), "S\r\n");
+    serveChannel(server, 3, QDate::currentDate(), 21, 2);
+
+    int exitCode = -1;
+    const QByteArray output = runDownload(folder, server.baseUrl(), &exitCode);
+
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(output.count("Orvanel message"), 2);
+    QCOMPARE(output.count("Sei CONNESSO?(2)"), 2);
+    QVERIFY2(!output.contains("(S1)"), output.constData());
+    QVERIFY2(output.contains("Mancano i programmi di: Uno; Due ("), output.constData());
+    QCOMPARE(count(folder.db(DbFile::Programmi), "SELECT COUNT(*) FROM Programmi"), 20 * 2);
+}
+
 void TestUnattendedDownload::throughARealProxy_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("serverUp");
-    QTest::addColumn<bool>("filled");
-    QTest::addRow("right credentials") << "segreto" << true << true;
-    // The proxy answers 401 with a page of its own.
-    QTest::addRow("wrong credentials") << "sbagliata" << true << false;
+    QTest::addColumn<bool>("fromEnvironment"); // the proxy and its credentials from http_proxy
+    QTest::addColumn<QString>("cause");        // after message (1); empty: none
+    QTest::addRow("right credentials") << "segreto" << true << false << "";
+    QTest::addRow("right credentials in http_proxy") << "segreto" << true << true << "";
+    // The proxy answers 401 with a page of its own: the user hears why.
+    QTest::addRow("wrong credentials")
+        << "sbagliata" << true << false
+        << "Il proxy ha rifiutato il nome utente o la password (401): controlla le impostazioni "
+           "del proxy nelle preferenze.";
+    QTest::addRow("wrong credentials in http_proxy")
+        << "sbagliata" << true << true
+        << "Il proxy ha rifiutato il nome utente o la password (401): controlla la variabile "
+           "d'ambiente http_proxy.";
     // The proxy cannot reach the server and answers with a page of its own.
-    QTest::addRow("server down behind the proxy") << "segreto" << false << false;
+    QTest::addRow("server down behind the proxy") << "segreto" << false << false << "";
 }
 
 void TestUnattendedDownload::throughARealProxy()
 {
     QFETCH(QString, password);
     QFETCH(bool, serverUp);
-    QFETCH(bool, filled);
+    QFETCH(bool, fromEnvironment);
+    QFETCH(QString, cause);
+    const bool filled = serverUp && password == u"segreto";
     if (Tinyproxy::program().isEmpty())
         QSKIP("tinyproxy is not installed (Debian package tinyproxy-bin, which tools/dev.sh "
               "installs): the download through a real proxy cannot be tried");
@@ -280,7 +321,12 @@ void TestUnattendedDownload::throughARealProxy()
     Tinyproxy proxy;
     const QString started = proxy.start(folder.path(), "utente", "segreto");
     QVERIFY2(started.isEmpty(), qPrintable(started));
-    {
+    QProcessEnvironment environment;
+    if (fromEnvironment) {
+        environment.insert(
+            "http_proxy",
+            QStringLiteral("http://utente:%1@127.0.0.1:%2").arg(password).arg(proxy.port()));
+    } else {
         QSqlQuery config(folder.db(DbFile::Config2));
         config.prepare("UPDATE Config SET UsaProxy = 1, ProxyName = '127.0.0.1', ProxyPort = ?, "
                        "ProxyUser = 'utente', ProxyPass = ?");
@@ -292,10 +338,11 @@ void TestUnattendedDownload::throughARealProxy()
     const QString address
         = serverUp ? server.baseUrl()
                    : QStringLiteral("http://127.0.0.1:%1").arg(TestHttpServer::closedPort());
-    bool ok = false;
-    const QByteArray output = runDownload(folder, address, &ok);
+    int exitCode = -1;
+    const QByteArray output = runDownload(folder, address, &exitCode, nullptr, environment);
     const QByteArray log = proxy.log();
-    QVERIFY2(ok, output.constData());
+    // Only a complete download ends with 0.
+    QVERIFY2(exitCode == (filled ? 0 : 1), output.constData());
 
     const int rows = count(folder.db(DbFile::Programmi), "SELECT COUNT(*) FROM Programmi");
     if (filled) {
@@ -308,6 +355,8 @@ void TestUnattendedDownload::throughARealProxy()
         // Message (1) only, once: the walk ends after the first channel.
         QCOMPARE(output.count("Orvanel message"), 1);
         QVERIFY2(output.contains("Sei CONNESSO?(1)"), output.constData());
+        if (!cause.isEmpty())
+            QVERIFY2(output.contains(cause.toUtf8()), output.constData());
         QCOMPARE(rows, 0);
         for (const QByteArray &path : server.paths())
             QVERIFY2(!path.startsWith("/orvanel/database2/"), path.constData());
@@ -383,18 +432,18 @@ void TestUnattendedDownload::killedAtAnyMomentLeavesEveryFileWhole()
                 ::kill(pid_t(victim), SIGKILL);
             }).detach();
         });
-        bool ok = false;
-        const QByteArray output = runDownload(folder, server.baseUrl(), &ok, &pid);
+        int exitCode = 0;
+        const QByteArray output = runDownload(folder, server.baseUrl(), &exitCode, &pid);
         server.setRequestHook(nullptr, {});
-        QVERIFY2(!ok, output.constData()); // it was killed
+        QVERIFY2(exitCode == -1, output.constData()); // it was killed
         everyFileWhole();
         Database::closeAll();
     }
 
     // The next download completes what the killed ones left.
-    bool ok = false;
-    const QByteArray output = runDownload(folder, server.baseUrl(), &ok);
-    QVERIFY2(ok, output.constData());
+    int exitCode = -1;
+    const QByteArray output = runDownload(folder, server.baseUrl(), &exitCode);
+    QVERIFY2(exitCode == 0, output.constData());
     everyFileWhole();
     QCOMPARE(count(folder.db(DbFile::Programmi), "SELECT COUNT(*) FROM Programmi"),
              kChannels * 20 * kLines);

@@ -50,6 +50,7 @@ QSet<int> usedEntries()
     range(185, 186); // preferences' grid switch; grid progress notice
     range(187, 187); // main window's status bar during a download
     range(188, 190); // tooltips of the buttons that do nothing in their window
+    range(191, 191); // download: the channel-days that did not come
     return used;
 }
 

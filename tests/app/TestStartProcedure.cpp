@@ -20,6 +20,8 @@ struct Trace
 {
     QStringList steps;
     RecordingProgress progress{&steps};
+    /** What the download says of itself, the process's exit status. */
+    int downloadStatus = 0;
     StartRoads roads()
     {
         StartRoads r;
@@ -36,6 +38,7 @@ struct Trace
             steps << QStringLiteral("download(modo=%1,avvio=%2)")
                          .arg(Global::ModoDownload)
                          .arg(Global::AvvioInCorso);
+            return downloadStatus;
         };
         r.showMainWindow = [this] { steps << "main window"; };
         // A running copy that does not listen is not waited for long.
@@ -131,12 +134,14 @@ void TestStartProcedure::unattendedStepOrder()
     RecordingMessageSink messages;
     RecordingLauncher launcher;
     Trace trace;
+    trace.downloadStatus = 1; // not complete
     StartProcedure start(trace.roads());
     QCOMPARE(start.Main({"Download"}), StartProcedure::Outcome::Unattended);
     QCOMPARE(trace.steps,
              (QStringList{"splash", "configuration", "progress.step Loading Language...",
                           "language", "close splash", "download(modo=1,avvio=1)"}));
-    QCOMPARE(m_exits, QList<int>{0});
+    // The process ends with the download's own status.
+    QCOMPARE(m_exits, QList<int>{1});
     // The unattended run writes the program's path too.
     QCOMPARE(UserSettings::get("Orvanel", "Options", "EXEFile"), folder.path() + "/Orvanel");
 }
