@@ -51,13 +51,13 @@ std::optional<int> computedLength(const QVariant &durata)
     return int(Vb::roundHalfEven(length));
 }
 
-bool DayWalk::next(StartTime start, const QVariant &durata)
+bool DayWalk::next(StartTime start, std::optional<int> length)
 {
     int position = startPosition(start);
     const bool nextDay = m_started && m_previousEnd - NextDayReach >= position;
     if (nextDay)
         position += PerDay;
-    if (const std::optional<int> length = computedLength(durata))
+    if (length)
         m_length = *length;
     m_previousEnd = position + m_length;
     m_started = true;
@@ -168,7 +168,7 @@ void step(sqlite3_context *context, int, sqlite3_value **arguments)
     }
     const QString ora = valueOf(arguments[0]).toString();
     slot->nextDay = std::launder(reinterpret_cast<DayWalk *>(slot->walk))
-                        ->next(parseStartTime(ora), valueOf(arguments[1]));
+                        ->next(parseStartTime(ora), computedLength(valueOf(arguments[1])));
 }
 
 void value(sqlite3_context *context)

@@ -77,8 +77,9 @@ public:
     int carriedLength() const { return m_length; }
     void setCarriedLength(int length) { m_length = length; }
 
-    /** Takes the next row of the day: whether it airs on the day after its listing day. */
-    bool next(StartTime start, const QVariant &durata);
+    /** Takes the next row of the day, with the length computed from its duration
+     *  (computedLength()): whether it airs on the day after its listing day. */
+    bool next(StartTime start, std::optional<int> length);
 
 private:
     bool m_started = false;

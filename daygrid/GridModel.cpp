@@ -295,10 +295,9 @@ bool GridModel::ChannelPlacer::add(const ProgrammeRow &programme)
     const StartTime start = parseStartTime(programme.ora);
     if (!m_firstOfDay && !m_previousRightKnown)
         m_dependsOnEarlierDays = true;
-    const bool nextDay = m_walk.next(start, programme.durata);
-    cell.left = startLeft(start, nextDay ? m_dayIndex + 1 : m_dayIndex);
-
     const std::optional<int> computed = computedWidth(programme.durata);
+    const bool nextDay = m_walk.next(start, computed);
+    cell.left = startLeft(start, nextDay ? m_dayIndex + 1 : m_dayIndex);
     if (computed)
         m_carryKnown = true;
     cell.width = displayWidth(computed);
