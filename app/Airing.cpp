@@ -1,6 +1,5 @@
 #include "app/Airing.h"
 
-#include "app/DayKey.h"
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
@@ -64,25 +63,6 @@ bool DayWalk::next(StartTime start, std::optional<int> length)
     return nextDay;
 }
 
-bool isClockTime(QStringView ora)
-{
-    if (ora.size() != 5 || ora[2] != u':')
-        return false;
-    for (int i : {0, 1, 3, 4}) {
-        if (ora[i] < u'0' || ora[i] > u'9')
-            return false;
-    }
-    return ora.left(2).toInt() < 24 && ora.mid(3).toInt() < 60;
-}
-
-QDateTime moment(const QDate &listingDay, bool nextDay, QStringView ora)
-{
-    if (!listingDay.isValid() || !isClockTime(ora))
-        return {};
-    return QDateTime(nextDay ? listingDay.addDays(1) : listingDay,
-                     QTime(ora.left(2).toInt(), ora.mid(3).toInt()));
-}
-
 QString nextDayColumn()
 {
     return QStringLiteral("AIRSNEXTDAY([ORA], [Durata]) OVER (PARTITION BY [Data], [Palinsesto] "
@@ -101,13 +81,12 @@ QVariant keyNumber(const QString &text)
 
 } // namespace
 
-std::optional<Moment> find(const QSqlDatabase &db, const ProgrammeKey &key, DbError *error)
+std::optional<bool> airsNextDay(const QSqlDatabase &db, const ProgrammeKey &key, DbError *error)
 {
     // Of rows that share a position the first stored is the programme, as the card takes it.
     QSqlQuery query;
     if (!Database::exec(db,
-                        QStringLiteral("SELECT [Data], n, [ORA] FROM (SELECT rowid AS k, [Data], "
-                                       "[Numerazione], [ORA], ")
+                        QStringLiteral("SELECT n FROM (SELECT rowid AS k, [Numerazione], ")
                             + nextDayColumn()
                             + QStringLiteral(" AS n FROM Programmi WHERE [Data] = ? AND "
                                              "[Palinsesto] = ?) WHERE [Numerazione] = ? "
@@ -117,11 +96,7 @@ std::optional<Moment> find(const QSqlDatabase &db, const ProgrammeKey &key, DbEr
         return std::nullopt;
     if (!query.next())
         return std::nullopt;
-    Moment found;
-    found.listingDay = DayKey::date(query.value(0).toString());
-    found.nextDay = query.value(1).toInt() != 0;
-    found.ora = query.value(2).toString();
-    return found;
+    return query.value(0).toInt() != 0;
 }
 
 namespace {

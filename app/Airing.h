@@ -3,8 +3,6 @@
 #include "app/Database.h"
 #include "app/ProgrammeKey.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -87,31 +85,20 @@ private:
     int m_length = 0;
 };
 
-/** Whether `ora` is a whole start time "hh:mm" (00:00 to 23:59). */
-bool isClockTime(QStringView ora);
-
-/** The moment a row airs: its listing day, a day later when `nextDay`, at its start time;
- *  invalid when the day is not a date or the start is no clock time. */
-QDateTime moment(const QDate &listingDay, bool nextDay, QStringView ora);
-
 /**
  * The SQL expression, on Programmi, that is 1 for a row that airs the day after its listing day
  * and 0 for one that airs on it: the rule over the rows of the row's listing day and channel. It
  * counts every row of that day, so a query that selects some rows computes it in a subquery over
- * whole days and chooses its rows outside.
+ * whole days and chooses its rows outside. It reads no day before: a row without a duration
+ * there takes the last length computed before it in its day (0 before any), where the grid,
+ * which walks its days in a row, carries one over from the day before. The processing after each
+ * download gives every programme its duration, so the two part only on listings never processed.
  */
 QString nextDayColumn();
 
-/** The day a programme of the listings airs and its start; nullopt when the key names no row,
- *  which is no error, or when the query failed (then `error` says why). */
-struct Moment
-{
-    QDate listingDay;
-    bool nextDay = false;
-    QString ora; ///< the start as stored
-    QDate day() const { return nextDay ? listingDay.addDays(1) : listingDay; }
-};
-std::optional<Moment> find(const QSqlDatabase &db, const ProgrammeKey &key, DbError *error);
+/** Whether the programme of a key airs the day after its listing day; nullopt when the key
+ *  names no row, which is no error, or when the query failed (then `error` says why). */
+std::optional<bool> airsNextDay(const QSqlDatabase &db, const ProgrammeKey &key, DbError *error);
 
 /** Registers AIRSNEXTDAY(ora, durata) on a connection; false when SQLite refuses it. */
 bool registerSqlFunction(sqlite3 *db);

@@ -86,12 +86,12 @@ std::optional<QRect> DayGridService::locate(const ProgrammeKey &key, const QDate
     if (DateView *date = Views::date()) {
         const QDate first = date->currentDate().addDays(-1);
         const int days = GridGeometry::dayCount(Global::Config.GiorniGriglia);
-        const auto built = [&](const QDate &d) {
+        const auto inGrid = [&](const QDate &d) {
             const qint64 index = first.daysTo(d);
             return d.isValid() && index >= 0 && index < days;
         };
         const QDate listingDay = DayKey::date(key.data);
-        if (!built(day) || (listingDay.isValid() && !built(listingDay)))
+        if (!inGrid(day) || (listingDay.isValid() && !inGrid(listingDay)))
             date->setCurrentDate(day);
     }
     bool built = false;

@@ -68,10 +68,10 @@ std::optional<ProgrammeRecord> find(const QSqlDatabase &db, const ProgrammeKey &
     row.promemoria = query.value(11);
     row.registra = query.value(12);
     query.finish();
-    const std::optional<Airing::Moment> moment = Airing::find(db, key, error);
-    if (!moment)
+    const std::optional<bool> nextDay = Airing::airsNextDay(db, key, error);
+    if (!nextDay)
         return std::nullopt;
-    row.airsNextDay = moment->nextDay;
+    row.airsNextDay = *nextDay;
     return row;
 }
 
