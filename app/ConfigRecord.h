@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 /**
  * The configuration record: one field per column of the two one-row Config tables, named as the
  * columns. Loaded once at start, changed in memory by the program, written back on exit and by
@@ -43,6 +45,11 @@ struct ConfigRecord
     QString HTMLmytv;           ///< MyTV template in mytv/
     bool griglia = false;       ///< open the day grid at start (else the day card)
     bool PopUp = false;         ///< hover cards on
+
+    /** GiorniGriglia as the grid and the locate command use it: a stored value outside 1..7 (0
+     *  from a config.cfg that could not be read) is brought into that range. */
+    static int gridDays(int configured) { return std::clamp(configured, 1, 7); }
+    int gridDays() const { return gridDays(GiorniGriglia); }
 
     bool operator==(const ConfigRecord &) const = default;
 };

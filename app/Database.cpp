@@ -1,5 +1,6 @@
 #include "app/Database.h"
 
+#include "app/Airing.h"
 #include "app/DatabaseRefusals.h"
 #include "app/JetLike.h"
 #include "platform/AppPaths.h"
@@ -433,6 +434,8 @@ std::optional<QSqlDatabase> Database::open(const QString &path, DbError *error, 
                 failure = errorFrom(q.lastError());
             else if (sqlite3 *handle = handleOf(db); !handle || !registerJetLike(handle))
                 failure = {kErrorGeneric, QStringLiteral("JETLIKE non registrata")};
+            else if (!Airing::registerSqlFunction(handle))
+                failure = {kErrorGeneric, QStringLiteral("AIRSNEXTDAY non registrata")};
         }
         if (!failure.isError()) {
             Registry &r = registry();

@@ -1,5 +1,6 @@
 #include "app/Reminders.h"
 
+#include "app/Airing.h"
 #include "app/DayKey.h"
 #include "app/ShownText.h"
 
@@ -64,12 +65,24 @@ std::optional<DueReminder> firstDue(const QSqlDatabase &db, const ReminderTarget
     const QString column = kind == DueReminder::Kind::Watch    ? QStringLiteral("Promemoria")
                            : kind == DueReminder::Kind::Record ? QStringLiteral("Registra")
                                                                : QStringLiteral("Marked");
-    const QString sql = QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione], [Titolo] FROM "
-                                       "Programmi WHERE [Data] = ? AND [ORA] = ? AND [%1] = '1' "
-                                       "ORDER BY [Numerazione], rowid LIMIT 1")
-                            .arg(column);
+    // A programme airs on its listing day or, past midnight, on the day after: the minute's own
+    // day and the day before hold the candidates. The rule needs the whole listing day of each
+    // candidate's channel, and only those days are read.
+    const int day = target.dayKey;
+    const int dayBefore = DayKey::of(DayKey::date(QString::number(day)).addDays(-1));
+    const QString sql
+        = QStringLiteral("SELECT [Data], [Palinsesto], [Numerazione], [Titolo] FROM (SELECT rowid "
+                         "AS k, [Data], [Palinsesto], [Numerazione], [Titolo], [ORA], [%1] AS f, ")
+              .arg(column)
+          + Airing::nextDayColumn()
+          + QStringLiteral(" AS n FROM Programmi WHERE ([Data], [Palinsesto]) IN (SELECT [Data], "
+                           "[Palinsesto] FROM Programmi WHERE [Data] IN (?, ?) AND [ORA] = ? AND "
+                           "[%1] = '1')) WHERE [ORA] = ? AND f = '1' AND (([Data] = ? AND n = 0) "
+                           "OR ([Data] = ? AND n = 1)) ORDER BY [Numerazione], k LIMIT 1")
+                .arg(column);
     QSqlQuery query;
-    if (!Database::exec(db, sql, {target.dayKey, target.time}, &query, error))
+    if (!Database::exec(db, sql, {dayBefore, day, target.time, target.time, day, dayBefore}, &query,
+                        error))
         return std::nullopt;
     if (!query.next())
         return std::nullopt;

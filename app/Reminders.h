@@ -20,8 +20,9 @@ struct ReminderTarget
 
 /**
  * When reminders fall due, for the main window and the tray program alike: a check at time t
- * announces the programmes that start at t + 15 minutes, on that moment's own day (a check at
- * 23:50 announces 00:05 of the next day).
+ * announces the programmes that air at t + 15 minutes (Airing): a check at 23:50 announces a
+ * programme at 00:05 of the next day, the first of that listing day or one at the end of the
+ * listing day before, which runs past midnight.
  *
  * Each target minute is announced once. A check every 59 s falls into some clock minute twice;
  * the second one finds its minute done. A check that comes late (the previous one was held up by
@@ -68,7 +69,7 @@ inline constexpr DueReminder::Kind Kinds[]
 QString messageText(DueReminder::Kind kind);
 
 /**
- * The programme of Programmi that starts at `target` and carries the kind's flag as "1", the one
+ * The programme of Programmi that airs at `target` and carries the kind's flag as "1", the one
  * with the lowest position when there are several; nullopt when there is none or the query
  * failed (then `error` says why).
  */

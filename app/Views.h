@@ -4,8 +4,11 @@
 
 #include <QDate>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <optional>
 
 class QMdiArea;
 class QWidget;
@@ -110,8 +113,16 @@ public:
     /** The cell the pointer last entered (CellaHover); -1 when none, or when the grid was built
      *  anew since. */
     virtual int hoverCell() const = 0;
-    /** Rebuilds and scrolls to a programme of `day` starting at `time` ("hh:mm"). */
-    virtual void locate(const QDate &day, const QString &time) = 0;
+    /**
+     * Shows the programme of `key`, which airs on `day` at `time` ("hh:mm"): the grid, built
+     * anew, opens at that day (the current date moves to it when the grid of the current date
+     * does not hold it), scrolled to its time, with the programme's row in view. Returns where
+     * the programme's cell stands on the screen (global pixels); nullopt when the grid does not
+     * show it.
+     */
+    virtual std::optional<QRect> locate(const ProgrammeKey &key, const QDate &day,
+                                        const QString &time)
+        = 0;
 };
 
 /** The programme card FrmPopUp and the hover card FrmPopUpGhost. */

@@ -1,5 +1,6 @@
 #include "cards/ListingQueries.h"
 
+#include "app/Airing.h"
 #include "app/Database.h"
 #include "app/DayKey.h"
 #include "cards/CardRecord.h"
@@ -10,6 +11,10 @@ namespace {
 
 /** The order within one day: start time, then channel and position. */
 const QString kWithinDay = QStringLiteral("[ORA], [Palinsesto], [Numerazione]");
+/** Whether a row airs after its listing day's midnight, as column n of a subquery. */
+const QString kAirsNextDay = Airing::nextDayColumn() + QStringLiteral(" AS n");
+/** The order within one listing day as it airs: its programmes past midnight last. */
+const QString kAsTheyAir = QStringLiteral("n, ") + kWithinDay;
 
 QString limitClause(int limit, QVariantList &values)
 {
@@ -32,12 +37,14 @@ QStringList reportKinds()
 bool openReport(const QSqlDatabase &db, const QString &kind, const QDate &day, const QString &start,
                 const QString &end, int limit, QSqlQuery *query, DbError *error)
 {
-    QVariantList values{kind + u'*', DayKey::of(day), dbText(start), dbText(end)};
+    QVariantList values{DayKey::of(day), kind + u'*', dbText(start), dbText(end)};
     const QString sql = QStringLiteral("SELECT ") + CardRecord::columns()
-                        + QStringLiteral(" FROM Programmi WHERE JETLIKE([Type], ?)"
-                                         " AND [Data] = ? AND [ORA] >= ? AND [ORA] <= ?"
+                        + QStringLiteral(" FROM (SELECT ") + CardRecord::columns()
+                        + QStringLiteral(", ") + kAirsNextDay
+                        + QStringLiteral(" FROM Programmi WHERE [Data] = ?)"
+                                         " WHERE JETLIKE([Type], ?) AND [ORA] >= ? AND [ORA] <= ?"
                                          " ORDER BY ")
-                        + kWithinDay + limitClause(limit, values);
+                        + kAsTheyAir + limitClause(limit, values);
     return Database::exec(db, sql, values, query, error);
 }
 
@@ -83,11 +90,16 @@ bool openSearch(const QSqlDatabase &db, const SearchOptions &options, const QDat
 bool openMarked(const QSqlDatabase &db, const QDate &first, const QDate &last, QSqlQuery *query,
                 DbError *error)
 {
+    // The rule reads whole listing days, of the channels that have a marked programme on them.
+    const QString marked
+        = QStringLiteral("([Marked] = '1' OR [Promemoria] = '1' OR [Registra] = '1')");
     const QString sql = QStringLiteral("SELECT ") + CardRecord::columns()
-                        + QStringLiteral(" FROM Programmi WHERE ([Marked] = '1'"
-                                         " OR [Promemoria] = '1' OR [Registra] = '1')"
-                                         " AND [Data] >= ? AND [Data] <= ? ORDER BY [Data], ")
-                        + kWithinDay;
+                        + QStringLiteral(" FROM (SELECT ") + CardRecord::columns()
+                        + QStringLiteral(", ") + kAirsNextDay
+                        + QStringLiteral(" FROM Programmi WHERE ([Data], [Palinsesto]) IN (SELECT "
+                                         "[Data], [Palinsesto] FROM Programmi WHERE ")
+                        + marked + QStringLiteral(" AND [Data] >= ? AND [Data] <= ?)) WHERE ")
+                        + marked + QStringLiteral(" ORDER BY [Data], ") + kAsTheyAir;
     return Database::exec(db, sql, {DayKey::of(first), DayKey::of(last)}, query, error);
 }
 

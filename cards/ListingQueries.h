@@ -26,7 +26,7 @@ QStringList reportKinds();
 /**
  * The daily report: programmes of `day` whose Type begins with `kind` and whose start time lies
  * between `start` and `end`, both ends included, compared as text ("9:00" sorts after "23:59"),
- * in order of start time.
+ * in the order they air: by start time, those past the listing day's midnight (Airing) last.
  */
 bool openReport(const QSqlDatabase &db, const QString &kind, const QDate &day, const QString &start,
                 const QString &end, int limit, QSqlQuery *query, DbError *error);
@@ -56,7 +56,7 @@ bool openSearch(const QSqlDatabase &db, const SearchOptions &options, const QDat
 
 /**
  * The marked programmes (favourite, to watch or to record) of the days from `first` to `last`,
- * in day order, then by start time: the MyTV page's rows.
+ * in day order, then in the order they air (as the report): the MyTV page's rows.
  */
 bool openMarked(const QSqlDatabase &db, const QDate &first, const QDate &last, QSqlQuery *query,
                 DbError *error);

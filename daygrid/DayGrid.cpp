@@ -1,8 +1,10 @@
 #include "daygrid/DayGrid.h"
 
+#include "app/DayKey.h"
+#include "app/Global.h"
 #include "daygrid/FrmSchedaGiorno.h"
+#include "daygrid/GridGeometry.h"
 #include "platform/ui/WindowRegistry.h"
-
 
 namespace {
 
@@ -72,21 +74,36 @@ int DayGridService::hoverCell() const
     return g ? g->hoverCell() : -1;
 }
 
-void DayGridService::locate(const QDate &day, const QString &time)
+std::optional<QRect> DayGridService::locate(const ProgrammeKey &key, const QDate &day,
+                                            const QString &time)
 {
     if (FrmSchedaGiorno::isBuilding()) {
         FrmSchedaGiorno::logRefusedBuild();
-        return;
+        return std::nullopt;
+    }
+    // The grid of the current date may lie elsewhere (the calendar moved on): it opens at the
+    // programme's day, which needs that day and the listing day it comes from.
+    if (DateView *date = Views::date()) {
+        const QDate first = date->currentDate().addDays(-1);
+        const int days = GridGeometry::dayCount(Global::Config.GiorniGriglia);
+        const auto inGrid = [&](const QDate &d) {
+            const qint64 index = first.daysTo(d);
+            return d.isValid() && index >= 0 && index < days;
+        };
+        const QDate listingDay = DayKey::date(key.data);
+        if (!inGrid(day) || (listingDay.isValid() && !inGrid(listingDay)))
+            date->setCurrentDate(day);
     }
     bool built = false;
     FrmSchedaGiorno *g = loadAndShow(&built);
     if (!g)
-        return;
+        return std::nullopt;
     bringToFront();
     if (!built)
         g->CARICA_TV();
     if (FrmSchedaGiorno *after = grid())
-        after->METTI_SEGNALIBRO_POPUP(day, time);
+        return after->METTI_SEGNALIBRO_POPUP(key, day, time);
+    return std::nullopt;
 }
 
 void registerDayGrid()

@@ -17,7 +17,8 @@ public:
     void RICARICA_GRIGLIA() override;
     void showHoverCard(int cell) override;
     int hoverCell() const override;
-    void locate(const QDate &day, const QString &time) override;
+    std::optional<QRect> locate(const ProgrammeKey &key, const QDate &day,
+                                const QString &time) override;
 
     /** The grid window, nullptr when it is not loaded. */
     static FrmSchedaGiorno *grid();

@@ -229,6 +229,14 @@ int DayGridArea::rowScroll() const
     return verticalScrollBar()->value();
 }
 
+void DayGridArea::showRow(int row)
+{
+    const int visible = std::max(1, viewport()->height() / kRowPx);
+    if (row >= rowScroll() && row < rowScroll() + visible)
+        return;
+    verticalScrollBar()->setValue(row - (visible - 1) / 2);
+}
+
 QPoint DayGridArea::gridPoint(const QPoint &viewportPos) const
 {
     return {Twips::fromPixels(viewportPos.x()) + SlotWidth * timeScroll(),

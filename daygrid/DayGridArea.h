@@ -38,6 +38,9 @@ public:
 
     int timeScroll() const;
     int rowScroll() const;
+    /** Scrolls the rows so that `row` is in view: as they stand when it is, else with it in
+     *  the middle as far as the rows go. */
+    void showRow(int row);
 
     /** Unscrolled grid coordinates (twips) of a viewport point. */
     QPoint gridPoint(const QPoint &viewportPos) const;

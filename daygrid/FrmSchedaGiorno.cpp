@@ -399,10 +399,26 @@ void FrmSchedaGiorno::jumpToNow()
     AGGIORNA_LINEA_ADESSO();
 }
 
-void FrmSchedaGiorno::METTI_SEGNALIBRO_POPUP(const QDate &day, const QString &ora)
+std::optional<QRect> FrmSchedaGiorno::METTI_SEGNALIBRO_POPUP(const ProgrammeKey &key,
+                                                             const QDate &day, const QString &ora)
 {
     m_area->horizontalScrollBar()->setValue(
         scrollToProgrammeTarget(m_model->firstDay(), day, ora, m_model->lastSlot()));
+    const int cell = m_model->cellOf(key);
+    if (cell >= 0)
+        m_area->showRow(m_model->cells()[size_t(cell)].row);
+    return cellOnScreen(key);
+}
+
+std::optional<QRect> FrmSchedaGiorno::cellOnScreen(const ProgrammeKey &key) const
+{
+    const int cell = m_model->cellOf(key);
+    if (cell < 0)
+        return std::nullopt;
+    const QRect inView = m_area->cellViewportRect(cell).intersected(m_area->viewport()->rect());
+    if (inView.isEmpty())
+        return std::nullopt;
+    return QRect(m_area->viewport()->mapToGlobal(inView.topLeft()), inView.size());
 }
 
 void FrmSchedaGiorno::RICARICA_GRIGLIA()

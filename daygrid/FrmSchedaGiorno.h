@@ -47,8 +47,14 @@ public:
     /** Jumps to (h - 1):30 of the current date at clock hour h and places the current-time
      *  line. */
     void METTI_SEGNALIBRO();
-    /** Shows a programme of `day` starting at `ora`. */
-    void METTI_SEGNALIBRO_POPUP(const QDate &day, const QString &ora);
+    /** Shows the programme of `key`, which airs on `day` at `ora`: the time axis at (h - 1):30
+     *  of that day, its row in view. Where its cell stands on the screen (global pixels, the
+     *  part in view); nullopt when no cell of the grid is that programme. */
+    std::optional<QRect> METTI_SEGNALIBRO_POPUP(const ProgrammeKey &key, const QDate &day,
+                                                const QString &ora);
+    /** Where the cell of a programme stands on the screen (global pixels), the part in view;
+     *  nullopt when no cell is that programme or it is out of view. */
+    std::optional<QRect> cellOnScreen(const ProgrammeKey &key) const;
     /** Builds anew and jumps to now, the old picture staying on screen meanwhile. */
     void RICARICA_GRIGLIA();
     /** Places the current-time line for the clock. */

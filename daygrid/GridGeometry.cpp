@@ -1,5 +1,6 @@
 #include "daygrid/GridGeometry.h"
 
+#include "app/ConfigRecord.h"
 #include "platform/Twips.h"
 #include "platform/Vb.h"
 
@@ -9,26 +10,9 @@
 
 namespace GridGeometry {
 
-int giorniGriglia(int configured)
-{
-    return std::clamp(configured, 1, 7);
-}
-
 int dayCount(int configured)
 {
-    return giorniGriglia(configured) + 1;
-}
-
-StartTime parseStartTime(QStringView ora)
-{
-    const auto digit = [&](int i) {
-        return ora[i] >= u'0' && ora[i] <= u'9';
-    };
-    if (ora.size() == 5 && ora[2] == u':' && digit(0) && digit(1) && digit(3) && digit(4)) {
-        return {double((ora[0].unicode() - u'0') * 10 + ora[1].unicode() - u'0'),
-                double((ora[3].unicode() - u'0') * 10 + ora[4].unicode() - u'0')};
-    }
-    return {Vb::val(Vb::mid(ora, 1, 2)), Vb::val(Vb::mid(ora, 4, 2))};
+    return ConfigRecord::gridDays(configured) + 1;
 }
 
 namespace {
@@ -46,36 +30,9 @@ int startLeft(StartTime time, int dayIndex)
                       + double(dayIndex) * DayWidth);
 }
 
-int nextDayLeft(StartTime time, int dayIndex)
-{
-    return startLeft(time, dayIndex + 1);
-}
-
-bool belongsAfterMidnight(int previousRight, int left)
-{
-    return previousRight - AfterMidnightThreshold >= left;
-}
-
 std::optional<int> computedWidth(const QVariant &durata)
 {
-    if (durata.isNull())
-        return std::nullopt;
-    bool number = false;
-    double minutes = 0;
-    switch (durata.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        minutes = durata.toDouble(&number);
-        break;
-    default:
-        break;
-    }
-    if (!number)
-        minutes = Vb::val(durata.toString());
-    // A duration far outside any day would overflow the twips; keep it to a year's worth.
-    const double width = std::clamp(minutes * TwipsPerMinute - WidthReduction, -1.0e9, 1.0e9);
-    return wholeTwips(width);
+    return Airing::computedLength(durata);
 }
 
 int displayWidth(std::optional<int> computed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Airing.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QPoint>
@@ -19,10 +21,11 @@
  */
 namespace GridGeometry {
 
-inline constexpr int TwipsPerMinute = 68;
+// The time axis counts as the listings' rule does (Airing), so that cells stand where it says.
+inline constexpr int TwipsPerMinute = Airing::PerMinute;
 inline constexpr int SlotWidth = 2040;
-inline constexpr int HourWidth = 4080;
-inline constexpr int DayWidth = 97920;
+inline constexpr int HourWidth = Airing::PerHour;
+inline constexpr int DayWidth = Airing::PerDay;
 inline constexpr int SlotsPerDay = 48;
 
 inline constexpr int LeftMargin = 100; ///< a cell starting at 00:00 of day 0
@@ -30,9 +33,8 @@ inline constexpr int RowHeight = 600;
 inline constexpr int RowLineY = 250;      ///< line above row 0; the header lies above it
 inline constexpr int CellTopOffset = 310; ///< cell top below its row's top
 inline constexpr int CellHeight = 495;
-inline constexpr int WidthReduction = 85;    ///< gap between a programme and the next
+inline constexpr int WidthReduction = Airing::LengthShortfall; ///< gap before the next programme
 inline constexpr int DesignCellWidth = 1155; ///< width of a cell without a usable duration
-inline constexpr int AfterMidnightThreshold = 90000;
 
 inline constexpr int IconDx = 20; ///< star and link icon inside their cell
 inline constexpr int IconDy = 230;
@@ -72,28 +74,15 @@ struct DaySpan
     bool operator==(const DaySpan &) const = default;
 };
 
-/** GiorniGriglia brought into 1..7; the grid shows that many days after the first. */
-int giorniGriglia(int configured);
-/** Days the grid builds: GiorniGriglia + 1. */
+/** Days the grid builds: GiorniGriglia (brought into 1..7) + 1. */
 int dayCount(int configured);
 
-/** A start time "hh:mm" read as the old code reads it: the leading numbers of characters 1-2
- *  and 4-5; a text without a number gives 0. */
-struct StartTime
-{
-    double hours = 0;
-    double minutes = 0;
-};
-StartTime parseStartTime(QStringView ora);
+/** A start time "hh:mm" as the listings read it. */
+using StartTime = Airing::StartTime;
+using Airing::parseStartTime;
 
 /** Left edge of a programme starting at `time` on grid day `dayIndex`. */
 int startLeft(StartTime time, int dayIndex);
-/** The same moment one day later: where the after-midnight rule puts it. */
-int nextDayLeft(StartTime time, int dayIndex);
-/** Whether a programme that is not the first of its listing day belongs after midnight: the
- *  previous cell of the day ends at `previousRight`, this one would start at `left`. */
-bool belongsAfterMidnight(int previousRight, int left);
-
 /** Width computed from a duration in minutes (duration x 68 - 85, half to even); nullopt for
  *  a missing (NULL) duration, which computes nothing. The value may be 0 or negative. */
 std::optional<int> computedWidth(const QVariant &durata);

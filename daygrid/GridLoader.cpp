@@ -156,13 +156,13 @@ public:
         m_sql = QStringLiteral("SELECT [Titolo], [ORA], [Type], [Durata], [Marked], [Link2], "
                                "[Numerazione], [Palinsesto], [Data] FROM Programmi "
                                "WHERE [Data] IN (%1) AND [Palinsesto] = ? "
-                               "ORDER BY [Data], [Numerazione]")
+                               "ORDER BY [Data], [Numerazione], rowid")
                     .arg(days.join(u','));
         // The last duration before a day, in the order the row is read in.
         m_carrySql = QStringLiteral("SELECT [Durata] FROM Programmi "
                                     "WHERE [Data] IN (%1) AND [Palinsesto] = ? "
                                     "AND [Durata] IS NOT NULL "
-                                    "ORDER BY [Data] DESC, [Numerazione] DESC LIMIT 1")
+                                    "ORDER BY [Data] DESC, [Numerazione] DESC, rowid DESC LIMIT 1")
                          .arg(days.join(u','));
         prepare();
     }

@@ -128,6 +128,16 @@ ProgrammeKey GridModel::key(int cell) const
     return {QString::number(c.data), c.palinsesto, c.numerazione};
 }
 
+int GridModel::cellOf(const ProgrammeKey &key) const
+{
+    const std::vector<GridCell> &all = cells();
+    const auto found = std::find_if(all.begin(), all.end(), [&key](const GridCell &c) {
+        return QString::number(c.data) == key.data && c.numerazione == key.numerazione
+               && c.palinsesto.compare(key.palinsesto, Qt::CaseInsensitive) == 0;
+    });
+    return found == all.end() ? -1 : int(found - all.begin());
+}
+
 GridCell *GridModel::cell(int index)
 {
     return index >= 0 && index < cellCount() ? &m_cells[size_t(index)] : nullptr;
@@ -222,7 +232,7 @@ GridModel::ChannelPlacer::~ChannelPlacer()
                  std::make_move_iterator(m_later.end()));
     m_rowState.days = m_days;
     m_rowState.whole = true;
-    m_rowState.carry = m_lastComputedWidth;
+    m_rowState.carry = m_walk.carriedLength();
     m_rowState.carryKnown = true;
 }
 
@@ -234,7 +244,7 @@ bool GridModel::ChannelPlacer::places(int dayIndex) const
 void GridModel::ChannelPlacer::setCarryIn(int width)
 {
     Q_ASSERT(m_before.isEmpty() && m_cells->empty());
-    m_lastComputedWidth = width;
+    m_walk.setCarriedLength(width);
     m_carryKnown = true;
     m_rowState.carry = width;
     m_rowState.carryKnown = true;
@@ -256,11 +266,12 @@ void GridModel::ChannelPlacer::beginDay(int dayIndex)
         m_passedBefore = true;
         m_afterBefore = m_later.size();
         if (m_rowState.carryKnown)
-            m_lastComputedWidth = m_rowState.carry;
+            m_walk.setCarriedLength(m_rowState.carry);
     }
     m_dayIndex = dayIndex;
     m_dayKey = DayKey::of(m_firstDay.addDays(dayIndex));
     m_firstOfDay = true;
+    m_walk.beginDay();
 }
 
 bool GridModel::ChannelPlacer::add(const ProgrammeRow &programme)
@@ -280,30 +291,21 @@ bool GridModel::ChannelPlacer::add(const ProgrammeRow &programme)
     cell.background = colours->background;
     cell.text = colours->text;
 
-    // A listing day runs past midnight: after its first programme, one that would start long
-    // before the previous one ends belongs to the next morning.
+    // A listing day runs past midnight: the listings' rule says which programmes belong to the
+    // next morning. It counts with the computed width, also where the cell is drawn wider.
     const StartTime start = parseStartTime(programme.ora);
-    int left = startLeft(start, m_dayIndex);
-    if (!m_firstOfDay) {
-        if (!m_previousRightKnown)
-            m_dependsOnEarlierDays = true;
-        if (belongsAfterMidnight(m_previousRight, left))
-            left = nextDayLeft(start, m_dayIndex);
-    }
-    cell.left = left;
-
+    if (!m_firstOfDay && !m_previousRightKnown)
+        m_dependsOnEarlierDays = true;
     const std::optional<int> computed = computedWidth(programme.durata);
-    if (computed) {
-        m_lastComputedWidth = *computed;
+    const bool nextDay = m_walk.next(start, computed);
+    cell.left = startLeft(start, nextDay ? m_dayIndex + 1 : m_dayIndex);
+    if (computed)
         m_carryKnown = true;
-    }
     cell.width = displayWidth(computed);
-    // The rule counts with the computed width, also where the cell is drawn wider.
-    m_previousRight = left + m_lastComputedWidth;
     m_previousRightKnown = m_carryKnown;
     m_firstOfDay = false;
     if (m_before.isEmpty()) {
-        m_rowState.carry = m_lastComputedWidth;
+        m_rowState.carry = m_walk.carriedLength();
         m_rowState.carryKnown = m_carryKnown;
     }
 

@@ -136,6 +136,9 @@ public:
     int channelBoxAt(const QPoint &point) const;
 
     ProgrammeKey key(int cell) const;
+    /** The cell of a programme key (channel names compare without regard to case, as the
+     *  listings do); -1 for none. */
+    int cellOf(const ProgrammeKey &key) const;
 
     /** Shows the star on the cells of the programmes in `marked` and on no other; whether any
      *  cell changed. */
@@ -205,10 +208,11 @@ public:
         int m_dayIndex = 0;
         int m_dayKey = 0;
         bool m_firstOfDay = true;
-        int m_previousRight = 0;
+        /** The listings' rule over the channel's days; its carried length is the width a
+         *  missing duration takes. */
+        Airing::DayWalk m_walk;
         bool m_previousRightKnown = true;
-        int m_lastComputedWidth = 0; ///< carries over to a missing duration, per channel
-        bool m_carryKnown = true;    ///< m_lastComputedWidth is the one-go value
+        bool m_carryKnown = true; ///< the walk's carried length is the one-go value
         bool m_dependsOnEarlierDays = false;
         QHash<QString, GridGeometry::CellColours> m_colours; ///< by programme type
     };

@@ -164,7 +164,6 @@ constexpr LanguageTexts::Row kMainWindowTexts[] = {
 FrmMain::FrmMain(Hooks hooks)
     : QMainWindow(nullptr)
     , m_hooks(std::move(hooks))
-    , m_reminders(Database::path(DbFile::Programmi))
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(Version::productText());
@@ -211,9 +210,14 @@ FrmMain::FrmMain(Hooks hooks)
     // The four timers of the window. The reminder check, the hint hiding and the notice blink
     // tick here; the hover-card delay counts ticks of about 16 ms (the old 1 ms timer's real
     // rate), so the card opens about one second after the pointer entered a grid cell.
-    TimerProg = new QTimer(this);
-    TimerProg->setObjectName(QStringLiteral("TimerProg"));
-    TimerProg->setInterval(59000);
+    m_reminders = new ReminderLoop(
+        Database::path(DbFile::Programmi), QStringLiteral("TimerProg"),
+        [this](const DueReminder &due) { return announceReminder(due); },
+        [](const DbError &failure) {
+            Status::error(3, failure.text(), QStringLiteral("VERIFICA_PROMEMORIA"));
+        },
+        this);
+    TimerProg = m_reminders->timer();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
@@ -224,14 +228,12 @@ FrmMain::FrmMain(Hooks hooks)
     Timer_POP2->setObjectName(QStringLiteral("Timer_POP2"));
     Timer_POP2->setInterval(16);
     connect(Timer_POP2, &QTimer::timeout, this, &FrmMain::Timer_POP2_Timer);
-    connect(TimerProg, &QTimer::timeout, this, &FrmMain::VERIFICA_PROMEMORIA);
     connect(Timer1, &QTimer::timeout, this, &FrmMain::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &FrmMain::Timer2_Timer);
     connect(StatusBar1, &MainStatusBar::panelClicked, this, &FrmMain::StatusBar1_PanelClick);
     // A new choice of channels (the channel selection's apply) shows in the tree at once.
     connect(ListingsChanges::instance(), &ListingsChanges::channelsChanged, this,
             &FrmMain::LOAD_TV);
-    TimerProg->start();
     Timer1->start();
     Timer2->start();
 
@@ -787,25 +789,18 @@ void FrmMain::Timer1_Timer()
 
 void FrmMain::VERIFICA_PROMEMORIA()
 {
-    // A check held up by its own message boxes lets the ticks meanwhile pass; the next check
-    // takes the minutes they would have announced.
-    ReentryGuard guard(m_checkingReminders);
-    if (!guard.entered())
-        return;
-    QList<DbError> failures;
-    const QList<DueReminder> due = m_reminders.dueAt(Clock::now(), &failures);
-    for (const DbError &failure : failures)
-        Status::error(3, failure.text(), QStringLiteral("VERIFICA_PROMEMORIA"));
+    m_reminders->check();
+}
+
+bool FrmMain::announceReminder(const DueReminder &due)
+{
     QPointer<FrmMain> self(this);
-    for (const DueReminder &reminder : due) {
-        if (ProgrammeCardView *card = Views::programmeCard())
-            card->showCard(reminder.key);
-        yieldToUi();
-        msgBox(reminder.message());
-        yieldToUi();
-        if (!self)
-            return;
-    }
+    if (ProgrammeCardView *card = Views::programmeCard())
+        card->showCard(due.key);
+    yieldToUi();
+    msgBox(due.message());
+    yieldToUi();
+    return !self.isNull();
 }
 
 void FrmMain::Timer_POP2_Timer()

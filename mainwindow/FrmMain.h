@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ReminderCheck.h"
+#include "app/ReminderLoop.h"
 #include "app/Views.h"
 #include "app/cHtmlHelp.h"
 
@@ -128,8 +128,9 @@ public:
     void Timer1_Timer();
     /** A click on any panel: acknowledges a blinking notice and shows the watch list. */
     void StatusBar1_PanelClick(int panel);
-    /** The reminder check, every 59 s: the programmes marked to watch, to record or as
-     *  favourite that start 15 minutes from now get their card and a message. */
+    /** The reminder check, just after each clock minute begins: the programmes marked to
+     *  watch, to record or as favourite that air 15 minutes from now get their card and a
+     *  message. */
     void VERIFICA_PROMEMORIA();
 
     // The commands of the menus, toolbars and icon bar. Each returns false when the window it
@@ -207,7 +208,7 @@ public:
     QListWidget *File1 = nullptr;
     QMenu *menu1 = nullptr; ///< the channel categories, a pop-up only
     QMenu *m_Windows = nullptr;
-    QTimer *TimerProg = nullptr;
+    QTimer *TimerProg = nullptr; ///< the reminder loop's timer
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
     QTimer *Timer_POP2 = nullptr;
@@ -251,6 +252,9 @@ private:
     void lowerRaisedIcon(const QString &where);
     /** The mouse-move family: stops the hover-card delay, and hides the category hover box. */
     void pointerLeftGrid(bool hideCategoryBox);
+    /** A reminder: the programme's card, then its message; false when the window went away
+     *  meanwhile. */
+    bool announceReminder(const DueReminder &due);
 
     Hooks m_hooks;
     /** The active view (VistaAttiva): set by the tree click, the grid start and the view windows
@@ -263,8 +267,7 @@ private:
     int m_contaHover = 0; ///< ContaHover: ticks of the hover delay
     QWidget *m_calendarDays = nullptr; ///< the calendar's table of days, which takes its keys
     bool m_calendarKey = false;        ///< a key is on its way to the calendar's days
-    ReminderCheck m_reminders;
-    bool m_checkingReminders = false;
+    ReminderLoop *m_reminders = nullptr;
     bool m_noticeShown = false; ///< the blink's current half: picture and text shown
     QPixmap m_noticePicture;
     bool m_closing = false;

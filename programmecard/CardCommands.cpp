@@ -1,18 +1,50 @@
 #include "programmecard/CardCommands.h"
 
-#include "app/DayKey.h"
 #include "app/Global.h"
 #include "app/LangEntry.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace CardCommands {
 
-bool canLocate(const QString &dayKey, const QDate &today, int giorniGriglia)
+bool canLocate(const QDate &day, const QDate &today, int giorniGriglia)
 {
-    const QDate day = DayKey::date(dayKey);
     if (!day.isValid())
         return false;
     const qint64 days = today.daysTo(day);
     return days >= 0 && days < giorniGriglia;
+}
+
+QPoint besideCell(const QRect &card, const QRect &cell, const QRect &screen)
+{
+    if (!card.intersects(cell))
+        return card.topLeft();
+    // A little air between the card and the cell.
+    constexpr int gap = 8;
+    const auto onScreen = [&](QPoint at) {
+        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - card.width())));
+        at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - card.height())));
+        return at;
+    };
+    const QPoint places[] = {
+        onScreen({cell.right() + 1 + gap, card.y()}),
+        onScreen({cell.left() - gap - card.width(), card.y()}),
+        onScreen({card.x(), cell.bottom() + 1 + gap}),
+        onScreen({card.x(), cell.top() - gap - card.height()}),
+    };
+    const auto covered = [&](const QPoint &at) {
+        const QRect over = QRect(at, card.size()).intersected(cell);
+        return qint64(over.width()) * over.height();
+    };
+    const auto distance = [&](const QPoint &at) {
+        return (at - card.topLeft()).manhattanLength();
+    };
+    return *std::min_element(
+        std::begin(places), std::end(places), [&](const QPoint &a, const QPoint &b) {
+            return std::pair(covered(a), distance(a)) < std::pair(covered(b), distance(b));
+        });
 }
 
 QString locateRefusal(int giorniGriglia)

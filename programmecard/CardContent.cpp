@@ -55,7 +55,13 @@ CardContent CardContent::from(const ProgrammeRecord &row, const QDate &today)
     c.ora = text(row.ora, "ORA", &c.failures);
     c.durata = text(row.durata, "Durata", &c.failures);
     c.genere = text(row.genere, "Genere", &c.failures);
-    const QString day = text(row.data, "Data", &c.failures);
+    QString day = text(row.data, "Data", &c.failures);
+    // A programme past midnight airs on the day after its listing day.
+    c.airsOn = DayKey::date(day);
+    if (row.airsNextDay && c.airsOn.isValid()) {
+        c.airsOn = c.airsOn.addDays(1);
+        day = DayKey::text(c.airsOn);
+    }
     c.dateText = DayKey::display(day);
     bool dayOk = false;
     c.status = statusText(day, today, &dayOk);

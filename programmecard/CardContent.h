@@ -14,7 +14,8 @@
 struct CardContent
 {
     QString type, titolo, ora, durata, genere, descrizione;
-    QString dateText; ///< dd/mm/yyyy
+    QDate airsOn;     ///< the day it airs: its listing day, or the next one past midnight
+    QString dateText; ///< dd/mm/yyyy of that day
     QString status;   ///< "(Gia' Trasmesso)", "Sara' trasmesso oggi", "(Sara' Trasmesso fra N ...)"
     QString palinsesto;
     bool marked = false;

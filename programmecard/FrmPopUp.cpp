@@ -1,7 +1,6 @@
 #include "programmecard/FrmPopUp.h"
 
 #include "app/ChannelCode.h"
-#include "app/DayKey.h"
 #include "app/Global.h"
 #include "app/Views.h"
 #include "app/ui/ElidingLabel.h"
@@ -26,9 +25,11 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -330,6 +331,7 @@ void FrmPopUp::fill(Fill part)
 
     const CardContent content = CardContent::from(*row, Clock::today());
     m_storedTitle = content.titolo;
+    m_airsOn = content.airsOn;
     if (part == Fill::Marks) {
         showMarks(content);
         return;
@@ -413,19 +415,26 @@ void FrmPopUp::Image8_Click()
 {
     if (!m_hasProgramme)
         return;
-    const int days = Global::Config.GiorniGriglia;
-    if (!CardCommands::canLocate(m_key.data, Clock::today(), days)) {
+    const int days = Global::Config.gridDays();
+    if (!CardCommands::canLocate(m_airsOn, Clock::today(), days)) {
         msgBox(CardCommands::locateRefusal(days));
         return;
     }
     QPointer<FrmPopUp> self(this);
+    std::optional<QRect> cell;
     if (DayGridView *grid = Views::dayGrid())
-        grid->locate(DayKey::date(m_key.data), Label4->text());
+        cell = grid->locate(m_key, m_airsOn, Label4->text());
     if (ChannelPanelView *panel = Views::channelPanel())
         panel->hideChannelPanel();
     if (!self)
         return;
-    // The card stays above the grid.
+    // The card stays above the grid, beside the programme's cell rather than over it.
+    if (cell) {
+        const QScreen *screen = QGuiApplication::screenAt(cell->center());
+        if (!screen)
+            screen = this->screen();
+        move(CardCommands::besideCell(frameGeometry(), *cell, screen->availableGeometry()));
+    }
     raise();
     activateWindow();
     yieldToUi();

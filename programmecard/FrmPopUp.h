@@ -107,6 +107,7 @@ private:
     void stopHoverCard();
 
     ProgrammeKey m_key;
+    QDate m_airsOn; ///< the day the programme of the last fill airs
     ListingsFollower *m_follower = nullptr;
     bool m_filling = false;
     bool m_hasProgramme = false; ///< the last fill found the programme

@@ -1,5 +1,7 @@
 #include "programmecard/ProgrammeStore.h"
 
+#include "app/Airing.h"
+
 #include <QSqlQuery>
 
 namespace {
@@ -65,6 +67,11 @@ std::optional<ProgrammeRecord> find(const QSqlDatabase &db, const ProgrammeKey &
     row.marked = query.value(10);
     row.promemoria = query.value(11);
     row.registra = query.value(12);
+    query.finish();
+    const std::optional<bool> nextDay = Airing::airsNextDay(db, key, error);
+    if (!nextDay)
+        return std::nullopt;
+    row.airsNextDay = *nextDay;
     return row;
 }
 

@@ -16,6 +16,8 @@ struct ProgrammeRecord
     qint64 rowid = 0;
     QVariant titolo, type, ora, durata, genere, data, palinsesto, immagine, descrizione;
     QVariant marked, promemoria, registra;
+    /** The programme airs the day after its listing day (it runs past midnight, Airing). */
+    bool airsNextDay = false;
 };
 
 /**
@@ -26,8 +28,8 @@ namespace ProgrammeStore {
 
 /**
  * The row of a programme key: the channel's programme at that position on that day (channel
- * names compare without regard to case). nullopt when there is none, which is no error, or
- * when the query failed (then `error` says why).
+ * names compare without regard to case), with the day it airs. nullopt when there is none,
+ * which is no error, or when the query failed (then `error` says why).
  */
 std::optional<ProgrammeRecord> find(const QSqlDatabase &db, const ProgrammeKey &key,
                                     DbError *error);

@@ -18,20 +18,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-namespace {
-
-/** Milliseconds from `now` to one second into the next clock minute. */
-int untilNextMinute(const QDateTime &now)
-{
-    const int intoMinute = now.time().second() * 1000 + now.time().msec();
-    return 60000 - intoMinute + 1000;
-}
-
-} // namespace
-
 TrayMonitor::TrayMonitor(QObject *parent)
     : QObject(parent)
-    , m_reminders(Database::path(DbFile::Programmi))
 {
     m_state.AppPath = AppPaths::programFolder();
     m_state.DownloadGestito = false;
@@ -88,19 +76,26 @@ void TrayMonitor::Form_Load()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setSingleShot(true);
-    Timer2->setTimerType(Qt::PreciseTimer);
+    m_reminders = new ReminderLoop(
+        Database::path(DbFile::Programmi), QStringLiteral("Timer2"),
+        [](const DueReminder &due) {
+            msgBox(reminderMessage(due), MsgButtons::Ok, reminderTitle());
+            yieldToUi();
+            return !ProcessEnd::terminating();
+        },
+        [](const DbError &failure) {
+            qCWarning(lcTrayMonitor, "reminder check: %s", qPrintable(failure.text()));
+        },
+        this);
+    m_reminders->setEnabled([this] { return m_state.CheckTV; });
+    Timer2 = m_reminders->timer();
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(60000);
     Timer3->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TrayMonitor::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &TrayMonitor::Timer2_Timer);
     connect(Timer3, &QTimer::timeout, this, &TrayMonitor::Timer3_Timer);
     Timer1->start();
-    scheduleReminderTick();
 }
 
 void TrayMonitor::createOptionsWindow()
@@ -115,12 +110,6 @@ QString TrayMonitor::menuText() const
     for (const QAction *action : actions)
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return items.join(u'|');
-}
-
-void TrayMonitor::scheduleReminderTick()
-{
-    // Each check runs just after a clock minute begins, so no minute passes without one.
-    Timer2->start(untilNextMinute(Clock::now()));
 }
 
 void TrayMonitor::Timer1_Timer()
@@ -138,24 +127,7 @@ void TrayMonitor::Timer1_Timer()
 
 void TrayMonitor::Timer2_Timer()
 {
-    scheduleReminderTick();
-    if (!m_state.CheckTV)
-        return;
-    // A check whose boxes are still open lets the ticks meanwhile pass; the next check takes the
-    // minutes they would have announced.
-    ReentryGuard guard(m_checkingReminders);
-    if (!guard.entered())
-        return;
-    QList<DbError> failures;
-    const QList<DueReminder> due = m_reminders.dueAt(Clock::now(), &failures);
-    for (const DbError &failure : failures)
-        qCWarning(lcTrayMonitor, "reminder check: %s", qPrintable(failure.text()));
-    for (const DueReminder &reminder : due) {
-        msgBox(reminderMessage(reminder), MsgButtons::Ok, reminderTitle());
-        yieldToUi();
-        if (ProcessEnd::terminating())
-            return;
-    }
+    m_reminders->tick();
 }
 
 QString TrayMonitor::reminderMessage(const DueReminder &due)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ReminderCheck.h"
+#include "app/ReminderLoop.h"
 #include "traymonitor/MonitorSettings.h"
 
 #include <QObject>
@@ -64,12 +64,10 @@ public:
 
 private:
     void Form_Load();
-    void scheduleReminderTick();
     void createOptionsWindow();
 
     MonitorState m_state;
-    ReminderCheck m_reminders;
-    bool m_checkingReminders = false;
+    ReminderLoop *m_reminders = nullptr;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon *m_tray = nullptr;
     QPointer<Display2> m_options;

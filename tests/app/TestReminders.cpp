@@ -1,9 +1,13 @@
+#include "app/DayKey.h"
+#include "app/ReminderLoop.h"
 #include "app/Reminders.h"
 
+#include "Fakes.h"
 #include "TestProgramFolder.h"
 
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(ReminderTarget)
 
@@ -48,6 +52,7 @@ private slots:
     void clockSetBackStartsAfresh();
     void firstDueOfEachKind();
     void failingQuery();
+    void loopTakesEveryMinuteOnce();
 };
 
 void TestReminders::targetOfACheck_data()
@@ -172,6 +177,56 @@ void TestReminders::failingQuery()
     QVERIFY(Database::exec(db, "DROP TABLE Programmi", {}, &error));
     QVERIFY(!Reminders::firstDue(db, target(20261212, "11:00"), DueReminder::Kind::Watch, &error));
     QVERIFY(error.isError());
+}
+
+void TestReminders::loopTakesEveryMinuteOnce()
+{
+    // A programme marked to watch at every minute from 23:50 of the 12th to 00:20 of the 13th:
+    // the evening and the night of the 12th's listing day (which runs past midnight, so its
+    // night rows carry the 12th), then the 13th's own listing day.
+    TestProgramFolder folder(TestProgramFolder::EmptyTables);
+    QVERIFY(folder.isValid());
+    QSqlDatabase db = folder.db(DbFile::Programmi);
+    QStringList marked;
+    const QDateTime firstMinute = at(2026, 12, 12, 23, 50);
+    for (int i = 0; i <= 30; ++i) {
+        const QDateTime minute = firstMinute.addSecs(60 * i);
+        const bool night = minute.date() > firstMinute.date() && minute.time() < QTime(0, 15);
+        const int day = night ? 20261212 : DayKey::of(minute.date());
+        const QString ora = minute.toString("hh:mm");
+        addRow(db, day, qPrintable(ora), i + 1, "Rai 1", qPrintable(QStringLiteral("P ") + ora),
+               "1", QVariant(), QVariant());
+        marked << ora;
+    }
+    Database::closeAll();
+
+    // The timer's ticks come a little late or early, now and then held up by a box for minutes;
+    // the clock follows them.
+    FakeClock clock(at(2026, 12, 12, 23, 34, 40));
+    QStringList announced;
+    const QList<int> lateness{0, 300, -900, 150, 2500, 0, 125000, 40, 0, 61000, -500};
+    ReminderLoop *held = nullptr;
+    const auto announce = [&](const DueReminder &due) {
+        announced << due.titolo.mid(2);
+        // A box open across the next minute: the tick that comes meanwhile checks nothing.
+        if (announced.size() == 5) {
+            clock.set(clock.now().addSecs(70));
+            held->tick();
+        }
+        return true;
+    };
+    ReminderLoop loop(Database::path(DbFile::Programmi), "Timer", announce, {});
+    held = &loop;
+    QCOMPARE(loop.timer()->objectName(), QStringLiteral("Timer"));
+    QVERIFY(loop.timer()->isActive());
+    QCOMPARE(loop.timer()->interval(), 21000);
+    for (int tick = 0; clock.now() < at(2026, 12, 13, 0, 6); ++tick) {
+        const int late = lateness[tick % lateness.size()];
+        clock.set(clock.now().addMSecs(loop.timer()->interval() + late));
+        loop.tick();
+        QVERIFY(loop.timer()->isActive());
+    }
+    QCOMPARE(announced, marked.mid(0, 31));
 }
 
 QTEST_GUILESS_MAIN(TestReminders)

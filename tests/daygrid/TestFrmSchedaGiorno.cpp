@@ -706,10 +706,13 @@ void TestFrmSchedaGiorno::locateScrollsToTheProgramme()
 {
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
-    Views::dayGrid()->locate(kToday, "21:05");
+    const auto key = [](const QDate &day, int position) {
+        return ProgrammeKey{day.toString("yyyyMMdd"), "Rai 1", QString::number(position)};
+    };
+    Views::dayGrid()->locate(key(kToday, 22), kToday, "21:05");
     QCOMPARE(grid->builds(), 2);
     QCOMPARE(grid->grid()->timeScroll(), 48 + 41);
-    Views::dayGrid()->locate(kToday.addDays(-1), "00:15");
+    Views::dayGrid()->locate(key(kToday.addDays(-1), 1), kToday.addDays(-1), "00:15");
     QCOMPARE(grid->grid()->timeScroll(), 0);
 }
 
@@ -721,7 +724,7 @@ void TestFrmSchedaGiorno::rebuildWhileBuildingIsRefused()
     QTimer::singleShot(0, grid, [&] {
         askedDuringBuild = FrmSchedaGiorno::isBuilding();
         Views::dayGrid()->RICARICA_GRIGLIA();
-        Views::dayGrid()->locate(kToday, "10:00");
+        Views::dayGrid()->locate({"20261212", "Rai 1", "11"}, kToday, "10:00");
         grid->CARICA_TV();
     });
     grid->CARICA_TV();

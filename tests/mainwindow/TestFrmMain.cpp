@@ -950,13 +950,16 @@ void TestFrmMain::statusPanels()
 
 void TestFrmMain::timers()
 {
+    m_clock->set(QDateTime(QDate(2026, 12, 12), QTime(10, 30, 20, 500)));
     startWindow();
+    // The reminder check comes just after each clock minute begins: the first one at 10:31:01.
+    QVERIFY(m_window->TimerProg->isSingleShot());
     const struct
     {
         QTimer *timer;
         int interval;
         bool active;
-    } expected[] = {{m_window->TimerProg, 59000, true},
+    } expected[] = {{m_window->TimerProg, 40500, true},
                     {m_window->Timer1, 5000, true},
                     {m_window->Timer2, 500, true},
                     {m_window->Timer_POP2, 16, false}};

@@ -18,6 +18,8 @@
 #include "app/ui/frmTip.h"
 #include "orvanel/ProgramWindows.h"
 #include "cards/FrmRicerche.h"
+#include "daygrid/DayGridArea.h"
+#include "daygrid/FrmSchedaGiorno.h"
 #include "mainwindow/FrmMain.h"
 #include "platform/Clock.h"
 #include "platform/UserSettings.h"
@@ -178,6 +180,7 @@ private slots:
     void windowsInsideTheScreen();
     void childWindowsInsideTheArea_data();
     void childWindowsInsideTheArea();
+    void locatedProgrammeBesideTheCard();
 
 private:
     /** The main window as the program starts it, the tip of the day included. */
@@ -635,6 +638,54 @@ void TestRealScreen::childWindowsInsideTheArea()
     const QRect inside(window->mapTo(main->MDIArea->viewport(), QPoint(0, 0)), window->size());
     QVERIFY2(room.contains(inside),
              qPrintable(describe(inside) + QStringLiteral(" in ") + describe(room)));
+}
+
+void TestRealScreen::locatedProgrammeBesideTheCard()
+{
+    // The card stays in front of the main window and its grid; after a locate it stands beside
+    // the programme's cell, never over it.
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    main->showMaximized();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
+    const ProgrammeKey key{DayKey::text(Clock::today()), "Rai 1", "3"};
+    Views::programmeCard()->showCard(key);
+    QPointer<FrmPopUp> card = WindowRegistry::ifLoaded<FrmPopUp>();
+    QVERIFY(card);
+    QVERIFY(RealScreen::waitFor([&] { return mapped(card); }));
+    // The programme's cell as the screen shows it, the part in view.
+    const auto cell = [&key]() -> QRect {
+        const FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+        const std::optional<QRect> at = grid && grid->isVisible() ? grid->cellOnScreen(key)
+                                                                  : std::nullopt;
+        const qreal ratio = grid ? grid->devicePixelRatioF() : 1;
+        return at ? QRect(at->topLeft() * ratio, at->size() * ratio) : QRect();
+    };
+    // Clicked where the window manager has put the card, once the program knows it.
+    const auto locate = [&card] {
+        const bool settled = RealScreen::waitFor(
+            [&card] { return RealScreen::frameOf(card->winId()) == card->frameGeometry(); });
+        RealScreen::click(onScreen(card->Image8, card->Image8->rect().center()));
+        return settled;
+    };
+    const auto covers = [&card, &cell] {
+        return RealScreen::frameOf(card->winId()).intersects(cell());
+    };
+    QVERIFY(locate());
+    QVERIFY(RealScreen::waitFor([&] { return !cell().isEmpty(); }));
+    QVERIFY2(RealScreen::waitFor([&] { return !covers(); }),
+             qPrintable(describe(RealScreen::frameOf(card->winId())) + QStringLiteral(" over ")
+                        + describe(cell())));
+
+    // Put over the cell by hand, the card steps aside at the next locate.
+    card->move(cell().center() - QPoint(card->frameGeometry().width() / 2, 20));
+    QVERIFY(RealScreen::waitFor(covers));
+    QVERIFY(locate());
+    QVERIFY2(RealScreen::waitFor([&] { return !covers(); }),
+             qPrintable(describe(RealScreen::frameOf(card->winId())) + QStringLiteral(" over ")
+                        + describe(cell())));
+    QVERIFY(RealScreen::workArea().contains(RealScreen::frameOf(card->winId())));
+    QVERIFY2(mapped(card) && above(card, main), qPrintable(RealScreen::describe()));
 }
 
 int main(int argc, char *argv[])

@@ -11,6 +11,7 @@
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/WindowRegistry.h"
+#include "programmecard/CardCommands.h"
 #include "programmecard/Favourites.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/FrmPopUpGhost.h"
@@ -27,6 +28,8 @@
 #include <QTest>
 
 #include <QToolButton>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -95,6 +98,9 @@ private slots:
     void favouriteStarsFollowInTheGrid();
     void locate_data();
     void locate();
+    void besideTheLocatedCell_data();
+    void besideTheLocatedCell();
+    void locateMovesTheCardOffTheCell();
     void webSearches();
     void export_();
     void explanations();
@@ -645,6 +651,11 @@ void TestFrmPopUp::locate_data()
     QTest::addRow("yesterday") << 3 << -1 << false;
     QTest::addRow("one day: today") << 1 << 0 << true;
     QTest::addRow("one day: tomorrow") << 1 << 1 << false;
+    // A stored value outside 1..7 counts as the grid counts it.
+    QTest::addRow("stored 0: today") << 0 << 0 << true;
+    QTest::addRow("stored 0: tomorrow") << 0 << 1 << false;
+    QTest::addRow("stored 9: six days ahead") << 9 << 6 << true;
+    QTest::addRow("stored 9: seven days ahead") << 9 << 7 << false;
 }
 
 void TestFrmPopUp::locate()
@@ -653,6 +664,8 @@ void TestFrmPopUp::locate()
     QFETCH(int, dayOffset);
     QFETCH(bool, accepted);
     Global::Config.GiorniGriglia = qint16(giorniGriglia);
+    if (dayOffset > 3)
+        addProgramme(kToday.addDays(dayOffset), "Rai 1", 1, "21:00", "Fra qualche giorno");
     FrmPopUp *card = openCard(kToday.addDays(dayOffset), "Rai 1", 1);
     m_panel->calls.clear();
     QTest::mouseClick(card->Image8, Qt::LeftButton);
@@ -664,10 +677,51 @@ void TestFrmPopUp::locate()
         QVERIFY(m_messages->requests().isEmpty());
     } else {
         QVERIFY(m_grid->calls.isEmpty());
+        // A stored number outside 1..7 shows as the grid counts it.
+        const int shown = std::clamp(giorniGriglia, 1, 7);
         QCOMPARE(m_messages->texts(),
-                 QStringList{QStringLiteral("L119%1 L120\r\n\r\nL121").arg(giorniGriglia)});
+                 QStringList{QStringLiteral("L119%1 L120\r\n\r\nL121").arg(shown)});
         QVERIFY(m_messages->requests().first().title.isEmpty());
     }
+}
+
+void TestFrmPopUp::besideTheLocatedCell_data()
+{
+    // A screen of 1280 x 1024 and a card of 390 x 436 at (445, 294), the middle of it.
+    QTest::addColumn<QRect>("cell");
+    QTest::addColumn<QPoint>("card");
+    QTest::addRow("clear of the card: it stays") << QRect(10, 10, 200, 33) << QPoint(445, 294);
+    QTest::addRow("under its middle: below") << QRect(500, 400, 120, 33) << QPoint(445, 441);
+    QTest::addRow("under its lower part: above") << QRect(400, 700, 100, 33) << QPoint(445, 256);
+    QTest::addRow("under its right edge: left") << QRect(820, 500, 460, 33) << QPoint(422, 294);
+    QTest::addRow("under its left edge: right") << QRect(300, 500, 160, 33) << QPoint(468, 294);
+    QTest::addRow("as wide as the screen: below") << QRect(0, 300, 1280, 33) << QPoint(445, 341);
+    QTest::addRow("as wide as the screen, low: above")
+        << QRect(0, 700, 1280, 33) << QPoint(445, 256);
+}
+
+void TestFrmPopUp::besideTheLocatedCell()
+{
+    QFETCH(QRect, cell);
+    QFETCH(QPoint, card);
+    const QRect screen(0, 0, 1280, 1024);
+    QCOMPARE(CardCommands::besideCell(QRect(QPoint(445, 294), QSize(390, 436)), cell, screen),
+             card);
+}
+
+void TestFrmPopUp::locateMovesTheCardOffTheCell()
+{
+    // The grid answers where the programme's cell stands; the card, over it, goes beside it.
+    FrmPopUp *card = openCard(kToday, "Rai 1", 2);
+    const QRect frame = card->frameGeometry();
+    m_grid->locatedCell = QRect(frame.topLeft() + QPoint(20, 10), QSize(120, 33));
+    QTest::mouseClick(card->Image8, Qt::LeftButton);
+    QVERIFY(!card->frameGeometry().intersects(*m_grid->locatedCell));
+    QVERIFY(card->screen()->availableGeometry().contains(card->frameGeometry()));
+    // Clear of it, the card stays.
+    const QPoint clear = card->pos();
+    QTest::mouseClick(card->Image8, Qt::LeftButton);
+    QCOMPARE(card->pos(), clear);
 }
 
 void TestFrmPopUp::webSearches()

@@ -104,9 +104,10 @@ void FakeGrid::showHoverCard(int cell)
     record(QStringLiteral("grid.hover %1").arg(cell));
 }
 
-void FakeGrid::locate(const QDate &day, const QString &time)
+std::optional<QRect> FakeGrid::locate(const ProgrammeKey &, const QDate &day, const QString &time)
 {
     record(QStringLiteral("grid.locate %1 %2").arg(day.toString(QStringLiteral("yyyyMMdd")), time));
+    return locatedCell;
 }
 
 void FakeProgrammeCard::showCard(const ProgrammeKey &key)

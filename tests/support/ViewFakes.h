@@ -144,10 +144,12 @@ public:
     void RICARICA_GRIGLIA() override;
     void showHoverCard(int cell) override;
     int hoverCell() const override { return hover; }
-    void locate(const QDate &day, const QString &time) override;
+    std::optional<QRect> locate(const ProgrammeKey &key, const QDate &day,
+                                const QString &time) override;
 
     bool loaded = false;
     int hover = -1; ///< the cell under the pointer
+    std::optional<QRect> locatedCell; ///< what locate() answers
 };
 
 /** The programme card and the hover card: "card.show <key>", "card.hover <key>",

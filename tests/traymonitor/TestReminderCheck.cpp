@@ -84,7 +84,11 @@ void TestReminderCheck::init()
     addRow(20261212, "11:00", 6, "Rete 4", "Secondo", "1", "0", nullptr);
     addRow(20261212, "11:00", 1, "Rai 3", "Non segnato", "0", "True", nullptr);
     addRow(20261213, "11:00", 1, "Rai 3", "Domani", "1", "1", "1");
-    addRow(20261213, "00:05", 2, "Canale 5", "Notte fonda", nullptr, "1", nullptr);
+    // The 12th's listing day of Canale 5 runs past midnight: its last programme airs at 00:05
+    // of the 13th, stored with the 12th as every row of that day's file.
+    addRow(20261212, "21:15", 1, "Canale 5", "Prima serata", nullptr, nullptr, nullptr);
+    addRow(20261212, "23:10", 2, "Canale 5", "Seconda serata", nullptr, nullptr, nullptr);
+    addRow(20261212, "00:05", 3, "Canale 5", "Notte fonda", nullptr, "1", nullptr);
     Database::closeAll();
 }
 
@@ -120,6 +124,8 @@ void TestReminderCheck::nextDayAfterMidnight()
     QCOMPARE(TrayMonitor::reminderMessage(due.first()),
              QStringLiteral("Fra 15 Minuti Devi registrare il programma : Notte fonda\n\n"
                             "Canale : Canale 5"));
+    // Not a day early, at 00:05 of the 12th.
+    QVERIFY(ReminderCheck(Database::path(DbFile::Programmi)).dueAt(at(11, 23, 50)).isEmpty());
 }
 
 void TestReminderCheck::trayTickShowsBoxesWithTheDatabaseClosed()
