@@ -16,9 +16,6 @@ void reset()
     s.InterrompiTesto = false;
     s.InterrompiCiclo = false;
     s.Closing = false;
-    s.FileScript.clear();
-    s.PalinsestoImport.clear();
-    s.GiornoImport.clear();
     s.BytesFile = 0;
     s.BytesTotali = 0;
     s.InizioDownload = QDateTime();

@@ -38,14 +38,6 @@ struct State
     /** The program is ending: every fetch fails at once, and nothing is processed any more. */
     std::atomic<bool> Closing = false;
 
-    // The channel-day being imported.
-    /** The page script's file name inside TempDir ("script.txt"). */
-    QString FileScript;
-    /** The channel name of the running import (day file or page script). */
-    QString PalinsestoImport;
-    /** The day key yyyymmdd handed to the page-script runner. */
-    QString GiornoImport;
-
     /** Bytes of the file being fetched. */
     qint64 BytesFile = 0;
     /** Bytes fetched in the whole download run; the run resets it, the fetches only add. */
@@ -70,9 +62,6 @@ inline State state;
 inline std::atomic<bool> &InterrompiTesto = state.InterrompiTesto;
 inline std::atomic<bool> &InterrompiCiclo = state.InterrompiCiclo;
 inline std::atomic<bool> &Closing = state.Closing;
-inline QString &FileScript = state.FileScript;
-inline QString &PalinsestoImport = state.PalinsestoImport;
-inline QString &GiornoImport = state.GiornoImport;
 inline qint64 &BytesFile = state.BytesFile;
 inline qint64 &BytesTotali = state.BytesTotali;
 inline QDateTime &InizioDownload = state.InizioDownload;

@@ -501,9 +501,6 @@ bool DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QSt
                                       const QString &channel)
 {
     Q_UNUSED(code)
-    Acquisition::FileScript = fileScript;
-    Acquisition::PalinsestoImport = channel;
-    Acquisition::GiornoImport = day;
     DbError storeError;
     bool failed = false;
     m_hooks.runScriptDay(
@@ -819,7 +816,6 @@ void DownloadCycle::CICLO_GIORNI_DATABASE(qint32 code, const QString &channel)
     std::optional<Wanted> coming;
     // The last day asked for: after a failure the wanted days beyond it did not come.
     int lastAsked = 0;
-    Acquisition::PalinsestoImport = channel;
     for (int i = 1; i <= DatabaseDays && (coming || (!m_daysEnded && !stopped())); ++i) {
         setBarValue(Bar::Days, i);
         showDay(cursor);
@@ -1009,7 +1005,6 @@ void DownloadCycle::SCARICA_TV_DATABASE(const QString &day, qint32 code, int day
                                         const QString &channel, bool replace, bool missing)
 {
     finishStoring();
-    Acquisition::PalinsestoImport = channel;
     const QString &copy = dayBuffer(startDay(day, code));
     if (!receiveDay(day, code, dayIndex, copy))
         return;

@@ -150,8 +150,8 @@ public:
      */
     void SCARICA_TV_DATABASE(const QString &day, qint32 code, int dayIndex, const QString &channel,
                              bool replace = false, bool missing = true);
-    /** One page-script day: FileScript, PalinsestoImport, GiornoImport, then the runner. True
-     *  when the day's page came and its script ran to its end with its programmes stored. */
+    /** One page-script day, handed to the runner with its day, channel and script. True when
+     *  the day's page came and its script ran to its end with its programmes stored. */
     bool SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QString &fileScript,
                            const QString &channel);
 

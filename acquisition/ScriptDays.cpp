@@ -50,19 +50,16 @@ void runScriptDay(const ScriptDay &day)
     HeadlessScriptRecord ownRecord;
     HeadlessCoverLoader covers;
     ProgrammiWriter rows;
-    ScriptHost host;
-    host.fetchers = &fetchers;
-    host.record = day.record ? day.record : &ownRecord;
-    host.covers = &covers;
-    host.rows = &rows;
-    ScriptsTV::module().setHost(host);
-    const ScriptRunner::Result result = ScriptRunner().runDay(day.day, day.channel, day.fileScript);
+    const ScriptHost host{&fetchers, day.record ? day.record : &ownRecord, &rows, &covers, {}};
+    const ScriptRun run{.FileScript = day.fileScript,
+                        .GiornoImport = day.day,
+                        .PalinsestoImport = day.channel,
+                        .host = host};
+    const ScriptRunner::Result result = ScriptRunner().runDay(run);
     if (day.storeError && rows.storeError().isError())
         *day.storeError = rows.storeError();
     if (day.failed)
         *day.failed = result.outcome != ScriptRunner::Outcome::Completed;
-    // The host's parts live only as long as this day.
-    ScriptsTV::module().setHost({});
 }
 
 } // namespace Acquisition

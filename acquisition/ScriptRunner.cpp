@@ -1,6 +1,5 @@
 #include "acquisition/ScriptRunner.h"
 
-#include "acquisition/AcquisitionState.h"
 #include "app/Server.h"
 
 #include "platform/Logging.h"
@@ -61,8 +60,9 @@ QString ScriptRunner::LEGGI_SCRIPTGENERATION(const QString &fileScript)
 
 // --- Run --------------------------------------------------------------------------------------
 
-void ScriptRunner::ESEGUI_SCRIPT_TV()
+void ScriptRunner::ESEGUI_SCRIPT_TV(const ScriptRun &run)
 {
+    const ScriptsTV::RunScope scope(m_engine, run);
     ScriptState &s = m_engine.state();
     m_outcome = Outcome::Completed;
 
@@ -71,13 +71,12 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
     s.UltimaRiga = ScriptState::LastLine;
     s.NumeroFileWeb = ScriptState::MainPage;
     s.NumeroRecord = 0;
-    m_engine.startRun();
     m_engine.closeAllPages();
     // Nothing one channel-day took may slip into the first row of the next.
     m_engine.AZZERA_CAMPI_DOWNLOAD();
 
     VbTextReader script;
-    if (!script.open(ScriptsTV::tempPath(Acquisition::FileScript)))
+    if (!script.open(ScriptsTV::tempPath(run.FileScript)))
         ScriptsTV::raiseError(53);
     s.InizioRepeat = 0;
     for (size_t i = 0; !script.atEnd(); ++i) {
@@ -101,7 +100,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
             const int secure = Vb::inStr(text, u"https:", kIgnoreCase);
             const int at = plain == 0 ? secure : secure == 0 ? plain : qMin(plain, secure);
             text = Vb::mid(text, at); // no address: the run ends with the error
-            const QString &day = Acquisition::GiornoImport;
+            const QString &day = run.GiornoImport;
             text = Vb::replace(text, QStringLiteral("#DAY#"), Vb::mid(day, 7, 2));
             text = Vb::replace(text, QStringLiteral("#MONTH#"), Vb::mid(day, 5, 2));
             text = Vb::replace(text, QStringLiteral("#SHORTYEAR#"), Vb::mid(day, 3, 2));
@@ -117,11 +116,11 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
             return;
         }
 
-        s.ReplaceSpaces = LEGGI_REPLACESPACES(Acquisition::FileScript);
-        s.ScriptGeneration = Vb::cint(QVariant(LEGGI_SCRIPTGENERATION(Acquisition::FileScript)));
+        s.ReplaceSpaces = LEGGI_REPLACESPACES(run.FileScript);
+        s.ScriptGeneration = Vb::cint(QVariant(LEGGI_SCRIPTGENERATION(run.FileScript)));
         s.UrlQuery = Vb::replace(Vb::trim(s.UrlQuery), QStringLiteral(" "), s.ReplaceSpaces);
 
-        ScriptFetchers *fetchers = m_engine.host().fetchers;
+        ScriptFetchers *fetchers = run.host.fetchers;
         bool fetched = false;
         if (fetchers && Server::isWebAddress(s.UrlQuery)) {
             if (s.ScriptGeneration < 2) {
@@ -139,7 +138,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
             return;
         }
 
-        ScriptRowSink *rows = m_engine.host().rows;
+        ScriptRowSink *rows = run.host.rows;
         if (rows)
             rows->beginRun();
         struct EndRun
@@ -159,7 +158,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
         Status::downloadError(QStringLiteral("Script interrotto alla riga %1: troppe istruzioni "
                                              "per un giorno")
                                   .arg(runaway.line()),
-                              Acquisition::PalinsestoImport);
+                              run.PalinsestoImport);
     }
 }
 
@@ -232,16 +231,12 @@ void ScriptRunner::ESEGUI_SEZIONI_SCRIPT()
         m_outcome = Outcome::Cancelled;
 }
 
-ScriptRunner::Result ScriptRunner::runDay(const QString &day, const QString &channel,
-                                          const QString &fileScript)
+ScriptRunner::Result ScriptRunner::runDay(const ScriptRun &run)
 {
     ScriptState &s = m_engine.state();
-    Acquisition::FileScript = fileScript;
-    Acquisition::PalinsestoImport = channel;
-    Acquisition::GiornoImport = day;
     Result result;
     try {
-        ESEGUI_SCRIPT_TV();
+        ESEGUI_SCRIPT_TV(run);
         result.outcome = m_outcome;
     } catch (const Vb::Error &error) {
         m_engine.closeAllPages();
@@ -249,7 +244,8 @@ ScriptRunner::Result ScriptRunner::runDay(const QString &day, const QString &cha
         m_outcome = result.outcome = Outcome::Failed;
         result.error = error.text();
         qCWarning(lcAcquisition).noquote()
-            << QStringLiteral("script di %1 per il %2: %3").arg(channel, day, error.text());
+            << QStringLiteral("script di %1 per il %2: %3")
+                   .arg(run.PalinsestoImport, run.GiornoImport, error.text());
     }
     result.rows = s.NumeroRecord;
     return result;

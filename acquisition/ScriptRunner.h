@@ -11,7 +11,7 @@ class Error;
 /**
  * Runs a channel's page script for one day: loads TempDir/<FileScript>, builds the page address
  * from the "#WEBQUERY#" line, fetches the page and runs the "#DOWNLOADINFO#" and "#COMMENTS#"
- * sections through the interpreter.
+ * sections through the interpreter. Everything a run reads comes with it (ScriptRun).
  */
 class ScriptRunner
 {
@@ -19,13 +19,14 @@ public:
     explicit ScriptRunner(ScriptsTV &engine = ScriptsTV::module());
 
     /**
-     * One run for FileScript, GiornoImport and PalinsestoImport of the engine's state. Throws
-     * Vb::Error when the script cannot be read, is longer than 5001 lines, its "#WEBQUERY#" line
-     * holds no http: or https: address, or its generation is not a 16-bit number; everything
-     * else it reports itself.
+     * One run of `run`'s script for its day and channel, through its host. Throws Vb::Error
+     * when the script cannot be read, is longer than 5001 lines, its "#WEBQUERY#" line holds no
+     * http: or https: address, or its generation is not a 16-bit number; everything else it
+     * reports itself.
      */
-    void ESEGUI_SCRIPT_TV();
-    /** Both sections against TempDir/html1.txt, with Retry and Cancel on a runtime error. */
+    void ESEGUI_SCRIPT_TV(const ScriptRun &run);
+    /** Both sections against TempDir/html1.txt, with Retry and Cancel on a runtime error; within
+     *  a run. */
     void ESEGUI_SEZIONI_SCRIPT();
 
     /** The text that replaces every blank of the page address ("%20" by default). */
@@ -48,12 +49,9 @@ public:
         QString error; ///< "number description" for Failed
     };
 
-    /**
-     * What the download's script day hands over: sets FileScript, PalinsestoImport and
-     * GiornoImport, runs ESEGUI_SCRIPT_TV and never throws a runtime error.
-     */
-    Result runDay(const QString &day, const QString &channel,
-                  const QString &fileScript = QStringLiteral("script.txt"));
+    /** What the download's script day hands over: ESEGUI_SCRIPT_TV, which never throws a
+     *  runtime error here. */
+    Result runDay(const ScriptRun &run);
 
     Outcome lastOutcome() const { return m_outcome; }
 

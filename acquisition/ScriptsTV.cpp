@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -147,9 +148,8 @@ const ScriptsTV::Command ScriptsTV::s_commands[] = {
     {u"#OPENNEWWEB#", &ScriptsTV::ISTR_OPENNEWWEB},
 };
 
-ScriptsTV::ScriptsTV(const ScriptHost &host, const ScriptLimits &limits)
-    : m_host(host)
-    , m_limits(limits)
+ScriptsTV::ScriptsTV(const ScriptLimits &limits)
+    : m_limits(limits)
 {}
 
 ScriptsTV &ScriptsTV::module()
@@ -158,9 +158,16 @@ ScriptsTV &ScriptsTV::module()
     return engine;
 }
 
-void ScriptsTV::setHost(const ScriptHost &host)
+ScriptsTV::RunScope::RunScope(ScriptsTV &engine, const ScriptRun &run)
+    : m_engine(engine)
+    , m_previous(std::exchange(engine.m_run, run))
 {
-    m_host = host;
+    m_engine.startRun();
+}
+
+ScriptsTV::RunScope::~RunScope()
+{
+    m_engine.m_run = std::move(m_previous);
 }
 
 const QStringList &ScriptsTV::keywords()
@@ -223,7 +230,7 @@ const QString &ScriptsTV::line(int index) const
 
 ScriptRecord &ScriptsTV::record()
 {
-    return m_host.record ? *m_host.record : m_ownRecord;
+    return m_run.host.record ? *m_run.host.record : m_ownRecord;
 }
 
 int ScriptsTV::scriptMessage(const QString &text)
@@ -289,12 +296,12 @@ bool ScriptsTV::fetchPage(const QString &address, const QString &fileName)
     if (m_fetches >= m_limits.maxFetches)
         throw ScriptRunaway(m_state.RigaCorrente);
     ++m_fetches;
-    if (!Server::isWebAddress(address) || !m_host.fetchers) {
+    if (!Server::isWebAddress(address) || !m_run.host.fetchers) {
         // Nothing but a web page is ever fetched; the stale copy must not pass for the new one.
         QFile::remove(fileName);
         return false;
     }
-    return m_host.fetchers->SCARICA_PAGINA_WEB(address, fileName);
+    return m_run.host.fetchers->SCARICA_PAGINA_WEB(address, fileName);
 }
 
 // --- Operands ---------------------------------------------------------------------------------
@@ -523,8 +530,8 @@ void ScriptsTV::ISTR_STARTGODEEP()
             // The words ship with the program and never change while it runs.
             DbError error;
             QStringList words;
-            const bool ok = m_host.importaWords ? m_host.importaWords(&words, &error)
-                                                : ImportaTable::words(&words, &error);
+            const bool ok = m_run.host.importaWords ? m_run.host.importaWords(&words, &error)
+                                                    : ImportaTable::words(&words, &error);
             if (!ok)
                 throw Vb::Error(error.number ? error.number : 3000, error.description);
             m_importa = words;
@@ -625,8 +632,8 @@ void ScriptsTV::ISTR_OPENNEWWEB()
             fetchPage(address, page);
         } else {
             fetchPage(address, tempPath(QStringLiteral("FileWebB.txt")));
-            if (m_host.fetchers)
-                m_host.fetchers->SPEZZA_RIGHE_PAGINA_WEB();
+            if (m_run.host.fetchers)
+                m_run.host.fetchers->SPEZZA_RIGHE_PAGINA_WEB();
         }
         openPage(fileNumber, page);
     } catch (const Vb::Error &) {
@@ -930,7 +937,7 @@ void ScriptsTV::ISTR_SAVEDATA()
     }
     ++m_state.NumeroRecord;
     const ScriptRecord &fields = record();
-    const QString &day = Acquisition::GiornoImport;
+    const QString &day = m_run.GiornoImport;
     ScriptRow row;
     row.Titolo = fields.text(RecordField::Title);
     row.ORA = fields.text(RecordField::Hour);
@@ -940,9 +947,9 @@ void ScriptsTV::ISTR_SAVEDATA()
     row.Immagine = fields.text(RecordField::Cover);
     row.Data = Vb::mid(day, 1, 4) + Vb::mid(day, 5, 2) + Vb::mid(day, 7, 2);
     row.Numerazione = m_state.NumeroRecord;
-    row.Palinsesto = Vb::trim(Acquisition::PalinsestoImport);
-    if (m_host.rows)
-        m_host.rows->addRow(row);
+    row.Palinsesto = Vb::trim(m_run.PalinsestoImport);
+    if (m_run.host.rows)
+        m_run.host.rows->addRow(row);
     AZZERA_CAMPI_DOWNLOAD();
 }
 
@@ -963,10 +970,10 @@ void ScriptsTV::ISTR_TAKEPOSTER()
         const QString scratch = tempPath(QStringLiteral("buffercover.jpg"));
         if (!fetchPage(address, scratch))
             return;
-        if (!m_host.covers || !m_host.covers->loadCover(scratch))
+        if (!m_run.host.covers || !m_run.host.covers->loadCover(scratch))
             return;
         ScriptRecord &fields = record();
-        const QString saved = Posters::SALVA_LOCANDINA(scratch, Acquisition::PalinsestoImport,
+        const QString saved = Posters::SALVA_LOCANDINA(scratch, m_run.PalinsestoImport,
                                                        fields.text(RecordField::Code));
         if (!saved.isEmpty())
             fields.setText(RecordField::Cover, saved);

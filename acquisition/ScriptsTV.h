@@ -69,18 +69,30 @@ struct ScriptState
     QString EtichettaErrore;
     int PosIstruzione = 0;
 
-    // Run state (the run's inputs FileScript, GiornoImport and PalinsestoImport are the
-    // download's, in AcquisitionState.h).
+    // Run state (the run's inputs come with the run: ScriptRun).
     qint16 NumeroRecord = 0;
     QString UrlQuery;
     QString ReplaceSpaces = QStringLiteral("%20");
     qint16 ScriptGeneration = 1;
 };
 
+/** One channel-day for the engine: what the run reads, and the host its work goes to. */
+struct ScriptRun
+{
+    /** The script's file name inside TempDir. */
+    QString FileScript = QStringLiteral("script.txt");
+    /** The day key yyyymmdd: the page address's date, and Data of the rows. */
+    QString GiornoImport = {};
+    /** The channel name: Palinsesto of the rows (trimmed), and the start of a poster's name. */
+    QString PalinsestoImport = {};
+    ScriptHost host = {};
+};
+
 /**
  * The page-script interpreter: ESEGUI_ISTRUZIONE runs the script line RigheScript(RigaCorrente)
  * by the first of its 32 keywords found in it, and the handlers work on the state above, the
- * current page file and the host (record, rows, fetchers, poster loader).
+ * current page file and the running run: its day and channel, and its host (record, rows,
+ * fetchers, poster loader). Outside a run the engine has no host.
  *
  * Runtime errors of the commands are Vb::Error and reach the section runner's Retry/Cancel;
  * a run that uses up its step budget throws ScriptRunaway.
@@ -88,13 +100,29 @@ struct ScriptState
 class ScriptsTV
 {
 public:
-    explicit ScriptsTV(const ScriptHost &host = {}, const ScriptLimits &limits = {});
+    explicit ScriptsTV(const ScriptLimits &limits = {});
 
     /** The program's one engine: its variables live as long as the process. */
     static ScriptsTV &module();
 
-    void setHost(const ScriptHost &host);
-    const ScriptHost &host() const { return m_host; }
+    /**
+     * A run of the engine while it lives: the commands read its day and channel and work
+     * through its host, the step budget starts again and the Importa words are read anew. The
+     * runner opens one for each channel-day.
+     */
+    class RunScope
+    {
+    public:
+        RunScope(ScriptsTV &engine, const ScriptRun &run);
+        ~RunScope();
+        RunScope(const RunScope &) = delete;
+        RunScope &operator=(const RunScope &) = delete;
+
+    private:
+        ScriptsTV &m_engine;
+        ScriptRun m_previous;
+    };
+
     void setLimits(const ScriptLimits &limits) { m_limits = limits; }
     const ScriptLimits &limits() const { return m_limits; }
 
@@ -107,8 +135,6 @@ public:
     /** Clears the programme record: texts empty, every field not taken. */
     void AZZERA_CAMPI_DOWNLOAD();
 
-    /** A new run: the step budget starts again and the Importa words are read anew. */
-    void startRun();
     qint64 steps() const { return m_steps; }
     qint64 characters() const { return m_characters; }
     int fetches() const { return m_fetches; }
@@ -171,6 +197,8 @@ private:
         ScriptsTV &m_engine;
     };
 
+    /** The budget and the Importa words of a new run. */
+    void startRun();
     ScriptRecord &record();
 
     // Operand helpers.
@@ -247,7 +275,8 @@ private:
     };
     std::vector<Dispatch> m_dispatch = std::vector<Dispatch>(ScriptState::LastLine + 1);
 
-    ScriptHost m_host;
+    /** The running run; empty outside one. */
+    ScriptRun m_run;
     ScriptLimits m_limits;
     ScriptState m_state;
     std::map<int, Page> m_pages;

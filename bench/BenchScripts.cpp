@@ -99,11 +99,14 @@ void runChannelDays(benchmark::State &state, ScriptRowSink &rows)
     LocalFetchers fetchers;
     HeadlessScriptRecord record;
     HeadlessCoverLoader covers;
-    ScriptsTV engine({&fetchers, &record, &rows, &covers, {}});
+    ScriptsTV engine;
     ScriptRunner runner(engine);
+    const ScriptRun run{.GiornoImport = kDay,
+                        .PalinsestoImport = QStringLiteral("Rete Aurora"),
+                        .host = {&fetchers, &record, &rows, &covers, {}}};
     int saved = 0;
     for (auto _ : state) {
-        const ScriptRunner::Result result = runner.runDay(kDay, QStringLiteral("Rete Aurora"));
+        const ScriptRunner::Result result = runner.runDay(run);
         if (result.rows != 40 || result.outcome != ScriptRunner::Outcome::Completed) {
             state.SkipWithError("the script did not save 40 rows");
             return;

@@ -12,8 +12,7 @@ QByteArray crlf(const QStringList &lines)
 }
 
 ScriptTestHost::ScriptTestHost()
-    : engine(ScriptHost{&fetchers, &record, &rows, &covers, {}})
-    , runner(engine)
+    : runner(engine)
 {
     Status::setMainSink(&mainStatus);
     Status::setDownloadSink(&downloadStatus);
@@ -48,5 +47,5 @@ void ScriptTestHost::servePage(const QStringList &lines, const QString &url)
 
 ScriptRunner::Result ScriptTestHost::run(const QString &day, const QString &channel)
 {
-    return runner.runDay(day, channel);
+    return runner.runDay({.GiornoImport = day, .PalinsestoImport = channel, .host = host});
 }

@@ -60,6 +60,8 @@ public:
     HeadlessScriptRecord record;
     MemoryRows rows;
     FakeCoverLoader covers;
+    /** The host of every run(); a test may point a part of it elsewhere. */
+    ScriptHost host{&fetchers, &record, &rows, &covers, {}};
     ScriptsTV engine;
     ScriptRunner runner;
 };

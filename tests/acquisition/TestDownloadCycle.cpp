@@ -250,9 +250,6 @@ DownloadCycle::Hooks TestDownloadCycle::hooks()
         m_calls << QStringLiteral("script %1 %2").arg(day.channel, day.day);
         QCOMPARE(day.fileScript, QString("script.txt"));
         QVERIFY(day.fetch);
-        QCOMPARE(Acquisition::FileScript, QString("script.txt"));
-        QCOMPARE(Acquisition::PalinsestoImport, day.channel);
-        QCOMPARE(Acquisition::GiornoImport, day.day);
         if (m_onScriptDay)
             m_onScriptDay(day);
     };

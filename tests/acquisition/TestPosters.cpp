@@ -163,7 +163,7 @@ void TestPosters::realPictures()
 {
     ScriptTestHost h;
     HeadlessCoverLoader loader;
-    h.engine.setHost({&h.fetchers, &h.record, &h.rows, &loader, {}});
+    h.host.covers = &loader;
     Global::Config.Locandine = true;
     h.serve(kPoster, png());
     h.writeSectionScript(posterScript("P1"));

@@ -7,9 +7,25 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using Outcome = ScriptRunner::Outcome;
+
+/** Memory fetchers that run `onPage` once, in the next page fetch, before the page comes. */
+class FetchersWithHook : public MemoryFetchers
+{
+public:
+    bool SCARICA_PAGINA_WEB(const QString &url, const QString &fileName) override
+    {
+        if (const auto hook = std::exchange(onPage, {}))
+            hook();
+        return MemoryFetchers::SCARICA_PAGINA_WEB(url, fileName);
+    }
+    std::function<void()> onPage;
+};
 
 QByteArray fixture(const QString &name)
 {
@@ -34,6 +50,7 @@ private slots:
     void unreadableScripts();
     void broadcasterPageEndToEnd();
     void rowsReachTheDatabase();
+    void aRunKeepsItsOwnDayAndChannel();
 };
 
 void TestScriptRunner::headerAddress_data()
@@ -347,7 +364,7 @@ void TestScriptRunner::rowsReachTheDatabase()
 {
     ScriptTestHost h;
     ProgrammiWriter writer;
-    h.engine.setHost({&h.fetchers, &h.record, &writer, &h.covers, {}});
+    h.host.rows = &writer;
     h.servePage({});
     h.writeSectionScript({"#PUT#=21:00#01#", "#PUT#=Un film#02#", "#TAKEHOUR#=#01#",
                           "#TAKETITLE#=#02#", "#SAVEDATA#", "#SAVEDATA#"});
@@ -375,6 +392,36 @@ void TestScriptRunner::rowsReachTheDatabase()
     QCOMPARE(h.run().rows, 2);
     QCOMPARE(writer.written(), 0);
     QVERIFY(h.mainStatus.panelText(3).startsWith(QStringLiteral("3024 ")));
+}
+
+void TestScriptRunner::aRunKeepsItsOwnDayAndChannel()
+{
+    // Another engine runs another channel-day while this run waits for its page: each run's
+    // rows carry its own day and channel and go to its own rows.
+    ScriptTestHost h;
+    h.servePage({});
+    h.writeSectionScript({"#PUT#=21:00#01#", "#TAKEHOUR#=#01#", "#SAVEDATA#"});
+    FetchersWithHook fetchers;
+    fetchers.pages = h.fetchers.pages;
+    HeadlessScriptRecord otherRecord;
+    MemoryRows otherRows;
+    ScriptsTV other;
+    fetchers.onPage = [&] {
+        const ScriptRun run{.GiornoImport = QStringLiteral("20260116"),
+                            .PalinsestoImport = QStringLiteral("Altra Rete"),
+                            .host = {&h.fetchers, &otherRecord, &otherRows, &h.covers, {}}};
+        QCOMPARE(ScriptRunner(other).runDay(run).rows, 1);
+    };
+    h.host.fetchers = &fetchers;
+    QCOMPARE(h.run(ScriptTestHost::Day, QStringLiteral("Rete Aurora")).rows, 1);
+
+    QCOMPARE(otherRows.rows.size(), size_t(1));
+    QCOMPARE(otherRows.rows[0].Data, QStringLiteral("20260116"));
+    QCOMPARE(otherRows.rows[0].Palinsesto, QStringLiteral("Altra Rete"));
+    QCOMPARE(h.rows.rows.size(), size_t(1));
+    QCOMPARE(h.rows.rows[0].Data, ScriptTestHost::Day);
+    QCOMPARE(h.rows.rows[0].Palinsesto, QStringLiteral("Rete Aurora"));
+    QCOMPARE(h.rows.rows[0].ORA, QStringLiteral("21:00"));
 }
 
 QTEST_GUILESS_MAIN(TestScriptRunner)

@@ -448,6 +448,7 @@ void TestScriptsTV::secondOpenClosesFirst()
     s.RigheScript[3] = QStringLiteral("#PUT#=http://guida.test/b.html#13#");
     s.RigheScript[4] = QStringLiteral("#OPENNEWWEB#=#13#");
     s.RigheScript[5] = QStringLiteral("#READNEXTLINE#");
+    const ScriptsTV::RunScope run(h.engine, {.host = h.host});
     for (int i = 1; i <= 5; ++i) {
         s.RigaCorrente = i;
         h.engine.ESEGUI_ISTRUZIONE();

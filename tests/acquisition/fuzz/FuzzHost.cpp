@@ -144,7 +144,7 @@ QString FuzzHost::run(const FuzzInput &input)
             *words = {QStringLiteral("Film"), QStringLiteral("Sport"), QStringLiteral("Varieta'")};
             return true;
         }};
-    s.engine = std::make_unique<ScriptsTV>(host, limits());
+    s.engine = std::make_unique<ScriptsTV>(limits());
     s.fetchers.input = &input;
     s.fetchers.refused.clear();
     s.messages.answers = input.answers;
@@ -167,7 +167,8 @@ QString FuzzHost::run(const FuzzInput &input)
     for (const QString &day : kDays) {
         s.messages.count = 0;
         const int before = int(s.rows.rows.size());
-        const ScriptRunner::Result result = runner.runDay(day, channel);
+        const ScriptRunner::Result result
+            = runner.runDay({.GiornoImport = day, .PalinsestoImport = channel, .host = host});
         ++s.stats.runs;
         ++s.stats.outcomes[int(result.outcome)];
         s.stats.rows += int(s.rows.rows.size()) - before;
