@@ -24,7 +24,6 @@ void reset()
     s.FileLimitBytes = DefaultFileLimitBytes;
     s.PageLimitBytes = DefaultPageLimitBytes;
     s.MemoryFileBytes = DefaultMemoryFileBytes;
-    s.FetchInCorso = false;
 }
 
 const ConfigRecord &settings()

@@ -50,10 +50,6 @@ struct State
     qint64 FileLimitBytes = DefaultFileLimitBytes;
     qint64 PageLimitBytes = DefaultPageLimitBytes;
     qint64 MemoryFileBytes = DefaultMemoryFileBytes;
-
-    /** A fetch of a UrlFetch is on its way: a second one asked for meanwhile is refused instead
-     *  of mixing its flags and files with the first. */
-    bool FetchInCorso = false;
 };
 
 inline State state;
@@ -70,7 +66,6 @@ inline int &TransferDeadlineMs = state.TransferDeadlineMs;
 inline qint64 &FileLimitBytes = state.FileLimitBytes;
 inline qint64 &PageLimitBytes = state.PageLimitBytes;
 inline qint64 &MemoryFileBytes = state.MemoryFileBytes;
-inline bool &FetchInCorso = state.FetchInCorso;
 
 /**
  * The settings a download reads: on the download's worker the copy taken when its request

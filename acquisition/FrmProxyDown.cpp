@@ -6,6 +6,7 @@
 #include "app/Global.h"
 #include "app/Server.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/WindowThread.h"
 #include "transfercontrol/Downloader.h"
@@ -146,6 +147,14 @@ Fetchbay::TransferResult FrmProxyDown::waitWhileBusy()
 Fetchbay::TransferResult FrmProxyDown::download(const QString &FileName, const QString &URL,
                                                 qint64 maxBytes)
 {
+    if (m_busy) {
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("proxy fetch of %1 refused: another transfer is running").arg(URL);
+        Fetchbay::TransferResult refused;
+        refused.outcome = Fetchbay::Outcome::Failed;
+        refused.error = QStringLiteral("another transfer is running");
+        return refused;
+    }
     DownCTL->setMaxFileSize(maxBytes);
     StartDownload(FileName, URL);
     return waitWhileBusy();

@@ -52,7 +52,9 @@ public:
      */
     Fetchbay::TransferResult waitWhileBusy();
 
-    /** StartDownload() and waitWhileBusy() for a body of at most `maxBytes` (0: no limit). */
+    /** StartDownload() and waitWhileBusy() for a body of at most `maxBytes` (0: no limit).
+     *  While a transfer runs (asked for from an event handled while another fetch waits for
+     *  it) this one fails at once, and the running one goes on. */
     Fetchbay::TransferResult download(const QString &FileName, const QString &URL, qint64 maxBytes);
 
     bool isBusy() const { return m_busy; }

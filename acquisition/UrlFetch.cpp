@@ -63,12 +63,7 @@ UrlFetch::UrlFetch(FetchView *view)
     : m_view(view)
 {}
 
-UrlFetch::~UrlFetch()
-{
-    // A fetch started and never finished gives its place back.
-    if (m_copy && !m_copy->decided)
-        Acquisition::FetchInCorso = false;
-}
+UrlFetch::~UrlFetch() = default;
 
 Fetchbay::Session *UrlFetch::session()
 {
@@ -158,7 +153,7 @@ void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxByte
     };
     if (url.isEmpty() || fileName.isEmpty()) {
         decide(Result::NothingToDo);
-    } else if (Acquisition::FetchInCorso) {
+    } else if (m_fetching) {
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("fetch of %1 refused: another fetch is running").arg(url);
         decide(Result::Failed);
@@ -169,7 +164,7 @@ void UrlFetch::begin(const QString &url, const QString &fileName, qint64 maxByte
             << QStringLiteral("fetch of %1 refused: not an http or https address").arg(url);
         decide(Result::Failed);
     } else {
-        Acquisition::FetchInCorso = true;
+        m_fetching = true;
         copy->throughProxy = Acquisition::settings().UsaProxy;
         if (!copy->throughProxy)
             startDirect(*copy);
@@ -188,7 +183,7 @@ UrlFetch::Result UrlFetch::end()
                           ? copyThroughProxy(copy->url, copy->fileName, copy->maxBytes)
                           : finishDirect(*copy);
     m_bodyWatched = done && !copy->throughProxy && copy->onBody;
-    Acquisition::FetchInCorso = false;
+    m_fetching = false;
     return done ? Result::Done : Result::Failed;
 }
 
@@ -321,7 +316,7 @@ void UrlFetch::SCARICA_TESTO_WEB(const QString &URL)
             << QStringLiteral("text fetch of %1 refused: not an http or https address").arg(URL);
         return;
     }
-    ReentryGuard guard(Acquisition::FetchInCorso);
+    ReentryGuard guard(m_fetching);
     if (!guard.entered()) {
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("text fetch of %1 refused: another fetch is running").arg(URL);

@@ -32,7 +32,9 @@ class Session;
  * worker), and ends in every case: a transfer during which nothing arrives for
  * Acquisition::TransferTimeoutMs fails, and so does one that has not ended after
  * Acquisition::TransferDeadlineMs. A fetch asked for while another one of the same UrlFetch is
- * on its way fails at once, and so does every fetch once Acquisition::Closing is set.
+ * on its way fails at once, and so does every fetch once Acquisition::Closing is set. Through
+ * the proxy a fetch also fails at once while the thread's proxy service carries a transfer of
+ * another UrlFetch.
  *
  * Whether a fetch succeeded: the whole body of a file arrived, with a 2xx status, or the page of
  * a 404 or 410 answer (the end of a channel's days, as the callers expect), no larger than the
@@ -119,6 +121,9 @@ public:
      *  Acquisition::Closing). */
     void abort();
 
+    /** A fetch of this object is on its way (between the start of a fetch and its end). */
+    bool isFetching() const { return m_fetching; }
+
 private:
     enum class Result { Done, Failed, NothingToDo };
     struct Copy;
@@ -159,4 +164,7 @@ private:
     QString m_unwritten;
     /** The address of the last file or page fetch. */
     QString m_url;
+    /** A fetch is on its way: one asked for meanwhile (from an event handled while this one
+     *  waits) is refused instead of mixing its flags and files with it. */
+    bool m_fetching = false;
 };

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -246,7 +247,7 @@ void TestUrlFetch::faults()
     // No half-written file is left beside it.
     QCOMPARE(QDir(m_folder->filePath(QStringLiteral("TempDir"))).entryList(QDir::Files),
              expectedFile == "<missing>" ? QStringList() : QStringList{"out.txt"});
-    QVERIFY(!Acquisition::FetchInCorso);
+    QVERIFY(!fetch.isFetching());
 
     // The caller's second try works when only the first attempt failed. (A connection closed
     // without an answer is retried by the network layer itself, so it needs no second try.)
@@ -726,26 +727,32 @@ void TestUrlFetch::stopWhileReadingText()
 
 void TestUrlFetch::secondFetchWhileOneWaitsIsRefused()
 {
-    // A second download asked for from an event handled during the wait (the server's hook runs
-    // in this thread while the first fetch waits) fails at once; the first one goes on.
+    // A second download asked of the same fetch from an event handled during the wait (the
+    // server's hook runs in this thread while the first fetch waits) fails at once; the first
+    // one goes on. Another fetch is not held back by it, except through the proxy: the
+    // thread's one proxy service carries one transfer at a time.
+    TestHttpServer elsewhere;
+    elsewhere.setRoute("/other.txt", "other");
     for (const bool proxy : {false, true}) {
         useProxy(proxy);
         TestHttpServer *server = proxy ? m_proxy.get() : m_origin.get();
         server->clearLog();
         server->setRoute("/first.txt", "first");
         UrlFetch first;
-        UrlFetch second;
+        UrlFetch other;
         bool secondFailed = false;
         QString secondText = QStringLiteral("unset");
         QObject context;
         server->setRequestHook(&context, [&](const TestHttpServer::Request &request) {
             if (request.path != "/first.txt")
                 return;
-            second.CopyURLToFile(m_origin->url(QString::fromLatin1(CheckPath)),
-                                 file(QStringLiteral("TempDir/second.txt")));
-            secondFailed = second.DownloadFallito;
-            second.SCARICA_TESTO_WEB(m_origin->url(QString::fromLatin1(CheckPath)));
-            secondText = second.TestoWeb;
+            first.CopyURLToFile(m_origin->url(QString::fromLatin1(CheckPath)),
+                                file(QStringLiteral("TempDir/second.txt")));
+            secondFailed = std::exchange(first.DownloadFallito, false);
+            first.SCARICA_TESTO_WEB(m_origin->url(QString::fromLatin1(CheckPath)));
+            secondText = first.TestoWeb;
+            other.CopyURLToFile(elsewhere.url(QStringLiteral("/other.txt")),
+                                file(QStringLiteral("TempDir/other.txt")));
         });
         first.CopyURLToFile(m_origin->url(QStringLiteral("/first.txt")), file());
         server->setRequestHook(nullptr, {});
@@ -754,7 +761,11 @@ void TestUrlFetch::secondFetchWhileOneWaitsIsRefused()
         QVERIFY(secondFailed);
         QVERIFY(secondText.isEmpty());
         QCOMPARE(server->requestCount(CheckPath), 0);
-        QVERIFY(!Acquisition::FetchInCorso);
+        QCOMPARE(other.DownloadFallito, proxy);
+        QCOMPARE(readAll(file(QStringLiteral("TempDir/other.txt"))),
+                 proxy ? QByteArray("<missing>") : QByteArray("other"));
+        QVERIFY(!first.isFetching());
+        QVERIFY(!other.isFetching());
     }
 }
 
