@@ -6,7 +6,7 @@ namespace Acquisition {
 
 namespace {
 
-thread_local const ConfigRecord *t_settings = nullptr;
+thread_local DownloadSettings *t_settings = nullptr;
 
 } // namespace
 
@@ -26,12 +26,37 @@ void reset()
     s.MemoryFileBytes = DefaultMemoryFileBytes;
 }
 
-const ConfigRecord &settings()
+DownloadSettings DownloadSettings::program()
 {
-    return t_settings ? *t_settings : Global::Config;
+    return {Global::Config, Global::LANG, Global::Versione, Global::AggiornamentoVerificato};
 }
 
-SettingsScope::SettingsScope(const ConfigRecord &settings)
+const ConfigRecord &settings()
+{
+    return t_settings ? t_settings->config : Global::Config;
+}
+
+const QString &lang(LangEntry entry)
+{
+    return t_settings ? t_settings->LANG[size_t(entry)] : Global::lang(entry);
+}
+
+float versione()
+{
+    return t_settings ? t_settings->Versione : Global::Versione;
+}
+
+bool versionChecked()
+{
+    return t_settings ? t_settings->AggiornamentoVerificato : Global::AggiornamentoVerificato;
+}
+
+void setVersionChecked()
+{
+    (t_settings ? t_settings->AggiornamentoVerificato : Global::AggiornamentoVerificato) = true;
+}
+
+SettingsScope::SettingsScope(const DownloadSettings &settings)
     : m_settings(settings)
     , m_previous(t_settings)
 {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/ConfigRecord.h"
+#include "app/LangEntry.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <atomic>
 
 namespace Acquisition {
@@ -68,24 +70,51 @@ inline qint64 &PageLimitBytes = state.PageLimitBytes;
 inline qint64 &MemoryFileBytes = state.MemoryFileBytes;
 
 /**
- * The settings a download reads: on the download's worker the copy taken when its request
- * started (the preferences may change the program's own meanwhile), on any other thread the
- * program's record Global::Config.
+ * What a download reads of the program's own state (Global), copied on the window thread when
+ * its request starts: the download's worker never reads the window thread's fields, and the
+ * preferences may change the program's settings meanwhile.
  */
-const ConfigRecord &settings();
+struct DownloadSettings
+{
+    ConfigRecord config;                                ///< Global::Config
+    std::array<QString, Global::LangEntries> LANG = {}; ///< Global::LANG
+    float Versione = 0;                                 ///< Global::Versione
+    /** Global::AggiornamentoVerificato; the walk sets it in the copy when it ran the version
+     *  check, and the worker hands it back to the window thread at the request's end. */
+    bool AggiornamentoVerificato = false;
 
-/** Gives the calling thread its own copy of the settings while it lives. */
+    /** The program's own, on the window thread. */
+    static DownloadSettings program();
+};
+
+// What a download reads: on the download's worker its copy (SettingsScope), on any other
+// thread the program's own.
+/** The settings (Global::Config). */
+const ConfigRecord &settings();
+/** An interface text (Global::lang). */
+const QString &lang(LangEntry entry);
+/** The program's own release number (Global::Versione). */
+float versione();
+/** The new-version check ran in this run of the program (Global::AggiornamentoVerificato). */
+bool versionChecked();
+/** The new-version check ran: later downloads of this run of the program leave it out. */
+void setVersionChecked();
+
+/** Gives the calling thread its own copy of what a download reads while it lives. */
 class SettingsScope
 {
 public:
-    explicit SettingsScope(const ConfigRecord &settings);
+    explicit SettingsScope(const DownloadSettings &settings);
     ~SettingsScope();
     SettingsScope(const SettingsScope &) = delete;
     SettingsScope &operator=(const SettingsScope &) = delete;
 
+    /** The copy, as the thread's download changed it. */
+    const DownloadSettings &settings() const { return m_settings; }
+
 private:
-    ConfigRecord m_settings;
-    const ConfigRecord *m_previous;
+    DownloadSettings m_settings;
+    DownloadSettings *m_previous;
 };
 
 /** Everything back to its state at process start (tests). */

@@ -8,7 +8,6 @@
 #include "app/DatabaseCheck.h"
 #include "app/DatabaseRefusals.h"
 #include "app/DayKey.h"
-#include "app/Global.h"
 #include "app/ListingsChanges.h"
 #include "app/Server.h"
 #include "platform/AppPaths.h"
@@ -181,10 +180,10 @@ void DownloadCycle::CICLO_TELEVISIONI()
     Status::download(QStringLiteral("Collegamento Server..."));
     // At most once per run of the program, also when the check is switched off: turning it on
     // later in the same run changes nothing.
-    if (!Global::AggiornamentoVerificato) {
+    if (!Acquisition::versionChecked()) {
         if (Acquisition::settings().CheckUpdate)
             m_hooks.checkForUpdates();
-        Global::AggiornamentoVerificato = true;
+        Acquisition::setVersionChecked();
     }
     const QString connecting = QStringLiteral("Collegamento Server....");
     Status::download(connecting);

@@ -399,7 +399,8 @@ public:
         m_stopped = false;
     }
 
-    void run(const QList<DownloadService::Job> &jobs, const ConfigRecord &config);
+    void run(const QList<DownloadService::Job> &jobs,
+             const Acquisition::DownloadSettings &settings);
 
     void stop(bool cancelRest)
     {
@@ -447,9 +448,10 @@ private:
     DownloadCycle *m_cycle = nullptr;
 };
 
-void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRecord &config)
+void DownloadWorker::run(const QList<DownloadService::Job> &jobs,
+                         const Acquisition::DownloadSettings &settings)
 {
-    const Acquisition::SettingsScope settings(config);
+    const Acquisition::SettingsScope scope(settings);
     MessageSink::setThreadSink(m_questions);
 
     DownloadCycle::Hooks hooks;
@@ -497,13 +499,16 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
     MessageSink::setThreadSink(nullptr);
 
     const DownloadCycle::End end = cycle.lastEnd();
+    const bool versionChecked = scope.settings().AggiornamentoVerificato;
     // How the request ended, also where no window is left to show it (an unattended run).
     qCInfo(lcAcquisition).noquote()
         << (walks ? QStringLiteral("scaricamento finito: ") + DownloadCycle::endText(end)
                   : QStringLiteral("scaricamento finito"));
     // The last values of the request are shown before it is over.
     m_views.ordered([&] {
-        WindowThread::post([service = m_service, end] { service->requestEnded(end); });
+        WindowThread::post([service = m_service, end, versionChecked] {
+            service->requestEnded(end, versionChecked);
+        });
     });
     const std::lock_guard locker(m_lock);
     m_busy = false;
@@ -605,7 +610,7 @@ bool DownloadService::start(const QList<Job> &jobs)
     m_questions->reopen();
     m_worker->prepare();
     // The worker's own copy: the preferences may change the program's settings meanwhile.
-    const ConfigRecord settings = Global::Config;
+    const Acquisition::DownloadSettings settings = Acquisition::DownloadSettings::program();
     m_worker->post([worker = m_worker, jobs, settings] { worker->run(jobs, settings); });
     emit started();
     return true;
@@ -623,9 +628,11 @@ void DownloadService::stopRequest()
         m_worker->stop(true);
 }
 
-void DownloadService::requestEnded(DownloadCycle::End lastEnd)
+void DownloadService::requestEnded(DownloadCycle::End lastEnd, bool versionChecked)
 {
     m_lastEnd = lastEnd;
+    if (versionChecked)
+        Global::AggiornamentoVerificato = true;
     m_running = false;
     emit finished();
 }

@@ -19,7 +19,9 @@ class WindowThreadQuestions;
  * posters), the post-import processing, the synchronisation of the highlight pages and of the
  * channel files and the new-version check run on a worker thread of their own, one request at a
  * time. The worker owns its network sessions, its database connections and a copy of the
- * settings taken when the request starts.
+ * settings, the interface texts and the release number taken when the request starts
+ * (Acquisition::DownloadSettings); it reads nothing of the window thread's Global, and whether
+ * it ran the new-version check comes back with the request's end.
  *
  * The windows only listen: every change the download window and the processing window show comes
  * as a signal, delivered on the window thread in the order the worker made them. Where the walk
@@ -122,8 +124,9 @@ private:
     ~DownloadService() override;
 
     void ensureWorker();
-    /** The worker's request ended (window thread). */
-    void requestEnded(DownloadCycle::End lastEnd);
+    /** The worker's request ended (window thread); `versionChecked`: the new-version check
+     *  has run in this run of the program. */
+    void requestEnded(DownloadCycle::End lastEnd, bool versionChecked);
 
     QThread *m_thread = nullptr;
     DownloadWorker *m_worker = nullptr;

@@ -1,5 +1,6 @@
 #include "acquisition/MissingDays.h"
 
+#include "acquisition/AcquisitionState.h"
 #include "app/LangEntry.h"
 
 #include <QStringList>
@@ -63,6 +64,6 @@ QString MissingDays::summary() const
 {
     if (isEmpty())
         return {};
-    const QString &sentence = Global::lang(LangEntry::MissingListings);
+    const QString &sentence = Acquisition::lang(LangEntry::MissingListings);
     return sentence.isEmpty() ? list() : sentence + u' ' + list();
 }

@@ -6,7 +6,6 @@
 #include "app/DayKey.h"
 #include "app/FavouriteMarking.h"
 #include "app/LangEntry.h"
-#include "app/Global.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
 #include "platform/Vb.h"
@@ -105,7 +104,7 @@ void PostImport::ELABORA_DURATA()
 void PostImport::CICLO_DURATA()
 {
     if (m_view)
-        m_view->setPhaseText(Global::lang(LangEntry::ProcessingDurations));
+        m_view->setPhaseText(Acquisition::lang(LangEntry::ProcessingDurations));
     betweenSteps();
 
     QStringList channels;
@@ -134,7 +133,7 @@ void PostImport::CICLO_DURATA()
     }
 
     if (m_view) {
-        m_view->setPhaseText(Global::lang(LangEntry::ProcessingFavourites));
+        m_view->setPhaseText(Acquisition::lang(LangEntry::ProcessingFavourites));
         m_view->fillBars();
     }
     betweenSteps();

@@ -3,7 +3,6 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/Posters.h"
 #include "app/Server.h"
-#include "app/Global.h"
 #include "app/Tables.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageSink.h"

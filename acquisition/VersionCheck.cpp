@@ -1,7 +1,7 @@
 #include "acquisition/VersionCheck.h"
 
+#include "acquisition/AcquisitionState.h"
 #include "acquisition/UrlFetch.h"
-#include "app/Global.h"
 #include "app/LangEntry.h"
 #include "app/Progress.h"
 #include "app/Server.h"
@@ -38,9 +38,9 @@ void VERIFICA_AGGIORNAMENTI(UrlFetch &fetch)
     Progress::step(QStringLiteral("Ricerca Upgrade e Nuove Versioni..."));
     fetch.SCARICA_TESTO_WEB(Server::url(ReleasePath));
     const double release = leadingNumber(fetch.TestoWeb);
-    if (double(Global::Versione) < release) {
-        msgBox(Global::lang(LangEntry::NewVersion), MsgButtons::Ok,
-               Global::lang(LangEntry::NewVersionTitle), MsgIcon::Critical);
+    if (double(Acquisition::versione()) < release) {
+        msgBox(Acquisition::lang(LangEntry::NewVersion), MsgButtons::Ok,
+               Acquisition::lang(LangEntry::NewVersionTitle), MsgIcon::Critical);
         Launcher::openUrl(QUrl(Server::url(ProductPath)));
     }
 }

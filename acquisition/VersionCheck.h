@@ -6,8 +6,8 @@ class UrlFetch;
 
 /**
  * The new-version check of the first download of a run: asks the maker's server for the number
- * of the latest release and, when it is above the program's own (Global::Versione), says so and
- * opens the product page in the browser.
+ * of the latest release and, when it is above the program's own (Acquisition::versione()), says
+ * so and opens the product page in the browser.
  */
 namespace VersionCheck {
 
@@ -25,7 +25,7 @@ double leadingNumber(QStringView text);
 
 /**
  * Reports its step ("Ricerca Upgrade e Nuove Versioni...", the wait window), fetches the release
- * file with the text fetch of `fetch`, and when its number is above Global::Versione shows
+ * file with the text fetch of `fetch`, and when its number is above Acquisition::versione() shows
  * LANG(175) titled LANG(176) with the stop icon and opens the product page. Ends its progress in
  * every case; a failure shows nothing.
  */

@@ -7,9 +7,12 @@
 #include <array>
 
 /**
- * The program-wide settings and paths. One thread reads and writes them; nothing here is touched
- * from another thread. What one window hands another travels as an argument or through the
- * views of app/Views.h, never through a field here.
+ * The program-wide settings and paths. The window thread reads and writes them; no other thread
+ * touches them. The download's worker works on a copy of Config, LANG, Versione and
+ * AggiornamentoVerificato taken on the window thread when its request starts
+ * (Acquisition::DownloadSettings), and hands back whether it ran the new-version check, which
+ * the window thread stores here. What one window hands another travels as an argument or
+ * through the views of app/Views.h, never through a field here.
  */
 namespace Global {
 
@@ -36,8 +39,8 @@ struct State
     /** The start-up runs: its steps write their progress on the splash. Set by the start
      *  procedure, cleared by the main window's load. */
     bool AvvioInCorso = false;
-    /** The new-version check ran in this process. Cleared by the start procedure, set by the
-     *  download cycle that runs the check. */
+    /** The new-version check ran in this process. Cleared by the start procedure, set when a
+     *  download that ran the check ends (or by a download cycle run on this thread). */
     bool AggiornamentoVerificato = false;
 
     /** The settings: the configuration record (both Config tables). Read at start by the

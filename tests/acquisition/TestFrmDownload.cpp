@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTest>
@@ -70,6 +71,7 @@ private slots:
     void failureThatEndsTheWalk();
     void endStaysReadableInTheMainWindow_data();
     void endStaysReadableInTheMainWindow();
+    void aRequestKeepsTheProgramStateOfItsStart();
     void secondDownloadOnlyBringsTheWindowToFront();
     void closingDuringADownloadStopsIt();
     void programEndDuringADownloadClosesTheListings();
@@ -485,6 +487,50 @@ void TestFrmDownload::endStaysReadableInTheMainWindow()
         for (const QByteArray &path : m_env->server.paths())
             QVERIFY2(!path.startsWith("/orvanel/database2/"), path.constData());
     }
+}
+
+void TestFrmDownload::aRequestKeepsTheProgramStateOfItsStart()
+{
+    // The worker reads the program's settings, texts and release number as they were when its
+    // request started, never the window thread's own; the version check it ran is handed back,
+    // so the next request of the same run does not check again.
+    const auto restore = qScopeGuard([] {
+        Global::Versione = 81;
+        Global::Config.CheckUpdate = false;
+    });
+    Global::Config.CheckUpdate = true;
+    Global::AggiornamentoVerificato = false;
+    Global::LANG[175] = "Nuova versione!";
+    Global::LANG[176] = "Aggiornamento";
+    RecordingLauncher launcher;
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    m_env->server.setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody);
+    const QByteArray release = "/orvanel/codes/release.txt";
+    m_env->server.setRoute(release, "90\r\n");
+    QObject context;
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path != release)
+            return;
+        Global::Versione = 100;
+        Global::Config.CheckUpdate = false;
+        for (const int entry : {175, 176, 191})
+            Global::LANG[size_t(entry)] = "cambiato";
+    });
+    m_downloads.downloadSchedules();
+    waitForTheEnd();
+    m_env->server.setRequestHook(nullptr, {});
+
+    QCOMPARE(m_env->messages.texts(), (QStringList{"Nuova versione!", "Ricevuto Errore 1"}));
+    QCOMPARE(m_env->messages.requests().first().title, QString("Aggiornamento"));
+    QCOMPARE(launcher.urls.size(), 1);
+    QCOMPARE(window()->panelText(1), QString("Mancano i programmi di: Uno (14/12)"));
+    QVERIFY(Global::AggiornamentoVerificato);
+
+    Global::Config.CheckUpdate = true;
+    m_downloads.downloadSchedules();
+    waitForTheEnd();
+    QCOMPARE(m_env->server.requestCount(release), 1);
 }
 
 void TestFrmDownload::secondDownloadOnlyBringsTheWindowToFront()
