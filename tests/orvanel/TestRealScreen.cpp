@@ -16,11 +16,13 @@
 #include "app/ui/SettingsWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "app/ui/frmTip.h"
-#include "orvanel/ProgramWindows.h"
+#include "cards/CardBrowser.h"
+#include "cards/FrmMyTV.h"
 #include "cards/FrmRicerche.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "mainwindow/FrmMain.h"
+#include "orvanel/ProgramWindows.h"
 #include "platform/Clock.h"
 #include "platform/UserSettings.h"
 #include "platform/ui/ClickableLabel.h"
@@ -53,6 +55,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -173,6 +176,7 @@ private slots:
     void escape();
     void escapeClosesTheHoverCard();
     void waitWindowStepsAsideForMessages();
+    void pageBuildLeavesClicksForLater();
     void sideBarWithinReach();
     void sideBarScrollBarWithinReach_data();
     void sideBarScrollBarWithinReach();
@@ -471,6 +475,77 @@ QColor onScreenColour(const QWidget *widget, const QPoint &at)
 }
 
 } // namespace
+
+void TestRealScreen::pageBuildLeavesClicksForLater()
+{
+    // A search of some hundred programmes: its count moves on the screen while the page is
+    // built, and a click on another command meanwhile (the side bar's MyTV) waits for the page.
+    QVERIFY(copyTree(QStringLiteral(ORVANEL_DATA_DIR "/htmlricerche"),
+                     m_folder->filePath("htmlricerche")));
+    QVERIFY(copyTree(QStringLiteral(ORVANEL_DATA_DIR "/mytv"), m_folder->filePath("mytv")));
+    Global::Config.HTMLRicerche = "Moderna.htm";
+    Global::Config.HTMLmytv = "Moderna.htm";
+    DbError error;
+    for (int channel = 2; channel <= 40; ++channel) {
+        QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi),
+                                       QStringLiteral("Canale %1").arg(channel), Clock::today(),
+                                       SampleListings::busyDay(240), &error));
+    }
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    main->showMaximized();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
+    Views::cards()->showSearch();
+    auto *search = WindowRegistry::ifLoaded<FrmRicerche>();
+    QVERIFY(search);
+    QVERIFY(RealScreen::waitFor([&] { return mapped(search->window()); }));
+    const QWidget *myTvIcon = main->ImgIcone[7];
+    QVERIFY(RealScreen::waitFor([&] { return wholeInSight(myTvIcon); }));
+
+    struct WatchedProgress : ProgressWindows
+    {
+        std::function<void()> afterCount;
+        void count(const QString &text) override
+        {
+            ProgressWindows::count(text);
+            afterCount();
+        }
+    } progress;
+    Progress::install(&progress);
+    bool clicked = false;
+    QString countShown;
+    QList<QImage> shots; // what the screen shows of the count, each time it is new
+    progress.afterCount = [&] {
+        // Where the icon is now: the maximised window may have settled since.
+        if (!std::exchange(clicked, true))
+            RealScreen::click(onScreen(myTvIcon, myTvIcon->rect().center()));
+        const FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>();
+        if (!wait || !wait->windowHandle()->isExposed())
+            return;
+        const auto *label = wait->findChild<QLabel *>(QStringLiteral("Label1"));
+        if (label->text() == countShown)
+            return;
+        countShown = label->text();
+        const QPoint at = onScreen(label, QPoint(0, 0));
+        const QImage shot = label->screen()
+                                ->grabWindow(0, at.x(), at.y(), label->width(), label->height())
+                                .toImage();
+        if (!shots.contains(shot))
+            shots << shot;
+    };
+    search->TxtRicerca->setText(QStringLiteral("TG Sera"));
+    search->VISUALIZZA_RICERCA_HTML();
+    const bool myTvDuringSearch = WindowRegistry::ifLoaded<FrmMyTV>() != nullptr;
+    Progress::release(&progress);
+
+    QVERIFY(clicked);
+    QVERIFY(!myTvDuringSearch);
+    QVERIFY2(shots.size() >= 2, qPrintable(QString::number(shots.size())));
+    QVERIFY(search->WebBrowser1->toPlainText().contains(QStringLiteral("Canale 40")));
+    QVERIFY(m_messages->texts().isEmpty());
+    // The click, once the page is there.
+    QVERIFY(RealScreen::waitFor([] { return WindowRegistry::ifLoaded<FrmMyTV>() != nullptr; }));
+}
 
 void TestRealScreen::sideBarWithinReach()
 {
