@@ -483,7 +483,6 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs, const ConfigRe
         if ((job == DownloadService::Job::Highlights || job == DownloadService::Job::ChannelFiles)
             && cycle.serverUnreachable())
             continue;
-        m_views.ordered([&] { emit m_service->jobStarted(job); });
         runJob(job, cycle);
     }
     {
@@ -563,7 +562,6 @@ void DownloadWorker::postImport(const PostImport::DurationsDone *done)
 DownloadService::DownloadService()
     : m_questions(std::make_unique<WindowThreadQuestions>(this))
 {
-    qRegisterMetaType<DownloadService::Job>();
     qRegisterMetaType<DownloadCycleView::Bar>();
     qRegisterMetaType<DownloadCycle::End>();
     qRegisterMetaType<FileListSync::Kind>();

@@ -27,11 +27,6 @@ void CardsViewImpl::showDayCardWindow()
     showInFront<FrmSchedaHtml>();
 }
 
-bool CardsViewImpl::dayCardWindowLoaded() const
-{
-    return WindowRegistry::ifLoaded<FrmSchedaHtml>() != nullptr;
-}
-
 void CardsViewImpl::showDayCard(const QString &channel, const QDate &day)
 {
     if (FrmSchedaHtml *window = WindowRegistry::get<FrmSchedaHtml>())

@@ -738,11 +738,6 @@ bool FrmMain::hoverButtonDown() const
     return m_tool.popup->isChecked();
 }
 
-bool FrmMain::noticeTimerEnabled() const
-{
-    return Timer2->isActive();
-}
-
 void FrmMain::acknowledgeNotice()
 {
     if (!Notice::acknowledges(m_statoAvviso, Timer2->isActive()))

@@ -172,11 +172,11 @@ void TestCardWindows::loadFillsTemplateList()
     FakeDate date(kDay); // the main window, which keeps the active view
     QVERIFY(m_folder->writeFile(QStringLiteral("htmlcards/altra.HTM"), "x"));
     QVERIFY(m_folder->writeFile(QStringLiteral("htmlcards/note.txt"), "x"));
-    QVERIFY(!m_cards.dayCardWindowLoaded());
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSchedaHtml>());
     m_cards.showDayCardWindow();
     auto *window = WindowRegistry::ifLoaded<FrmSchedaHtml>();
     QVERIFY(window && window->isVisible());
-    QVERIFY(m_cards.dayCardWindowLoaded());
+    QVERIFY(WindowRegistry::ifLoaded<FrmSchedaHtml>());
     QCOMPARE(date.view, 1);
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
     QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Benvenuto in Orvanel")));
@@ -644,7 +644,7 @@ void TestCardWindows::importAndClose()
 
     QPointer<FrmSchedaHtml> closed(window);
     QTest::mouseClick(window->CmdClose, Qt::LeftButton);
-    QVERIFY(!m_cards.dayCardWindowLoaded());
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSchedaHtml>());
     QTRY_VERIFY(closed.isNull());
     // The next use creates it again, on its start page.
     m_cards.showDayCardWindow();
@@ -683,7 +683,7 @@ void TestCardWindows::childOfMainWindow()
     QPointer<QMdiSubWindow> gone(sub);
     window->closeWindow();
     QTRY_VERIFY(gone.isNull());
-    QVERIFY(!m_cards.dayCardWindowLoaded());
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSchedaHtml>());
 }
 
 void TestCardWindows::pagesAndPictures()

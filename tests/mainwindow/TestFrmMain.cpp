@@ -971,14 +971,14 @@ void TestFrmMain::timers()
     QVERIFY(!m_window->hoverTimerEnabled());
     // Without a notice due there is nothing to acknowledge.
     m_window->acknowledgeNotice();
-    QVERIFY(m_window->noticeTimerEnabled());
+    QVERIFY(m_window->Timer2->isActive());
     delete m_window;
     m_hooks.watchListSearch = [] {
         return true;
     }; // the notice is due
     startWindow();
     m_window->acknowledgeNotice();
-    QVERIFY(!m_window->noticeTimerEnabled());
+    QVERIFY(!m_window->Timer2->isActive());
 }
 
 void TestFrmMain::noticeBlink_data()
@@ -1047,7 +1047,7 @@ void TestFrmMain::noticeAcknowledgement()
         m_window->StatusBar1->findChild<QWidget *>(QStringLiteral("Panel%1").arg(panel)),
         Qt::LeftButton);
     QCOMPARE(watchLists, found ? 1 : 0);
-    QCOMPARE(m_window->noticeTimerEnabled(), !found);
+    QCOMPARE(m_window->Timer2->isActive(), !found);
     QVERIFY(!m_window->StatusBar1->hasPanelPicture());
     QCOMPARE(m_window->StatusBar1->panelText(2), QString());
     // Acknowledged: the notice stays off, a further click does nothing.
