@@ -107,6 +107,14 @@ bool above(QWidget *window, QWidget *below)
     return top >= 0 && bottom >= 0 && top > bottom;
 }
 
+/** The window where the window manager leaves it: mapped, active, its frame inside the work
+ *  area. */
+bool settled(QWidget *window)
+{
+    return mapped(window) && QApplication::activeWindow() == window
+           && RealScreen::workArea().contains(RealScreen::frameOf(window->winId()));
+}
+
 using Open = std::function<QWidget *()>;
 
 /** A row for each separate window the main window opens: how to open it. */
@@ -247,8 +255,8 @@ void TestRealScreen::tipInFrontAtStart()
         frmTip *tip = WindowRegistry::ifLoaded<frmTip>();
         QVERIFY(tip);
         QVERIFY(RealScreen::waitFor([&] { return mapped(main) && mapped(tip); }));
-        QTest::qWait(300);
-        QVERIFY2(above(tip, main), qPrintable(QStringLiteral("start %1").arg(start)));
+        QVERIFY2(RealScreen::waitFor([&] { return above(tip, main); }),
+                 qPrintable(QStringLiteral("start %1: ").arg(start) + RealScreen::describe()));
         delete main;
         QVERIFY(RealScreen::waitFor([] { return RealScreen::stacking().isEmpty(); }));
     }
@@ -266,24 +274,22 @@ void TestRealScreen::windowsStayAboveTheMainWindow()
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     FrmMain *main = startMainWindow();
     main->showMaximized();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
-    QTest::qWait(300);
+    QVERIFY(RealScreen::waitFor([&] { return settled(main); }));
 
     QPointer<QWidget> window = open();
     QVERIFY(window);
     QVERIFY(RealScreen::waitFor([&] { return mapped(window); }));
-    QTest::qWait(300);
-    QVERIFY2(above(window, main), qPrintable(RealScreen::describe()));
+    QVERIFY2(RealScreen::waitFor([&] { return above(window, main); }),
+             qPrintable(RealScreen::describe()));
 
     // A click in the main window (the empty end of its menu bar) activates it, and the window
     // stays in front of it.
     const QRect bar = main->menuBar()->rect();
     RealScreen::click(main->menuBar()->mapToGlobal(QPoint(bar.right() - 10, bar.center().y())));
     QVERIFY(RealScreen::waitFor([&] { return QApplication::activeWindow() == main; }));
-    QTest::qWait(300);
     QVERIFY(window);
-    QVERIFY(mapped(window));
-    QVERIFY2(above(window, main), qPrintable(RealScreen::describe()));
+    QVERIFY2(RealScreen::waitFor([&] { return mapped(window) && above(window, main); }),
+             qPrintable(RealScreen::describe()));
 }
 
 void TestRealScreen::laterStartRaisesTheGuide()
@@ -553,9 +559,7 @@ void TestRealScreen::sideBarWithinReach()
     // until each icon, and its caption, is wholly in sight.
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     FrmMain *main = startMainWindow();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
-    QTest::qWait(300);
-    QVERIFY2(RealScreen::workArea().contains(RealScreen::frameOf(main->winId())),
+    QVERIFY2(RealScreen::waitFor([&] { return settled(main); }),
              qPrintable(describe(RealScreen::frameOf(main->winId()))));
 
     std::vector<int> order;
@@ -567,13 +571,20 @@ void TestRealScreen::sideBarWithinReach()
     for (const int index : order) {
         const QWidget *icon = main->ImgIcone[size_t(index)];
         const QLabel *caption = main->LabIcone[size_t(index)];
-        for (int notch = 0; notch < 40 && !(wholeInSight(icon) && wholeInSight(caption)); ++notch) {
-            // The wheel over the bar's lower end, where the icons are.
+        const QScrollBar *bar = main->NavScroll->verticalScrollBar();
+        const auto inSight = [&] {
+            return wholeInSight(icon) && wholeInSight(caption);
+        };
+        for (int notch = 0; notch < 40 && !inSight(); ++notch) {
+            // The wheel over the bar's lower end, where the icons are; each notch that moves the
+            // bar is waited for, and one that no longer moves it ends the turning.
             const QRect shown = main->Picture2->visibleRegion().boundingRect();
+            const int before = bar->value();
             RealScreen::wheelDown(
                 onScreen(main->Picture2,
                          QPoint(shown.center().x() + shown.width() / 3, shown.bottom() - 8)));
-            QTest::qWait(100);
+            if (!RealScreen::waitFor([&] { return bar->value() != before || inSight(); }, 3000))
+                break;
         }
         QVERIFY2(wholeInSight(icon) && wholeInSight(caption),
                  qPrintable(caption->text() + u' '
@@ -598,8 +609,7 @@ void TestRealScreen::sideBarScrollBarWithinReach()
     QFETCH(bool, drag);
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     FrmMain *main = startMainWindow();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
-    QTest::qWait(300);
+    QVERIFY(RealScreen::waitFor([&] { return settled(main); }));
     QScrollArea *frame = main->NavScroll;
     QVERIFY(frame);
     QScrollBar *bar = frame->verticalScrollBar();
@@ -633,10 +643,13 @@ void TestRealScreen::sideBarScrollBarWithinReach()
     QVERIFY(!slider.isEmpty());
     RealScreen::run(QStringLiteral("xdotool"),
                     {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
-    QTest::qWait(200);
-    const QColor shown = onScreenColour(bar, slider.center());
     const QColor panel = main->Picture2->palette().color(QPalette::Window);
-    QVERIFY2(shown.isValid() && qAbs(qGray(shown.rgb()) - qGray(panel.rgb())) >= 40,
+    QColor shown;
+    QVERIFY2(RealScreen::waitFor([&] {
+                 shown = onScreenColour(bar, slider.center());
+                 return !bar->underMouse() && shown.isValid()
+                        && qAbs(qGray(shown.rgb()) - qGray(panel.rgb())) >= 40;
+             }),
              qPrintable(shown.name() + QStringLiteral(" beside ") + panel.name()));
 
     if (drag) {
@@ -649,8 +662,10 @@ void TestRealScreen::sideBarScrollBarWithinReach()
         const int arrow = bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
         const QPoint track = onScreen(bar, QPoint(bar->width() / 2, bar->height() - arrow - 4));
         for (int click = 0; click < 20 && !wholeInSight(last); ++click) {
+            const int before = bar->value();
             RealScreen::click(track);
-            QTest::qWait(150);
+            if (!RealScreen::waitFor([&] { return bar->value() != before; }, 3000))
+                break;
         }
     }
     QVERIFY2(RealScreen::waitFor([&] { return wholeInSight(last); }, 5000),
@@ -672,17 +687,18 @@ void TestRealScreen::windowsInsideTheScreen()
     QFETCH(Open, open);
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     FrmMain *main = startMainWindow();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
-    QTest::qWait(300);
+    QVERIFY(RealScreen::waitFor([&] { return settled(main); }));
     QPointer<QWidget> window = open();
     QVERIFY(window);
     QVERIFY(RealScreen::waitFor([&] { return mapped(window); }));
-    QTest::qWait(300);
     const QRect area = RealScreen::workArea();
-    const QRect frame = RealScreen::frameOf(window->winId());
+    QRect frame;
+    const bool placed = RealScreen::waitFor([&] {
+        frame = RealScreen::frameOf(window->winId());
+        return area.contains(frame) && (frame.center() - area.center()).manhattanLength() <= 8;
+    });
     const QString where = describe(frame) + QStringLiteral(" in ") + describe(area);
-    QVERIFY2(area.contains(frame), qPrintable(where));
-    QVERIFY2((frame.center() - area.center()).manhattanLength() <= 8, qPrintable(where));
+    QVERIFY2(placed, qPrintable(where));
 }
 
 void TestRealScreen::childWindowsInsideTheArea_data()
@@ -699,8 +715,14 @@ void TestRealScreen::childWindowsInsideTheArea()
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     Global::Config.griglia = griglia;
     FrmMain *main = startMainWindow();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
-    QTest::qWait(500);
+    QVERIFY(RealScreen::waitFor([&] { return settled(main); }));
+    // The first view takes its place in the area; the checks below say what is wrong if it never
+    // does.
+    RealScreen::waitFor([&] {
+        const QList<QMdiSubWindow *> shown = main->MDIArea->subWindowList();
+        return shown.size() == 1
+               && main->MDIArea->viewport()->rect().contains(shown.first()->geometry());
+    });
     const QList<QMdiSubWindow *> frames = main->MDIArea->subWindowList();
     QCOMPARE(frames.size(), 1);
     QMdiSubWindow *frame = frames.first();
