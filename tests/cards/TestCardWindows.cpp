@@ -112,6 +112,8 @@ private slots:
 private:
     FrmSchedaHtml *showCard(const QString &channel = QStringLiteral("Rai 1"));
     void copyDataFiles(const QStringList &files);
+    /** The report, search and MyTV pages with their "Moderna" templates, chosen. */
+    void useModernaPages();
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<RecordingMessageSink> m_messages;
@@ -730,6 +732,15 @@ void TestCardWindows::copyDataFiles(const QStringList &files)
     }
 }
 
+void TestCardWindows::useModernaPages()
+{
+    copyDataFiles({"report.htm", "htmlreport/Moderna.htm", "ricerche.htm",
+                   "htmlricerche/Moderna.htm", "mytv.htm", "mytv/Moderna.htm"});
+    Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
+    Global::Config.HTMLRicerche = QStringLiteral("Moderna.htm");
+    Global::Config.HTMLmytv = QStringLiteral("Moderna.htm");
+}
+
 void TestCardWindows::reportWindow()
 {
     copyDataFiles({"report.htm", "htmlreport/Moderna.htm"});
@@ -956,11 +967,7 @@ void TestCardWindows::openPagesFollowTheListings()
 {
     // The report, search and MyTV pages that are open are written again, quietly and in place,
     // when a mark changes or the listings are replaced.
-    copyDataFiles({"report.htm", "htmlreport/Moderna.htm", "ricerche.htm",
-                   "htmlricerche/Moderna.htm", "mytv.htm", "mytv/Moderna.htm"});
-    Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
-    Global::Config.HTMLRicerche = QStringLiteral("Moderna.htm");
-    Global::Config.HTMLmytv = QStringLiteral("Moderna.htm");
+    useModernaPages();
     FakeClock clock(QDateTime(kDay, QTime(9, 0)));
     FakeDate date(kDay);
     const QString quiz = QStringLiteral("Il tesoro dei campioni");
@@ -1079,11 +1086,7 @@ void TestCardWindows::pagesBuildWithoutNestedLoops()
     // A page of some hundred programmes counts each of them on the wait window: the count
     // paints, at most every 20 ms, and runs no event loop for anything else.
     QFETCH(std::function<void()>, build);
-    copyDataFiles({"report.htm", "htmlreport/Moderna.htm", "ricerche.htm",
-                   "htmlricerche/Moderna.htm", "mytv.htm", "mytv/Moderna.htm"});
-    Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
-    Global::Config.HTMLRicerche = QStringLiteral("Moderna.htm");
-    Global::Config.HTMLmytv = QStringLiteral("Moderna.htm");
+    useModernaPages();
     FakeClock clock(QDateTime(kDay, QTime(5, 0)));
     FakeDate date(kDay);
     DbError error;
