@@ -485,7 +485,6 @@ void DownloadWorker::run(const QList<DownloadService::Job> &jobs,
         if ((job == DownloadService::Job::Highlights || job == DownloadService::Job::ChannelFiles)
             && cycle.serverUnreachable())
             continue;
-        m_views.ordered([&] { emit m_service->jobStarted(job); });
         runJob(job, cycle);
     }
     {
@@ -568,7 +567,6 @@ void DownloadWorker::postImport(const PostImport::DurationsDone *done)
 DownloadService::DownloadService()
     : m_questions(std::make_unique<WindowThreadQuestions>(this))
 {
-    qRegisterMetaType<DownloadService::Job>();
     qRegisterMetaType<DownloadCycleView::Bar>();
     qRegisterMetaType<DownloadCycle::End>();
     qRegisterMetaType<FileListSync::Kind>();

@@ -76,8 +76,6 @@ public:
 signals:
     /** A request started. */
     void started();
-    /** A job of the request starts. */
-    void jobStarted(DownloadService::Job job);
 
     // The download window.
     void statusLineChanged(const QString &text);

@@ -7,9 +7,10 @@
 #include <functional>
 
 /**
- * Waits for a transfer in a nested event loop, so the window keeps painting and handling its
- * buttons, until a condition holds or nothing has happened for a while. Never spins: the loop
- * sleeps until an event arrives.
+ * Waits for a transfer in an event loop of the calling thread, the download's worker, until a
+ * condition holds or nothing has happened for a while: the transfer's signals and the worker's
+ * own events get through meanwhile. The window thread never waits in one; it paints on its own
+ * loop. Never spins: the loop sleeps until an event arrives.
  *
  *     EventWait wait(timeoutMs);
  *     QObject::connect(transfer, &Transfer::progress, &wait, &EventWait::progress);

@@ -8,10 +8,12 @@
  * The windows library installs the real one; without one (the tray program, a test of logic, a
  * benchmark without windows) every report goes nowhere.
  *
- * Every report but the range and the end lets the windows repaint (one yield); a bar value
- * that comes within 20 ms of the last one shown waits, without a yield. A report made on another
- * thread (the download's worker) reaches the windows from the window thread's event loop, which
- * paints it: it yields nowhere (a yield there would run a loop inside that loop).
+ * A step and a bar value (the start-up, a grid build) let the windows repaint (one yield); a
+ * bar value that comes within 20 ms of the last one shown waits, without a yield. A count (a page
+ * being built) paints only itself, at most every 20 ms and not in the job's first 20 ms, without
+ * running the event loop for anything else. A report made on another thread (the download's
+ * worker) reaches the windows from the window thread's event loop, which paints it: it yields
+ * nowhere (a yield there would run a loop inside that loop).
  */
 class ProgressReport
 {
@@ -19,13 +21,14 @@ public:
     virtual ~ProgressReport() = default;
 
     /** A job with a caption starts: the hourglass, and outside the start-up the wait window
-     *  with the caption. */
+     *  with the caption, which comes on the screen with the job's first count after 20 ms. */
     virtual void begin(const QString &caption) = 0;
     /** The step the job is at, shown at once; outside the start-up the wait window comes up.
      *  The same step named again is shown (and yields) at most every 20 ms. */
     virtual void step(const QString &text) = 0;
     /** A count that moves with every item ("Programmi Trovati : 12"): shown at most every
-     *  20 ms, which the eye cannot tell from every item and which keeps a long job fast. */
+     *  20 ms, which the eye cannot tell from every item and which keeps a long job fast. No
+     *  command or timer of the windows runs inside it. */
     virtual void count(const QString &text) = 0;
     /** The bar runs from 0 to `maximum` and stands at 0. */
     virtual void setRange(int maximum) = 0;

@@ -40,6 +40,15 @@ StartProcedure::StartProcedure(StartRoads roads)
 
 StartProcedure::~StartProcedure() = default;
 
+void StartProcedure::afterStartUp(std::function<void()> job)
+{
+    if (m_startUpEnded)
+        QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
+    else
+        connect(this, &StartProcedure::startUpEnded, this, std::move(job),
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
 bool StartProcedure::isUnattended(const QStringList &arguments)
 {
     return arguments.size() == 1 && arguments.first() == u"Download";
@@ -145,6 +154,8 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
     call(m_roads.loadConfiguration);
     qCDebug(lcStartup, "configuration");
     Progress::step(QStringLiteral("Loading Language..."));
+    // The splash paints the step. Safe to yield: no window with commands is up yet, and a later
+    // start that comes meanwhile is answered, but what it asks for waits for the start-up's end.
     yieldToUi();
     call(m_roads.loadLanguage);
     qCDebug(lcStartup, "language");
@@ -158,5 +169,7 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
         return Outcome::Unattended;
     }
     call(m_roads.showMainWindow);
+    m_startUpEnded = true;
+    emit startUpEnded();
     return Outcome::Interactive;
 }

@@ -2,6 +2,7 @@
 
 #include "app/RunningGuide.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -43,16 +44,22 @@ struct StartRoads
  * hands its request over ("Download", or a plain start) and ends without a word. Only when no
  * running copy takes it does it say "Orvanel gia' in esecuzione!".
  */
-class StartProcedure
+class StartProcedure : public QObject
 {
+    Q_OBJECT
+
 public:
     enum class Outcome { SecondInstance, Unattended, Interactive };
 
     explicit StartProcedure(StartRoads roads);
-    ~StartProcedure();
+    ~StartProcedure() override;
 
     /** Runs the start; `arguments` are the command-line arguments without the program name. */
     Outcome Main(const QStringList &arguments);
+
+    /** Runs `job` from the event loop once the start-up is over (startUpEnded): what a later
+     *  start asks for while the main window still loads waits for it. */
+    void afterStartUp(std::function<void()> job);
 
     /** Lets the next start of the program run (at process end). */
     void releaseInstanceLock();
@@ -61,6 +68,11 @@ public:
     static bool isUnattended(const QStringList &arguments);
     /** Where the single-instance lock lives: the program folder, beside (not in) database/. */
     static QString lockFilePath();
+
+signals:
+    /** The start-up is over: the main window has loaded and shows (never in the unattended
+     *  download, nor in a later start). */
+    void startUpEnded();
 
 private:
     bool takeInstanceLock();
@@ -73,4 +85,5 @@ private:
     StartRoads m_roads;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<RunningGuide::Endpoint> m_endpoint;
+    bool m_startUpEnded = false;
 };

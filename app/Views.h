@@ -35,9 +35,6 @@ public:
     virtual QDate currentDate() const = 0;
     /** Moves the calendar from another window: no label refresh, no dispatch. */
     virtual void setCurrentDate(const QDate &date) = 0;
-    /** The active view (VistaAttiva), which a new date or channel redraws: 1 day card, 2 report,
-     *  3 grid, 4 MyTV, 0 none chosen yet. */
-    virtual int activeView() const = 0;
     /** A view window says that it became the active view (at its load and activation). */
     virtual void setActiveView(int view) = 0;
     /** Redraws the active view for the current date. */
@@ -50,8 +47,6 @@ class ChannelPanelView
 public:
     virtual ~ChannelPanelView() = default;
 
-    /** Rebuilds the channel tree. */
-    virtual void LOAD_TV() = 0;
     /** Selects the node whose text is `channel` (letter case counts); no node, no change. */
     virtual void SEARCH_TV_TREE(const QString &channel) = 0;
     virtual void showChannelPanel() = 0;
@@ -78,7 +73,6 @@ class NoticeView
 public:
     virtual ~NoticeView() = default;
 
-    virtual bool noticeTimerEnabled() const = 0;
     /** Stops the notice: Timer2 off, panel 2's picture and text cleared. */
     virtual void acknowledgeNotice() = 0;
 };
@@ -102,7 +96,6 @@ public:
 
     /** Loads the grid when needed (its load builds it and sets view mode 3), shows it. */
     virtual void show() = 0;
-    virtual bool isLoaded() const = 0;
     /** ZOrder 0: in front of the other child windows. */
     virtual void bringToFront() = 0;
     /** Builds the grid anew for the current date and jumps to now, loading it first when it is
@@ -150,7 +143,6 @@ public:
 
     /** FrmSchedaHtml: shows the day-card window (start page until a channel or date). */
     virtual void showDayCardWindow() = 0;
-    virtual bool dayCardWindowLoaded() const = 0;
     /** Writes and shows the day card of `channel` on `day` (the main window's writer). */
     virtual void showDayCard(const QString &channel, const QDate &day) = 0;
     /** FrmReport.VISUALIZZA_RICERCA_HTML_REPORT (loads the report window when needed). */

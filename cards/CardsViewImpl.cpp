@@ -6,10 +6,8 @@
 #include "cards/FrmRicerche.h"
 #include "cards/FrmSchedaHtml.h"
 #include "platform/ui/WindowRegistry.h"
-#include "platform/Yield.h"
 
 #include <QComboBox>
-#include <QPointer>
 
 namespace {
 
@@ -29,11 +27,6 @@ void CardsViewImpl::showDayCardWindow()
     showInFront<FrmSchedaHtml>();
 }
 
-bool CardsViewImpl::dayCardWindowLoaded() const
-{
-    return WindowRegistry::ifLoaded<FrmSchedaHtml>() != nullptr;
-}
-
 void CardsViewImpl::showDayCard(const QString &channel, const QDate &day)
 {
     if (FrmSchedaHtml *window = WindowRegistry::get<FrmSchedaHtml>())
@@ -48,24 +41,19 @@ void CardsViewImpl::showReport()
 
 void CardsViewImpl::showReportWindow()
 {
-    QPointer<FrmReport> window = showInFront<FrmReport>();
-    yieldToUi();
-    if (window)
+    if (FrmReport *window = showInFront<FrmReport>())
         window->CmbRicerca->setFocus();
 }
 
 void CardsViewImpl::showSearch()
 {
-    QPointer<FrmRicerche> window = showInFront<FrmRicerche>();
-    yieldToUi();
-    if (window)
+    if (FrmRicerche *window = showInFront<FrmRicerche>())
         window->focusSearchField();
 }
 
 void CardsViewImpl::showMyTv()
 {
     showInFront<FrmMyTV>();
-    yieldToUi();
 }
 
 void CardsViewImpl::showHighlights()

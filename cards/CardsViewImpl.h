@@ -7,7 +7,6 @@ class CardsViewImpl : public CardsView
 {
 public:
     void showDayCardWindow() override;
-    bool dayCardWindowLoaded() const override;
     void showDayCard(const QString &channel, const QDate &day) override;
     void showReport() override;
     void showReportWindow() override;

@@ -38,11 +38,6 @@ void DayGridService::show()
     loadAndShow(&built);
 }
 
-bool DayGridService::isLoaded() const
-{
-    return grid() != nullptr;
-}
-
 void DayGridService::bringToFront()
 {
     if (FrmSchedaGiorno *g = grid())

@@ -12,7 +12,6 @@ class DayGridService : public DayGridView
 {
 public:
     void show() override;
-    bool isLoaded() const override;
     void bringToFront() override;
     void RICARICA_GRIGLIA() override;
     void showHoverCard(int cell) override;

@@ -256,6 +256,9 @@ void FrmSchedaGiorno::formLoad()
     ReentryGuard guard(s_building);
     if (!guard.entered())
         return;
+    // The yields of the load paint the empty window before its build and the built grid after
+    // it. Safe: no second build starts inside them (s_building refuses it), and a close of the
+    // grid meanwhile ends the load at the next check of `self`.
     QPointer<FrmSchedaGiorno> self(this);
     yieldToUi();
     if (!self)
@@ -378,6 +381,8 @@ void FrmSchedaGiorno::showStep(const QString &text)
     if (m_quiet)
         return;
     Progress::step(text);
+    // The step paints on the splash or the wait window. Safe: no second build starts inside the
+    // yield (s_building refuses it), and every caller checks `self` after it.
     yieldToUi();
 }
 

@@ -371,6 +371,9 @@ void FrmMain::setSplashText(const QString &text)
     if (!Global::AvvioInCorso)
         return;
     Progress::step(text);
+    // The splash paints the step. Safe to yield: the window is not on the screen yet, so no
+    // command of it can be clicked, a later start's request waits for the start-up's end, and a
+    // close ends the process once (closeEvent).
     yieldToUi();
 }
 
@@ -735,11 +738,6 @@ bool FrmMain::hoverButtonDown() const
     return m_tool.popup->isChecked();
 }
 
-bool FrmMain::noticeTimerEnabled() const
-{
-    return Timer2->isActive();
-}
-
 void FrmMain::acknowledgeNotice()
 {
     if (!Notice::acknowledges(m_statoAvviso, Timer2->isActive()))
@@ -794,12 +792,11 @@ void FrmMain::VERIFICA_PROMEMORIA()
 
 bool FrmMain::announceReminder(const DueReminder &due)
 {
+    // The box waits for the user in a loop of its own: the window may be gone when it returns.
     QPointer<FrmMain> self(this);
     if (ProgrammeCardView *card = Views::programmeCard())
         card->showCard(due.key);
-    yieldToUi();
     msgBox(due.message());
-    yieldToUi();
     return !self.isNull();
 }
 
@@ -811,7 +808,6 @@ void FrmMain::Timer_POP2_Timer()
                 grid->showHoverCard(grid->hoverCell());
             m_contaHover = 0;
             Timer_POP2->stop();
-            yieldToUi();
         }
     } else if (ProgrammeCardView *card = Views::programmeCard()) {
         card->unloadHoverCard();

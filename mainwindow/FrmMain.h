@@ -77,11 +77,9 @@ public:
     // DateView
     QDate currentDate() const override;
     void setCurrentDate(const QDate &date) override;
-    int activeView() const override { return m_vistaAttiva; }
     void setActiveView(int view) override { m_vistaAttiva = view; }
     void SMISTAMENTO_VISUALIZZAZIONI() override;
     // ChannelPanelView
-    void LOAD_TV() override;
     void SEARCH_TV_TREE(const QString &channel) override;
     void showChannelPanel() override;
     void hideChannelPanel() override;
@@ -89,7 +87,6 @@ public:
     void setHoverTimerEnabled(bool enabled) override;
     void startHoverDelay() override;
     // NoticeView
-    bool noticeTimerEnabled() const override;
     void acknowledgeNotice() override;
     // WindowAreaView
     QWidget *window() override { return this; }
@@ -99,6 +96,12 @@ public:
     int noticeState() const { return m_statoAvviso; }
     /** The channel category the tree shows (FiltroTV): 0 all, 1 to 7 one category. */
     int channelCategory() const { return m_filtroTV; }
+    /** The active view (VistaAttiva), which a new date or channel redraws: 1 day card, 2 report,
+     *  3 grid, 4 MyTV, 0 none chosen yet. */
+    int activeView() const { return m_vistaAttiva; }
+
+    /** Rebuilds the channel tree from the channel table and the category filter. */
+    void LOAD_TV();
 
     /** The channel of the channel tree's selected node; empty when none is, or the root. */
     QString selectedChannel() const;

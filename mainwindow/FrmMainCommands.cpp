@@ -8,7 +8,6 @@
 #include "mainwindow/FrmMainParts.h"
 #include "platform/Launcher.h"
 #include "platform/Logging.h"
-#include "platform/Yield.h"
 
 #include <QAction>
 #include <QCursor>
@@ -133,11 +132,7 @@ void FrmMain::connectCommands()
     // The third toolbar.
     on(m_tool.popup, F::Panel3, &FrmMain::keepHoverChoice);
     on(m_tool.cerca, F::Panel3, &FrmMain::showSearch);
-    on(m_tool.monitor, F::Panel3, [](FrmMain &w) {
-        const bool shown = w.showWatchList();
-        yieldToUi();
-        return shown;
-    });
+    on(m_tool.monitor, F::Panel3, &FrmMain::showWatchList);
     on(m_tool.report, F::Panel3, &FrmMain::showReportWindow);
     on(m_tool.traytv, F::Panel3, &FrmMain::startTrayProgram);
     // The icon bar.

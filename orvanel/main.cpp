@@ -2,7 +2,6 @@
 #include "acquisition/FrmElaboraD.h"
 #include "app/Database.h"
 #include "app/DatabaseCheck.h"
-#include "app/Global.h"
 #include "app/Language.h"
 #include "app/StartProcedure.h"
 #include "app/Version.h"
@@ -33,6 +32,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,21 +50,12 @@ void raiseMainWindow()
     window->activateWindow();
 }
 
-/** Runs `command` from the event loop once the main window's load is over: a later start may
- *  hand its request over while the load still runs. */
-void afterStartUp(const std::function<void()> &command)
-{
-    QTimer::singleShot(Global::AvvioInCorso ? 100 : 0, qApp, [command] {
-        if (Global::AvvioInCorso)
-            afterStartUp(command);
-        else
-            command();
-    });
-}
-
 /** What a later start asks of this copy. The copy of an unattended download only downloads: a
- *  later start joins its download, whose window comes forward. */
-RunningGuide::Answer answerLaterStart(RunningGuide::Request request, bool unattended)
+ *  later start joins its download, whose window comes forward. What the guide does for it waits
+ *  for the end of its own start-up: a later start may hand its request over while the main
+ *  window still loads. */
+RunningGuide::Answer answerLaterStart(RunningGuide::Request request, bool unattended,
+                                      StartProcedure &start)
 {
     using RunningGuide::Answer;
     DownloadView *download = Views::download();
@@ -75,14 +66,14 @@ RunningGuide::Answer answerLaterStart(RunningGuide::Request request, bool unatte
         return request == RunningGuide::Request::Download ? Answer::Joined : Answer::Shown;
     }
     if (request == RunningGuide::Request::Show) {
-        afterStartUp(raiseMainWindow);
+        start.afterStartUp(raiseMainWindow);
         return Answer::Shown;
     }
     if (running) {
         download->download();
         return Answer::Joined;
     }
-    afterStartUp([] {
+    start.afterStartUp([] {
         if (DownloadView *view = Views::download())
             view->download();
     });
@@ -267,13 +258,15 @@ int main(int argc, char *argv[])
             DatabaseCheck::startQuickCheck(qApp);
         });
     };
-    roads.laterStart = [unattended](RunningGuide::Request request) {
-        return answerLaterStart(request, unattended);
+    // The start hands a later start's request to its own answer: made once the roads are set.
+    std::optional<StartProcedure> start;
+    roads.laterStart = [unattended, &start](RunningGuide::Request request) {
+        return answerLaterStart(request, unattended, *start);
     };
 
-    StartProcedure start(std::move(roads));
-    ProcessEnd::addCleanup([&start] { start.releaseInstanceLock(); });
-    if (start.Main(arguments) != StartProcedure::Outcome::Interactive)
+    start.emplace(std::move(roads));
+    ProcessEnd::addCleanup([&start] { start->releaseInstanceLock(); });
+    if (start->Main(arguments) != StartProcedure::Outcome::Interactive)
         return 0;
     return QApplication::exec();
 }

@@ -420,6 +420,7 @@ void FrmPopUp::Image8_Click()
         msgBox(CardCommands::locateRefusal(days));
         return;
     }
+    // The grid's build paints as it goes, in a loop that may close the card.
     QPointer<FrmPopUp> self(this);
     std::optional<QRect> cell;
     if (DayGridView *grid = Views::dayGrid())
@@ -437,7 +438,6 @@ void FrmPopUp::Image8_Click()
     }
     raise();
     activateWindow();
-    yieldToUi();
 }
 
 void FrmPopUp::Label10_Click()

@@ -7,7 +7,6 @@
 #include "platform/Logging.h"
 #include "platform/MessageSink.h"
 #include "platform/ProcessEnd.h"
-#include "platform/Yield.h"
 #include "traymonitor/ConnectionCheck.h"
 #include "traymonitor/DailyDownload.h"
 #include "traymonitor/Display2.h"
@@ -80,7 +79,6 @@ void TrayMonitor::Form_Load()
         Database::path(DbFile::Programmi), QStringLiteral("Timer2"),
         [](const DueReminder &due) {
             msgBox(reminderMessage(due), MsgButtons::Ok, reminderTitle());
-            yieldToUi();
             return !ProcessEnd::terminating();
         },
         [](const DbError &failure) {

@@ -6,6 +6,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QWindow>
 
 ProgressWindows::~ProgressWindows()
 {
@@ -37,13 +38,15 @@ void ProgressWindows::begin(const QString &caption)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     m_hourglass = true;
     m_shown.invalidate();
+    m_job.start();
     m_pendingValue = -1;
     m_step.clear();
+    // No yield: a job that ends within a frame shows nothing but the hourglass; a longer one
+    // brings the window up with its first count after that (paintCount).
     if (!splash()) {
         if (FrmWait *wait = waitWindow(true))
             wait->setWindowTitle(caption);
     }
-    yield();
 }
 
 void ProgressWindows::show(const QString &text, bool create)
@@ -69,15 +72,44 @@ void ProgressWindows::step(const QString &text)
 
 void ProgressWindows::yield()
 {
-    // A job of the window thread lets the windows paint; a report of the download's worker comes
-    // from the window thread's own loop, which paints anyway.
+    // A step or a bar value of the start-up or of a grid build lets the windows paint. Safe to
+    // yield: nothing of those jobs can start again inside it (the grid refuses a second build
+    // while one runs, the start-up answers later starts only after its end), and a window the
+    // yield closes is checked for by the job after each report. A report of the download's
+    // worker comes from the window thread's own loop, which paints anyway.
     if (!Progress::reportFromAnotherThread())
         yieldToUi();
 }
 
+void ProgressWindows::paintCount()
+{
+    // The download's worker reports from the window thread's own loop, which paints anyway.
+    if (Progress::reportFromAnotherThread())
+        return;
+    if (m_job.isValid() && m_job.elapsed() < kFrameMs)
+        return;
+    QWidget *window = splash();
+    if (!window)
+        window = WindowRegistry::ifLoaded<FrmWait>();
+    if (!window || !window->isVisible())
+        return;
+    const QWindow *handle = window->windowHandle();
+    if (handle && handle->isExposed()) {
+        window->repaint();
+        return;
+    }
+    // A window shown in this job comes on the screen only when the window system's answer has
+    // come in through the event loop: one pass, at most every 20 ms until the window is there,
+    // that takes no input, no timer and no socket. No click, key, timer's job or later start
+    // runs inside the job; only events posted already (paints, the download's reports) do.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
+                                    | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
+}
+
 bool ProgressWindows::tooSoon()
 {
-    if (m_shown.isValid() && m_shown.elapsed() < 20)
+    if (m_shown.isValid() && m_shown.elapsed() < kFrameMs)
         return true;
     m_shown.start();
     return false;
@@ -85,9 +117,10 @@ bool ProgressWindows::tooSoon()
 
 void ProgressWindows::count(const QString &text)
 {
-    if (!tooSoon())
-        show(text, false);
-    yield();
+    if (tooSoon())
+        return;
+    show(text, false);
+    paintCount();
 }
 
 void ProgressWindows::setRange(int maximum)
@@ -125,6 +158,7 @@ void ProgressWindows::showValue(int value)
 void ProgressWindows::end()
 {
     m_step.clear();
+    m_job.invalidate();
     // The bar ends where the job left it.
     if (m_pendingValue >= 0)
         showValue(m_pendingValue);

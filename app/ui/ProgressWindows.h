@@ -33,13 +33,20 @@ private:
     static FrmWait *waitWindow(bool create);
     void show(const QString &text, bool create);
     void showValue(int value);
-    /** Lets the windows paint in the middle of a job of the window thread. */
+    /** Lets the windows paint in the middle of a job of the window thread (a step, a bar). */
     static void yield();
+    /** Paints the count just shown, without running the event loop for anything else; nothing
+     *  in the first frame of a job. */
+    void paintCount();
 
     /** Whether a count or a bar value shown now would come within 20 ms of the last one. */
     bool tooSoon();
 
+    /** How often at most a count or a bar moves on screen: about a frame. */
+    static constexpr int kFrameMs = 20;
+
     bool m_hourglass = false;
+    QElapsedTimer m_job;   ///< since the job began; invalid outside a job
     QElapsedTimer m_shown; ///< since a count or a bar value was last shown
     int m_pendingValue = -1; ///< a bar value not shown yet, -1 for none
     QString m_step;          ///< the step last shown

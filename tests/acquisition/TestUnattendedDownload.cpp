@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -91,6 +93,31 @@ QByteArray runDownload(const TestProgramFolder &folder, const QString &server, i
     if (orvanel.exitStatus() == QProcess::NormalExit)
         *exitCode = orvanel.exitCode();
     return output;
+}
+
+/** Waits, on a thread of its own, until the listings file at `path` holds `days` channel days
+ *  (the program's walk stored them all), or a minute passes. */
+void waitForStoredDays(const QString &path, int days)
+{
+    const QString connection
+        = QStringLiteral("stored-days-%1").arg(quintptr(QThread::currentThreadId()));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (db.isOpen() || db.open()) {
+                QSqlQuery stored(db);
+                if (stored.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT "
+                                               "Palinsesto, Data FROM Programmi)"))
+                    && stored.next() && stored.value(0).toInt() >= days)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 /**
@@ -403,14 +430,15 @@ void TestUnattendedDownload::killedAtAnyMomentLeavesEveryFileWhole()
     };
 
     // The moments: the server kills the program when a day file is asked for, at once (a file
-    // on its way) or a moment later (a day being stored), or after the last day file (the
-    // processing).
+    // on its way) or a moment later (a day being stored), or once every day is stored (the
+    // processing after the walk).
     struct Moment
     {
-        int dayFile;   ///< the n-th day file asked for in this run
+        int dayFile; ///< the n-th day file asked for in this run; -1: after every day is stored
         int delayMs;
     };
-    const Moment moments[] = {{2, 0}, {9, 15}, {17, 4}, {12, 40}, {-1, 80}};
+    const Moment moments[] = {{2, 0}, {9, 15}, {17, 4}, {12, 40}, {-1, 0}};
+    const QString listings = Database::path(DbFile::Programmi);
     for (const Moment &moment : moments) {
         // The days this run asks for: the ones the runs before did not store.
         const int missing = kChannels * 20
@@ -427,8 +455,11 @@ void TestUnattendedDownload::killedAtAnyMomentLeavesEveryFileWhole()
             if (dayFilesAsked() - before != killAt)
                 return;
             const qint64 victim = pid;
-            std::thread([victim, delay = moment.delayMs] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            std::thread([victim, delay = moment.delayMs, afterWalk = moment.dayFile < 0, listings] {
+                if (afterWalk)
+                    waitForStoredDays(listings, kChannels * 20);
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
                 ::kill(pid_t(victim), SIGKILL);
             }).detach();
         });

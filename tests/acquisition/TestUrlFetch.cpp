@@ -10,7 +10,6 @@
 #include "app/Server.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -371,8 +370,6 @@ void TestUrlFetch::boundedTransfers()
     server->setFault("/big.txt", TestHttpServer::Fault(fault));
     const QString url = m_origin->url(QStringLiteral("/big.txt"));
 
-    QElapsedTimer timer;
-    timer.start();
     const LogCapture log;
     UrlFetch fetch;
     fetch.CopyURLToFile(url, file());
@@ -384,8 +381,8 @@ void TestUrlFetch::boundedTransfers()
                                                                         : QByteArray());
     fetch.SCARICA_TESTO_WEB(url);
     QCOMPARE(fetch.TestoWeb.size(), fileOk ? size : 0);
-    // Three fetches (each twice through the proxy), none near the 20 s of the dripped body.
-    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    // No clock here: a dripped body that ran its 20 s would have come whole and succeeded, and a
+    // body without end would keep the test from ending.
     if (fault == int(TestHttpServer::Fault::DripFeed)) {
         // The drip never stalls: the deadline ends it, and the log says which limit it was.
         QVERIFY2(log.joined().contains(QLatin1String("not finished within")),

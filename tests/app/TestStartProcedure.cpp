@@ -65,6 +65,7 @@ private slots:
     void secondInstance();
     void laterStartHandsOver_data();
     void laterStartHandsOver();
+    void requestsWaitForTheStartUp();
     void lockFilesAndSideFiles();
 
 private:
@@ -250,6 +251,37 @@ void TestStartProcedure::laterStartHandsOver()
     // Once the running copy has gone, its endpoint goes with it.
     first.releaseInstanceLock();
     QVERIFY(!RunningGuide::handOver(folder.path(), request, 0, 1000));
+}
+
+void TestStartProcedure::requestsWaitForTheStartUp()
+{
+    // What a later start asks for while the main window loads (its yields let the request in)
+    // is done at the first turn of the event loop after the start-up's end; asked for later, at
+    // the next turn.
+    TestProgramFolder folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    Trace trace;
+    QStringList done;
+    std::optional<StartProcedure> start;
+    StartRoads roads = trace.roads();
+    roads.showMainWindow = [&] {
+        trace.steps << "main window";
+        start->afterStartUp([&] { done << "during the load"; });
+        QCoreApplication::sendPostedEvents();
+        trace.steps << QStringLiteral("done: %1").arg(done.join(u','));
+    };
+    start.emplace(roads);
+    QCOMPARE(start->Main({}), StartProcedure::Outcome::Interactive);
+    QCOMPARE(trace.steps.last(), QStringLiteral("done: "));
+    QVERIFY(done.isEmpty());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(done, QStringList{"during the load"});
+
+    start->afterStartUp([&] { done << "after the start-up"; });
+    QCOMPARE(done.size(), 1); // from the event loop, not inside the request
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(done, (QStringList{"during the load", "after the start-up"}));
 }
 
 void TestStartProcedure::lockFilesAndSideFiles()

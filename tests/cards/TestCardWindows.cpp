@@ -1,9 +1,12 @@
 #include "Fakes.h"
+#include "LoopPasses.h"
 #include "SampleListings.h"
 #include "TestProgramFolder.h"
 #include "ViewFakes.h"
 #include "app/Global.h"
 #include "app/ListingsChanges.h"
+#include "app/ui/ProgressWindows.h"
+#include "app/ui/SplashWindows.h"
 #include "cards/CardBrowser.h"
 #include "cards/CardsViewImpl.h"
 #include "cards/FrmHigh.h"
@@ -18,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +100,10 @@ private slots:
     void searchWindow();
     void myTvWindow();
     void openPagesFollowTheListings();
+    void openingRunsNoLoop_data();
+    void openingRunsNoLoop();
+    void pagesBuildWithoutNestedLoops_data();
+    void pagesBuildWithoutNestedLoops();
     void highlightsWindow();
     void highlightLinksOpenAsLinks_data();
     void highlightLinksOpenAsLinks();
@@ -104,6 +112,8 @@ private slots:
 private:
     FrmSchedaHtml *showCard(const QString &channel = QStringLiteral("Rai 1"));
     void copyDataFiles(const QStringList &files);
+    /** The report, search and MyTV pages with their "Moderna" templates, chosen. */
+    void useModernaPages();
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<RecordingMessageSink> m_messages;
@@ -164,11 +174,11 @@ void TestCardWindows::loadFillsTemplateList()
     FakeDate date(kDay); // the main window, which keeps the active view
     QVERIFY(m_folder->writeFile(QStringLiteral("htmlcards/altra.HTM"), "x"));
     QVERIFY(m_folder->writeFile(QStringLiteral("htmlcards/note.txt"), "x"));
-    QVERIFY(!m_cards.dayCardWindowLoaded());
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSchedaHtml>());
     m_cards.showDayCardWindow();
     auto *window = WindowRegistry::ifLoaded<FrmSchedaHtml>();
     QVERIFY(window && window->isVisible());
-    QVERIFY(m_cards.dayCardWindowLoaded());
+    QVERIFY(WindowRegistry::ifLoaded<FrmSchedaHtml>());
     QCOMPARE(date.view, 1);
     QVERIFY(window->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
     QVERIFY(window->WebBrowser1->toPlainText().contains(QStringLiteral("Benvenuto in Orvanel")));
@@ -636,7 +646,7 @@ void TestCardWindows::importAndClose()
 
     QPointer<FrmSchedaHtml> closed(window);
     QTest::mouseClick(window->CmdClose, Qt::LeftButton);
-    QVERIFY(!m_cards.dayCardWindowLoaded());
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSchedaHtml>());
     QTRY_VERIFY(closed.isNull());
     // The next use creates it again, on its start page.
     m_cards.showDayCardWindow();
@@ -675,7 +685,7 @@ void TestCardWindows::childOfMainWindow()
     QPointer<QMdiSubWindow> gone(sub);
     window->closeWindow();
     QTRY_VERIFY(gone.isNull());
-    QVERIFY(!m_cards.dayCardWindowLoaded());
+    QVERIFY(!WindowRegistry::ifLoaded<FrmSchedaHtml>());
 }
 
 void TestCardWindows::pagesAndPictures()
@@ -720,6 +730,15 @@ void TestCardWindows::copyDataFiles(const QStringList &files)
         QVERIFY2(!bytes.isEmpty(), qPrintable(file));
         QVERIFY(m_folder->writeFile(file, bytes));
     }
+}
+
+void TestCardWindows::useModernaPages()
+{
+    copyDataFiles({"report.htm", "htmlreport/Moderna.htm", "ricerche.htm",
+                   "htmlricerche/Moderna.htm", "mytv.htm", "mytv/Moderna.htm"});
+    Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
+    Global::Config.HTMLRicerche = QStringLiteral("Moderna.htm");
+    Global::Config.HTMLmytv = QStringLiteral("Moderna.htm");
 }
 
 void TestCardWindows::reportWindow()
@@ -948,11 +967,7 @@ void TestCardWindows::openPagesFollowTheListings()
 {
     // The report, search and MyTV pages that are open are written again, quietly and in place,
     // when a mark changes or the listings are replaced.
-    copyDataFiles({"report.htm", "htmlreport/Moderna.htm", "ricerche.htm",
-                   "htmlricerche/Moderna.htm", "mytv.htm", "mytv/Moderna.htm"});
-    Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
-    Global::Config.HTMLRicerche = QStringLiteral("Moderna.htm");
-    Global::Config.HTMLmytv = QStringLiteral("Moderna.htm");
+    useModernaPages();
     FakeClock clock(QDateTime(kDay, QTime(9, 0)));
     FakeDate date(kDay);
     const QString quiz = QStringLiteral("Il tesoro dei campioni");
@@ -1010,6 +1025,97 @@ void TestCardWindows::openPagesFollowTheListings()
     ListingsChanges::announceListingsReplaced();
     QTRY_VERIFY(report->WebBrowser1->toPlainText().contains(QStringLiteral("Chi vince?")));
     QVERIFY(search->WebBrowser1->source().toLocalFile().endsWith(QStringLiteral("/begin.htm")));
+}
+
+void TestCardWindows::openingRunsNoLoop_data()
+{
+    QTest::addColumn<std::function<QWidget *(CardsView &)>>("open");
+    QTest::addColumn<QString>("focus"); // the control that has the window's focus, if any
+    QTest::addRow("report") << std::function<QWidget *(CardsView &)>([](CardsView &cards) {
+        cards.showReportWindow();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmReport>());
+    }) << QStringLiteral("CmbRicerca");
+    QTest::addRow("search") << std::function<QWidget *(CardsView &)>([](CardsView &cards) {
+        cards.showSearch();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmRicerche>());
+    }) << QStringLiteral("TxtRicerca");
+    QTest::addRow("MyTV") << std::function<QWidget *(CardsView &)>([](CardsView &cards) {
+        cards.showMyTv();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmMyTV>());
+    }) << QString();
+}
+
+void TestCardWindows::openingRunsNoLoop()
+{
+    // A window opened from the main window's commands shows, with its field focused, without a
+    // loop inside the command: a second command cannot run inside the first.
+    QFETCH(std::function<QWidget *(CardsView &)>, open);
+    QFETCH(QString, focus);
+    copyDataFiles({"report.htm", "ricerche.htm", "mytv.htm"});
+    FakeDate date(kDay);
+    const LoopPasses passes;
+    QWidget *window = open(m_cards);
+    QCOMPARE(passes.count(), 0);
+    QVERIFY(window && window->isVisible());
+    if (!focus.isEmpty()) {
+        QVERIFY(window->focusWidget());
+        QCOMPARE(window->focusWidget()->objectName(), focus);
+    }
+}
+
+void TestCardWindows::pagesBuildWithoutNestedLoops_data()
+{
+    QTest::addColumn<std::function<void()>>("build");
+    QTest::addRow("search") << std::function<void()>([] {
+        auto *search = WindowRegistry::get<FrmRicerche>();
+        search->TxtRicerca->setText(QStringLiteral("TG"));
+        search->VISUALIZZA_RICERCA_HTML();
+    });
+    QTest::addRow("report") << std::function<void()>([] {
+        auto *report = WindowRegistry::get<FrmReport>();
+        report->CmbRicerca->setEditText(QStringLiteral("Notiziario"));
+        report->TxtInizio->setText(QStringLiteral("00:00"));
+        report->VISUALIZZA_RICERCA_HTML_REPORT();
+    });
+    QTest::addRow("MyTV") << std::function<void()>(
+        [] { WindowRegistry::get<FrmMyTV>()->VISUALIZZA_MYTV_HTML_REPORT(); });
+}
+
+void TestCardWindows::pagesBuildWithoutNestedLoops()
+{
+    // A page of some hundred programmes counts each of them on the wait window: the count
+    // paints, at most every 20 ms, and runs no event loop for anything else.
+    QFETCH(std::function<void()>, build);
+    useModernaPages();
+    FakeClock clock(QDateTime(kDay, QTime(5, 0)));
+    FakeDate date(kDay);
+    DbError error;
+    for (int channel = 2; channel <= 7; ++channel) {
+        QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi),
+                                       QStringLiteral("Canale %1").arg(channel), kDay,
+                                       SampleListings::busyDay(160), &error));
+    }
+    struct CountedProgress : ProgressWindows
+    {
+        int counts = 0;
+        void count(const QString &text) override
+        {
+            ++counts;
+            ProgressWindows::count(text);
+        }
+    } progress;
+    Progress::install(&progress);
+    QElapsedTimer work;
+    work.start();
+    const LoopPasses passes;
+    build();
+    const int passed = passes.count();
+    const qint64 elapsed = work.elapsed();
+    Progress::release(&progress);
+    QVERIFY2(progress.counts >= 150, qPrintable(QString::number(progress.counts)));
+    QVERIFY2(passed <= elapsed / 20,
+             qPrintable(QStringLiteral("%1 passes in %2 ms").arg(passed).arg(elapsed)));
+    QVERIFY(!WindowRegistry::ifLoaded<FrmWait>());
 }
 
 void TestCardWindows::highlightsWindow()

@@ -516,7 +516,7 @@ void TestFrmSchedaGiorno::replacedListingsBuildTheGridAnew()
     grid->CmdClose->click();
     ListingsChanges::announceListingsReplaced();
     QTest::qWait(ListingsFollower::RetryMs);
-    QVERIFY(!Views::dayGrid()->isLoaded());
+    QVERIFY(!DayGridService::grid());
 }
 
 void TestFrmSchedaGiorno::rebuildForAChangeKeepsTheView()
@@ -738,11 +738,11 @@ void TestFrmSchedaGiorno::closedGridIsBuiltOnceWhenAskedAgain()
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
     grid->CmdClose->click();
-    QVERIFY(!Views::dayGrid()->isLoaded());
+    QVERIFY(!DayGridService::grid());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Closed: hover requests leave it alone.
     Views::dayGrid()->showHoverCard(0);
-    QVERIFY(!Views::dayGrid()->isLoaded());
+    QVERIFY(!DayGridService::grid());
     QVERIFY(m_card->hoverKeys.isEmpty());
 
     m_date->view = 3;
@@ -766,7 +766,7 @@ void TestFrmSchedaGiorno::childOfTheMainWindowsArea()
     QVERIFY(sub->windowFlags() & Qt::FramelessWindowHint);
     // The close button closes the child window; the next show makes a new one.
     grid->CmdClose->click();
-    QVERIFY(!Views::dayGrid()->isLoaded());
+    QVERIFY(!DayGridService::grid());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     Views::dayGrid()->show();
@@ -822,7 +822,7 @@ void TestFrmSchedaGiorno::progressOnTheSplashOrTheWaitWindow()
     watch.start(0);
     Views::dayGrid()->show();
     watch.stop();
-    QVERIFY(Views::dayGrid()->isLoaded());
+    QVERIFY(DayGridService::grid());
     QCOMPARE(splashTexts.contains("Caricamento canali..."), startUp);
     QCOMPARE(waitTexts.contains("Caricamento canali..."), !startUp);
     QCOMPARE(waitTexts.isEmpty(), startUp);

@@ -25,6 +25,7 @@
 
 #include "Fakes.h"
 #include "HeldPageCheck.h"
+#include "LoopPasses.h"
 #include "TestProgramFolder.h"
 #include "ViewFakes.h"
 
@@ -970,14 +971,14 @@ void TestFrmMain::timers()
     QVERIFY(!m_window->hoverTimerEnabled());
     // Without a notice due there is nothing to acknowledge.
     m_window->acknowledgeNotice();
-    QVERIFY(m_window->noticeTimerEnabled());
+    QVERIFY(m_window->Timer2->isActive());
     delete m_window;
     m_hooks.watchListSearch = [] {
         return true;
     }; // the notice is due
     startWindow();
     m_window->acknowledgeNotice();
-    QVERIFY(!m_window->noticeTimerEnabled());
+    QVERIFY(!m_window->Timer2->isActive());
 }
 
 void TestFrmMain::noticeBlink_data()
@@ -1046,7 +1047,7 @@ void TestFrmMain::noticeAcknowledgement()
         m_window->StatusBar1->findChild<QWidget *>(QStringLiteral("Panel%1").arg(panel)),
         Qt::LeftButton);
     QCOMPARE(watchLists, found ? 1 : 0);
-    QCOMPARE(m_window->noticeTimerEnabled(), !found);
+    QCOMPARE(m_window->Timer2->isActive(), !found);
     QVERIFY(!m_window->StatusBar1->hasPanelPicture());
     QCOMPARE(m_window->StatusBar1->panelText(2), QString());
     // Acknowledged: the notice stays off, a further click does nothing.
@@ -1082,7 +1083,9 @@ void TestFrmMain::reminderCheck()
     startWindow();
     QVERIFY(m_window->TimerProg->isActive());
     m_clock->set(QDateTime(QDate(2026, 12, 12), QTime(20, 45, 10)));
+    const LoopPasses passes; // the card and the box of each reminder, no loop around them
     m_window->VERIFICA_PROMEMORIA();
+    QCOMPARE(passes.count(), 0);
     QCOMPARE(g_calls, (QStringList{"card.show 20261212 Rai 1 3", "card.show 20261212 Rai 2 8"}));
     QCOMPARE(m_messages->texts(),
              (QStringList{"Fra 15 Minuti iniziera' il programma : Quiz",
@@ -1199,7 +1202,9 @@ void TestFrmMain::hoverDelay()
         for (int tick = 1; tick <= 60; ++tick)
             m_window->Timer_POP2_Timer();
         QVERIFY(g_calls.isEmpty());
+        const LoopPasses passes;
         m_window->Timer_POP2_Timer();
+        QCOMPARE(passes.count(), 0);
         QCOMPARE(g_calls, QStringList{"grid.hover 40000"});
         QVERIFY(!m_window->hoverTimerEnabled());
         g_calls.clear();
@@ -1472,7 +1477,9 @@ void TestFrmMain::commandTable()
 
     QAction *action = w->findChild<QAction *>(control);
     QVERIFY(action);
+    const LoopPasses passes; // a command runs no loop of its own: none runs inside another
     action->trigger();
+    QCOMPARE(passes.count(), 0);
 
     QStringList seen = g_calls;
     if (w->Picture3->isVisible() != panelShown)

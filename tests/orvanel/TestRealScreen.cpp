@@ -16,11 +16,13 @@
 #include "app/ui/SettingsWindows.h"
 #include "app/ui/SplashWindows.h"
 #include "app/ui/frmTip.h"
-#include "orvanel/ProgramWindows.h"
+#include "cards/CardBrowser.h"
+#include "cards/FrmMyTV.h"
 #include "cards/FrmRicerche.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "mainwindow/FrmMain.h"
+#include "orvanel/ProgramWindows.h"
 #include "platform/Clock.h"
 #include "platform/UserSettings.h"
 #include "platform/ui/ClickableLabel.h"
@@ -53,6 +55,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -102,6 +105,14 @@ bool above(QWidget *window, QWidget *below)
     const qsizetype top = stack.indexOf(quint64(window->winId()));
     const qsizetype bottom = stack.indexOf(quint64(below->winId()));
     return top >= 0 && bottom >= 0 && top > bottom;
+}
+
+/** The window where the window manager leaves it: mapped, active, its frame inside the work
+ *  area. */
+bool settled(QWidget *window)
+{
+    return mapped(window) && QApplication::activeWindow() == window
+           && RealScreen::workArea().contains(RealScreen::frameOf(window->winId()));
 }
 
 using Open = std::function<QWidget *()>;
@@ -173,6 +184,7 @@ private slots:
     void escape();
     void escapeClosesTheHoverCard();
     void waitWindowStepsAsideForMessages();
+    void pageBuildLeavesClicksForLater();
     void sideBarWithinReach();
     void sideBarScrollBarWithinReach_data();
     void sideBarScrollBarWithinReach();
@@ -243,8 +255,8 @@ void TestRealScreen::tipInFrontAtStart()
         frmTip *tip = WindowRegistry::ifLoaded<frmTip>();
         QVERIFY(tip);
         QVERIFY(RealScreen::waitFor([&] { return mapped(main) && mapped(tip); }));
-        QTest::qWait(300);
-        QVERIFY2(above(tip, main), qPrintable(QStringLiteral("start %1").arg(start)));
+        QVERIFY2(RealScreen::waitFor([&] { return above(tip, main); }),
+                 qPrintable(QStringLiteral("start %1: ").arg(start) + RealScreen::describe()));
         delete main;
         QVERIFY(RealScreen::waitFor([] { return RealScreen::stacking().isEmpty(); }));
     }
@@ -262,24 +274,22 @@ void TestRealScreen::windowsStayAboveTheMainWindow()
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     FrmMain *main = startMainWindow();
     main->showMaximized();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
-    QTest::qWait(300);
+    QVERIFY(RealScreen::waitFor([&] { return settled(main); }));
 
     QPointer<QWidget> window = open();
     QVERIFY(window);
     QVERIFY(RealScreen::waitFor([&] { return mapped(window); }));
-    QTest::qWait(300);
-    QVERIFY2(above(window, main), qPrintable(RealScreen::describe()));
+    QVERIFY2(RealScreen::waitFor([&] { return above(window, main); }),
+             qPrintable(RealScreen::describe()));
 
     // A click in the main window (the empty end of its menu bar) activates it, and the window
     // stays in front of it.
     const QRect bar = main->menuBar()->rect();
     RealScreen::click(main->menuBar()->mapToGlobal(QPoint(bar.right() - 10, bar.center().y())));
     QVERIFY(RealScreen::waitFor([&] { return QApplication::activeWindow() == main; }));
-    QTest::qWait(300);
     QVERIFY(window);
-    QVERIFY(mapped(window));
-    QVERIFY2(above(window, main), qPrintable(RealScreen::describe()));
+    QVERIFY2(RealScreen::waitFor([&] { return mapped(window) && above(window, main); }),
+             qPrintable(RealScreen::describe()));
 }
 
 void TestRealScreen::laterStartRaisesTheGuide()
@@ -472,15 +482,84 @@ QColor onScreenColour(const QWidget *widget, const QPoint &at)
 
 } // namespace
 
+void TestRealScreen::pageBuildLeavesClicksForLater()
+{
+    // A search of some hundred programmes: its count moves on the screen while the page is
+    // built, and a click on another command meanwhile (the side bar's MyTV) waits for the page.
+    QVERIFY(copyTree(QStringLiteral(ORVANEL_DATA_DIR "/htmlricerche"),
+                     m_folder->filePath("htmlricerche")));
+    QVERIFY(copyTree(QStringLiteral(ORVANEL_DATA_DIR "/mytv"), m_folder->filePath("mytv")));
+    Global::Config.HTMLRicerche = "Moderna.htm";
+    Global::Config.HTMLmytv = "Moderna.htm";
+    DbError error;
+    for (int channel = 2; channel <= 40; ++channel) {
+        QVERIFY(SampleListings::insert(m_folder->db(DbFile::Programmi),
+                                       QStringLiteral("Canale %1").arg(channel), Clock::today(),
+                                       SampleListings::busyDay(240), &error));
+    }
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    main->showMaximized();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
+    Views::cards()->showSearch();
+    auto *search = WindowRegistry::ifLoaded<FrmRicerche>();
+    QVERIFY(search);
+    QVERIFY(RealScreen::waitFor([&] { return mapped(search->window()); }));
+    const QWidget *myTvIcon = main->ImgIcone[7];
+    QVERIFY(RealScreen::waitFor([&] { return wholeInSight(myTvIcon); }));
+
+    struct WatchedProgress : ProgressWindows
+    {
+        std::function<void()> afterCount;
+        void count(const QString &text) override
+        {
+            ProgressWindows::count(text);
+            afterCount();
+        }
+    } progress;
+    Progress::install(&progress);
+    bool clicked = false;
+    QString countShown;
+    QList<QImage> shots; // what the screen shows of the count, each time it is new
+    progress.afterCount = [&] {
+        // Where the icon is now: the maximised window may have settled since.
+        if (!std::exchange(clicked, true))
+            RealScreen::click(onScreen(myTvIcon, myTvIcon->rect().center()));
+        const FrmWait *wait = WindowRegistry::ifLoaded<FrmWait>();
+        if (!wait || !wait->windowHandle()->isExposed())
+            return;
+        const auto *label = wait->findChild<QLabel *>(QStringLiteral("Label1"));
+        if (label->text() == countShown)
+            return;
+        countShown = label->text();
+        const QPoint at = onScreen(label, QPoint(0, 0));
+        const QImage shot = label->screen()
+                                ->grabWindow(0, at.x(), at.y(), label->width(), label->height())
+                                .toImage();
+        if (!shots.contains(shot))
+            shots << shot;
+    };
+    search->TxtRicerca->setText(QStringLiteral("TG Sera"));
+    search->VISUALIZZA_RICERCA_HTML();
+    const bool myTvDuringSearch = WindowRegistry::ifLoaded<FrmMyTV>() != nullptr;
+    Progress::release(&progress);
+
+    QVERIFY(clicked);
+    QVERIFY(!myTvDuringSearch);
+    QVERIFY2(shots.size() >= 2, qPrintable(QString::number(shots.size())));
+    QVERIFY(search->WebBrowser1->toPlainText().contains(QStringLiteral("Canale 40")));
+    QVERIFY(m_messages->texts().isEmpty());
+    // The click, once the page is there.
+    QVERIFY(RealScreen::waitFor([] { return WindowRegistry::ifLoaded<FrmMyTV>() != nullptr; }));
+}
+
 void TestRealScreen::sideBarWithinReach()
 {
     // A window as tall as a small or scaled screen allows: the side bar scrolls under the wheel
     // until each icon, and its caption, is wholly in sight.
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     FrmMain *main = startMainWindow();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
-    QTest::qWait(300);
-    QVERIFY2(RealScreen::workArea().contains(RealScreen::frameOf(main->winId())),
+    QVERIFY2(RealScreen::waitFor([&] { return settled(main); }),
              qPrintable(describe(RealScreen::frameOf(main->winId()))));
 
     std::vector<int> order;
@@ -492,13 +571,20 @@ void TestRealScreen::sideBarWithinReach()
     for (const int index : order) {
         const QWidget *icon = main->ImgIcone[size_t(index)];
         const QLabel *caption = main->LabIcone[size_t(index)];
-        for (int notch = 0; notch < 40 && !(wholeInSight(icon) && wholeInSight(caption)); ++notch) {
-            // The wheel over the bar's lower end, where the icons are.
+        const QScrollBar *bar = main->NavScroll->verticalScrollBar();
+        const auto inSight = [&] {
+            return wholeInSight(icon) && wholeInSight(caption);
+        };
+        for (int notch = 0; notch < 40 && !inSight(); ++notch) {
+            // The wheel over the bar's lower end, where the icons are; each notch that moves the
+            // bar is waited for, and one that no longer moves it ends the turning.
             const QRect shown = main->Picture2->visibleRegion().boundingRect();
+            const int before = bar->value();
             RealScreen::wheelDown(
                 onScreen(main->Picture2,
                          QPoint(shown.center().x() + shown.width() / 3, shown.bottom() - 8)));
-            QTest::qWait(100);
+            if (!RealScreen::waitFor([&] { return bar->value() != before || inSight(); }, 3000))
+                break;
         }
         QVERIFY2(wholeInSight(icon) && wholeInSight(caption),
                  qPrintable(caption->text() + u' '
@@ -523,8 +609,7 @@ void TestRealScreen::sideBarScrollBarWithinReach()
     QFETCH(bool, drag);
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     FrmMain *main = startMainWindow();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
-    QTest::qWait(300);
+    QVERIFY(RealScreen::waitFor([&] { return settled(main); }));
     QScrollArea *frame = main->NavScroll;
     QVERIFY(frame);
     QScrollBar *bar = frame->verticalScrollBar();
@@ -558,10 +643,13 @@ void TestRealScreen::sideBarScrollBarWithinReach()
     QVERIFY(!slider.isEmpty());
     RealScreen::run(QStringLiteral("xdotool"),
                     {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
-    QTest::qWait(200);
-    const QColor shown = onScreenColour(bar, slider.center());
     const QColor panel = main->Picture2->palette().color(QPalette::Window);
-    QVERIFY2(shown.isValid() && qAbs(qGray(shown.rgb()) - qGray(panel.rgb())) >= 40,
+    QColor shown;
+    QVERIFY2(RealScreen::waitFor([&] {
+                 shown = onScreenColour(bar, slider.center());
+                 return !bar->underMouse() && shown.isValid()
+                        && qAbs(qGray(shown.rgb()) - qGray(panel.rgb())) >= 40;
+             }),
              qPrintable(shown.name() + QStringLiteral(" beside ") + panel.name()));
 
     if (drag) {
@@ -574,8 +662,10 @@ void TestRealScreen::sideBarScrollBarWithinReach()
         const int arrow = bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
         const QPoint track = onScreen(bar, QPoint(bar->width() / 2, bar->height() - arrow - 4));
         for (int click = 0; click < 20 && !wholeInSight(last); ++click) {
+            const int before = bar->value();
             RealScreen::click(track);
-            QTest::qWait(150);
+            if (!RealScreen::waitFor([&] { return bar->value() != before; }, 3000))
+                break;
         }
     }
     QVERIFY2(RealScreen::waitFor([&] { return wholeInSight(last); }, 5000),
@@ -597,17 +687,18 @@ void TestRealScreen::windowsInsideTheScreen()
     QFETCH(Open, open);
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     FrmMain *main = startMainWindow();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
-    QTest::qWait(300);
+    QVERIFY(RealScreen::waitFor([&] { return settled(main); }));
     QPointer<QWidget> window = open();
     QVERIFY(window);
     QVERIFY(RealScreen::waitFor([&] { return mapped(window); }));
-    QTest::qWait(300);
     const QRect area = RealScreen::workArea();
-    const QRect frame = RealScreen::frameOf(window->winId());
+    QRect frame;
+    const bool placed = RealScreen::waitFor([&] {
+        frame = RealScreen::frameOf(window->winId());
+        return area.contains(frame) && (frame.center() - area.center()).manhattanLength() <= 8;
+    });
     const QString where = describe(frame) + QStringLiteral(" in ") + describe(area);
-    QVERIFY2(area.contains(frame), qPrintable(where));
-    QVERIFY2((frame.center() - area.center()).manhattanLength() <= 8, qPrintable(where));
+    QVERIFY2(placed, qPrintable(where));
 }
 
 void TestRealScreen::childWindowsInsideTheArea_data()
@@ -624,8 +715,14 @@ void TestRealScreen::childWindowsInsideTheArea()
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     Global::Config.griglia = griglia;
     FrmMain *main = startMainWindow();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
-    QTest::qWait(500);
+    QVERIFY(RealScreen::waitFor([&] { return settled(main); }));
+    // The first view takes its place in the area; the checks below say what is wrong if it never
+    // does.
+    RealScreen::waitFor([&] {
+        const QList<QMdiSubWindow *> shown = main->MDIArea->subWindowList();
+        return shown.size() == 1
+               && main->MDIArea->viewport()->rect().contains(shown.first()->geometry());
+    });
     const QList<QMdiSubWindow *> frames = main->MDIArea->subWindowList();
     QCOMPARE(frames.size(), 1);
     QMdiSubWindow *frame = frames.first();

@@ -1,6 +1,7 @@
 #include "../daygrid/GridFixture.h"
 
 #include "Fakes.h"
+#include "LoopPasses.h"
 #include "ViewFakes.h"
 
 #include "app/Global.h"
@@ -668,7 +669,9 @@ void TestFrmPopUp::locate()
         addProgramme(kToday.addDays(dayOffset), "Rai 1", 1, "21:00", "Fra qualche giorno");
     FrmPopUp *card = openCard(kToday.addDays(dayOffset), "Rai 1", 1);
     m_panel->calls.clear();
+    const LoopPasses passes;
     QTest::mouseClick(card->Image8, Qt::LeftButton);
+    QCOMPARE(passes.count(), 0);
     if (accepted) {
         QCOMPARE(m_grid->calls,
                  QStringList{QStringLiteral("grid.locate %1 %2")

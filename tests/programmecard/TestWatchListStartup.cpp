@@ -116,7 +116,7 @@ void TestWatchListStartup::noticeOnlyOnAFind()
     QTest::mouseClick(m_window->StatusBar1->findChild<QWidget *>(QStringLiteral("Panel2")),
                       Qt::LeftButton);
     QCOMPARE(monitor->isVisible(), found);
-    QVERIFY(!found || !m_window->noticeTimerEnabled());
+    QVERIFY(!found || !m_window->Timer2->isActive());
     QCOMPARE(m_window->StatusBar1->panelText(2), QString());
     const QTreeWidgetItem *root = monitor->TreeView1->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("Programmi Trovati"));

@@ -37,11 +37,6 @@ void FakeDate::SMISTAMENTO_VISUALIZZAZIONI()
     record(QStringLiteral("date.dispatch %1").arg(view));
 }
 
-void FakeChannelPanel::LOAD_TV()
-{
-    record(QStringLiteral("panel.load"));
-}
-
 void FakeChannelPanel::SEARCH_TV_TREE(const QString &channel)
 {
     record(QStringLiteral("panel.search ") + channel);
@@ -66,7 +61,6 @@ void FakeHoverDelay::setHoverTimerEnabled(bool on)
 
 void FakeNotice::acknowledgeNotice()
 {
-    blinking = false;
     record(QStringLiteral("notice.acknowledge"));
 }
 
@@ -131,7 +125,6 @@ void FakeProgrammeCard::unloadHoverCard()
 
 void FakeCards::showDayCardWindow()
 {
-    windowLoaded = true;
     record(QStringLiteral("cards.window"));
 }
 

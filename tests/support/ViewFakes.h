@@ -61,7 +61,6 @@ public:
 
     QDate currentDate() const override { return date; }
     void setCurrentDate(const QDate &day) override;
-    int activeView() const override { return view; }
     void setActiveView(int active) override { view = active; }
     void SMISTAMENTO_VISUALIZZAZIONI() override;
 
@@ -69,7 +68,7 @@ public:
     int view = 0;
 };
 
-/** The channel panel: "panel.load", "panel.search <channel>", "panel.show", "panel.hide". */
+/** The channel panel: "panel.search <channel>", "panel.show", "panel.hide". */
 class FakeChannelPanel : public Registered<ChannelPanelView, &Views::setChannelPanel>,
                          public CallLog
 {
@@ -78,7 +77,6 @@ public:
         : CallLog(journal)
     {}
 
-    void LOAD_TV() override;
     void SEARCH_TV_TREE(const QString &channel) override;
     void showChannelPanel() override;
     void hideChannelPanel() override;
@@ -108,10 +106,7 @@ public:
         : CallLog(journal)
     {}
 
-    bool noticeTimerEnabled() const override { return blinking; }
     void acknowledgeNotice() override;
-
-    bool blinking = false;
 };
 
 /** The main window as a place: a plain window, with a child-window area when asked for. */
@@ -139,7 +134,6 @@ public:
     {}
 
     void show() override;
-    bool isLoaded() const override { return loaded; }
     void bringToFront() override;
     void RICARICA_GRIGLIA() override;
     void showHoverCard(int cell) override;
@@ -147,7 +141,7 @@ public:
     std::optional<QRect> locate(const ProgrammeKey &key, const QDate &day,
                                 const QString &time) override;
 
-    bool loaded = false;
+    bool loaded = false; ///< whether the grid was shown or reloaded
     int hover = -1; ///< the cell under the pointer
     std::optional<QRect> locatedCell; ///< what locate() answers
 };
@@ -186,7 +180,6 @@ public:
     {}
 
     void showDayCardWindow() override;
-    bool dayCardWindowLoaded() const override { return windowLoaded; }
     void showDayCard(const QString &channel, const QDate &day) override;
     void showReport() override;
     void showReportWindow() override;
@@ -197,7 +190,6 @@ public:
     void highlightDownloadEnded(bool completed) override;
     void CARICA_HIGHLIGHTS() override;
 
-    bool windowLoaded = false;
     std::function<void()> duringDayCard;
     /** Each end of a highlight download told: whether it completed. */
     QList<bool> downloadEnds;

@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "LoopPasses.h"
 #include "MonitorFolder.h"
 #include "app/ReminderCheck.h"
 #include "platform/UserSettings.h"
@@ -134,7 +135,9 @@ void TestReminderCheck::trayTickShowsBoxesWithTheDatabaseClosed()
     CheckingSink sink;
     TrayMonitor monitor;
     QVERIFY(monitor.state().CheckTV);
+    const LoopPasses passes; // the boxes one after the other, no loop between them
     monitor.Timer2_Timer();
+    QCOMPARE(passes.count(), 0);
     QCOMPARE(sink.requests().size(), 3);
     QCOMPARE(sink.requests().first().title, QStringLiteral("Orvanel Monitor"));
     QCOMPARE(sink.requests().first().buttons, MsgButtons::Ok);
