@@ -33,7 +33,7 @@ public:
     virtual ~DateView() = default;
 
     virtual QDate currentDate() const = 0;
-    /** Moves the calendar from another window: no label refresh, no dispatch. */
+    /** Moves the calendar from another window, and its date labels with it; no dispatch. */
     virtual void setCurrentDate(const QDate &date) = 0;
     /** The active view (VistaAttiva), which a new date or channel redraws: 1 day card, 2 report,
      *  3 grid, 4 MyTV, 0 none chosen yet. */
