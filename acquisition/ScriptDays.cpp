@@ -61,6 +61,8 @@ void runScriptDay(const ScriptDay &day)
         *day.storeError = rows.storeError();
     if (day.failed)
         *day.failed = result.outcome != ScriptRunner::Outcome::Completed;
+    if (day.scriptFault)
+        *day.scriptFault = result.scriptFault;
     // The host's parts live only as long as this day.
     ScriptsTV::module().setHost({});
 }

@@ -65,6 +65,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
 {
     ScriptState &s = m_engine.state();
     m_outcome = Outcome::Completed;
+    m_beforePage = true;
 
     std::fill(s.RigheScript.begin(), s.RigheScript.end(), QString());
     s.RigaCorrente = 0;
@@ -121,6 +122,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV()
         s.ScriptGeneration = Vb::cint(QVariant(LEGGI_SCRIPTGENERATION(Acquisition::FileScript)));
         s.UrlQuery = Vb::replace(Vb::trim(s.UrlQuery), QStringLiteral(" "), s.ReplaceSpaces);
 
+        m_beforePage = false;
         ScriptFetchers *fetchers = m_engine.host().fetchers;
         bool fetched = false;
         if (fetchers && Server::isWebAddress(s.UrlQuery)) {
@@ -252,5 +254,7 @@ ScriptRunner::Result ScriptRunner::runDay(const QString &day, const QString &cha
             << QStringLiteral("script di %1 per il %2: %3").arg(channel, day, error.text());
     }
     result.rows = s.NumeroRecord;
+    result.scriptFault
+        = m_beforePage && (result.outcome == Outcome::NoQuery || result.outcome == Outcome::Failed);
     return result;
 }
