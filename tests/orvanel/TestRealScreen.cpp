@@ -1,6 +1,7 @@
 // The program's windows on a real X server under a real window manager (openbox on Xvfb): the
 // stacking the user sees, which an offscreen run cannot show.
 #include "acquisition/FrmDownload.h"
+#include "acquisition/FrmElaboraD.h"
 #include "app/ConfigStore.h"
 #include "app/DayKey.h"
 #include "app/Global.h"
@@ -144,14 +145,18 @@ void addWindowRows()
     });
 }
 
-/** The download window, shown as the download command shows it. It is no row of
- *  addWindowRows(): Esc does not close it. */
+/** The download window, shown as the download command shows it, and the processing window that
+ *  follows a download. They are no rows of addWindowRows(): Esc does not close them. */
 void addDownloadWindowRow()
 {
     QTest::addRow("download") << Open([] {
         FrmDownload *window = WindowRegistry::get<FrmDownload>();
         window->showInFront();
         return static_cast<QWidget *>(window);
+    });
+    QTest::addRow("processing") << Open([] {
+        FrmElaboraD::showForProcessing();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmElaboraD>());
     });
 }
 
