@@ -9,6 +9,7 @@
 #include "app/Language.h"
 #include "app/TipOfTheDay.h"
 #include "app/Views.h"
+#include "app/ui/FormWindow.h"
 #include "app/ui/FrmAbout.h"
 #include "app/ui/FrmBrowserCons.h"
 #include "app/ui/FrmConfig.h"
@@ -19,6 +20,7 @@
 #include "app/ui/frmTip.h"
 #include "orvanel/ProgramWindows.h"
 #include "cards/FrmRicerche.h"
+#include "cards/FrmSchedaHtml.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "mainwindow/FrmMain.h"
@@ -53,6 +55,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -158,6 +161,18 @@ void addDownloadWindowRow()
         FrmElaboraD::showForProcessing();
         return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmElaboraD>());
     });
+}
+
+/** The main window's toolbar command of that key. */
+QAction *toolAction(FrmMain *main, const QString &key)
+{
+    for (QToolBar *bar : {main->Toolbar2, main->Toolbar3}) {
+        for (QAction *action : bar->actions()) {
+            if (action->property("key").toString() == key)
+                return action;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -618,8 +633,11 @@ void TestRealScreen::windowsInsideTheScreen()
 void TestRealScreen::childWindowsInsideTheArea_data()
 {
     QTest::addColumn<bool>("griglia");
-    QTest::addRow("day card") << false;
-    QTest::addRow("day grid") << true;
+    QTest::addColumn<bool>("restored"); // the other view opened maximised, then restored
+    QTest::addRow("day card") << false << false;
+    QTest::addRow("day grid") << true << false;
+    QTest::addRow("day card restored") << true << true;
+    QTest::addRow("day grid restored") << false << true;
 }
 
 void TestRealScreen::childWindowsInsideTheArea()
@@ -631,18 +649,56 @@ void TestRealScreen::childWindowsInsideTheArea()
     FrmMain *main = startMainWindow();
     QVERIFY(RealScreen::waitFor([&] { return mapped(main); }));
     QTest::qWait(500);
-    const QList<QMdiSubWindow *> frames = main->MDIArea->subWindowList();
-    QCOMPARE(frames.size(), 1);
-    QMdiSubWindow *frame = frames.first();
-    QVERIFY(frame->isVisible());
-    const QRect room = main->MDIArea->viewport()->rect();
-    QVERIFY2(room.contains(frame->geometry()),
-             qPrintable(describe(frame->geometry()) + QStringLiteral(" in ") + describe(room)));
-    // The window inside the frame too: a frame can be held smaller than what it holds.
-    QWidget *window = frame->widget();
-    const QRect inside(window->mapTo(main->MDIArea->viewport(), QPoint(0, 0)), window->size());
-    QVERIFY2(room.contains(inside),
-             qPrintable(describe(inside) + QStringLiteral(" in ") + describe(room)));
+    QFETCH(bool, restored);
+    if (restored) {
+        // The user opens the other view, which comes maximised, and restores it. The day card
+        // comes from the grid's logo, after the highlights opened beside the grid: the channel
+        // panel, hidden with the grid, takes room from the area when the card shows.
+        FormWindow *view = nullptr;
+        if (griglia) {
+            QVERIFY(copyTree(QStringLiteral(ORVANEL_DATA_DIR "/htmlcards"),
+                             m_folder->filePath("htmlcards")));
+            Global::Config.CARD = QStringLiteral("Moderna.htm");
+            Views::cards()->showHighlights();
+            toolAction(main, QStringLiteral("griglia"))->trigger();
+            FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+            QVERIFY(grid);
+            grid->ImgTV_Click(0);
+            view = WindowRegistry::ifLoaded<FrmSchedaHtml>();
+        } else {
+            // As the programme card's locate opens it, beside the channel panel.
+            Views::dayGrid()->show();
+            view = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+        }
+        QVERIFY(view && view->childFrame());
+        QVERIFY(RealScreen::waitFor([&] { return view->childFrame()->isMaximized(); }));
+        view->childFrame()->showNormal();
+        QVERIFY(RealScreen::waitFor([&] { return !view->childFrame()->isMaximized(); }));
+    }
+    // Every view shown in the area lies inside it, and so does the window inside each frame (a
+    // frame can be held smaller than what it holds): the area needs no scroll bar.
+    const auto outside = [main] {
+        const QRect room = main->MDIArea->viewport()->rect();
+        QStringList found;
+        const QList<QMdiSubWindow *> frames = main->MDIArea->subWindowList();
+        for (QMdiSubWindow *frame : frames) {
+            if (!frame->isVisible())
+                continue;
+            QWidget *window = frame->widget();
+            const QRect inside(window->mapTo(main->MDIArea->viewport(), QPoint(0, 0)),
+                               window->size());
+            if (!room.contains(frame->geometry()) || !room.contains(inside))
+                found << window->objectName() + u' ' + describe(frame->geometry()) + u'/'
+                             + describe(inside) + QStringLiteral(" in ") + describe(room);
+        }
+        if (main->MDIArea->horizontalScrollBar()->isVisible()
+            || main->MDIArea->verticalScrollBar()->isVisible())
+            found << QStringLiteral("scroll bars");
+        return found;
+    };
+    QVERIFY(!main->MDIArea->subWindowList().isEmpty());
+    QVERIFY2(RealScreen::waitFor([&] { return outside().isEmpty(); }),
+             qPrintable(outside().join(u"; ")));
 }
 
 void TestRealScreen::locatedProgrammeBesideTheCard()
