@@ -502,10 +502,15 @@ bool DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QSt
     Q_UNUSED(code)
     DbError storeError;
     bool failed = false;
-    m_hooks.runScriptDay(
-        {day, channel, fileScript, &m_fetch, &m_record, &storeError, &m_stopRequested, &failed});
+    bool scriptFault = false;
+    m_hooks.runScriptDay({day, channel, fileScript, &m_fetch, &m_record, &storeError,
+                          &m_stopRequested, &failed, &scriptFault});
     if (storeError.isError())
         storeFailed(channel, day, storeError);
+    // A script that cannot run on this day cannot run on any: one message, and the channel's
+    // other days are missing too.
+    if (scriptFault)
+        m_daysEnded = m_daysFailed = true;
     return !failed && !storeError.isError();
 }
 

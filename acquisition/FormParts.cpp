@@ -38,6 +38,11 @@ QProgressBar *progressBar(QWidget *parent, const char *name, const QRect &where)
     return bar;
 }
 
+FormWindow::Placement placement()
+{
+    return Views::windowArea() ? FormWindow::Placement::OverMain : FormWindow::Placement::Own;
+}
+
 void stopHoverCards()
 {
     if (Global::ModoDownload)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/FormWindow.h"
+
 #include <QRect>
 
 class QLabel;
@@ -18,6 +20,11 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, const Q
 
 /** A progress bar without a text, empty, never a busy indicator. */
 QProgressBar *progressBar(QWidget *parent, const char *name, const QRect &where);
+
+/** Where a download window lives: over the main window, like the other windows of their own,
+ *  so that a click in the main window does not hide it; without one (the unattended download)
+ *  a window of its own. */
+FormWindow::Placement placement();
 
 /** No hover card may open while a download window is up: the main window's hover-card delay
  *  stops. In the unattended download there is no main window, and nothing is touched. */

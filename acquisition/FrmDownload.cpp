@@ -1,7 +1,6 @@
 #include "acquisition/FrmDownload.h"
 
 #include "acquisition/FormParts.h"
-#include "app/Views.h"
 #include "app/ui/SplashWindows.h"
 #include "platform/Twips.h"
 
@@ -41,9 +40,7 @@ using FormParts::progressBar;
 using FormParts::twipsRect;
 
 FrmDownload::FrmDownload()
-    // Over the main window, like the other windows of their own, so that a click in the main
-    // window does not hide it; without one (the unattended download) a window of its own.
-    : FormWindow(Views::windowArea() ? Placement::OverMain : Placement::Own)
+    : FormWindow(FormParts::placement())
 {
     setObjectName(QStringLiteral("FrmDownload"));
     setWindowTitle(QStringLiteral("Scaricamento Nuovi Programmi Televisivi"));

@@ -25,7 +25,7 @@ constexpr LanguageTexts::Row kTexts[] = {
 } // namespace
 
 FrmElaboraD::FrmElaboraD()
-    : FormWindow(Placement::Own)
+    : FormWindow(FormParts::placement())
 {
     setObjectName(QStringLiteral("FrmElaboraD"));
     setWindowTitle(QStringLiteral("Elaborazione Dati Importati"));

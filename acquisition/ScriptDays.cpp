@@ -60,6 +60,8 @@ void runScriptDay(const ScriptDay &day)
         *day.storeError = rows.storeError();
     if (day.failed)
         *day.failed = result.outcome != ScriptRunner::Outcome::Completed;
+    if (day.scriptFault)
+        *day.scriptFault = result.scriptFault;
 }
 
 } // namespace Acquisition

@@ -29,6 +29,9 @@ struct ScriptDay
     /** Set when the day did not come: its page could not be fetched, or its script did not run
      *  to its end. */
     bool *failed = nullptr;
+    /** Set when the script itself cannot run, whatever the day: it said so (if it says anything)
+     *  for this day, and its other days are not tried. */
+    bool *scriptFault = nullptr;
 };
 
 /**

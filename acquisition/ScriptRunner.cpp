@@ -65,6 +65,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV(const ScriptRun &run)
     const ScriptsTV::RunScope scope(m_engine, run);
     ScriptState &s = m_engine.state();
     m_outcome = Outcome::Completed;
+    m_beforePage = true;
 
     std::fill(s.RigheScript.begin(), s.RigheScript.end(), QString());
     s.RigaCorrente = 0;
@@ -120,6 +121,7 @@ void ScriptRunner::ESEGUI_SCRIPT_TV(const ScriptRun &run)
         s.ScriptGeneration = Vb::cint(QVariant(LEGGI_SCRIPTGENERATION(run.FileScript)));
         s.UrlQuery = Vb::replace(Vb::trim(s.UrlQuery), QStringLiteral(" "), s.ReplaceSpaces);
 
+        m_beforePage = false;
         ScriptFetchers *fetchers = run.host.fetchers;
         bool fetched = false;
         if (fetchers && Server::isWebAddress(s.UrlQuery)) {
@@ -248,5 +250,7 @@ ScriptRunner::Result ScriptRunner::runDay(const ScriptRun &run)
                    .arg(run.PalinsestoImport, run.GiornoImport, error.text());
     }
     result.rows = s.NumeroRecord;
+    result.scriptFault
+        = m_beforePage && (result.outcome == Outcome::NoQuery || result.outcome == Outcome::Failed);
     return result;
 }

@@ -47,6 +47,9 @@ public:
         Outcome outcome = Outcome::Completed;
         int rows = 0;  ///< rows the script saved
         QString error; ///< "number description" for Failed
+        /** The script itself cannot run, whatever the day (no "#WEBQUERY#" line or no address in
+         *  it, unreadable, too long, a bad generation): its other days need not be tried. */
+        bool scriptFault = false;
     };
 
     /** What the download's script day hands over: ESEGUI_SCRIPT_TV, which never throws a
@@ -64,4 +67,7 @@ private:
 
     ScriptsTV &m_engine;
     Outcome m_outcome = Outcome::Completed;
+    /** Whether the run ended before the day's page was asked for: what failed there is the
+     *  script's, not the day's. */
+    bool m_beforePage = false;
 };

@@ -33,7 +33,7 @@ public:
     virtual ~DateView() = default;
 
     virtual QDate currentDate() const = 0;
-    /** Moves the calendar from another window: no label refresh, no dispatch. */
+    /** Moves the calendar from another window, and its date labels with it; no dispatch. */
     virtual void setCurrentDate(const QDate &date) = 0;
     /** A view window says that it became the active view (at its load and activation). */
     virtual void setActiveView(int view) = 0;

@@ -453,6 +453,9 @@ QDate FrmMain::currentDate() const
 void FrmMain::setCurrentDate(const QDate &date)
 {
     MonthView1->setSelectedDate(date);
+    // Another window moving the calendar (the grid's logo, the card's locate) leaves no label
+    // on the old date.
+    refreshDateLabels();
 }
 
 void FrmMain::setDateLabel(int index, const QString &text)
@@ -479,7 +482,6 @@ void FrmMain::stepDate(int days)
     const QString where
         = days > 0 ? QStringLiteral("CmdGiornoDx_Click") : QStringLiteral("CmdGiornoSx_Click");
     guarded(1, kMarkerStar, where, [this, days] { setCurrentDate(currentDate().addDays(days)); });
-    guarded(1, kMarkerStar, where, [this] { refreshDateLabels(); });
     guarded(1, kMarkerStar, where, [this] { SMISTAMENTO_VISUALIZZAZIONI(); });
 }
 

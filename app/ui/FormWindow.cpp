@@ -36,35 +36,58 @@ Qt::WindowFlags flagsFor(FormWindow::Placement placement, Qt::WindowFlags flags)
                                                         : Qt::Window;
 }
 
-/** Fits the child windows into the main window's area once it shows, then goes. */
-class FitWhenShown : public QObject
+/**
+ * Keeps the child windows inside the main window's area: once it shows (the start-up opens the
+ * first view before), and whenever the area itself changes size (the channel panel comes and goes
+ * beside it with the views, the main window is made smaller). A window that fitted a wider area
+ * would otherwise reach out of it, and the area would scroll. The scroll bars alone, which show
+ * when the user drags a window partly out, change nothing: that window stays where it was put.
+ */
+class AreaFitter : public QObject
 {
 public:
-    explicit FitWhenShown(QMdiArea *area)
-        : QObject(area)
+    static void install(QMdiArea *area)
     {
-        setObjectName(QStringLiteral("FitWhenShown"));
-        area->installEventFilter(this);
+        if (!area->findChild<QObject *>(QStringLiteral("AreaFitter"), Qt::FindDirectChildrenOnly))
+            new AreaFitter(area);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            // After the area's own placing of the windows that waited for it.
-            QTimer::singleShot(0, this, [this, area = static_cast<QMdiArea *>(watched)] {
-                const QList<QMdiSubWindow *> frames = area->subWindowList();
-                for (QMdiSubWindow *frame : frames) {
-                    if (auto *window = qobject_cast<FormWindow *>(frame->widget());
-                        window && frame->isVisible())
-                        window->fitIntoArea();
-                }
-                deleteLater();
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Resize) && !m_pending) {
+            m_pending = true;
+            // After the area's own placing of its windows.
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                fitAll();
             });
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    explicit AreaFitter(QMdiArea *area)
+        : QObject(area)
+        , m_area(area)
+    {
+        setObjectName(QStringLiteral("AreaFitter"));
+        area->installEventFilter(this);
+    }
+
+    void fitAll()
+    {
+        const QList<QMdiSubWindow *> frames = m_area->subWindowList();
+        for (QMdiSubWindow *frame : frames) {
+            if (auto *window = qobject_cast<FormWindow *>(frame->widget());
+                window && frame->isVisible())
+                window->fitIntoArea();
+        }
+    }
+
+    QMdiArea *m_area;
+    bool m_pending = false;
 };
 
 } // namespace
@@ -81,6 +104,17 @@ FormWindow::FormWindow(Placement placement, Qt::WindowFlags flags)
                                                             : Qt::WindowFlags());
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->hide();
+        AreaFitter::install(area);
+        // Restored from maximised (by the user, or by the area when another view is maximised),
+        // the frame takes back the size it had before, which the area may not hold: a view that
+        // first showed maximised never fitted it, and the area may have become smaller since.
+        // The area sets that size after it announces the change: the fit follows it.
+        connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    if (before.testFlag(Qt::WindowMaximized)
+                        && !(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                        QTimer::singleShot(0, this, &FormWindow::fitIntoArea);
+                });
     }
 }
 
@@ -126,12 +160,9 @@ void FormWindow::fitIntoArea()
     if (!area)
         return;
     // The area has its size only once the main window has shown (the start-up opens the first
-    // view before): the fit waits for it.
-    if (!area->isVisible()) {
-        if (!area->findChild<QObject *>(QStringLiteral("FitWhenShown"), Qt::FindDirectChildrenOnly))
-            new FitWhenShown(area);
+    // view before): its fitter fits the window then.
+    if (!area->isVisible())
         return;
-    }
     const QRect room = area->viewport()->rect();
     // The window first, inside what the frame's title and borders leave: the frame takes its
     // least size from it.

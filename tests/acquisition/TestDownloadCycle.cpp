@@ -175,6 +175,8 @@ private slots:
     void errorStatusesFailLikeARefusedConnection_data();
     void errorStatusesFailLikeARefusedConnection();
     void scriptFetchFailsGoesOn();
+    void scriptThatCannotRunSaysSoOnce_data();
+    void scriptThatCannotRunSaysSoOnce();
     void fileMissingOnTheServer_data();
     void fileMissingOnTheServer();
     void daysThatDidNotComeAreNamed_data();
@@ -728,6 +730,44 @@ void TestDownloadCycle::scriptFetchFailsGoesOn()
     QCOMPARE(m_env->server.requestCount(scriptPath(7)), 2);
     QCOMPARE(requestedDays(m_env->server), dayRange(2, 1, 20));
     QCOMPARE(m_calls, QStringList{"post-import"});
+}
+
+void TestDownloadCycle::scriptThatCannotRunSaysSoOnce_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList s1{"Errore In Ricezione Dati da Internet. Codice (S1)!"};
+    QTest::addRow("no query line")
+        << QByteArray("test\r\n#DOWNLOADINFO#\r\n#SAVEDATA#\r\n#ENDDOWNLOADINFO#\r\n") << s1;
+    // The first line is never read: its query line counts for nothing.
+    QTest::addRow("query line only on the first line")
+        << QByteArray("#WEBQUERY#=http://127.0.0.1/\r\n#DOWNLOADINFO#\r\n") << s1;
+    QTest::addRow("query line without an address")
+        << QByteArray("test\r\n#WEBQUERY#=pagina di oggi\r\n") << QStringList();
+}
+
+void TestDownloadCycle::scriptThatCannotRunSaysSoOnce()
+{
+    // A script that cannot run whatever the day says so once, not once a day (seven boxes that
+    // the unattended download waits on); its days are missing and the next channel comes.
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, messages);
+    scriptChannelThenDayChannel(script);
+    DownloadCycle::Hooks h = hooks();
+    h.runScriptDay = {}; // the page-script engine itself
+    LogCapture log;
+
+    DownloadCycle(&m_view, h).CICLO_TELEVISIONI();
+
+    QCOMPARE(m_env->messages.texts(), messages);
+    int runs = 0;
+    for (const LogCapture::Message &m : log.messages())
+        runs += m.text.startsWith("script di Sette") ? 1 : 0;
+    QVERIFY2(runs <= 1, qPrintable(log.joined()));
+    QCOMPARE(requestedDays(m_env->server), dayRange(2, 1, 20));
+    QCOMPARE(programmes("Due", kToday.addDays(19)).size(), 1);
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Non Completata."));
+    QCOMPARE(m_status.writes.last(), "1:" + kMissing + " Sette (12/12-18/12)");
 }
 
 void TestDownloadCycle::fileMissingOnTheServer_data()

@@ -78,6 +78,8 @@ private slots:
     void hoverTimerLeftAloneInTheUnattendedMode_data();
     void hoverTimerLeftAloneInTheUnattendedMode();
     void postImportWindow();
+    void windowsOverTheMainWindow_data();
+    void windowsOverTheMainWindow();
     void highlightsAfterADownload();
     void highlightFailureKeepsTheWindow();
     void stoppingOrClosingDuringHighlights_data();
@@ -656,6 +658,30 @@ void TestFrmDownload::postImportWindow()
     QVERIFY(!WindowRegistry::ifLoaded<FrmElaboraD>());
     // Durations and favourite marks were written: the open views catch up, as after a download.
     QTRY_COMPARE(changes.changes, QStringList{"listings"});
+}
+
+void TestFrmDownload::windowsOverTheMainWindow_data()
+{
+    QTest::addColumn<bool>("mainWindow"); // else the unattended download
+    QTest::addRow("with the main window") << true;
+    QTest::addRow("unattended") << false;
+}
+
+void TestFrmDownload::windowsOverTheMainWindow()
+{
+    // The download and processing windows belong to the main window, which keeps them above it;
+    // without one they are windows of their own.
+    QFETCH(bool, mainWindow);
+    std::unique_ptr<FakeWindowArea> main;
+    if (mainWindow)
+        main = std::make_unique<FakeWindowArea>();
+    const QList<QWidget *> windows{WindowRegistry::get<FrmDownload>(),
+                                   WindowRegistry::get<FrmElaboraD>()};
+    for (QWidget *window : windows) {
+        QCOMPARE(window->parentWidget(), mainWindow ? main->window() : nullptr);
+        QCOMPARE(window->windowType(), mainWindow ? Qt::Dialog : Qt::Window);
+        delete window;
+    }
 }
 
 void TestFrmDownload::highlightsAfterADownload()

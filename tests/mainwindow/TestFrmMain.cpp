@@ -145,7 +145,7 @@ private slots:
     void calendarKeys_data();
     void calendarKeys();
     void dateStepsAndLabels();
-    void otherWindowMovesDateSilently();
+    void otherWindowMovesDateWithItsLabels();
     void treeClickShowsDayCard();
     void searchTree();
     void treeFailures();
@@ -633,14 +633,19 @@ void TestFrmMain::dateStepsAndLabels()
     QCOMPARE(g_calls.last(), QStringLiteral("cards.day  20261214"));
 }
 
-void TestFrmMain::otherWindowMovesDateSilently()
+void TestFrmMain::otherWindowMovesDateWithItsLabels()
 {
+    // Another window moving the calendar (the grid's logo, the card's locate) moves the labels
+    // with it, and leaves the redraw to that window.
     startWindow();
-    const QString label = m_window->LabDATA[0]->text();
+    m_window->Timer_POP2->start();
     m_window->setCurrentDate(QDate(2026, 12, 20));
     QCOMPARE(m_window->currentDate(), QDate(2026, 12, 20));
-    QCOMPARE(m_window->LabDATA[0]->text(), label);
-    QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Sabato"));
+    QCOMPARE(m_window->LabDATA[0]->text(),
+             QLocale().toString(QDate(2026, 12, 20), QLocale::ShortFormat));
+    QCOMPARE(m_window->LabDATA[1]->text(), m_window->LabDATA[0]->text());
+    QCOMPARE(m_window->LabDATA[2]->text(), QStringLiteral("Domenica"));
+    QVERIFY(!m_window->Timer_POP2->isActive());
     QVERIFY(g_calls.isEmpty());
 }
 

@@ -15,6 +15,7 @@
 #include "cards/CardsViewImpl.h"
 #include "cards/FrmSchedaHtml.h"
 #include "daygrid/DayGrid.h"
+#include "daygrid/DayGridArea.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/ListingsCleanup.h"
@@ -25,8 +26,10 @@
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/ProgrammeCard.h"
 
+#include <QCalendarWidget>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -83,6 +86,7 @@ private slots:
     void channelChoice();
     void usingTheWindowsDuringADownload();
     void cleanUpDuringADownloadWaits();
+    void dateLabelsFollowTheCalendar();
 
 private:
     FrmSchedaGiorno *openGrid();
@@ -368,6 +372,52 @@ void TestOpenViews::cleanUpDuringADownloadWaits()
             QCOMPARE(rows, 3); // asked for after the clean-up
     }
     QVERIFY(m_env->messages.texts().isEmpty());
+}
+
+void TestOpenViews::dateLabelsFollowTheCalendar()
+{
+    // The programme card's locate and a channel's logo in the grid move the calendar: the main
+    // window's date labels show the new date, as after a click in the calendar.
+    Global::Config.GiorniGriglia = 3;
+    addProgrammes(m_env->folder.db(DbFile::Programmi), kToday.addDays(2), 4);
+    FrmMain::Hooks hooks;
+    hooks.saveConfiguration = [](QString *) {
+        return true;
+    };
+    QPointer<FrmMain> main = FrmMain::showMainWindow(hooks);
+    QVERIFY(main);
+    const auto labelsShow = [&main](const QDate &day) {
+        const QString date = QLocale().toString(day, QLocale::ShortFormat);
+        return main->currentDate() == day && main->LabDATA[0]->text() == date
+               && main->LabDATA[1]->text() == date
+               && main->LabDATA[2]->text().compare(QLocale().dayName(day.dayOfWeek()),
+                                                   Qt::CaseInsensitive)
+                      == 0;
+    };
+    const auto labels = [&main] {
+        return main->LabDATA[0]->text() + u'/' + main->LabDATA[2]->text();
+    };
+    // The calendar on a day whose grid does not hold the programme's day.
+    main->MonthView1->setSelectedDate(kToday.addDays(5));
+    main->MonthView1_DateClick();
+    QVERIFY2(labelsShow(kToday.addDays(5)), qPrintable(labels()));
+    FrmSchedaGiorno *grid = openGrid();
+    QVERIFY(grid);
+
+    Views::programmeCard()->showCard({"20261214", "Uno", "2"});
+    FrmPopUp *programme = WindowRegistry::ifLoaded<FrmPopUp>();
+    QVERIFY(programme);
+    QTest::mouseClick(programme->Image8, Qt::LeftButton); // locate
+    QTRY_VERIFY2(labelsShow(kToday.addDays(2)), qPrintable(labels()));
+
+    // The logo of a grid scrolled back to the day before the current date.
+    grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+    QVERIFY(grid);
+    grid->grid()->horizontalScrollBar()->setValue(10);
+    const QRect logo = grid->grid()->channelBoxRect(0);
+    QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {}, logo.center());
+    QTRY_VERIFY2(labelsShow(kToday.addDays(1)), qPrintable(labels()));
+    delete main;
 }
 
 QTEST_MAIN(TestOpenViews)

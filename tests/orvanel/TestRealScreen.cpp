@@ -1,6 +1,7 @@
 // The program's windows on a real X server under a real window manager (openbox on Xvfb): the
 // stacking the user sees, which an offscreen run cannot show.
 #include "acquisition/FrmDownload.h"
+#include "acquisition/FrmElaboraD.h"
 #include "app/ConfigStore.h"
 #include "app/DayKey.h"
 #include "app/Global.h"
@@ -8,6 +9,7 @@
 #include "app/Language.h"
 #include "app/TipOfTheDay.h"
 #include "app/Views.h"
+#include "app/ui/FormWindow.h"
 #include "app/ui/FrmAbout.h"
 #include "app/ui/FrmBrowserCons.h"
 #include "app/ui/FrmConfig.h"
@@ -18,11 +20,15 @@
 #include "app/ui/frmTip.h"
 #include "cards/CardBrowser.h"
 #include "cards/FrmMyTV.h"
+#include "cards/FrmReport.h"
 #include "cards/FrmRicerche.h"
+#include "cards/FrmSchedaHtml.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "mainwindow/FrmMain.h"
+#include "mainwindow/MainStatusBar.h"
 #include "orvanel/ProgramWindows.h"
+#include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/UserSettings.h"
 #include "platform/ui/ClickableLabel.h"
@@ -53,8 +59,11 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -155,8 +164,8 @@ void addWindowRows()
     });
 }
 
-/** The download window, shown as the download command shows it. It is no row of
- *  addWindowRows(): Esc does not close it. */
+/** The download window, shown as the download command shows it, and the processing window that
+ *  follows a download. They are no rows of addWindowRows(): Esc does not close them. */
 void addDownloadWindowRow()
 {
     QTest::addRow("download") << Open([] {
@@ -164,6 +173,22 @@ void addDownloadWindowRow()
         window->showInFront();
         return static_cast<QWidget *>(window);
     });
+    QTest::addRow("processing") << Open([] {
+        FrmElaboraD::showForProcessing();
+        return static_cast<QWidget *>(WindowRegistry::ifLoaded<FrmElaboraD>());
+    });
+}
+
+/** The main window's toolbar command of that key. */
+QAction *toolAction(FrmMain *main, const QString &key)
+{
+    for (QToolBar *bar : {main->Toolbar2, main->Toolbar3}) {
+        for (QAction *action : bar->actions()) {
+            if (action->property("key").toString() == key)
+                return action;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -193,6 +218,8 @@ private slots:
     void childWindowsInsideTheArea_data();
     void childWindowsInsideTheArea();
     void locatedProgrammeBesideTheCard();
+    void blankClicksInTheSearchDoNothing_data();
+    void blankClicksInTheSearchDoNothing();
 
 private:
     /** The main window as the program starts it, the tip of the day included. */
@@ -704,8 +731,11 @@ void TestRealScreen::windowsInsideTheScreen()
 void TestRealScreen::childWindowsInsideTheArea_data()
 {
     QTest::addColumn<bool>("griglia");
-    QTest::addRow("day card") << false;
-    QTest::addRow("day grid") << true;
+    QTest::addColumn<bool>("restored"); // the other view opened maximised, then restored
+    QTest::addRow("day card") << false << false;
+    QTest::addRow("day grid") << true << false;
+    QTest::addRow("day card restored") << true << true;
+    QTest::addRow("day grid restored") << false << true;
 }
 
 void TestRealScreen::childWindowsInsideTheArea()
@@ -716,25 +746,56 @@ void TestRealScreen::childWindowsInsideTheArea()
     Global::Config.griglia = griglia;
     FrmMain *main = startMainWindow();
     QVERIFY(RealScreen::waitFor([&] { return settled(main); }));
-    // The first view takes its place in the area; the checks below say what is wrong if it never
-    // does.
-    RealScreen::waitFor([&] {
-        const QList<QMdiSubWindow *> shown = main->MDIArea->subWindowList();
-        return shown.size() == 1
-               && main->MDIArea->viewport()->rect().contains(shown.first()->geometry());
-    });
-    const QList<QMdiSubWindow *> frames = main->MDIArea->subWindowList();
-    QCOMPARE(frames.size(), 1);
-    QMdiSubWindow *frame = frames.first();
-    QVERIFY(frame->isVisible());
-    const QRect room = main->MDIArea->viewport()->rect();
-    QVERIFY2(room.contains(frame->geometry()),
-             qPrintable(describe(frame->geometry()) + QStringLiteral(" in ") + describe(room)));
-    // The window inside the frame too: a frame can be held smaller than what it holds.
-    QWidget *window = frame->widget();
-    const QRect inside(window->mapTo(main->MDIArea->viewport(), QPoint(0, 0)), window->size());
-    QVERIFY2(room.contains(inside),
-             qPrintable(describe(inside) + QStringLiteral(" in ") + describe(room)));
+    QFETCH(bool, restored);
+    if (restored) {
+        // The user opens the other view, which comes maximised, and restores it. The day card
+        // comes from the grid's logo, after the highlights opened beside the grid: the channel
+        // panel, hidden with the grid, takes room from the area when the card shows.
+        FormWindow *view = nullptr;
+        if (griglia) {
+            QVERIFY(copyTree(QStringLiteral(ORVANEL_DATA_DIR "/htmlcards"),
+                             m_folder->filePath("htmlcards")));
+            Global::Config.CARD = QStringLiteral("Moderna.htm");
+            Views::cards()->showHighlights();
+            toolAction(main, QStringLiteral("griglia"))->trigger();
+            FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+            QVERIFY(grid);
+            grid->ImgTV_Click(0);
+            view = WindowRegistry::ifLoaded<FrmSchedaHtml>();
+        } else {
+            // As the programme card's locate opens it, beside the channel panel.
+            Views::dayGrid()->show();
+            view = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+        }
+        QVERIFY(view && view->childFrame());
+        QVERIFY(RealScreen::waitFor([&] { return view->childFrame()->isMaximized(); }));
+        view->childFrame()->showNormal();
+        QVERIFY(RealScreen::waitFor([&] { return !view->childFrame()->isMaximized(); }));
+    }
+    // Every view shown in the area lies inside it, and so does the window inside each frame (a
+    // frame can be held smaller than what it holds): the area needs no scroll bar.
+    const auto outside = [main] {
+        const QRect room = main->MDIArea->viewport()->rect();
+        QStringList found;
+        const QList<QMdiSubWindow *> frames = main->MDIArea->subWindowList();
+        for (QMdiSubWindow *frame : frames) {
+            if (!frame->isVisible())
+                continue;
+            QWidget *window = frame->widget();
+            const QRect inside(window->mapTo(main->MDIArea->viewport(), QPoint(0, 0)),
+                               window->size());
+            if (!room.contains(frame->geometry()) || !room.contains(inside))
+                found << window->objectName() + u' ' + describe(frame->geometry()) + u'/'
+                             + describe(inside) + QStringLiteral(" in ") + describe(room);
+        }
+        if (main->MDIArea->horizontalScrollBar()->isVisible()
+            || main->MDIArea->verticalScrollBar()->isVisible())
+            found << QStringLiteral("scroll bars");
+        return found;
+    };
+    QVERIFY(!main->MDIArea->subWindowList().isEmpty());
+    QVERIFY2(RealScreen::waitFor([&] { return outside().isEmpty(); }),
+             qPrintable(outside().join(u"; ")));
 }
 
 void TestRealScreen::locatedProgrammeBesideTheCard()
@@ -783,6 +844,163 @@ void TestRealScreen::locatedProgrammeBesideTheCard()
                         + describe(cell())));
     QVERIFY(RealScreen::workArea().contains(RealScreen::frameOf(card->winId())));
     QVERIFY2(mapped(card) && above(card, main), qPrintable(RealScreen::describe()));
+}
+
+namespace {
+
+/** Counts the mouse button releases a widget receives. */
+class ReleaseCounter : public QObject
+{
+public:
+    explicit ReleaseCounter(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+/** Points of a results page, in its viewport, where no link is: beside each title, between
+ *  rows, and the page's margins. */
+QList<QPoint> blankPoints(CardBrowser *page)
+{
+    QList<QRect> titles;
+    for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.anchorHref().isEmpty() || !format.anchorNames().join(u' ').contains(u'#'))
+                continue;
+            QTextCursor end(page->document());
+            end.setPosition(fragment.position() + fragment.length());
+            titles << page->cursorRect(end);
+        }
+    }
+    const QRect room = page->viewport()->rect();
+    QList<QPoint> candidates{QPoint(2, room.height() / 2),
+                             QPoint(room.width() - 3, room.height() / 3),
+                             QPoint(room.width() / 2, room.height() - 3)};
+    for (qsizetype i = 0; i < titles.size() && i < 6; ++i) {
+        candidates << titles[i].center() + QPoint(40, 0);
+        if (i + 1 < titles.size())
+            candidates << QPoint(titles[i].left() - 4,
+                                 (titles[i].bottom() + titles[i + 1].top()) / 2);
+    }
+    QList<QPoint> blank;
+    for (const QPoint &point : std::as_const(candidates)) {
+        if (room.contains(point) && page->anchorAt(point).isEmpty())
+            blank << point;
+    }
+    return blank;
+}
+
+} // namespace
+
+void TestRealScreen::blankClicksInTheSearchDoNothing_data()
+{
+    QTest::addColumn<QString>("behind");   // the view open behind the search
+    QTest::addColumn<bool>("fromIconBar"); // else the toolbar's "Cerca"
+    QTest::addColumn<QString>("earlier");  // the words of a search run before, if any
+    QTest::addRow("day card, toolbar") << "day card" << false << QString();
+    QTest::addRow("day card, icon bar") << "day card" << true << QString();
+    QTest::addRow("day card after a tree rebuild") << "tree rebuilt" << true << QString();
+    QTest::addRow("report") << "report" << false << QString();
+    QTest::addRow("grid") << "grid" << true << QString();
+    // A search that finds nothing marks "*", which stays beside the next search's results
+    // (only a day card clears it): that mark is older than the clicks, which add nothing.
+    QTest::addRow("after a search that found nothing") << "day card" << false << "zzqx";
+}
+
+void TestRealScreen::blankClicksInTheSearchDoNothing()
+{
+    // Clicks in a search page where no programme is (beside a title, between rows, in the
+    // margins) open nothing, write no page and leave the status bar as it was.
+    QFETCH(QString, behind);
+    QFETCH(bool, fromIconBar);
+    QFETCH(QString, earlier);
+    for (const char *folder : {"htmlcards", "htmlricerche", "htmlreport"})
+        QVERIFY(copyTree(QStringLiteral(ORVANEL_DATA_DIR "/") + QLatin1String(folder),
+                         m_folder->filePath(QLatin1String(folder))));
+    Global::Config.CARD = Global::Config.HTMLRicerche = Global::Config.HTMLReport
+        = QStringLiteral("Moderna.htm");
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    main->showMaximized();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main) && main->isActiveWindow(); }));
+
+    if (behind == "report") {
+        Views::cards()->showReportWindow();
+        FrmReport *report = WindowRegistry::ifLoaded<FrmReport>();
+        QVERIFY(report);
+        report->VISUALIZZA_RICERCA_HTML_REPORT();
+    } else if (behind == "grid") {
+        toolAction(main, QStringLiteral("griglia"))->trigger();
+        QVERIFY(WindowRegistry::ifLoaded<FrmSchedaGiorno>());
+    } else {
+        const QList<QTreeWidgetItem *> found = main->TreeView1->findItems(
+            QStringLiteral("Rai 1"), Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY(!found.isEmpty());
+        main->TreeView1->setCurrentItem(found.first());
+        main->TreeView1_NodeClick();
+        if (behind == "tree rebuilt")
+            main->LOAD_TV();
+    }
+
+    const QPoint command
+        = fromIconBar ? onScreen(main->ImgIcone[6], main->ImgIcone[6]->rect().center()) : [main] {
+              QWidget *button
+                  = main->Toolbar3->widgetForAction(toolAction(main, QStringLiteral("cerca")));
+              return onScreen(button, button->rect().center());
+          }();
+    RealScreen::click(command);
+    QVERIFY(RealScreen::waitFor([] { return WindowRegistry::ifLoaded<FrmRicerche>() != nullptr; }));
+    FrmRicerche *search = WindowRegistry::ifLoaded<FrmRicerche>();
+    QVERIFY(RealScreen::waitFor([&] { return search->TxtRicerca->isVisible(); }));
+    if (!earlier.isEmpty()) {
+        search->TxtRicerca->setText(earlier);
+        search->Command1->click();
+        QVERIFY(RealScreen::waitFor(
+            [&] { return search->WebBrowser1->toPlainText().contains(u"Nessun programma"); }));
+        QCOMPARE(main->StatusBar1->panelText(1), QStringLiteral("*"));
+    }
+    search->TxtRicerca->setText(QStringLiteral("TG"));
+    search->Command1->click();
+    CardBrowser *page = search->WebBrowser1;
+    QVERIFY(RealScreen::waitFor([&] { return page->toPlainText().contains(u"TG Sera"); }));
+    QVERIFY(RealScreen::waitFor([&] { return mapped(main) && page->isVisible(); }));
+    const QList<QPoint> points = blankPoints(page);
+    QVERIFY2(points.size() >= 6, qPrintable(QString::number(points.size())));
+
+    const QStringList panels{main->StatusBar1->panelText(1), main->StatusBar1->panelText(2)};
+    const QStringList pages{"temp.htm", "tempricerche.htm", "tempreport.htm"};
+    for (const QString &file : pages)
+        QFile::remove(AppPaths::path(QStringLiteral("\\") + file));
+    const QString shown = page->toHtml();
+    ReleaseCounter releases(page->viewport());
+    for (const QPoint &point : points) {
+        const int before = releases.count;
+        RealScreen::click(onScreen(page->viewport(), point));
+        QVERIFY(RealScreen::waitFor([&] { return releases.count > before; }));
+    }
+    // What a click would have set going has had its turns of the event loop.
+    bool settled = false;
+    QTimer::singleShot(
+        0, this, [this, &settled] { QTimer::singleShot(0, this, [&settled] { settled = true; }); });
+    QVERIFY(RealScreen::waitFor([&] { return settled; }));
+
+    QCOMPARE((QStringList{main->StatusBar1->panelText(1), main->StatusBar1->panelText(2)}), panels);
+    for (const QString &file : pages)
+        QVERIFY2(!QFile::exists(AppPaths::path(QStringLiteral("\\") + file)), qPrintable(file));
+    QVERIFY(!WindowRegistry::ifLoaded<FrmPopUp>());
+    QCOMPARE(page->toHtml(), shown);
 }
 
 int main(int argc, char *argv[])
