@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -328,7 +329,9 @@ int CardWindow::placeLabel(QLabel *label, int left, int top, int width)
 
 namespace {
 
-/** Enter released in a field, auto-repeat left out: the old KeyUp with key code 13. */
+/** Enter released in a field, auto-repeat left out: the old KeyUp with key code 13. Only a key
+ *  pressed in the field counts: the Enter that closes a message box raised by the search lets
+ *  go over the field, and running again on it would raise the box again, for ever. */
 class EnterReleaseFilter : public QObject
 {
 public:
@@ -340,19 +343,27 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyRelease) {
+        const bool press = event->type() == QEvent::KeyPress;
+        if (press || event->type() == QEvent::KeyRelease) {
             const auto *key = static_cast<QKeyEvent *>(event);
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 && !key->isAutoRepeat()) {
-                m_run();
-                return true;
+                if (press) {
+                    m_pressed = true;
+                } else if (std::exchange(m_pressed, false)) {
+                    m_run();
+                    return true;
+                }
             }
+        } else if (event->type() == QEvent::FocusOut) {
+            m_pressed = false;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void()> m_run;
+    bool m_pressed = false;
 };
 
 } // namespace

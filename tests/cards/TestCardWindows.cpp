@@ -778,6 +778,8 @@ void TestCardWindows::reportWindow()
     QCOMPARE(window->CmbRicerca->lineEdit()->focusProxy(), window->CmbRicerca);
     QTest::keyClick(window->CmbRicerca, Qt::Key_A);
     QVERIFY(!QFile::exists(page));
+    QTest::keyRelease(window->CmbRicerca, Qt::Key_Return); // pressed in a message box
+    QVERIFY(!QFile::exists(page));
     window->CmbRicerca->setEditText(QStringLiteral("Notiziario"));
     window->TxtInizio->setText(QStringLiteral("13:30"));
     window->TxtFine->setText(QStringLiteral("20:00"));
@@ -887,6 +889,9 @@ void TestCardWindows::searchWindow()
     const QString page = m_folder->filePath(QStringLiteral("tempricerche.htm"));
     QTest::keyClicks(window->TxtRicerca, QStringLiteral("tg s"));
     QTest::keyClick(window->Check3, Qt::Key_Return);
+    QVERIFY(!QFile::exists(page));
+    // The Enter that closed a message box lets go over the field: only a key pressed there counts.
+    QTest::keyRelease(window->TxtRicerca, Qt::Key_Return);
     QVERIFY(!QFile::exists(page));
     QTest::keyClick(window->TxtRicerca, Qt::Key_Return);
     QVERIFY(QFile::exists(page));
