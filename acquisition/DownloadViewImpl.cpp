@@ -44,7 +44,9 @@ void follow(QObject *context)
     QObject::connect(service, &DownloadService::walkEnded, context,
                      [](DownloadCycle::End end, bool nothingNew, const QString &missing) {
                          // The download window's end may go by quickly: the main window keeps it,
-                         // with what did not come.
+                         // with what did not come. It takes the panel alone: beside the activity
+                         // neither text fits, and what follows shows in windows of its own.
+                         Status::setActivity(QString());
                          const QString text = nothingNew ? FrmDownload::nothingNewText()
                                                          : DownloadCycle::endText(end);
                          Status::setPanel(1, missing.isEmpty() ? text : text + u' ' + missing);

@@ -474,6 +474,12 @@ void TestFrmDownload::endStaysReadableInTheMainWindow()
                     besideTheEnd << w->Label9->text() << w->Label8->text()
                                  << (w->Command1->isVisible() ? w->Command1->text() : QString());
             });
+    // The end takes the main window's panel alone: beside the activity's text neither fits a
+    // window of the first start's size, and the processing and highlights that follow show in
+    // windows of their own.
+    QString besideTheBarEnd = QStringLiteral("not ended");
+    connect(DownloadService::instance(), &DownloadService::walkEnded, &context,
+            [&] { besideTheBarEnd = mainWindowBar.activity(); });
     m_downloads.downloadSchedules();
     waitForTheEnd();
     m_env->server.setRequestHook(nullptr, {});
@@ -481,6 +487,7 @@ void TestFrmDownload::endStaysReadableInTheMainWindow()
 
     QCOMPARE(besideTheEnd, (QStringList{QString(), QString(), QString()}));
     QCOMPARE(meanwhile, QStringLiteral("Download dei palinsesti in corso..."));
+    QCOMPARE(besideTheBarEnd, QString());
     QCOMPARE(mainWindowBar.activity(), QString());
     QCOMPARE(mainWindowBar.panelText(1), mainBar);
     QCOMPARE(w->Label8->text(), notice);
