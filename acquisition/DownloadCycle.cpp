@@ -331,7 +331,7 @@ bool Acquisition::fetchWithRetry(UrlFetch &fetch, const QString &url, const QStr
 QString DownloadCycle::storeFailureMessage(const QString &channel, const QString &day,
                                           const DbError &error)
 {
-    const QDate date = QDate::fromString(day, QStringLiteral("yyyyMMdd"));
+    const QDate date = DayKey::date(day);
     return QStringLiteral("Impossibile salvare i programmi di %1 del %2.\n\n%3\n\nI programmi "
                           "gia' salvati restano com'erano; libera spazio o correggi il file, poi "
                           "ripeti il download.")
@@ -574,8 +574,7 @@ void DownloadCycle::absorb(const DayStored &stored)
         storeFailed(stored.channel, stored.day, stored.storeError);
         // A day that had programmes keeps them.
         if (stored.missing)
-            m_missing.addDay(stored.channel,
-                             QDate::fromString(stored.day, QStringLiteral("yyyyMMdd")));
+            m_missing.addDay(stored.channel, DayKey::date(stored.day));
     }
     if (stored.endsDays)
         m_daysEnded = true;

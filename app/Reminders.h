@@ -24,8 +24,8 @@ struct ReminderTarget
  * programme at 00:05 of the next day, the first of that listing day or one at the end of the
  * listing day before, which runs past midnight.
  *
- * Each target minute is announced once. A check every 59 s falls into some clock minute twice;
- * the second one finds its minute done. A check that comes late (the previous one was held up by
+ * Each target minute is announced once: a second check in the same clock minute (the loop's
+ * tick and one asked for meanwhile) finds its minute done. A check that comes late (the previous one was held up by
  * its own message boxes) also takes the minutes after the last one it did, as long as their
  * programmes have not started yet, so no clock minute is skipped.
  */

@@ -60,8 +60,6 @@ MainStatusBar::MainStatusBar(QWidget *parent)
             m_activity->setFont(bold);
             m_activity->hide();
             layout->addWidget(m_activity, 0);
-        }
-        if (panel == 1) {
             frame->setMinimumWidth(Twips::toPixels(1500));
             addWidget(frame, 1);
         } else {
