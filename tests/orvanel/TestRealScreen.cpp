@@ -934,7 +934,10 @@ void TestRealScreen::blankClicksInTheSearchDoNothing()
     UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
     FrmMain *main = startMainWindow();
     main->showMaximized();
-    QVERIFY(RealScreen::waitFor([&] { return mapped(main) && main->isActiveWindow(); }));
+    // Maximised on the screen, not only asked to be: the command's place is taken from it.
+    QVERIFY(RealScreen::waitFor([&] {
+        return settled(main) && RealScreen::frameOf(main->winId()) == RealScreen::workArea();
+    }));
 
     if (behind == "report") {
         Views::cards()->showReportWindow();
@@ -954,13 +957,14 @@ void TestRealScreen::blankClicksInTheSearchDoNothing()
             main->LOAD_TV();
     }
 
-    const QPoint command
-        = fromIconBar ? onScreen(main->ImgIcone[6], main->ImgIcone[6]->rect().center()) : [main] {
-              QWidget *button
-                  = main->Toolbar3->widgetForAction(toolAction(main, QStringLiteral("cerca")));
-              return onScreen(button, button->rect().center());
-          }();
-    RealScreen::click(command);
+    QWidget *command = fromIconBar ? static_cast<QWidget *>(main->ImgIcone[6])
+                                   : main->Toolbar3->widgetForAction(
+                                         toolAction(main, QStringLiteral("cerca")));
+    // Nothing of the view's opening (a wait window) stands over the command any more.
+    QVERIFY(RealScreen::waitFor([&] {
+        return settled(main) && wholeInSight(command) && !WindowRegistry::ifLoaded<FrmWait>();
+    }));
+    RealScreen::click(onScreen(command, command->rect().center()));
     QVERIFY(RealScreen::waitFor([] { return WindowRegistry::ifLoaded<FrmRicerche>() != nullptr; }));
     FrmRicerche *search = WindowRegistry::ifLoaded<FrmRicerche>();
     QVERIFY(RealScreen::waitFor([&] { return search->TxtRicerca->isVisible(); }));
