@@ -59,6 +59,9 @@ private slots:
 
 void TestSplashWindows::cleanup()
 {
+    // A test that failed inside a job leaves its hourglass: the next test starts without it.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
     WindowRegistry::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Global::reset();
@@ -126,11 +129,15 @@ void TestSplashWindows::progressOnTheWaitWindow()
     QCOMPARE(wait->windowTitle(), QStringLiteral("Ricerca - Attendere..."));
     QVERIFY(hourglass());
 
-    // A count shows at once, then at most every 20 ms; a step always shows.
+    // A count shows at once, then at most every 20 ms; a step always shows. On a loaded machine
+    // the second count may come 20 ms or more after the first: then it shows, rightly.
+    QElapsedTimer between;
+    between.start();
     progress.count("Programmi Trovati : 1");
     QCOMPARE(labelText(wait, "Label1"), QStringLiteral("Programmi Trovati : 1"));
     progress.count("Programmi Trovati : 2");
-    QCOMPARE(labelText(wait, "Label1"), QStringLiteral("Programmi Trovati : 1"));
+    if (between.elapsed() < 20)
+        QCOMPARE(labelText(wait, "Label1"), QStringLiteral("Programmi Trovati : 1"));
     QTest::qWait(25);
     progress.count("Programmi Trovati : 3");
     QCOMPARE(labelText(wait, "Label1"), QStringLiteral("Programmi Trovati : 3"));
