@@ -234,7 +234,11 @@ void TestStartProcedure::secondInstance()
     RecordingMessageSink messages;
     RecordingLauncher launcher;
     Trace trace;
-    StartProcedure start(trace.roads());
+    StartRoads roads = trace.roads();
+    // Another user's copy is not waited for: it never takes this user's request.
+    if (holder == "another user")
+        roads.reachRunningMs = 60000;
+    StartProcedure start(roads);
     if (reason.isEmpty()) {
         // The lock was free again when the hand-over failed: this start runs itself.
         QCOMPARE(start.Main(arguments), StartProcedure::Outcome::Unattended);
@@ -246,9 +250,8 @@ void TestStartProcedure::secondInstance()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(start.Main(arguments), StartProcedure::Outcome::SecondInstance);
-    // Another user's copy is not waited for: it never takes this user's request.
     if (holder == "another user")
-        QVERIFY(timer.elapsed() < 300);
+        QVERIFY(timer.elapsed() < 30000);
     QCOMPARE(messages.texts(), QStringList{"Orvanel gia' in esecuzione!\n\n" + reason});
     QCOMPARE(messages.requests().first().buttons, MsgButtons::Ok);
     QCOMPARE(m_exits, QList<int>{StartStatus::GuideNotReached});
