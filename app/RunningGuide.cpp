@@ -19,8 +19,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace RunningGuide {
 
@@ -32,6 +34,12 @@ constexpr qint64 kLineLimit = 64;
 constexpr int kIdleMs = 10000;
 /** Between two tries to reach a guide that does not listen yet. */
 constexpr int kRetryMs = 100;
+/** The last line of a download a later start handed over or joined. */
+constexpr char kCompleted[] = "Completed";
+constexpr char kNotCompleted[] = "NotCompleted";
+
+/** Where the system makes each user's runtime folder. */
+QString s_userRuntimeRoot = QStringLiteral("/run/user");
 
 /**
  * Whether `path` is a folder that only this user can enter: a folder itself (not a link to one),
@@ -100,6 +108,16 @@ QString homeEndpointFolder(QString *why)
     return isPrivateFolder(folder, why) ? folder : QString();
 }
 
+/** Whether two paths name the same folder (a runtime folder may be named in two ways). */
+bool sameFolder(const QString &a, const QString &b)
+{
+    struct stat first = {};
+    struct stat second = {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 /** The endpoint's own name, the same in every folder: per user and program folder. */
 QString endpointFileName(const QString &programFolder)
 {
@@ -140,17 +158,36 @@ std::optional<Answer> parseAnswer(const QByteArray &line)
     return std::nullopt;
 }
 
+std::optional<bool> parseEnd(const QByteArray &line)
+{
+    if (line == kCompleted)
+        return true;
+    if (line == kNotCompleted)
+        return false;
+    return std::nullopt;
+}
+
+/** Whether the guide keeps the connection of `request` until the end of a download. */
+bool endFollows(Request request, Answer answer)
+{
+    return request == Request::Download && (answer == Answer::Started || answer == Answer::Joined);
+}
+
+/** How an attempt ends: the answer, and when it followed a download, how that ended. */
+using Finished = std::function<void(std::optional<Answer>, std::optional<bool>)>;
+
 /** One hand-over: reach the guide (at each of its possible names in turn), say the request, read
- *  the answer. */
+ *  the answer and, when asked to follow, the end of the download it started or joined. */
 class Attempt : public QObject
 {
 public:
     Attempt(const QStringList &names, Request request, int reachWithinMs, int answerWithinMs,
-            QObject *context, Done done)
+            bool follow, QObject *context, Finished done)
         : QObject(context)
         , m_names(names)
         , m_request(request)
         , m_reachWithinMs(reachWithinMs)
+        , m_follow(follow)
         , m_done(std::move(done))
     {
         m_socket = new QLocalSocket(this);
@@ -171,16 +208,15 @@ public:
             m_socket->write((requestText(m_request) + u'\n').toLatin1());
             m_answerTimer.start();
         });
-        connect(m_socket, &QLocalSocket::readyRead, this, [this] {
-            if (!m_socket->canReadLine()) {
-                if (m_socket->bytesAvailable() > kLineLimit)
-                    finish(std::nullopt);
-                return;
-            }
-            finish(parseAnswer(m_socket->readLine(kLineLimit).trimmed()));
-        });
+        connect(m_socket, &QLocalSocket::readyRead, this, &Attempt::read);
         connect(m_socket, &QLocalSocket::errorOccurred, this, [this] {
-            if (m_answerTimer.isActive())
+            // What came before the guide hung up counts.
+            read();
+            if (m_finished)
+                return;
+            if (m_answer)
+                finish(m_answer, std::nullopt); // the guide went before its download ended
+            else if (m_answerTimer.isActive())
                 finish(std::nullopt); // taken, then dropped without an answer
             else
                 notReached();
@@ -191,6 +227,28 @@ public:
     }
 
 private:
+    /** The answer, then (when it follows a download) the download's end. */
+    void read()
+    {
+        while (!m_finished && m_socket->canReadLine()) {
+            const QByteArray line = m_socket->readLine(kLineLimit).trimmed();
+            if (!m_answer) {
+                const std::optional<Answer> answer = parseAnswer(line);
+                if (!answer || !m_follow || !endFollows(m_request, *answer)) {
+                    finish(answer);
+                    return;
+                }
+                // The download may take long: it is waited for however long it runs.
+                m_answer = answer;
+                m_answerTimer.stop();
+                continue;
+            }
+            finish(m_answer, parseEnd(line));
+        }
+        if (!m_finished && m_socket->bytesAvailable() > kLineLimit)
+            finish(std::nullopt);
+    }
+
     void tryReach()
     {
         if (m_finished)
@@ -222,7 +280,7 @@ private:
             finish(std::nullopt);
     }
 
-    void finish(std::optional<Answer> answer)
+    void finish(std::optional<Answer> answer, std::optional<bool> completed = std::nullopt)
     {
         if (m_finished)
             return;
@@ -230,17 +288,20 @@ private:
         m_answerTimer.stop();
         m_socket->disconnect(this);
         m_socket->abort();
-        Done done = std::move(m_done);
+        Finished done = std::move(m_done);
         deleteLater();
         if (done)
-            done(answer);
+            done(answer, completed);
     }
 
     QStringList m_names;
     qsizetype m_next = 0;
     Request m_request;
     int m_reachWithinMs;
-    Done m_done;
+    bool m_follow;
+    Finished m_done;
+    /** The guide's answer, once it came while the end of its download is awaited. */
+    std::optional<Answer> m_answer;
     QLocalSocket *m_socket = nullptr;
     QTimer m_answerTimer;
     QElapsedTimer m_since;
@@ -263,6 +324,17 @@ QStringList endpointFolders(QString *why)
         else
             reasons << reason;
     }
+    // The user's runtime folder whatever this start's environment says: the session's guide
+    // listens there, and a start from cron or ssh finds it there. It exists while the user has a
+    // session; a missing one is no fault.
+    const QString userRuntime = s_userRuntimeRoot + u'/' + QString::number(::geteuid());
+    if (QFileInfo::exists(userRuntime)) {
+        QString reason;
+        if (!isPrivateFolder(userRuntime, &reason))
+            reasons << reason;
+        else if (folders.isEmpty() || !sameFolder(folders.constFirst(), userRuntime))
+            folders << userRuntime;
+    }
     QString reason;
     if (const QString home = homeEndpointFolder(&reason); !home.isEmpty())
         folders << home;
@@ -271,6 +343,11 @@ QStringList endpointFolders(QString *why)
     if (why)
         *why = reasons.join(QStringLiteral("; "));
     return folders;
+}
+
+void setUserRuntimeRoot(const QString &folder)
+{
+    s_userRuntimeRoot = folder;
 }
 
 QString endpointName(const QString &programFolder)
@@ -323,52 +400,156 @@ bool Endpoint::listen(const QString &programFolder, QString *error)
 {
     close();
     QString why;
-    const QString name = endpointNames(programFolder, &why).value(0);
-    if (name.isEmpty()) {
+    const QStringList wanted = endpointNames(programFolder, &why);
+    QStringList failures;
+    if (!why.isEmpty())
+        failures << why;
+    for (const QString &name : wanted) {
+        QString failure;
+        if (!listenAt(name, &failure))
+            failures << QStringLiteral("%1: %2").arg(name, failure);
+    }
+    if (m_listeners.isEmpty()) {
         if (error)
-            *error = QStringLiteral("no folder of this user's alone for the endpoint: ") + why;
+            *error = wanted.isEmpty() ? QStringLiteral("no folder of this user's alone for the "
+                                                       "endpoint: ")
+                                            + why
+                                      : failures.join(QStringLiteral("; "));
         return false;
     }
-    m_server = new QLocalServer(this);
+    // Reached at the other names, but a start whose environment leads only to a folder left out
+    // would not find the guide.
+    if (!failures.isEmpty())
+        qCWarning(lcApp, "later starts reach this copy only at %s: %s",
+                  qPrintable(names().join(QStringLiteral(", "))),
+                  qPrintable(failures.join(QStringLiteral("; "))));
+    return true;
+}
+
+bool Endpoint::listenAt(const QString &name, QString *error)
+{
+    const auto failed = [error](const QString &step) {
+        *error = QStringLiteral("%1: %2").arg(step, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    };
+    // The socket is made under a name of this process's and then renamed into place: a guide's
+    // own file appears whole, with its mode, and one that a crashed copy left is replaced at
+    // once. Its file is known by its inode, so that close() removes only what it made.
+    const QByteArray path = QFile::encodeName(name);
+    const QByteArray fresh = QFile::encodeName(QFileInfo(name).absolutePath()
+                                               + QStringLiteral("/.orvanel-%1").arg(::getpid()));
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (fresh.size() >= qsizetype(sizeof address.sun_path)) {
+        *error = QStringLiteral("the folder's path is too long for a socket");
+        return false;
+    }
+    std::memcpy(address.sun_path, fresh.constData(), size_t(fresh.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return failed(QStringLiteral("socket"));
+    ::unlink(fresh.constData());
+    const auto release = [&] {
+        const int saved = errno;
+        ::close(descriptor);
+        ::unlink(fresh.constData());
+        errno = saved;
+    };
+    if (::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        release();
+        return failed(QStringLiteral("bind"));
+    }
     // Only this user's starts reach it.
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    bool listening = m_server->listen(name);
-    if (!listening && m_server->serverError() == QAbstractSocket::AddressInUseError) {
-        // Left behind by a copy that ended without closing it: the lock says none runs now.
-        QLocalServer::removeServer(name);
-        listening = m_server->listen(name);
+    if (::chmod(fresh.constData(), 0600) != 0) {
+        release();
+        return failed(QStringLiteral("chmod"));
     }
-    if (!listening) {
-        if (error)
-            *error = m_server->errorString();
-        delete m_server;
-        m_server = nullptr;
+    if (::listen(descriptor, SOMAXCONN) != 0) {
+        release();
+        return failed(QStringLiteral("listen"));
+    }
+    if (::rename(fresh.constData(), path.constData()) != 0) {
+        release();
+        return failed(QStringLiteral("rename"));
+    }
+    struct stat info = {};
+    if (::lstat(path.constData(), &info) != 0) {
+        release();
+        ::unlink(path.constData());
+        return failed(QStringLiteral("stat"));
+    }
+    auto *server = new QLocalServer(this);
+    if (!server->listen(qintptr(descriptor))) {
+        *error = server->errorString();
+        delete server;
+        ::close(descriptor);
+        ::unlink(path.constData());
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server ? m_server->nextPendingConnection() : nullptr) {
+    connect(server, &QLocalServer::newConnection, this, [this, server] {
+        while (QLocalSocket *socket = server->nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-            QTimer::singleShot(kIdleMs, socket, [socket] { socket->abort(); });
+            // A start that waits for its download's end is no idle connection.
+            QTimer::singleShot(kIdleMs, socket, [this, socket] {
+                if (!m_awaitingEnd.contains(socket))
+                    socket->abort();
+            });
             answer(socket);
         }
     });
+    m_listeners.append({server, name, info.st_dev, info.st_ino});
     return true;
 }
 
 void Endpoint::close()
 {
-    if (!m_server)
-        return;
-    m_server->close();
-    delete m_server;
-    m_server = nullptr;
+    for (const Listener &listener : std::as_const(m_listeners)) {
+        const QByteArray path = QFile::encodeName(listener.name);
+        struct stat info = {};
+        if (::lstat(path.constData(), &info) == 0 && info.st_dev == listener.device
+            && info.st_ino == listener.inode)
+            ::unlink(path.constData());
+        listener.server->close();
+        delete listener.server;
+    }
+    m_listeners.clear();
+    // The starts that wait learn that no end will come.
+    for (const QPointer<QLocalSocket> &socket : std::exchange(m_awaitingEnd, {})) {
+        if (socket)
+            socket->abort();
+    }
 }
 
 bool Endpoint::isListening() const
 {
-    return m_server && m_server->isListening();
+    return std::any_of(m_listeners.cbegin(), m_listeners.cend(),
+                       [](const Listener &listener) { return listener.server->isListening(); });
+}
+
+QStringList Endpoint::names() const
+{
+    QStringList names;
+    for (const Listener &listener : m_listeners)
+        names << listener.name;
+    return names;
+}
+
+void Endpoint::downloadEnded(bool completed)
+{
+    const QList<QPointer<QLocalSocket>> waiting = std::exchange(m_awaitingEnd, {});
+    const char *line = completed ? kCompleted : kNotCompleted;
+    for (const QPointer<QLocalSocket> &socket : waiting) {
+        if (!socket || socket->state() != QLocalSocket::ConnectedState)
+            continue;
+        socket->write(QByteArray(line) + '\n');
+        // Now: the process may end right after this (an unattended download).
+        socket->flush();
+        socket->disconnectFromServer();
+    }
+    if (!waiting.isEmpty())
+        qCInfo(lcApp, "the download of later starts ended: %s", line);
 }
 
 void Endpoint::answer(QLocalSocket *socket)
@@ -385,6 +566,8 @@ void Endpoint::answer(QLocalSocket *socket)
         socket->abort();
         return;
     }
+    // One request per connection: what comes after it is not read.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     // The handler may open windows and run their loops: the connection may be gone after it.
     const QPointer<QLocalSocket> guard(socket);
     const Answer answer = m_handler(*request);
@@ -393,17 +576,36 @@ void Endpoint::answer(QLocalSocket *socket)
     if (!guard)
         return;
     socket->write((answerText(answer) + u'\n').toLatin1());
+    if (endFollows(*request, answer)) {
+        socket->flush();
+        m_awaitingEnd.append(guard);
+        return;
+    }
     socket->disconnectFromServer();
 }
 
-void send(const QString &programFolder, Request request, int reachWithinMs, int answerWithinMs,
-          QObject *context, Done done)
+namespace {
+
+void start(const QString &programFolder, Request request, int reachWithinMs, int answerWithinMs,
+           bool follow, QObject *context, Finished done)
 {
     QString why;
     const QStringList names = endpointNames(programFolder, &why);
     if (names.isEmpty())
         qCWarning(lcApp, "no running guide can be reached: %s", qPrintable(why));
-    new Attempt(names, request, reachWithinMs, answerWithinMs, context, std::move(done));
+    new Attempt(names, request, reachWithinMs, answerWithinMs, follow, context, std::move(done));
+}
+
+} // namespace
+
+void send(const QString &programFolder, Request request, int reachWithinMs, int answerWithinMs,
+          QObject *context, Done done)
+{
+    start(programFolder, request, reachWithinMs, answerWithinMs, false, context,
+          [done = std::move(done)](std::optional<Answer> answer, std::optional<bool>) {
+              if (done)
+                  done(answer);
+          });
 }
 
 std::optional<Answer> handOver(const QString &programFolder, Request request, int reachWithinMs,
@@ -419,6 +621,21 @@ std::optional<Answer> handOver(const QString &programFolder, Request request, in
          });
     loop.exec();
     return result;
+}
+
+Outcome handOverAndFollow(const QString &programFolder, Request request, int reachWithinMs,
+                          int answerWithinMs)
+{
+    Outcome outcome;
+    QEventLoop loop;
+    QObject context;
+    start(programFolder, request, reachWithinMs, answerWithinMs, true, &context,
+          [&](std::optional<Answer> answer, std::optional<bool> completed) {
+              outcome = {answer, completed};
+              loop.quit();
+          });
+    loop.exec();
+    return outcome;
 }
 
 } // namespace RunningGuide

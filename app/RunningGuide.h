@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+#include <sys/types.h>
 
 class QLocalServer;
 class QLocalSocket;
@@ -15,8 +19,11 @@ class QLocalSocket;
  * endpoint per user and program folder; only the user who runs the guide reaches it.
  *
  * The exchange is one line each way: the request ("Show", "Download"), then the answer
- * ("Shown", "Started", "Joined"), and the connection ends. An answer counts only from a guide that
- * runs as the same user (the socket's peer credentials).
+ * ("Shown", "Started", "Joined"). After "Shown" the connection ends. After "Started" or "Joined"
+ * it stays open until that download has ended, and a last line says how: "Completed" when it
+ * ended complete, "NotCompleted" otherwise; a start that only wants the answer may hang up
+ * earlier. An answer counts only from a guide that runs as the same user (the socket's peer
+ * credentials).
  */
 namespace RunningGuide {
 
@@ -32,21 +39,25 @@ enum class Answer {
 };
 
 /**
- * The folders where this user's endpoints may live, in the order a later start looks: the user's
- * runtime folder (XDG_RUNTIME_DIR) when it is the user's own and nobody else's (owned by the user,
- * mode 0700), then ".cache/orvanel" in the user's home, made with mode 0700 and checked the same
- * way before each use. Never a shared temporary folder. A folder that fails its check is left out,
- * with the reason in `why`.
+ * The folders where this user's endpoints live, in the order a later start looks: the session's
+ * runtime folder (XDG_RUNTIME_DIR), the user's own runtime folder "/run/user/<uid>" (a start from
+ * cron or ssh may have no XDG_RUNTIME_DIR, or another one), then ".cache/orvanel" in the user's
+ * home, made with mode 0700. Each is used only when it is the user's own and nobody else's (a
+ * folder, not a link, owned by the user, mode 0700), checked before each use; never a shared
+ * temporary folder. A folder that fails its check is left out, with the reason in `why`.
  */
 QStringList endpointFolders(QString *why = nullptr);
 
-/** The endpoint the guide of `programFolder` listens on: in the first of endpointFolders(), or
- *  empty when there is none. */
+/** Where the system makes each user's runtime folder ("/run/user"); tests point it elsewhere. */
+void setUserRuntimeRoot(const QString &folder);
+
+/** The endpoint of the guide of `programFolder` in the first of endpointFolders(), or empty when
+ *  there is none. */
 QString endpointName(const QString &programFolder);
 
-/** Where a later start looks for the guide of `programFolder`: the endpoint's name in each of
- *  endpointFolders() (a guide started with another environment may have another first folder);
- *  `why` as there. */
+/** The guide of `programFolder` listens at its endpoint's name in each of endpointFolders(), and
+ *  a later start looks at each in turn: whatever the environments of the two, a folder they both
+ *  find is where they meet. `why` as there. */
 QStringList endpointNames(const QString &programFolder, QString *why = nullptr);
 
 QString requestText(Request request);
@@ -64,18 +75,39 @@ public:
     ~Endpoint() override;
 
     /**
-     * Listens for the folder's requests. The caller holds the folder's single-instance lock, so an
-     * endpoint left behind by a copy that crashed is taken over.
+     * Listens for the folder's requests at each of endpointNames(); true when at least one
+     * listens (the others are logged, `error` says why none does). The caller holds the folder's
+     * single-instance lock, so an endpoint left behind by a copy that crashed is replaced.
      */
     bool listen(const QString &programFolder, QString *error = nullptr);
+    /** Stops listening; the endpoints it made go, one that another process has put in its
+     *  place stays. The starts that wait for a download's end learn nothing more. */
     void close();
     bool isListening() const;
+    /** The names it listens at. */
+    QStringList names() const;
+
+    /** The download that later starts handed over or joined has ended: each of them that waits
+     *  learns whether it ended complete. */
+    void downloadEnded(bool completed);
 
 private:
+    /** One name it listens at, and the file it made there. */
+    struct Listener
+    {
+        QLocalServer *server = nullptr;
+        QString name;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+
+    bool listenAt(const QString &name, QString *error);
     void answer(QLocalSocket *socket);
 
     Handler m_handler;
-    QLocalServer *m_server = nullptr;
+    QList<Listener> m_listeners;
+    /** Connections of starts that wait for the end of the download they handed over or joined. */
+    QList<QPointer<QLocalSocket>> m_awaitingEnd;
 };
 
 /** Called once with the running guide's answer, or nullopt when none took the request. */
@@ -93,5 +125,20 @@ void send(const QString &programFolder, Request request, int reachWithinMs, int 
 /** send() for a caller that has nothing else to do meanwhile: returns the answer. */
 std::optional<Answer> handOver(const QString &programFolder, Request request, int reachWithinMs,
                                int answerWithinMs);
+
+/** What a later start learnt from the guide. */
+struct Outcome
+{
+    /** The guide's answer; nullopt when no guide of this user took the request. */
+    std::optional<Answer> answer;
+    /** For a download the guide started or joined: whether it ended complete; nullopt when the
+     *  guide went before it said so (or for a plain start). */
+    std::optional<bool> downloadCompleted;
+};
+
+/** handOver(), then, for a download the guide started or joined, waiting for that download's
+ *  end however long it takes (the guide going ends the wait as well). */
+Outcome handOverAndFollow(const QString &programFolder, Request request, int reachWithinMs,
+                          int answerWithinMs);
 
 } // namespace RunningGuide

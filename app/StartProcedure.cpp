@@ -18,6 +18,9 @@
 #include <QFile>
 #include <QLockFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kApplication = QStringLiteral("Orvanel");
@@ -27,6 +30,28 @@ void call(const std::function<void()> &f)
 {
     if (f)
         f();
+}
+
+/** The user who made the lock file, and so holds it while it is held; nullopt when unknown. */
+std::optional<uid_t> lockOwner(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_uid;
+}
+
+/** Why a later start did nothing: the guide that runs could not be reached. */
+QString notReachedText(bool download, bool anotherUser)
+{
+    QString text = QStringLiteral("Orvanel gia' in esecuzione!\n\n");
+    text += anotherUser
+                ? QStringLiteral("La copia in esecuzione appartiene a un altro utente e non riceve "
+                                 "richieste da questo.")
+                : QStringLiteral("La copia in esecuzione non risponde.");
+    if (download)
+        text += QStringLiteral(" Il download non e' stato eseguito.");
+    return text;
 }
 
 } // namespace
@@ -79,13 +104,29 @@ void StartProcedure::releaseInstanceLock()
         m_lock->unlock();
 }
 
-bool StartProcedure::handOverToRunning(const QStringList &arguments) const
+void StartProcedure::downloadEnded(bool completed)
+{
+    if (m_endpoint)
+        m_endpoint->downloadEnded(completed);
+}
+
+std::optional<int> StartProcedure::handOverToRunning(const QStringList &arguments) const
 {
     const auto request
         = isUnattended(arguments) ? RunningGuide::Request::Download : RunningGuide::Request::Show;
-    return RunningGuide::handOver(AppPaths::programFolder(), request, m_roads.reachRunningMs,
-                                  m_roads.runningAnswersMs)
-        .has_value();
+    const RunningGuide::Outcome outcome = RunningGuide::handOverAndFollow(
+        AppPaths::programFolder(), request, m_roads.reachRunningMs, m_roads.runningAnswersMs);
+    if (!outcome.answer)
+        return std::nullopt;
+    if (request == RunningGuide::Request::Show)
+        return StartStatus::Completed;
+    if (!outcome.downloadCompleted)
+        qCWarning(lcApp, "the running copy ended before the download handed to it did");
+    else
+        qCInfo(lcApp, "the running copy's download ended %s",
+               *outcome.downloadCompleted ? "complete" : "not complete");
+    return outcome.downloadCompleted.value_or(false) ? StartStatus::Completed
+                                                     : StartStatus::NotCompleted;
 }
 
 void StartProcedure::listenForLaterStarts()
@@ -118,13 +159,27 @@ StartProcedure::Outcome StartProcedure::Main(const QStringList &arguments)
     Global::Versione = 81;
 
     if (!firstInstance) {
-        if (handOverToRunning(arguments)) {
-            ProcessEnd::terminate(0);
+        // Another user's guide never takes this user's request: it is not waited for.
+        const std::optional<uid_t> owner = lockOwner(lockFilePath());
+        const bool anotherUser = owner && *owner != ::geteuid();
+        if (!anotherUser) {
+            if (const std::optional<int> status = handOverToRunning(arguments)) {
+                ProcessEnd::terminate(*status);
+                return Outcome::SecondInstance;
+            }
+        }
+        // The running copy may have ended while this start tried to reach it: then it runs
+        // itself.
+        if (!takeInstanceLock()) {
+            if (anotherUser)
+                qCWarning(lcApp, "the copy that runs from this folder is user %u's: not asked",
+                          unsigned(*owner));
+            else
+                qCWarning(lcApp, "the copy that runs from this folder did not take the request");
+            msgBox(notReachedText(isUnattended(arguments), anotherUser));
+            ProcessEnd::terminate(StartStatus::GuideNotReached);
             return Outcome::SecondInstance;
         }
-        msgBox(QStringLiteral("Orvanel gia' in esecuzione!"));
-        ProcessEnd::terminate(0);
-        return Outcome::SecondInstance;
     }
     listenForLaterStarts();
 

@@ -8,8 +8,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLockFile;
+
+/** How a start of the program ends (the process's exit status). */
+namespace StartStatus {
+/** The program ran and closed; a plain later start handed over; a download (this start's, or the
+ *  running guide's that this start handed over or joined) ended "Importazione Completata.". */
+constexpr int Completed = 0;
+/** That download ended otherwise, or the running guide ended before it did. */
+constexpr int NotCompleted = 1;
+/** A guide runs from the program folder and this start could not hand its request to it. */
+constexpr int GuideNotReached = 2;
+} // namespace StartStatus
 
 /** The windows and jobs the start procedure hands over to; the executable wires them. */
 struct StartRoads
@@ -41,8 +53,11 @@ struct StartRoads
  * and language, then the unattended download ("Download" as the only argument) or the main window.
  *
  * Only one copy runs per program folder. The running copy listens for later starts; a later start
- * hands its request over ("Download", or a plain start) and ends without a word. Only when no
- * running copy takes it does it say "Orvanel gia' in esecuzione!".
+ * hands its request over ("Download", or a plain start) and ends without a word: a plain one at
+ * once, a "Download" when that download ends, with its status. When the running copy went
+ * meanwhile, the later start runs itself. Only when it could neither reach the running copy nor
+ * run does it say "Orvanel gia' in esecuzione!" with the reason, and it ends with
+ * StartStatus::GuideNotReached.
  */
 class StartProcedure : public QObject
 {
@@ -64,6 +79,10 @@ public:
     /** Lets the next start of the program run (at process end). */
     void releaseInstanceLock();
 
+    /** The download that later starts handed over or joined has ended; `completed`: it ended
+     *  "Importazione Completata.". Each of them ends with its status. */
+    void downloadEnded(bool completed);
+
     /** True only for exactly one argument "Download" (letter case counts). */
     static bool isUnattended(const QStringList &arguments);
     /** Where the single-instance lock lives: the program folder, beside (not in) database/. */
@@ -78,8 +97,9 @@ private:
     bool takeInstanceLock();
     void deleteStaleLockFiles();
 
-    /** Hands the start's request to the running copy; true when it took it. */
-    bool handOverToRunning(const QStringList &arguments) const;
+    /** Hands the start's request to the running copy: the exit status of this start when it
+     *  took it (a download's once it has ended), nullopt when it did not. */
+    std::optional<int> handOverToRunning(const QStringList &arguments) const;
     void listenForLaterStarts();
 
     StartRoads m_roads;

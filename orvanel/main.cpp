@@ -1,3 +1,4 @@
+#include "acquisition/DownloadService.h"
 #include "acquisition/DownloadViewImpl.h"
 #include "acquisition/FrmElaboraD.h"
 #include "app/Database.h"
@@ -53,7 +54,8 @@ void raiseMainWindow()
 /** What a later start asks of this copy. The copy of an unattended download only downloads: a
  *  later start joins its download, whose window comes forward. What the guide does for it waits
  *  for the end of its own start-up: a later start may hand its request over while the main
- *  window still loads. */
+ *  window still loads. A later "Download" learns how the download it started or joined ended
+ *  (tellLaterStartsTheEnd()). */
 RunningGuide::Answer answerLaterStart(RunningGuide::Request request, bool unattended,
                                       StartProcedure &start)
 {
@@ -73,11 +75,28 @@ RunningGuide::Answer answerLaterStart(RunningGuide::Request request, bool unatte
         download->download();
         return Answer::Joined;
     }
-    start.afterStartUp([] {
-        if (DownloadView *view = Views::download())
+    start.afterStartUp([&start] {
+        DownloadView *view = Views::download();
+        if (view)
             view->download();
+        // No download runs (its window could not be made): the later start is not kept waiting.
+        if (!view || !view->isRunning())
+            start.downloadEnded(false);
     });
     return Answer::Started;
+}
+
+/** Each request of the download service that ends tells the later starts that wait for it how
+ *  it ended: complete only when its walk over the channels ended "Importazione Completata.". */
+void tellLaterStartsTheEnd(StartProcedure &start)
+{
+    DownloadService *service = DownloadService::instance();
+    auto walk = std::make_shared<std::optional<DownloadCycle::End>>();
+    QObject::connect(service, &DownloadService::walkEnded, &start,
+                     [walk](DownloadCycle::End end) { *walk = end; });
+    QObject::connect(service, &DownloadService::finished, &start, [walk, &start] {
+        start.downloadEnded(std::exchange(*walk, std::nullopt) == DownloadCycle::End::Completed);
+    });
 }
 
 /** Deletes a thread once it has ended. */
@@ -232,10 +251,15 @@ int main(int argc, char *argv[])
         if (!failure.isEmpty())
             msgBoxAboveSplash(failure, MsgButtons::Ok, MsgIcon::Exclamation);
     };
+    // The start hands a later start's request to its own answer: made once the roads are set.
+    std::optional<StartProcedure> start;
     // The download window alone: the main window is never created in this mode.
-    roads.unattendedDownload = [] {
+    roads.unattendedDownload = [&start] {
         giveBackHeapAsBefore();
-        return Acquisition::runUnattended();
+        const int status = Acquisition::runUnattended();
+        // Also a later start that came after the download's end, or while none could run.
+        start->downloadEnded(status == StartStatus::Completed);
+        return status;
     };
     FrmMain::Hooks hooks;
     hooks.watchListSearch = [] {
@@ -258,13 +282,12 @@ int main(int argc, char *argv[])
             DatabaseCheck::startQuickCheck(qApp);
         });
     };
-    // The start hands a later start's request to its own answer: made once the roads are set.
-    std::optional<StartProcedure> start;
     roads.laterStart = [unattended, &start](RunningGuide::Request request) {
         return answerLaterStart(request, unattended, *start);
     };
 
     start.emplace(std::move(roads));
+    tellLaterStartsTheEnd(*start);
     ProcessEnd::addCleanup([&start] { start->releaseInstanceLock(); });
     if (start->Main(arguments) != StartProcedure::Outcome::Interactive)
         return 0;

@@ -16,11 +16,13 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 using namespace RunningGuide;
 
 Q_DECLARE_METATYPE(RunningGuide::Request)
 Q_DECLARE_METATYPE(RunningGuide::Answer)
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 /** The running guide's endpoint and a later start's hand-over, over a real local socket. */
 class TestRunningGuide : public QObject
@@ -41,10 +43,17 @@ private slots:
     void guideThatNeverAnswers();
     void strangersAreDropped();
     void takesOverALeftEndpoint();
+    void reachedWhateverTheEnvironment_data();
+    void reachedWhateverTheEnvironment();
+    void leavesAnotherEndpointAlone();
+    void followsTheDownloadToItsEnd_data();
+    void followsTheDownloadToItsEnd();
 
 private:
     /** The user's home for the test: its endpoints go there, not into the real home. */
     std::unique_ptr<QTemporaryDir> m_home;
+    /** Where the users' runtime folders are made for the test: none unless a test makes one. */
+    std::unique_ptr<QTemporaryDir> m_runtimeRoot;
 };
 
 void TestRunningGuide::initTestCase()
@@ -57,6 +66,10 @@ void TestRunningGuide::init()
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
     qputenv("HOME", QFile::encodeName(m_home->path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    m_runtimeRoot = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_runtimeRoot->isValid());
+    setUserRuntimeRoot(m_runtimeRoot->path());
 }
 
 void TestRunningGuide::namePerFolder()
@@ -264,6 +277,141 @@ void TestRunningGuide::takesOverALeftEndpoint()
     QVERIFY(guide.listen(folder.path()));
     QCOMPARE(RunningGuide::handOver(folder.path(), Request::Show, 0, 5000),
              std::optional{Answer::Shown});
+}
+
+void TestRunningGuide::reachedWhateverTheEnvironment_data()
+{
+    // The guide and a later start of the same user, each with its own environment: a session's
+    // runtime folder (XDG_RUNTIME_DIR "a" or "b", the user's runtime folder itself, or none), the
+    // same home or another one (a start by cron, ssh or su may differ in each), and whether the
+    // system made the user's runtime folder (/run/user/<uid>).
+    QTest::addColumn<QString>("guideRuntime");
+    QTest::addColumn<QString>("laterRuntime");
+    QTest::addColumn<bool>("sameHome");
+    QTest::addColumn<bool>("userRuntime");
+    QTest::addColumn<bool>("reached");
+    const auto row = [](const char *tag, const char *guide, const char *later, bool sameHome,
+                        bool userRuntime, bool reached) {
+        QTest::newRow(tag) << QString::fromLatin1(guide) << QString::fromLatin1(later) << sameHome
+                           << userRuntime << reached;
+    };
+    row("guide in a session, start from cron", "a", "none", true, false, true);
+    row("guide without a session, start in one", "none", "a", true, false, true);
+    row("guide and start in two sessions", "a", "b", true, false, true);
+    row("start with another home, without a session", "a", "none", false, true, true);
+    row("the session's folder is the user's runtime folder", "user", "none", false, true, true);
+    row("guide without a session, start with another home", "none", "b", false, true, true);
+    row("nothing in common", "a", "none", false, false, false);
+}
+
+void TestRunningGuide::reachedWhateverTheEnvironment()
+{
+    QFETCH(QString, guideRuntime);
+    QFETCH(QString, laterRuntime);
+    QFETCH(bool, sameHome);
+    QFETCH(bool, userRuntime);
+    QFETCH(bool, reached);
+    QTemporaryDir sessions;
+    QTemporaryDir program;
+    const QString userFolder = m_runtimeRoot->filePath(QString::number(::geteuid()));
+    const auto privateFolder = [](const QString &path) {
+        return QDir().mkpath(path) && ::chmod(QFile::encodeName(path), 0700) == 0;
+    };
+    if (userRuntime)
+        QVERIFY(privateFolder(userFolder));
+    const auto useRuntime = [&](const QString &which) {
+        if (which == "none") {
+            qunsetenv("XDG_RUNTIME_DIR");
+            return;
+        }
+        const QString folder = which == "user" ? userFolder : sessions.filePath(which);
+        QVERIFY(privateFolder(folder));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    };
+
+    useRuntime(guideRuntime);
+    QList<Request> taken;
+    Endpoint guide([&taken](Request r) {
+        taken << r;
+        return Answer::Started;
+    });
+    QVERIFY(guide.listen(program.path()));
+    const QStringList names = guide.names();
+
+    useRuntime(laterRuntime);
+    QTemporaryDir otherHome;
+    if (!sameHome)
+        qputenv("HOME", QFile::encodeName(otherHome.path()));
+    QCOMPARE(RunningGuide::handOver(program.path(), Request::Download, 0, 5000),
+             reached ? std::optional{Answer::Started} : std::nullopt);
+    QCOMPARE(taken.size(), reached ? 1 : 0);
+
+    // The guide takes its endpoints with it, wherever they were.
+    guide.close();
+    for (const QString &name : names)
+        QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
+}
+
+void TestRunningGuide::leavesAnotherEndpointAlone()
+{
+    // While the guide runs, another copy (one that ran without the lock) put its own endpoint in
+    // the place of the guide's: the guide's end leaves it.
+    QTemporaryDir folder;
+    Endpoint guide([](Request) { return Answer::Shown; });
+    QVERIFY(guide.listen(folder.path()));
+    const QString name = guide.names().value(0);
+    QVERIFY(!name.isEmpty());
+    QLocalServer other;
+    QLocalServer::removeServer(name);
+    QVERIFY(other.listen(name));
+    guide.close();
+    QVERIFY(QFileInfo::exists(name));
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    QVERIFY(socket.waitForConnected(2000));
+}
+
+void TestRunningGuide::followsTheDownloadToItsEnd_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("then"); // what the guide does after its answer
+    QTest::addColumn<std::optional<bool>>("completed");
+    QTest::addRow("started, complete")
+        << Request::Download << Answer::Started << "complete" << std::optional{true};
+    QTest::addRow("started, not complete")
+        << Request::Download << Answer::Started << "not complete" << std::optional{false};
+    QTest::addRow("joined, not complete")
+        << Request::Download << Answer::Joined << "not complete" << std::optional{false};
+    QTest::addRow("the guide ends first")
+        << Request::Download << Answer::Started << "close" << std::optional<bool>();
+    QTest::addRow("plain start") << Request::Show << Answer::Shown << "nothing"
+                                 << std::optional<bool>();
+}
+
+void TestRunningGuide::followsTheDownloadToItsEnd()
+{
+    QFETCH(Request, request);
+    QFETCH(Answer, answer);
+    QFETCH(QString, then);
+    QFETCH(std::optional<bool>, completed);
+    QTemporaryDir folder;
+    std::optional<Endpoint> guide;
+    guide.emplace([&](Request) {
+        // After the answer has gone, and after a first end that no start waited for.
+        guide->downloadEnded(false);
+        QTimer::singleShot(0, &*guide, [&] {
+            if (then == "close")
+                guide->close();
+            else if (then != "nothing")
+                guide->downloadEnded(then == "complete");
+        });
+        return answer;
+    });
+    QVERIFY(guide->listen(folder.path()));
+    const Outcome outcome = handOverAndFollow(folder.path(), request, 0, 5000);
+    QCOMPARE(outcome.answer, std::optional{answer});
+    QCOMPARE(outcome.downloadCompleted, completed);
 }
 
 QTEST_GUILESS_MAIN(TestRunningGuide)

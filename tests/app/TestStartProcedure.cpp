@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "ForeignListener.h"
 #include "TestProgramFolder.h"
 #include "ViewFakes.h"
 #include "app/ConfigStore.h"
@@ -7,11 +8,19 @@
 #include "platform/ProcessEnd.h"
 #include "platform/UserSettings.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 Q_DECLARE_METATYPE(RunningGuide::Request)
+Q_DECLARE_METATYPE(RunningGuide::Answer)
 
 namespace {
 
@@ -62,6 +71,7 @@ private slots:
     void unattendedStepOrder();
     void firstTime_data();
     void firstTime();
+    void secondInstance_data();
     void secondInstance();
     void laterStartHandsOver_data();
     void laterStartHandsOver();
@@ -183,20 +193,68 @@ void TestStartProcedure::firstTime()
     QCOMPARE(Global::FirstTime, startsMonitor);
 }
 
+void TestStartProcedure::secondInstance_data()
+{
+    // A copy holds the folder's lock and no guide answers: it does not listen, it is another
+    // user's, or it ends while the later start tries to reach it.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("holder"); // "silent", "another user", "ends"
+    QTest::addColumn<QString>("reason"); // the message's reason; empty: no message, it runs
+    QTest::addRow("Download, no answer")
+        << QStringList{"Download"} << "silent"
+        << "La copia in esecuzione non risponde. Il download non e' stato eseguito.";
+    QTest::addRow("plain start, no answer") << QStringList() << "silent"
+                                            << "La copia in esecuzione non risponde.";
+    QTest::addRow("Download, another user's copy")
+        << QStringList{"Download"} << "another user"
+        << "La copia in esecuzione appartiene a un altro utente e non riceve richieste da "
+           "questo. Il download non e' stato eseguito.";
+    QTest::addRow("Download, the copy ends meanwhile")
+        << QStringList{"Download"} << "ends" << QString();
+}
+
 void TestStartProcedure::secondInstance()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, holder);
+    QFETCH(QString, reason);
     TestProgramFolder folder;
     UserSettings::set("Orvanel", "Options", "EXEFile", "/elsewhere/Orvanel");
     QLockFile running(folder.path() + "/Orvanel.lock");
     QVERIFY(running.tryLock(0));
+    if (holder == "another user") {
+        uid_t nobody = 0;
+        gid_t nogroup = 0;
+        if (::geteuid() != 0 || !ForeignListener::user("nobody", &nobody, &nogroup))
+            QSKIP("needs root and the user nobody");
+        QVERIFY(::chown(QFile::encodeName(running.fileName()), nobody, nogroup) == 0);
+    }
+    if (holder == "ends")
+        QTimer::singleShot(0, this, [&running] { running.unlock(); });
     RecordingMessageSink messages;
     RecordingLauncher launcher;
     Trace trace;
-    StartProcedure start(trace.roads());
-    QCOMPARE(start.Main({"Download"}), StartProcedure::Outcome::SecondInstance);
-    QCOMPARE(messages.texts(), QStringList{"Orvanel gia' in esecuzione!"});
+    StartRoads roads = trace.roads();
+    // Another user's copy is not waited for: it never takes this user's request.
+    if (holder == "another user")
+        roads.reachRunningMs = 60000;
+    StartProcedure start(roads);
+    if (reason.isEmpty()) {
+        // The lock was free again when the hand-over failed: this start runs itself.
+        QCOMPARE(start.Main(arguments), StartProcedure::Outcome::Unattended);
+        QVERIFY(messages.requests().isEmpty());
+        QVERIFY(trace.steps.contains("download(modo=1,avvio=1)"));
+        QCOMPARE(m_exits, QList<int>{0});
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(start.Main(arguments), StartProcedure::Outcome::SecondInstance);
+    if (holder == "another user")
+        QVERIFY(timer.elapsed() < 30000);
+    QCOMPARE(messages.texts(), QStringList{"Orvanel gia' in esecuzione!\n\n" + reason});
     QCOMPARE(messages.requests().first().buttons, MsgButtons::Ok);
-    QCOMPARE(m_exits, QList<int>{0});
+    QCOMPARE(m_exits, QList<int>{StartStatus::GuideNotReached});
     QVERIFY(trace.steps.isEmpty()); // nothing downloaded, no splash
     QVERIFY(launcher.starts.isEmpty());
     QCOMPARE(UserSettings::get("Orvanel", "Options", "EXEFile"), QStringLiteral("/elsewhere/Orvanel"));
@@ -213,43 +271,68 @@ void TestStartProcedure::laterStartHandsOver_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<RunningGuide::Request>("request");
-    QTest::addRow("Download") << QStringList{"Download"} << RunningGuide::Request::Download;
-    QTest::addRow("plain start") << QStringList() << RunningGuide::Request::Show;
-    QTest::addRow("any other argument") << QStringList{"download"} << RunningGuide::Request::Show;
+    QTest::addColumn<RunningGuide::Answer>("answer");
+    QTest::addColumn<QString>("end"); // how the running copy's download ends
+    QTest::addColumn<int>("status");  // the later start's exit status
+    using RunningGuide::Answer;
+    using RunningGuide::Request;
+    QTest::addRow("Download, complete")
+        << QStringList{"Download"} << Request::Download << Answer::Started << "complete" << 0;
+    QTest::addRow("Download, not complete")
+        << QStringList{"Download"} << Request::Download << Answer::Started << "not complete" << 1;
+    QTest::addRow("Download joined, not complete")
+        << QStringList{"Download"} << Request::Download << Answer::Joined << "not complete" << 1;
+    QTest::addRow("Download, the running copy ends first")
+        << QStringList{"Download"} << Request::Download << Answer::Started << "copy ends" << 1;
+    QTest::addRow("plain start") << QStringList() << Request::Show << Answer::Shown << "" << 0;
+    QTest::addRow("any other argument")
+        << QStringList{"download"} << Request::Show << Answer::Shown << "" << 0;
 }
 
 void TestStartProcedure::laterStartHandsOver()
 {
     QFETCH(QStringList, arguments);
     QFETCH(RunningGuide::Request, request);
+    QFETCH(RunningGuide::Answer, answer);
+    QFETCH(QString, end);
+    QFETCH(int, status);
     TestProgramFolder folder;
     RecordingMessageSink messages;
     RecordingLauncher launcher;
-    // The running copy listens from its start on.
+    // The running copy listens from its start on; the download it starts or joins ends after
+    // its answer.
     QList<RunningGuide::Request> taken;
     Trace running;
     StartRoads roads = running.roads();
-    roads.laterStart = [&taken](RunningGuide::Request r) {
+    std::optional<StartProcedure> first;
+    roads.laterStart = [&](RunningGuide::Request r) {
         taken << r;
-        return RunningGuide::Answer::Started;
+        QTimer::singleShot(0, &*first, [&] {
+            if (end == "copy ends")
+                first->releaseInstanceLock();
+            else if (!end.isEmpty())
+                first->downloadEnded(end == "complete");
+        });
+        return answer;
     };
-    StartProcedure first(roads);
-    QCOMPARE(first.Main({}), StartProcedure::Outcome::Interactive);
+    first.emplace(roads);
+    QCOMPARE(first->Main({}), StartProcedure::Outcome::Interactive);
     UserSettings::set("Orvanel", "Options", "EXEFile", "/elsewhere/Orvanel");
 
-    // The later start hands its request over and ends without a word, writing nothing.
+    // The later start hands its request over and ends without a word, writing nothing, with the
+    // status of what it handed over.
     Trace later;
     StartProcedure second(later.roads());
     QCOMPARE(second.Main(arguments), StartProcedure::Outcome::SecondInstance);
     QCOMPARE(taken, QList{request});
     QVERIFY(messages.requests().isEmpty());
-    QCOMPARE(m_exits, QList<int>{0});
+    QCOMPARE(m_exits, QList<int>{status});
     QVERIFY(later.steps.isEmpty());
     QCOMPARE(UserSettings::get("Orvanel", "Options", "EXEFile"),
              QStringLiteral("/elsewhere/Orvanel"));
 
     // Once the running copy has gone, its endpoint goes with it.
-    first.releaseInstanceLock();
+    first->releaseInstanceLock();
     QVERIFY(!RunningGuide::handOver(folder.path(), request, 0, 1000));
 }
 

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 #include <signal.h>
@@ -51,13 +52,21 @@ private slots:
     void trayDownloadWithoutAGuide();
     void theRightProcessDownloads_data();
     void theRightProcessDownloads();
+    void laterStartInAnotherEnvironment_data();
+    void laterStartInAnotherEnvironment();
+    void laterStartsEndWithTheirDownload();
 
 private:
     /** Starts the built program with `arguments`; it keeps running. */
     void start(QProcess &process, const QStringList &arguments,
                const QProcessEnvironment &extra = {});
-    /** Runs a later start to its end and returns what it printed; it must end at once, well. */
-    QByteArray runLaterStart(const QStringList &arguments, const QProcessEnvironment &extra = {});
+    /** Waits for a later start's end and returns what it printed; it must end well, with
+     *  `status`. */
+    QByteArray endOf(QProcess &later, int status = 0);
+    /** Runs a later start to its end and returns what it printed; it must end well, with
+     *  `status`. */
+    QByteArray runLaterStart(const QStringList &arguments, const QProcessEnvironment &extra = {},
+                             int status = 0);
     /** What the running guide printed so far. */
     QByteArray guideOutput();
 
@@ -111,20 +120,21 @@ void TestSecondStart::start(QProcess &process, const QStringList &arguments,
     env.insert("QT_QPA_PLATFORM", "offscreen");
     for (const QString &name : extra.keys())
         env.insert(name, extra.value(name));
+    // The guide's process object serves every test: an earlier one's user does not stay.
     if (m_user)
         BuiltProgram::runAs(process, m_user->first, m_user->second);
+    else
+        process.setChildProcessModifier({});
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(m_folder->filePath("Orvanel"), arguments);
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
 }
 
-QByteArray TestSecondStart::runLaterStart(const QStringList &arguments,
-                                          const QProcessEnvironment &extra)
+QByteArray TestSecondStart::endOf(QProcess &later, int status)
 {
-    QProcess later;
-    start(later, arguments, extra);
-    const bool ended = later.waitForFinished(60000);
+    // It may have ended while the test waited for something else.
+    const bool ended = later.state() == QProcess::NotRunning || later.waitForFinished(60000);
     const QByteArray output = later.readAll();
     if (!ended) {
         later.kill();
@@ -133,9 +143,17 @@ QByteArray TestSecondStart::runLaterStart(const QStringList &arguments,
     [&] {
         QVERIFY2(ended, output.constData());
         QCOMPARE(later.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(later.exitCode(), 0);
+        QVERIFY2(later.exitCode() == status, output.constData());
     }();
     return output;
+}
+
+QByteArray TestSecondStart::runLaterStart(const QStringList &arguments,
+                                          const QProcessEnvironment &extra, int status)
+{
+    QProcess later;
+    start(later, arguments, extra);
+    return endOf(later, status);
 }
 
 QByteArray TestSecondStart::guideOutput()
@@ -152,13 +170,18 @@ void TestSecondStart::laterStartsReachTheGuide()
              std::optional{RunningGuide::Answer::Shown});
     QCOMPARE(programmeRows(*m_folder), 0);
 
-    // "Orvanel Download": the guide downloads, the later start ends without a word.
+    // "Orvanel Download": the guide downloads, the later start ends without a word when the
+    // download has ended.
     QByteArray later = runLaterStart({"Download"});
     QVERIFY2(!later.contains("gia' in esecuzione"), later.constData());
     QVERIFY2(!later.contains("Orvanel message"), later.constData());
     QVERIFY2(waitFor([&] { return programmeRows(*m_folder) == 2 * 20 * 4; }),
              guideOutput().constData());
-    QVERIFY(guideOutput().contains("a later start handed over \"Download\": Started"));
+    // What the guide printed meanwhile is read while the test waits.
+    QVERIFY2(waitFor([&] {
+                 return guideOutput().contains("a later start handed over \"Download\": Started");
+             }),
+             (guideOutput() + later).constData());
     // The download goes on after the last day is stored (its processing, the highlight pages):
     // the tray program's download below must find it over, or it only joins this one.
     QVERIFY2(waitFor([&] { return guideOutput().contains("scaricamento finito"); }),
@@ -194,10 +217,13 @@ void TestSecondStart::laterStartsReachTheGuide()
     QVERIFY(waitFor([&] { return started.has_value(); }));
     QVERIFY(*started);
     QVERIFY(waitFor([&] { return held.tryAcquire(); }));
-    later = runLaterStart({"Download"});
-    QVERIFY2(!later.contains("Orvanel message"), later.constData());
+    QProcess joining;
+    start(joining, {"Download"});
     QVERIFY(waitFor([&] { return guideOutput().contains("\"Download\": Joined"); }));
     release.release();
+    // It ends with the download it joined, which is complete.
+    later = endOf(joining);
+    QVERIFY2(!later.contains("Orvanel message"), later.constData());
     QVERIFY2(waitFor([&] { return programmeRows(*m_folder) == 2 * 20 * 4; }),
              guideOutput().constData());
     // The two downloads were one: the held day was fetched once.
@@ -314,6 +340,96 @@ void TestSecondStart::theRightProcessDownloads()
     QCOMPARE(programmeRows(*m_folder), 2 * 20 * 4);
     if (squatter)
         QCOMPARE(squatter->answered(), 0);
+}
+
+void TestSecondStart::laterStartInAnotherEnvironment_data()
+{
+    // The session's runtime folder (XDG_RUNTIME_DIR) of the guide and of a later start: a
+    // folder of the user's, "a" or "b", or none (a start from cron, at, ssh or su).
+    QTest::addColumn<QString>("guideRuntime");
+    QTest::addColumn<QString>("laterRuntime");
+    const auto row = [](const char *tag, const char *guide, const char *later) {
+        QTest::newRow(tag) << QString::fromLatin1(guide) << QString::fromLatin1(later);
+    };
+    row("guide in a session, later start without one", "a", "");
+    row("guide without a session, later start in one", "", "a");
+    row("guide and later start in two sessions", "a", "b");
+}
+
+void TestSecondStart::laterStartInAnotherEnvironment()
+{
+    QFETCH(QString, guideRuntime);
+    QFETCH(QString, laterRuntime);
+    const auto environment = [this](const QString &runtime) {
+        QProcessEnvironment env;
+        env.insert("QT_LOGGING_RULES", "orvanel.startup.debug=true");
+        if (!runtime.isEmpty()) {
+            const QString folder = m_folder->filePath(runtime);
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            env.insert("XDG_RUNTIME_DIR", folder);
+        }
+        return env;
+    };
+    start(m_guide, {}, environment(guideRuntime));
+    // It holds the folder's lock and listens for later starts.
+    QVERIFY2(waitFor([&] { return guideOutput().contains("single instance"); }),
+             guideOutput().constData());
+
+    // "Orvanel Download" reaches the guide, which downloads; it ends with the complete download.
+    const QByteArray later = runLaterStart({"Download"}, environment(laterRuntime));
+    QVERIFY2(!later.contains("gia' in esecuzione"), later.constData());
+    QVERIFY2(waitFor([&] {
+                 return guideOutput().contains("a later start handed over \"Download\": Started");
+             }),
+             (guideOutput() + later).constData());
+    QVERIFY2(waitFor([&] {
+                 return guideOutput().contains("scaricamento finito: Importazione Completata.");
+             }),
+             guideOutput().constData());
+    for (int code : {1, 2}) {
+        for (int day = 0; day < 20; ++day)
+            QCOMPARE(m_server->requestCount(dayPath(code, QDate::currentDate().addDays(day))), 1);
+    }
+    QCOMPARE(programmeRows(*m_folder), 2 * 20 * 4);
+}
+
+void TestSecondStart::laterStartsEndWithTheirDownload()
+{
+    // One later "Orvanel Download" hands its download to the guide, a second joins it while it
+    // runs; a day file that does not come leaves it not complete, and both say so.
+    start(m_guide, {});
+    QCOMPARE(RunningGuide::handOver(m_folder->path(), RunningGuide::Request::Show, 60000, 60000),
+             std::optional{RunningGuide::Answer::Shown});
+    const QByteArray failing = dayPath(2, QDate::currentDate());
+    m_server->setFault(failing, TestHttpServer::Fault::CloseWithoutAnswer);
+    // The download waits at that day file's first try until the test lets it go.
+    QSemaphore release;
+    QSemaphore held;
+    std::atomic<bool> first = true;
+    m_server->setRequestHook(nullptr, [&](const TestHttpServer::Request &request) {
+        if (request.path == failing && first.exchange(false)) {
+            held.release();
+            release.tryAcquire(1, 60000);
+        }
+    });
+    QProcess handing;
+    start(handing, {"Download"});
+    QVERIFY2(waitFor([&] { return held.tryAcquire(); }), guideOutput().constData());
+    QProcess joining;
+    start(joining, {"Download"});
+    QVERIFY(waitFor([&] { return guideOutput().contains("\"Download\": Joined"); }));
+    release.release();
+    for (QProcess *later : {&handing, &joining}) {
+        const QByteArray output = endOf(*later, 1);
+        QVERIFY2(!output.contains("gia' in esecuzione"), output.constData());
+    }
+    QVERIFY2(waitFor([&] {
+                 return guideOutput().contains("scaricamento finito: Importazione Non Completata.");
+             }),
+             guideOutput().constData());
+    QVERIFY(guideOutput().contains("\"Download\": Started"));
+    m_server->setRequestHook(nullptr, {});
 }
 
 QTEST_GUILESS_MAIN(TestSecondStart)
