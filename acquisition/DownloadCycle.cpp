@@ -134,6 +134,13 @@ QString DownloadCycle::endText(End end)
     return QStringLiteral("Importazione Completata.");
 }
 
+QString DownloadCycle::postersGivenUpText()
+{
+    return QStringLiteral("Locandine sospese: %1 non sono arrivate, le altre non sono state "
+                          "richieste.")
+        .arg(Acquisition::PosterBudget::MaxFailures);
+}
+
 void DownloadCycle::stop()
 {
     m_stopRequested = true;
@@ -154,6 +161,8 @@ void DownloadCycle::CICLO_TELEVISIONI()
     m_serverUnreachable = false;
     m_missing.clear();
     m_missingSummary.clear();
+    m_endNote.clear();
+    m_posters = {};
     m_newDays = 0;
     m_storeFailed = false;
     m_endedBeforeChannel = false;
@@ -256,6 +265,11 @@ void DownloadCycle::CICLO_TELEVISIONI()
     // After the stop button what did not come is what the user stopped.
     if (m_end != End::Stopped)
         m_missingSummary = m_missing.summary();
+    // Posters are no listings: giving them up leaves the walk complete, and is said beside it.
+    m_endNote = m_missingSummary;
+    if (m_posters.exhausted())
+        m_endNote
+            += (m_endNote.isEmpty() ? QString() : QStringLiteral(". ")) + postersGivenUpText();
     if (m_view) {
         // The texts of the last file go first: the end never shows beside them.
         m_view->setStopButtonVisible(false);
@@ -269,13 +283,16 @@ void DownloadCycle::CICLO_TELEVISIONI()
     // The connection's progress text is stale now; a failure marker written since stays, unless
     // what is missing takes its place.
     Status::clearDownload(connecting);
-    if (!m_missingSummary.isEmpty()) {
+    if (!m_missingSummary.isEmpty())
         qCWarning(lcAcquisition).noquote()
             << QStringLiteral("scaricamento non completo: %1").arg(m_missingSummary);
-        Status::download(m_missingSummary);
-    }
+    if (m_posters.exhausted())
+        qCWarning(lcAcquisition).noquote()
+            << QStringLiteral("scaricamento: %1").arg(postersGivenUpText());
+    if (!m_endNote.isEmpty())
+        Status::download(m_endNote);
     if (m_hooks.walkEnded)
-        m_hooks.walkEnded(m_end, broughtNothingNew(), m_missingSummary);
+        m_hooks.walkEnded(m_end, broughtNothingNew(), m_endNote);
     m_hooks.postImport();
     m_durationsDone = {};
     ListingsChanges::announceListingsReplaced();
@@ -504,7 +521,7 @@ bool DownloadCycle::SCARICA_TV_SCRIPT(const QString &day, qint32 code, const QSt
     bool failed = false;
     bool scriptFault = false;
     m_hooks.runScriptDay({day, channel, fileScript, &m_fetch, &m_record, &storeError,
-                          &m_stopRequested, &failed, &scriptFault});
+                          &m_stopRequested, &failed, &scriptFault, &m_posters});
     if (storeError.isError())
         storeFailed(channel, day, storeError);
     // A script that cannot run on this day cannot run on any: one message, and the channel's

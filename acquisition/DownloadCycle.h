@@ -121,7 +121,7 @@ public:
         /** One script channel-day; default Acquisition::runScriptDay. */
         std::function<void(const Acquisition::ScriptDay &)> runScriptDay;
         /** The walk ended, before the post-import processing: how, whether it brought nothing
-         *  new (see broughtNothingNew()), and what is missing (missingSummary()). */
+         *  new (see broughtNothingNew()), and what is missing (endNote()). */
         std::function<void(DownloadCycle::End end, bool nothingNew, const QString &missing)>
             walkEnded;
     };
@@ -201,11 +201,16 @@ public:
      *  i programmi di: Uno (13/12, 15/12-17/12); Due"); empty when nothing is missing or the
      *  stop button ended the walk. */
     const QString &missingSummary() const { return m_missingSummary; }
+    /** What the end of the last walk says beside its status line: missingSummary() and, when
+     *  the walk gave the posters up, postersGivenUpText(); empty when neither. */
+    const QString &endNote() const { return m_endNote; }
     /** The last walk ran to its end and no day that lacked programmes of its channel got any
      *  (days reloaded over programmes they had are not new). */
     bool broughtNothingNew() const { return m_end == End::Completed && m_newDays == 0; }
     /** The status line's text at the end of a walk. */
     static QString endText(End end);
+    /** What the end says after the walk gave the posters up (Acquisition::PosterBudget). */
+    static QString postersGivenUpText();
 
 private:
     static QString connectionAdvice();
@@ -302,6 +307,9 @@ private:
     /** What this walk set out to fetch and did not get. */
     MissingDays m_missing;
     QString m_missingSummary;
+    QString m_endNote;
+    /** The posters of this walk's page scripts. */
+    Acquisition::PosterBudget m_posters;
     /** Days of this walk that had no programmes of their channel and got some. */
     int m_newDays = 0;
     /** A day of this walk could not be stored: said once, the walk failed. */

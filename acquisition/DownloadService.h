@@ -106,7 +106,7 @@ signals:
     // Ends.
     /** The walk over the channels ended, before its post-import processing; `nothingNew`: it
      *  ran to its end and no day that lacked programmes got any; `missing`: what did not come
-     *  (DownloadCycle::missingSummary()). */
+     *  (DownloadCycle::endNote(), which also names posters given up). */
     void walkEnded(DownloadCycle::End end, bool nothingNew, const QString &missing = QString());
     /** A highlight page arrived. */
     void highlightPageArrived();

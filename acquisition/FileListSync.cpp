@@ -92,8 +92,10 @@ bool FileListSync::isSafeName(QStringView name)
     // "C:name" would be a drive on the system the lists were made for.
     if (name.size() >= 2 && name[1] == u':')
         return false;
+    // Every control character: C0, DEL and the C1 range, which the bytes the Windows code page
+    // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become.
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (c.category() == QChar::Other_Control)
             return false;
     }
     return true;

@@ -32,7 +32,7 @@ QString posterName(const QString &channel, const QString &code)
             c = u'_';
             break;
         default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            if (c.category() == QChar::Other_Control)
                 c = u'_';
             break;
         }

@@ -12,6 +12,20 @@ class UrlFetch;
 /** Connects the download's script days to the page-script engine. */
 namespace Acquisition {
 
+/**
+ * The posters of one walk. A poster that fails (after its second try, whatever the cause: no
+ * answer, an error status, a stall, a body past its bound or without end) costs the most of any
+ * file, and a server that fails a few posters fails the rest the same way: after MaxFailures of
+ * them the walk asks for no more. A poster is no listing: its programme comes without it.
+ */
+struct PosterBudget
+{
+    static constexpr int MaxFailures = 3;
+
+    int failures = 0;
+    bool exhausted() const { return failures >= MaxFailures; }
+};
+
 /** One channel-day for the page-script runner. */
 struct ScriptDay
 {
@@ -32,6 +46,8 @@ struct ScriptDay
     /** Set when the script itself cannot run, whatever the day: it said so (if it says anything)
      *  for this day, and its other days are not tried. */
     bool *scriptFault = nullptr;
+    /** The walk's posters; null: every poster is asked for. */
+    PosterBudget *posters = nullptr;
 };
 
 /**

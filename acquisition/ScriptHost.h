@@ -24,6 +24,12 @@ public:
     /** Deletes `fileName` and copies the resource at `url` into it; false when the fetch failed.
      *  Yields to the window system while it runs. */
     virtual bool SCARICA_PAGINA_WEB(const QString &url, const QString &fileName) = 0;
+    /** A poster ("#TAKEPOSTER#"): as SCARICA_PAGINA_WEB, unless the download asks for no more
+     *  posters. */
+    virtual bool fetchPoster(const QString &url, const QString &fileName)
+    {
+        return SCARICA_PAGINA_WEB(url, fileName);
+    }
     /** The text of a short resource; empty when nothing arrived. */
     virtual QString SCARICA_TESTO_WEB(const QString &url) = 0;
     /** Rewrites TempDir/html.txt into TempDir/html1.txt, one line per line-feed piece. */

@@ -290,7 +290,7 @@ QString ScriptsTV::readPageLine()
     return text;
 }
 
-bool ScriptsTV::fetchPage(const QString &address, const QString &fileName)
+bool ScriptsTV::fetchPage(const QString &address, const QString &fileName, bool poster)
 {
     if (m_fetches >= m_limits.maxFetches)
         throw ScriptRunaway(m_state.RigaCorrente);
@@ -300,7 +300,8 @@ bool ScriptsTV::fetchPage(const QString &address, const QString &fileName)
         QFile::remove(fileName);
         return false;
     }
-    return m_run.host.fetchers->SCARICA_PAGINA_WEB(address, fileName);
+    return poster ? m_run.host.fetchers->fetchPoster(address, fileName)
+                  : m_run.host.fetchers->SCARICA_PAGINA_WEB(address, fileName);
 }
 
 // --- Operands ---------------------------------------------------------------------------------
@@ -967,7 +968,7 @@ void ScriptsTV::ISTR_TAKEPOSTER()
     try {
         const QString address = Vb::trim(variable(Vb::mid(text, p + 1, 2)));
         const QString scratch = tempPath(QStringLiteral("buffercover.jpg"));
-        if (!fetchPage(address, scratch))
+        if (!fetchPage(address, scratch, true))
             return;
         if (!m_run.host.covers || !m_run.host.covers->loadCover(scratch))
             return;

@@ -216,7 +216,8 @@ private:
     };
     static References references(const QString &operand, int count);
     QString replaceChecked(const QString &text, const QString &find, const QString &with);
-    bool fetchPage(const QString &address, const QString &fileName);
+    /** A page, or with `poster` a poster, within the run's fetch budget. */
+    bool fetchPage(const QString &address, const QString &fileName, bool poster = false);
 
     // Control flow.
     void ISTR_GOTO();

@@ -19,6 +19,24 @@ ReminderTarget ReminderSchedule::keyOf(const QDateTime &target)
             target.time().toString(QStringLiteral("hh:mm"))};
 }
 
+namespace {
+
+/** What the clock reads at `moment`, as a time that no clock change moves. */
+QDateTime reading(const QDateTime &moment)
+{
+    return QDateTime(moment.date(), moment.time(), Qt::UTC);
+}
+
+} // namespace
+
+void ReminderSchedule::take(const QDateTime &minute, QList<ReminderTarget> *targets)
+{
+    if (m_announced.contains(minute))
+        return;
+    m_announced.append(minute);
+    targets->append(keyOf(minute));
+}
+
 QList<ReminderTarget> ReminderSchedule::targetsAt(const QDateTime &now)
 {
     const QDateTime target = targetOf(now);
@@ -27,14 +45,34 @@ QList<ReminderTarget> ReminderSchedule::targetsAt(const QDateTime &now)
     QDateTime first = target;
     // The minutes between the last check's target and this one start after the current minute
     // only when the gap is at most the lead time; older ones (after a suspend) are left out. A
-    // clock set back starts afresh.
+    // clock set back starts afresh, but a minute announced already is not announced again.
     const QDateTime earliest = targetOf(now).addSecs(-LeadMinutes * 60);
-    if (m_lastTarget.isValid() && m_lastTarget < target && m_lastTarget >= earliest)
+    const bool follows
+        = m_lastTarget.isValid() && m_lastTarget < target && m_lastTarget >= earliest;
+    if (follows)
         first = m_lastTarget.addSecs(60);
     QList<ReminderTarget> targets;
-    for (QDateTime minute = first; minute <= target; minute = minute.addSecs(60))
-        targets.append(keyOf(minute));
+    std::optional<QDateTime> previous;
+    if (follows)
+        previous = reading(m_lastTarget);
+    for (QDateTime minute = first; minute <= target; minute = minute.addSecs(60)) {
+        const QDateTime read = reading(minute);
+        // A clock that jumps forward skips readings: they come with the first one after them.
+        if (previous && *previous < read && previous->secsTo(read) <= RememberedMinutes * 60) {
+            for (QDateTime skipped = previous->addSecs(60); skipped < read;
+                 skipped = skipped.addSecs(60))
+                take(skipped, &targets);
+        }
+        take(read, &targets);
+        previous = read;
+    }
     m_lastTarget = target;
+    // Readings far from the current one are forgotten, both ways: a clock set far back finds
+    // its minutes anew.
+    const QDateTime current = reading(target);
+    m_announced.removeIf([&current](const QDateTime &minute) {
+        return qAbs(minute.secsTo(current)) > RememberedMinutes * 60;
+    });
     return targets;
 }
 

@@ -25,14 +25,22 @@ struct ReminderTarget
  * listing day before, which runs past midnight.
  *
  * Each target minute is announced once: a second check in the same clock minute (the loop's
- * tick and one asked for meanwhile) finds its minute done. A check that comes late (the previous one was held up by
- * its own message boxes) also takes the minutes after the last one it did, as long as their
- * programmes have not started yet, so no clock minute is skipped.
+ * tick and one asked for meanwhile) finds its minute done. A check that comes late (the previous
+ * one was held up by its own message boxes) also takes the minutes after the last one it did, as
+ * long as their programmes have not started yet, so no clock minute is skipped.
+ *
+ * Minutes are the clock's own readings, as the listings give their times. On the night the
+ * clocks go back the clock reads 02:00-02:59 twice: those minutes were announced the first time
+ * and are not announced again. On the night they go forward it never reads 02:00-02:59: those
+ * minutes come with 03:00, 15 minutes before the clock reaches them by jumping.
  */
 class ReminderSchedule
 {
 public:
     static constexpr int LeadMinutes = 15;
+    /** How long an announced minute is remembered, and the longest jump of the clock whose
+     *  minutes are announced all the same. */
+    static constexpr int RememberedMinutes = 180;
 
     /** The target minute of a check at `moment`. */
     static QDateTime targetOf(const QDateTime &moment);
@@ -43,7 +51,13 @@ public:
     QList<ReminderTarget> targetsAt(const QDateTime &now);
 
 private:
+    /** Takes the clock's reading `minute` into `targets` unless it was announced already. */
+    void take(const QDateTime &minute, QList<ReminderTarget> *targets);
+
     QDateTime m_lastTarget; ///< the last target minute announced; invalid before the first check
+    /** The clock's readings announced lately (date and time taken as they read, in UTC terms so
+     *  that no clock change moves them), in the order announced. */
+    QList<QDateTime> m_announced;
 };
 
 /** A programme whose reminder is due. */

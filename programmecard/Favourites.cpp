@@ -1,10 +1,12 @@
 #include "programmecard/Favourites.h"
 
+#include "app/JetLike.h"
 #include "app/ListingsChanges.h"
 #include "platform/StatusSink.h"
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <vector>
 
 namespace Favourites {
@@ -34,6 +36,24 @@ QString storedTitle(const QString &typed)
     stored.replace(u'\'', u'_');
     stored.replace(u' ', u'_');
     return stored;
+}
+
+QString storedAnswer(const QString &answer, const QString &title)
+{
+    const QString typed = answer.trimmed();
+    const QString whole = title.trimmed();
+    // The user's own pattern characters keep their meaning, and a title that holds them cannot
+    // be told from a pattern: such an answer is taken as it is.
+    const bool ownPattern = std::any_of(typed.begin(), typed.end(), [](QChar c) {
+        return c == u'*' || c == u'?' || c == u'#' || c == u'[';
+    });
+    if (ownPattern || typed.isEmpty() || typed.size() >= whole.size())
+        return storedTitle(answer);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        if (JetPattern::foldCase(typed[i].unicode()) != JetPattern::foldCase(whole[i].unicode()))
+            return storedTitle(answer);
+    }
+    return storedTitle(typed) + u'*';
 }
 
 QString queryPattern(const QString &stored)

@@ -13,6 +13,14 @@ namespace Favourites {
 
 /** The stored form of a typed title: every "'" and every blank made "_". */
 QString storedTitle(const QString &typed);
+/**
+ * The stored form of the favourite box's answer, whose proposal was the programme's `title`.
+ * An answer that is the start of the title, shortened (blanks around either ignored, letter case
+ * as the matching ignores it), covers every title that begins so: it is stored trimmed and
+ * followed by "*". An answer that holds a pattern character of its own ("*", "?", "#", "["),
+ * one typed whole and any other answer are stored as typed (storedTitle).
+ */
+QString storedAnswer(const QString &answer, const QString &title);
 /** The LIKE pattern of a stored title: every "_" made "*", which matches any run of characters. */
 QString queryPattern(const QString &stored);
 

@@ -98,7 +98,7 @@ void toggleFavourite(const ProgrammeKey &key, const QString &title)
         return;
     }
     ListingsChanges::announceMarks(key);
-    const QString stored = Favourites::storedTitle(answer);
+    const QString stored = Favourites::storedAnswer(answer, title);
     auto preferiti = Database::open(DbFile::Preferiti, &error);
     if (!preferiti || !Favourites::addPattern(*preferiti, stored, &error))
         fail(where, error);

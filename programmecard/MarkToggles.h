@@ -21,7 +21,8 @@ void toggle(const ProgrammeKey &key, MarkFlag flag);
  * The favourite mark. Setting it asks for the favourite title (proposing `title`, the programme's
  * title as the listings hold it, which is what favourites match); a cancelled or empty answer
  * changes nothing. Otherwise the programme is
- * marked, the title is stored in Preferiti and every programme matching it is marked.
+ * marked, the answer is stored in Preferiti (Favourites::storedAnswer: a title shortened by the
+ * user covers every title that begins so) and every programme matching it is marked.
  * Clearing it unmarks the programme, deletes every stored favourite that matches the
  * programme's title and unmarks the programmes of each.
  *

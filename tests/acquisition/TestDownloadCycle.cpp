@@ -24,6 +24,8 @@
 
 using namespace ListingsFixture;
 
+Q_DECLARE_METATYPE(TestHttpServer::Fault)
+
 namespace {
 
 const QDate kToday(2026, 12, 12);
@@ -123,6 +125,26 @@ QByteArray pageScript(const QString &server, int bytes = 0)
     return script;
 }
 
+/** A page script like pageScript() whose day stores three programmes, each with its code and its
+ *  poster ("/locandine/a.jpg", b, c). */
+QByteArray posterScript(const QString &server)
+{
+    QString script = "test\r\n#WEBQUERY#=" + server
+                     + "/pagine/#LONGYEAR##MONTH##DAY#.htm\r\n#SCRIPTGENERATION#=2\r\n"
+                       "#DOWNLOADINFO#\r\n";
+    int hour = 21;
+    for (const char *poster : {"a", "b", "c"}) {
+        script += QStringLiteral("#PUT#=%1/locandine/%2.jpg#07#\r\n#PUT#=%3:00#01#\r\n"
+                                 "#PUT#=Film %2#02#\r\n#PUT#=C%2#03#\r\n#TAKECODE#=#03#\r\n"
+                                 "#TAKEHOUR#=#01#\r\n#TAKETITLE#=#02#\r\n#TAKEPOSTER#=#07#\r\n"
+                                 "#SAVEDATA#\r\n")
+                      .arg(server, QLatin1StringView(poster))
+                      .arg(hour++);
+    }
+    script += "#ENDDOWNLOADINFO#\r\n#COMMENTS#\r\n#ENDCOMMENTS#\r\n";
+    return Win1252::encode(script);
+}
+
 QByteArray pagePath(const QDate &day)
 {
     return "/pagine/" + day.toString("yyyyMMdd").toLatin1() + ".htm";
@@ -181,6 +203,8 @@ private slots:
     void fileMissingOnTheServer();
     void daysThatDidNotComeAreNamed_data();
     void daysThatDidNotComeAreNamed();
+    void postersThatDoNotComeAreGivenUp_data();
+    void postersThatDoNotComeAreGivenUp();
     void storeFailureFailsTheWalk_data();
     void storeFailureFailsTheWalk();
     void scriptDayStoreFailureFailsTheWalk();
@@ -868,6 +892,63 @@ void TestDownloadCycle::daysThatDidNotComeAreNamed()
     }
     QCOMPARE(requestedChecks(m_env->server), (QStringList{"7", "2"}));
     QCOMPARE(programmes("Due", kToday.addDays(19)).size(), 1);
+}
+
+void TestDownloadCycle::postersThatDoNotComeAreGivenUp_data()
+{
+    QTest::addColumn<TestHttpServer::Fault>("fault");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("bytes");
+    QTest::addRow("body without end") << TestHttpServer::Fault::EndlessBody << 200 << 16;
+    QTest::addRow("chunks without end") << TestHttpServer::Fault::EndlessChunkedBody << 200 << 16;
+    QTest::addRow("larger than a poster may be") << TestHttpServer::Fault::None << 200 << 40000;
+    QTest::addRow("server error") << TestHttpServer::Fault::None << 503 << 16;
+}
+
+void TestDownloadCycle::postersThatDoNotComeAreGivenUp()
+{
+    // Posters that fail cost the most of any file (each is read up to its bound, twice): after a
+    // few the walk asks for no more and says so at its end. A poster is no listing: the days
+    // come whole, and the download is complete.
+    QFETCH(TestHttpServer::Fault, fault);
+    QFETCH(int, status);
+    QFETCH(int, bytes);
+    scriptChannelThenDayChannel(posterScript(m_env->server.baseUrl()));
+    for (int d = 0; d < 7; ++d)
+        m_env->server.setRoute(pagePath(kToday.addDays(d)), QByteArray(1024, 'p'));
+    QList<QByteArray> posters;
+    for (const char *poster : {"a", "b", "c"}) {
+        posters << "/locandine/" + QByteArray(poster) + ".jpg";
+        m_env->server.setRoute(posters.last(), {status, QByteArray(bytes, 'x'), "image/jpeg", {}});
+        m_env->server.setFault(posters.last(), fault);
+    }
+    Acquisition::PageLimitBytes = 32 * 1024;
+    Global::Config.Locandine = true;
+    DownloadCycle::Hooks h = hooks();
+    h.runScriptDay = {}; // the page-script engine itself
+    QString ended;
+    h.walkEnded = [&ended](DownloadCycle::End, bool, const QString &missing) {
+        ended = missing;
+    };
+    LogCapture log;
+
+    DownloadCycle(&m_view, h).CICLO_TELEVISIONI();
+
+    int asked = 0;
+    for (const QByteArray &poster : posters)
+        asked += m_env->server.requestCount(poster);
+    QCOMPARE(asked, 2 * Acquisition::PosterBudget::MaxFailures);
+    for (int d = 0; d < 7; ++d)
+        QCOMPARE(programmes("Sette", kToday.addDays(d)),
+                 (QStringList{"21:00 Film a", "22:00 Film b", "23:00 Film c"}));
+    QVERIFY(m_env->messages.texts().isEmpty());
+    QCOMPARE(m_view.statusLines.last(), QString("Importazione Completata."));
+    const QString note = DownloadCycle::postersGivenUpText();
+    QVERIFY(note.contains(QString::number(Acquisition::PosterBudget::MaxFailures)));
+    QCOMPARE(ended, note);
+    QCOMPARE(m_status.writes.last(), "1:" + note);
+    QVERIFY2(log.joined().contains(note), qPrintable(log.joined()));
+    QVERIFY(QDir(m_env->folder.filePath("Covers")).isEmpty());
 }
 
 void TestDownloadCycle::unknownChannelIsSkipped()

@@ -5,6 +5,7 @@
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/FileListSync.h"
 #include "acquisition/UrlFetch.h"
+#include "platform/Win1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,15 @@ void TestFileListSync::safeNames_data()
     QTest::addRow("line feed") << "a\nb.htm" << false;
     QTest::addRow("delete") << "a\x7f.htm" << false;
     QTest::addRow("other control") << "a\x01.htm" << false;
+    // The bytes the Windows code page leaves undefined come out as C1 controls; the others are
+    // printable characters.
+    QTest::addRow("C1 control from a list byte") << Win1252::decode("a\x81.htm") << false;
+    QTest::addRow("C1 control, first") << QString(QChar(0x80)) + "a.htm" << false;
+    QTest::addRow("C1 control, last") << "a" + QString(QChar(0x9F)) + ".htm" << false;
+    QTest::addRow("euro sign from a list byte") << Win1252::decode("a\x80.htm") << true;
+    QTest::addRow("quotes from list bytes")
+        << Win1252::decode(QByteArray("\x93") + "a\x94.htm") << true;
+    QTest::addRow("no-break space") << "a\u00a0b.htm" << true;
     QTest::addRow("resource path") << ":x" << false;
     QTest::addRow("the folder") << "." << false;
     QTest::addRow("set-aside folder") << "restanti" << false;
@@ -160,12 +170,12 @@ void TestFileListSync::badNamesSkipped()
     server.setRoute(kHigh + "lista.txt",
                     QByteArray(":fuori-dalla-cartella.htm\r\n.\r\nrestanti\r\n..\r\na/b.htm\r\n"
                                "C:x.htm\r\na\x01b.htm\r\nnul")
-                        + '\0' + "\x1b[2J.htm\r\nsotto\r\n%2F\r\ndopo.htm\r\n");
+                        + '\0' + "\x1b[2J.htm\r\nc1\x9d.htm\r\nsotto\r\n%2F\r\ndopo.htm\r\n");
     // Every name has an answer, so that only the name can keep it out.
     for (const QByteArray &page :
          {QByteArray("%3Afuori-dalla-cartella.htm"), QByteArray("restanti"), QByteArray("a/b.htm"),
-          QByteArray("C%3Ax.htm"), QByteArray("C:x.htm"), QByteArray("sotto"), QByteArray("%252F"),
-          QByteArray("dopo.htm")})
+          QByteArray("C%3Ax.htm"), QByteArray("C:x.htm"), QByteArray("c1%C2%9D.htm"),
+          QByteArray("sotto"), QByteArray("%252F"), QByteArray("dopo.htm")})
         server.setRoute(kHigh + page, "pagina " + page);
     QVERIFY(m_env->folder.writeFile("highlights/restanti/vecchia.htm", "tolta"));
     // A folder of that name stands where the page would go: it comes, and is left out.
@@ -182,6 +192,7 @@ void TestFileListSync::badNamesSkipped()
     QVERIFY2(log.joined().contains(R"(il nome "a\x1b.htm" non e')"), qPrintable(log.joined()));
     QVERIFY2(log.joined().contains(R"(il nome "nul\x00\x1b[2J.htm" non e')"),
              qPrintable(log.joined()));
+    QVERIFY2(log.joined().contains(R"(il nome "c1\x9d.htm" non e')"), qPrintable(log.joined()));
 
     QCOMPARE(server.paths(), (QList<QByteArray>{kHigh + "lista.txt", kHigh + "sotto",
                                                 kHigh + "%252F", kHigh + "dopo.htm"}));

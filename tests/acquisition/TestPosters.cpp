@@ -62,6 +62,9 @@ void TestPosters::posterName_data()
     QTest::addRow("backslash and control characters") << "Canale\\5"
                                                       << "a\tb\r\x01\x7f"
                                                       << "Canale_5_a_b___";
+    QTest::addRow("C1 controls, the euro sign stays")
+        << "Rai 1" << QString::fromUtf8("\u0081x\u009d\u20ac")
+        << QString::fromUtf8("Rai_1__x_\u20ac");
     QTest::addRow("dots stay, the underscore keeps it a plain name") << ".."
                                                                      << ".."
                                                                      << ".._..";

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
+
 Q_DECLARE_METATYPE(ReminderTarget)
 
 namespace {
@@ -44,6 +46,7 @@ class TestReminders : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void targetOfACheck_data();
     void targetOfACheck();
     void eachMinuteOnce();
@@ -53,7 +56,18 @@ private slots:
     void firstDueOfEachKind();
     void failingQuery();
     void loopTakesEveryMinuteOnce();
+    void nightsTheClocksChange_data();
+    void nightsTheClocksChange();
+    void oneAnnouncementOnTheNightsTheClocksChange_data();
+    void oneAnnouncementOnTheNightsTheClocksChange();
 };
+
+void TestReminders::initTestCase()
+{
+    // The clock changes of the nights below are Italy's; the other cases keep to December.
+    qputenv("TZ", "Europe/Rome");
+    tzset();
+}
 
 void TestReminders::targetOfACheck_data()
 {
@@ -227,6 +241,120 @@ void TestReminders::loopTakesEveryMinuteOnce()
         QVERIFY(loop.timer()->isActive());
     }
     QCOMPARE(announced, marked.mid(0, 31));
+}
+
+namespace {
+
+/** The clocks of Italy change on the nights below: skip when the system cannot tell. */
+bool italianTime()
+{
+    return at(2026, 10, 25, 1, 30).offsetFromUtc() == 7200
+           && at(2026, 10, 25, 3, 30).offsetFromUtc() == 3600
+           && at(2026, 3, 29, 1, 30).offsetFromUtc() == 3600
+           && at(2026, 3, 29, 3, 30).offsetFromUtc() == 7200;
+}
+
+/** The clock's own reading of a moment, with its offset: "02:15+2" (summer) or "02:15+1". */
+QString reading(const QDateTime &moment)
+{
+    return moment.toString("hh:mm") + (moment.offsetFromUtc() == 7200 ? "+2" : "+1");
+}
+
+} // namespace
+
+void TestReminders::nightsTheClocksChange_data()
+{
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    // 03:00 summer time becomes 02:00: the clock reads 02:00-02:59 twice.
+    QTest::addRow("clocks go back") << at(2026, 10, 25, 1, 30, 5) << 150 << "01:45"
+                                    << "03:15";
+    // 02:00 becomes 03:00: the clock never reads 02:00-02:59.
+    QTest::addRow("clocks go forward") << at(2026, 3, 29, 1, 0, 5) << 90 << "01:15"
+                                       << "03:45";
+}
+
+void TestReminders::nightsTheClocksChange()
+{
+    // A check every minute through the night: every minute the clock reads 15 minutes on is
+    // announced once and in order; the hour read twice is not announced again, and the hour the
+    // clock jumps over comes with the first minute after it.
+    if (!italianTime())
+        QSKIP("the Europe/Rome time zone is not available");
+    QFETCH(QDateTime, from);
+    QFETCH(int, minutes);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    ReminderSchedule schedule;
+    QStringList announced;
+    QDateTime now = from;
+    for (int i = 0; i <= minutes; ++i, now = now.addSecs(60)) {
+        for (const ReminderTarget &t : schedule.targetsAt(now)) {
+            QCOMPARE(t.dayKey, DayKey::of(from.date()));
+            announced << t.time;
+        }
+    }
+    QStringList expected;
+    for (QTime t = QTime::fromString(first, "hh:mm"); t <= QTime::fromString(last, "hh:mm");
+         t = t.addSecs(60))
+        expected << t.toString("hh:mm");
+    QCOMPARE(announced, expected);
+}
+
+void TestReminders::oneAnnouncementOnTheNightsTheClocksChange_data()
+{
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("until");
+    QTest::addColumn<QStringList>("starts"); // programmes of the night, one of each kind in turn
+    QTest::addColumn<QStringList>("expected");
+    QTest::addRow("clocks go back")
+        << at(2026, 10, 25, 1, 40, 1) << at(2026, 10, 25, 3, 10, 1)
+        << QStringList{"02:10", "02:30", "03:05"}
+        << QStringList{"Vedere 02:10 @01:55+2", "Registrare 02:30 @02:15+2",
+                       "Preferito 03:05 @02:50+1"};
+    QTest::addRow("clocks go forward")
+        << at(2026, 3, 29, 1, 20, 1) << at(2026, 3, 29, 3, 30, 1)
+        << QStringList{"01:50", "02:30", "03:05"}
+        << QStringList{"Vedere 01:50 @01:35+1", "Registrare 02:30 @01:45+1",
+                       "Preferito 03:05 @01:50+1"};
+}
+
+void TestReminders::oneAnnouncementOnTheNightsTheClocksChange()
+{
+    // The main window and the tray program announce through this loop.
+    if (!italianTime())
+        QSKIP("the Europe/Rome time zone is not available");
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, until);
+    QFETCH(QStringList, starts);
+    QFETCH(QStringList, expected);
+    TestProgramFolder folder(TestProgramFolder::EmptyTables);
+    QVERIFY(folder.isValid());
+    QSqlDatabase db = folder.db(DbFile::Programmi);
+    const char *kinds[] = {"Vedere", "Registrare", "Preferito"};
+    for (int i = 0; i < starts.size(); ++i) {
+        const QVariant on("1");
+        addRow(db, DayKey::of(from.date()), qPrintable(starts[i]), i + 1, "Rai 1",
+               qPrintable(QString::fromLatin1(kinds[i % 3]) + u' ' + starts[i]),
+               i % 3 == 0 ? on : QVariant(), i % 3 == 1 ? on : QVariant(),
+               i % 3 == 2 ? on : QVariant());
+    }
+    Database::closeAll();
+
+    FakeClock clock(from);
+    QStringList announced;
+    const auto announce = [&](const DueReminder &due) {
+        announced << due.titolo + " @" + reading(clock.now());
+        return true;
+    };
+    ReminderLoop loop(Database::path(DbFile::Programmi), "Timer", announce, {});
+    while (clock.now() < until) {
+        clock.set(clock.now().addMSecs(loop.timer()->interval()));
+        loop.tick();
+    }
+    QCOMPARE(announced, expected);
 }
 
 QTEST_GUILESS_MAIN(TestReminders)

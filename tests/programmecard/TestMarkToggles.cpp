@@ -30,6 +30,9 @@ private slots:
     void missingRowIsNotWritten();
     void channelNameWithApostrophe();
     void favouriteByTitleRule();
+    void storedAnswer_data();
+    void storedAnswer();
+    void shortenedTitleMarksTheEpisodes();
     void cancelledOrEmptyAnswerChangesNothing_data();
     void cancelledOrEmptyAnswerChangesNothing();
     void clearingDeletesEveryMatchingPattern();
@@ -228,6 +231,82 @@ void TestMarkToggles::favouriteByTitleRule()
     QCOMPARE(m_changes->changes,
              (QStringList{"marks 20261212 Rai 1 2", "favourite+ L_ispettore_Neri"}));
     QVERIFY(m_status.writes.isEmpty());
+}
+
+void TestMarkToggles::storedAnswer_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("stored");
+    const QString ritorno = QStringLiteral("L'ispettore Neri - Il ritorno");
+    QTest::addRow("whole title") << "L'ispettore Neri"
+                                 << "L'ispettore Neri"
+                                 << "L_ispettore_Neri";
+    QTest::addRow("episode dropped") << ritorno << "L'ispettore Neri"
+                                     << "L_ispettore_Neri*";
+    QTest::addRow("dropped up to a blank") << ritorno << "L'ispettore "
+                                           << "L_ispettore*";
+    QTest::addRow("blanks around") << ritorno << "  L'ispettore Neri "
+                                   << "L_ispettore_Neri*";
+    QTest::addRow("other letter case") << ritorno << "l'ISPETTORE neri"
+                                       << "l_ISPETTORE_neri*";
+    QTest::addRow("accented capital") << "\u00c8lite - Stagione 2"
+                                      << "\u00e8lite"
+                                      << "\u00e8lite*";
+    QTest::addRow("whole title, blank after") << "Tg1"
+                                              << "Tg1 "
+                                              << "Tg1_";
+    QTest::addRow("title with blanks after") << "Tg1  "
+                                             << "Tg1"
+                                             << "Tg1";
+    QTest::addRow("longer than the title") << "Tg1"
+                                           << "Tg1 sera"
+                                           << "Tg1_sera";
+    QTest::addRow("end of the title") << "L'ispettore Neri"
+                                      << "Neri"
+                                      << "Neri";
+    QTest::addRow("another title") << "L'ispettore Neri"
+                                   << "Commissario"
+                                   << "Commissario";
+    // Pattern characters of the answer's own keep it as typed: the user may mean them so.
+    QTest::addRow("own star") << ritorno << "L'ispettore*"
+                              << "L_ispettore*";
+    QTest::addRow("own star inside") << ritorno << "L'isp*Neri"
+                                     << "L_isp*Neri";
+    QTest::addRow("question mark") << "Chi vuol essere milionario? - 3"
+                                   << "Chi vuol essere milionario?"
+                                   << "Chi_vuol_essere_milionario?";
+    QTest::addRow("hash") << "Tg1 #2 - Speciale"
+                          << "Tg1 #2"
+                          << "Tg1_#2";
+    QTest::addRow("bracket") << "[Replica] Il commissario - 2"
+                             << "[Replica] Il commissario"
+                             << "[Replica]_Il_commissario";
+}
+
+void TestMarkToggles::storedAnswer()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, answer);
+    QFETCH(QString, stored);
+    QCOMPARE(Favourites::storedAnswer(answer, title), stored);
+}
+
+void TestMarkToggles::shortenedTitleMarksTheEpisodes()
+{
+    // The box asks to drop the episode's name: what is left marks every title that begins so.
+    m_input->queueAnswer("L'ispettore");
+    MarkToggles::toggleFavourite(kNeri, "L'ispettore Neri");
+    QCOMPARE(patterns(), QStringList{"1 L_ispettore*"});
+    QCOMPARE(marked(), (QStringList{"L'ispettore Neri", "L ispettore neri",
+                                    "L'altro ispettore Neri", "L'ispettore Rossi"}));
+    QCOMPARE(m_changes->changes,
+             (QStringList{"marks 20261212 Rai 1 2", "favourite+ L_ispettore*"}));
+
+    // Clearing the mark finds that favourite by the programme's title and takes it away.
+    MarkToggles::toggleFavourite(kNeri, "L'ispettore Neri");
+    QVERIFY(patterns().isEmpty());
+    QVERIFY(marked().isEmpty());
 }
 
 void TestMarkToggles::cancelledOrEmptyAnswerChangesNothing_data()
