@@ -330,24 +330,34 @@ bool listingsReadyForChange()
     ListingsGate &g = gate();
     std::unique_lock locker(g.lock);
     ListingsGate::File &file = g.files[path];
-    switch (file.stage) {
-    case ListingsGate::Stage::NotBegun:
+    if (file.stage == ListingsGate::Stage::NotBegun) {
         file.stage = ListingsGate::Stage::Running;
         locker.unlock();
-        // A damaged file is refused now: the change meets the refusal and fails as it does.
-        runListingsCheck(path, DamageTold::ByHandler);
-        return true;
-    case ListingsGate::Stage::Running:
+        // A damaged file is refused now, and said once, below, as the refusal of this change.
+        runListingsCheck(path, DamageTold::ByCaller);
+        locker.lock();
+    }
+    if (file.stage == ListingsGate::Stage::Running) {
         locker.unlock();
         qCInfo(lcApp).noquote()
             << QStringLiteral("modifica rifiutata: controllo di %1 in corso").arg(path);
         msgBox(checkRunningMessage(path), MsgButtons::Ok, {}, MsgIcon::Information);
         return false;
-    case ListingsGate::Stage::Passed:
-    case ListingsGate::Stage::Failed:
-        break;
     }
-    return true;
+    locker.unlock();
+    return listingsUsable();
+}
+
+bool listingsUsable()
+{
+    const QString path = listingsPath();
+    const auto why = DatabaseRefusals::refusal(path);
+    if (!why)
+        return true;
+    qCInfo(lcApp).noquote()
+        << QStringLiteral("comando rifiutato: %1 non si puo' usare: %2").arg(path, why->text());
+    msgBox(message({{path, *why}}), MsgButtons::Ok, {}, MsgIcon::Critical);
+    return false;
 }
 
 QString checkRunningMessage(const QString &path)

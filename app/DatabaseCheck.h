@@ -77,9 +77,18 @@ DbError awaitListingsCheck(DamageTold told = DamageTold::ByHandler);
  * Before a change the user asked for on the window thread (a mark, a clean-up): whether it may
  * write the listings now. The window thread waits for nobody: while the check runs on its own
  * thread, a message says that the file is being checked and the change is not made. A check that
- * has not begun (before the main window is on the screen) runs here.
+ * has not begun (before the main window is on the screen) runs here. A refused file is said as
+ * listingsUsable() says it.
  */
 bool listingsReadyForChange();
+
+/**
+ * Before a command the user gave on the listings (opening a programme's card, a mark, a
+ * clean-up): false when the listings file is refused (missing or damaged), after one message
+ * that names it as the start does. Every such command says it: the user asked for something
+ * that cannot be done.
+ */
+bool listingsUsable();
 
 /** The message of a change asked for while the page check of `path` runs. */
 QString checkRunningMessage(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/DatabaseCheck.h"
+#include "app/DatabaseRefusals.h"
 #include "app/Global.h"
 #include "app/MakerLinks.h"
 #include "app/cHtmlHelp.h"
@@ -157,6 +158,7 @@ private slots:
     void cleanUpMenus_data();
     void cleanUpMenus();
     void cleanUpsWaitForThePageCheck();
+    void cleanUpOfDamagedListingsIsRefused();
     void panelCloseButtons();
     void statusPanels();
     void timers();
@@ -846,8 +848,11 @@ void TestFrmMain::cleanUpMenus_data()
     QTest::addRow("old, OK") << "m_vecchi" << 1 << false << 3 << QStringList{q, done} << "";
     QTest::addRow("all, cancel") << "m_puliscidb" << 2 << false << 4 << QStringList{q} << "";
     QTest::addRow("all, OK") << "m_puliscidb" << 1 << false << 0 << QStringList{q, done} << "";
-    QTest::addRow("old, file missing") << "m_vecchi" << 1 << true << -1 << QStringList{q} << "-";
-    QTest::addRow("all, file missing") << "m_puliscidb" << 1 << true << -1 << QStringList{q} << "-";
+    // A file gone since the start is named before any question, as the start names it.
+    const QString named = "named";
+    QTest::addRow("old, file missing") << "m_vecchi" << 1 << true << -1 << QStringList{named} << "";
+    QTest::addRow("all, file missing")
+        << "m_puliscidb" << 1 << true << -1 << QStringList{named} << "";
 }
 
 void TestFrmMain::cleanUpMenus()
@@ -870,9 +875,17 @@ void TestFrmMain::cleanUpMenus()
     }
     m_messages->queueAnswer(answer);
     m_window->findChild<QAction *>(item)->trigger();
+    const QString path = m_folder->filePath("database/Orvanel.cfg");
+    if (boxes == QStringList{"named"}) {
+        const auto refusal = DatabaseRefusals::refusal(path);
+        QVERIFY(refusal);
+        QCOMPARE(int(refusal->cause), int(DbError::Cause::Missing));
+        boxes = QStringList{DatabaseCheck::message({{path, *refusal}})};
+    } else {
+        QCOMPARE(m_messages->requests().first().title, QStringLiteral("Titolo"));
+        QCOMPARE(m_messages->requests().first().buttons, MsgButtons::OkCancel);
+    }
     QCOMPARE(m_messages->texts(), boxes);
-    QCOMPARE(m_messages->requests().first().title, QStringLiteral("Titolo"));
-    QCOMPARE(m_messages->requests().first().buttons, MsgButtons::OkCancel);
     QCOMPARE(m_window->StatusBar1->panelText(1), marker);
     if (left >= 0)
         QCOMPARE(programmeCount(db), left);
@@ -903,6 +916,40 @@ void TestFrmMain::cleanUpsWaitForThePageCheck()
     QTRY_VERIFY(ended);
     QTRY_COMPARE(programmeCount(db), 3); // the days before yesterday
     QCOMPARE(m_window->StatusBar1->panelText(1), QString());
+}
+
+void TestFrmMain::cleanUpOfDamagedListingsIsRefused()
+{
+    // The page check found the listings damaged: each clean-up from the menu says so, naming the
+    // file as the start does, before any question, and deletes nothing.
+    Global::LANG[177] = "Domanda";
+    const QSqlDatabase db = m_folder->db(DbFile::Programmi);
+    for (int day : {20261209, 20261211, 20261212, 20261213})
+        addProgramme(db, day);
+    const QString path = m_folder->filePath("database/Orvanel.cfg");
+    const DbError damaged{11, QStringLiteral("database disk image is malformed"),
+                          DbError::Cause::Damaged};
+    startWindow();
+    {
+        HeldPageCheck check(damaged);
+        bool ended = false;
+        DatabaseCheck::startQuickCheck(m_window, [&ended](const DbError &) { ended = true; });
+        QVERIFY(check.waitUntilHeld());
+        check.release();
+        QTRY_VERIFY(ended);
+    }
+    QVERIFY(DatabaseRefusals::refusal(path));
+    m_messages->clear();
+
+    m_messages->queueAnswer(1);
+    m_window->findChild<QAction *>("m_vecchi")->trigger();
+    m_messages->queueAnswer(1);
+    m_window->findChild<QAction *>("m_puliscidb")->trigger();
+    const QString named = DatabaseCheck::message({{path, damaged}});
+    QCOMPARE(m_messages->texts(), (QStringList{named, named}));
+    QVERIFY(named.contains(path));
+    QCOMPARE(m_window->StatusBar1->panelText(1), QString());
+    QCOMPARE(programmeCount(db), 4);
 }
 
 void TestFrmMain::panelCloseButtons()
