@@ -15,6 +15,7 @@
 #include "app/ui/SplashWindows.h"
 #include "app/ui/frmTip.h"
 #include "app/ui/LanguageTexts.h"
+#include "mainwindow/ListingsCleanup.h"
 #include "mainwindow/MainStatusBar.h"
 #include "mainwindow/Notice.h"
 #include "platform/ui/ClickableLabel.h"
@@ -24,6 +25,7 @@
 #include "platform/Yield.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include "ChangeRecorder.h"
 #include "Fakes.h"
 #include "HeldPageCheck.h"
 #include "LoopPasses.h"
@@ -42,16 +44,20 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -159,6 +165,7 @@ private slots:
     void cleanUpMenus();
     void cleanUpsWaitForThePageCheck();
     void cleanUpOfDamagedListingsIsRefused();
+    void startCleanUpLeavesTheWindowFree();
     void panelCloseButtons();
     void statusPanels();
     void timers();
@@ -950,6 +957,73 @@ void TestFrmMain::cleanUpOfDamagedListingsIsRefused()
     QVERIFY(named.contains(path));
     QCOMPARE(m_window->StatusBar1->panelText(1), QString());
     QCOMPARE(programmeCount(db), 4);
+}
+
+void TestFrmMain::startCleanUpLeavesTheWindowFree()
+{
+    // The start's clean-up, held on its way: the window takes keys and timers meanwhile, a
+    // change from the window is refused with a message, a download's writer waits for it; once
+    // it ends, the days before yesterday are gone and the open views hear of it.
+    struct Hold
+    {
+        QSemaphore go;
+        std::atomic<bool> started = false;
+        std::atomic<bool> onWindowThread = false;
+    };
+    auto hold = std::make_shared<Hold>();
+    m_hooks.deleteOldListings = [hold](const QDate &today, DbError *error) {
+        hold->onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        hold->started = true;
+        if (!hold->onWindowThread)
+            hold->go.acquire();
+        return ListingsCleanup::deleteOld(today, error);
+    };
+    Global::Config.Pulisci = true;
+    Global::LANG[177] = "Domanda";
+    const QSqlDatabase db = m_folder->db(DbFile::Programmi);
+    for (int day : {20261209, 20261210, 20261211, 20261212, 20261213})
+        addProgramme(db, day);
+    startWindow();
+    ChangeRecorder changes;
+    DatabaseCheck::startQuickCheck(m_window);
+    QTRY_VERIFY(hold->started);
+    QVERIFY(!hold->onWindowThread);
+
+    bool ticked = false;
+    QTimer::singleShot(0, m_window, [&ticked] { ticked = true; });
+    QTRY_VERIFY(ticked);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto *days = m_window->MonthView1->findChild<QTableView *>();
+    QVERIFY(days);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Right);
+    QCOMPARE(m_window->currentDate(), QDate(2026, 12, 13));
+    m_window->findChild<QAction *>("m_puliscidb")->trigger();
+    const QString path = m_folder->filePath("database/Orvanel.cfg");
+    QCOMPARE(m_messages->texts(), QStringList{DatabaseCheck::cleanUpRunningMessage(path)});
+    QCOMPARE(programmeCount(db), 5);
+    QVERIFY(changes.changes.isEmpty());
+
+    // A download's writer comes after the clean-up.
+    int seenByWriter = -1;
+    std::thread writer([&seenByWriter] {
+        DatabaseCheck::awaitListingsCheck();
+        DbError error;
+        if (const auto own = Database::open(DbFile::Programmi, &error))
+            seenByWriter = programmeCount(*own);
+        Database::closeAll();
+    });
+    hold->go.release();
+    writer.join();
+    QCOMPARE(seenByWriter, 3);
+    QTRY_COMPARE(changes.changes, QStringList{"listings"});
+    QSqlQuery query(db);
+    QVERIFY(query.exec("SELECT Data FROM Programmi ORDER BY Data"));
+    QList<int> kept;
+    while (query.next())
+        kept << query.value(0).toInt();
+    QCOMPARE(kept, (QList<int>{20261211, 20261212, 20261213}));
+    QCOMPARE(m_window->StatusBar1->panelText(1), QString());
 }
 
 void TestFrmMain::panelCloseButtons()
