@@ -6,6 +6,7 @@
 #include "platform/MessageSink.h"
 #include "platform/WindowThread.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -18,6 +19,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -193,6 +195,14 @@ struct ListingsGate
     enum class Stage { NotBegun, Running, Passed, Failed };
     using Done = std::function<void(const DbError &)>;
 
+    /** A write that holds every other writer of the listings while it runs. */
+    struct HeldWrite
+    {
+        QPointer<QObject> context;
+        std::function<DbError()> write;
+        Done done;
+    };
+
     struct File
     {
         Stage stage = Stage::NotBegun;
@@ -203,6 +213,10 @@ struct ListingsGate
         int callersTell = 0;
         /** What runs once the check has ended, on the thread of its context. */
         std::vector<std::pair<QPointer<QObject>, Done>> then;
+        /** Held writes that wait for the check to pass, in order. */
+        std::vector<HeldWrite> writes;
+        /** Held writes queued or running: until they end, other writers wait. */
+        int writesHeld = 0;
     };
 
     std::mutex lock;
@@ -222,6 +236,8 @@ QString listingsPath()
     return Database::path(DbFile::Programmi);
 }
 
+void startHeldWrite(const QString &path, ListingsGate::HeldWrite held);
+
 /** Runs the check of `path`, which the caller has just marked running, on the calling thread. */
 DbError runListingsCheck(const QString &path, DamageTold told)
 {
@@ -236,6 +252,7 @@ DbError runListingsCheck(const QString &path, DamageTold told)
         qCWarning(lcApp).noquote() << QStringLiteral("controllo di %1: %2").arg(path, error.text());
     const bool damaged = error.isDamagedFile();
     std::vector<std::pair<QPointer<QObject>, ListingsGate::Done>> then;
+    std::vector<ListingsGate::HeldWrite> writes;
     {
         std::unique_lock locker(g.lock);
         ListingsGate::File &file = g.files[path];
@@ -252,11 +269,46 @@ DbError runListingsCheck(const QString &path, DamageTold told)
                                       : ListingsGate::Stage::NotBegun;
         file.failure = error;
         then.swap(file.then);
+        writes.swap(file.writes);
+        // Writes that will not run hold nobody up.
+        if (error.isError())
+            file.writesHeld -= int(writes.size());
     }
     g.ended.notify_all();
     for (auto &[context, done] : then)
         laterWhileAlive(context, [done, error] { done(error); });
+    for (ListingsGate::HeldWrite &held : writes) {
+        if (!error.isError())
+            startHeldWrite(path, std::move(held));
+        else if (held.done)
+            laterWhileAlive(held.context, [done = std::move(held.done), error] { done(error); });
+    }
     return error;
+}
+
+/** Runs a held write of `path` on a thread of its own; it already counts as held. */
+void startHeldWrite(const QString &path, ListingsGate::HeldWrite held)
+{
+    QThread *thread = QThread::create([path, held = std::move(held)] {
+        const DbError error = held.write();
+        // The write's connections belong to this thread, which ends now.
+        Database::closeAll();
+        ListingsGate &g = gate();
+        {
+            const std::lock_guard locker(g.lock);
+            --g.files[path].writesHeld;
+        }
+        g.ended.notify_all();
+        if (held.done)
+            laterWhileAlive(held.context, [done = held.done, error] { done(error); });
+    });
+    thread->setObjectName(QStringLiteral("orvanel-listingswrite"));
+    // Deleted by the window thread's loop, whichever thread starts it (the check's own, a
+    // download's worker or the window thread).
+    if (QCoreApplication *application = QCoreApplication::instance())
+        thread->moveToThread(application->thread());
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
 }
 
 /** Queues `done` behind the check of `path`; true when the caller is to begin the check (`begin`
@@ -299,28 +351,31 @@ void startQuickCheck(QObject *context, std::function<void(const DbError &)> done
     thread->start(QThread::LowPriority);
 }
 
-void afterListingsCheck(QObject *context, std::function<void(const DbError &)> done)
-{
-    queueBehindCheck(listingsPath(), context, std::move(done), false);
-}
-
 DbError awaitListingsCheck(DamageTold told)
 {
     const QString path = listingsPath();
     ListingsGate &g = gate();
     std::unique_lock locker(g.lock);
     ListingsGate::File &file = g.files[path];
+    std::optional<DbError> ran;
     if (file.stage == ListingsGate::Stage::NotBegun) {
         file.stage = ListingsGate::Stage::Running;
         locker.unlock();
-        return runListingsCheck(path, told);
-    }
-    if (file.stage == ListingsGate::Stage::Running) {
+        ran = runListingsCheck(path, told);
+        locker.lock();
+    } else if (file.stage == ListingsGate::Stage::Running) {
         const int tells = told == DamageTold::ByCaller ? 1 : 0;
         file.callersTell += tells;
         g.ended.wait(locker, [&file] { return file.stage != ListingsGate::Stage::Running; });
         file.callersTell -= tells;
     }
+    // A held write (the start's clean-up) runs only once the check has passed; this writer
+    // comes after it.
+    g.ended.wait(locker, [&file] {
+        return file.stage != ListingsGate::Stage::Passed || file.writesHeld == 0;
+    });
+    if (ran)
+        return *ran;
     return file.stage == ListingsGate::Stage::Passed ? DbError{} : file.failure;
 }
 
@@ -330,24 +385,78 @@ bool listingsReadyForChange()
     ListingsGate &g = gate();
     std::unique_lock locker(g.lock);
     ListingsGate::File &file = g.files[path];
-    switch (file.stage) {
-    case ListingsGate::Stage::NotBegun:
+    if (file.stage == ListingsGate::Stage::NotBegun) {
         file.stage = ListingsGate::Stage::Running;
         locker.unlock();
-        // A damaged file is refused now: the change meets the refusal and fails as it does.
-        runListingsCheck(path, DamageTold::ByHandler);
-        return true;
-    case ListingsGate::Stage::Running:
+        // A damaged file is refused now, and said once, below, as the refusal of this change.
+        runListingsCheck(path, DamageTold::ByCaller);
+        locker.lock();
+    }
+    if (file.stage == ListingsGate::Stage::Running) {
         locker.unlock();
         qCInfo(lcApp).noquote()
             << QStringLiteral("modifica rifiutata: controllo di %1 in corso").arg(path);
         msgBox(checkRunningMessage(path), MsgButtons::Ok, {}, MsgIcon::Information);
         return false;
-    case ListingsGate::Stage::Passed:
-    case ListingsGate::Stage::Failed:
-        break;
     }
-    return true;
+    if (file.stage == ListingsGate::Stage::Passed && file.writesHeld > 0) {
+        locker.unlock();
+        qCInfo(lcApp).noquote()
+            << QStringLiteral("modifica rifiutata: pulizia di %1 in corso").arg(path);
+        msgBox(cleanUpRunningMessage(path), MsgButtons::Ok, {}, MsgIcon::Information);
+        return false;
+    }
+    locker.unlock();
+    return listingsUsable();
+}
+
+bool listingsUsable()
+{
+    const QString path = listingsPath();
+    const auto why = DatabaseRefusals::refusal(path);
+    if (!why)
+        return true;
+    qCInfo(lcApp).noquote()
+        << QStringLiteral("comando rifiutato: %1 non si puo' usare: %2").arg(path, why->text());
+    msgBox(message({{path, *why}}), MsgButtons::Ok, {}, MsgIcon::Critical);
+    return false;
+}
+
+void cleanUpAfterListingsCheck(QObject *context, std::function<DbError()> cleanUp,
+                               std::function<void(const DbError &)> done)
+{
+    const QString path = listingsPath();
+    ListingsGate &g = gate();
+    ListingsGate::HeldWrite held{context, std::move(cleanUp), std::move(done)};
+    std::unique_lock locker(g.lock);
+    ListingsGate::File &file = g.files[path];
+    switch (file.stage) {
+    case ListingsGate::Stage::Passed:
+        ++file.writesHeld;
+        locker.unlock();
+        startHeldWrite(path, std::move(held));
+        return;
+    case ListingsGate::Stage::Failed: {
+        const DbError failure = file.failure;
+        locker.unlock();
+        if (held.done)
+            laterWhileAlive(context, [done = std::move(held.done), failure] { done(failure); });
+        return;
+    }
+    case ListingsGate::Stage::NotBegun:
+    case ListingsGate::Stage::Running:
+        ++file.writesHeld;
+        file.writes.push_back(std::move(held));
+        return;
+    }
+}
+
+QString cleanUpRunningMessage(const QString &path)
+{
+    return QStringLiteral("Orvanel sta cancellando i programmi vecchi dal file dei programmi:\n"
+                          "%1\n\nFinche' la pulizia non e' finita i programmi non si possono "
+                          "modificare: riprova fra qualche istante.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString checkRunningMessage(const QString &path)

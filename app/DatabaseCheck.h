@@ -56,9 +56,17 @@ DbError quickCheck(DbFile file);
  */
 void startQuickCheck(QObject *context, std::function<void(const DbError &)> done = {});
 
-/** `done` on `context`'s thread once the page check of the listings has ended, without beginning
- *  it (the start's own clean-up: the check begins once the main window is on the screen). */
-void afterListingsCheck(QObject *context, std::function<void(const DbError &)> done);
+/**
+ * The start's own clean-up of old listings: `cleanUp` runs on a thread of its own, with its own
+ * connection, once the page check has passed, without beginning the check (it begins once the
+ * main window is on the screen); it does not run when the check fails. From this call until it
+ * ends, the clean-up holds the other writers: a job on a worker waits for it
+ * (awaitListingsCheck), and a change asked for on the window thread is refused with
+ * cleanUpRunningMessage() (listingsReadyForChange). `done`, if given, runs on `context`'s thread
+ * with the check's failure or the clean-up's.
+ */
+void cleanUpAfterListingsCheck(QObject *context, std::function<DbError()> cleanUp,
+                               std::function<void(const DbError &)> done = {});
 
 /** Who tells the user that the page check found the listings damaged. */
 enum class DamageTold {
@@ -68,21 +76,32 @@ enum class DamageTold {
 
 /**
  * Before a job on a worker thread writes the listings: runs the page check on this thread when it
- * has not begun, and waits for it when it runs on another. Returns the check's failure: a damaged
- * file is refused by then.
+ * has not begun, and waits for it when it runs on another; then waits for the start's clean-up
+ * when it runs. Returns the check's failure: a damaged file is refused by then.
  */
 DbError awaitListingsCheck(DamageTold told = DamageTold::ByHandler);
 
 /**
  * Before a change the user asked for on the window thread (a mark, a clean-up): whether it may
  * write the listings now. The window thread waits for nobody: while the check runs on its own
- * thread, a message says that the file is being checked and the change is not made. A check that
- * has not begun (before the main window is on the screen) runs here.
+ * thread, or the start's clean-up after it, a message says so and the change is not made. A
+ * check that has not begun (before the main window is on the screen) runs here. A refused file
+ * is said as listingsUsable() says it.
  */
 bool listingsReadyForChange();
 
+/**
+ * Before a command the user gave on the listings (opening a programme's card, a mark, a
+ * clean-up): false when the listings file is refused (missing or damaged), after one message
+ * that names it as the start does. Every such command says it: the user asked for something
+ * that cannot be done.
+ */
+bool listingsUsable();
+
 /** The message of a change asked for while the page check of `path` runs. */
 QString checkRunningMessage(const QString &path);
+/** The message of a change asked for while the start's clean-up of `path` runs. */
+QString cleanUpRunningMessage(const QString &path);
 
 /** What the page check of a file runs: SQLite's quick check unless a test holds its own. */
 using PageCheck = std::function<DbError(const QString &path)>;

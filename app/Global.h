@@ -49,6 +49,10 @@ struct State
 
     /** The interface texts of the chosen language. Written by the language load at start. */
     std::array<QString, LangEntries> LANG;
+    /** The language file whose texts the interface shows: Config.language, or the default
+     *  language's file when the chosen one gave no text. Written by the language load at start;
+     *  empty before it. */
+    QString LanguageInUse;
 };
 
 inline State state;
@@ -65,6 +69,7 @@ inline bool &AvvioInCorso = state.AvvioInCorso;
 inline bool &AggiornamentoVerificato = state.AggiornamentoVerificato;
 inline ConfigRecord &Config = state.Config;
 inline std::array<QString, LangEntries> &LANG = state.LANG;
+inline QString &LanguageInUse = state.LanguageInUse;
 
 /** AppPath and the three database paths from a program folder. */
 void setPaths(const QString &appPath);

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 /** What one load of the language table came to. */
 struct LanguageLoad
 {
@@ -43,20 +45,27 @@ QString entryText(const QString &line);
  */
 LanguageLoad load(const QString &path, Table &table);
 
-/** The fixed message of a load that stopped early; it never takes a text from the table, which
- *  may be incomplete. */
-QString failureMessage(const LanguageLoad &result);
+/**
+ * The fixed message of a load of the chosen file that stopped early. `fallback` is the load of
+ * the default language's file that gave the entries left empty, when there was one. The message
+ * never takes a text from the table, except the names of the menu and the item where another
+ * language is chosen, as the interface now shows them.
+ */
+QString failureMessage(const LanguageLoad &chosen, const std::optional<LanguageLoad> &fallback);
 
 /**
  * The start-up step: loads Global::LANG and makes the language's locale and Qt's translations for
- * it the interface's (InterfaceLanguage). A load that stops early writes one line on stderr and,
- * unless the start is unattended, returns the message for the user (empty otherwise); the start
- * goes on in every case.
+ * it the interface's (InterfaceLanguage). The entries the chosen file leaves empty (the file
+ * missing, unreadable or short, a line without its text) take the texts of the default language
+ * (ConfigStore::DefaultLanguage), so that no caption of the interface is empty; the setting
+ * itself stays as chosen. A load that stops early writes one line on stderr and, unless the
+ * start is unattended, returns the message for the user (empty otherwise); the start goes on in
+ * every case.
  */
 QString loadAtStart(bool unattended);
 
 /** The locale of the interface language, for day and weekday names: English for a language
- *  file whose name begins with "English", Italian otherwise. */
+ *  file in use whose name begins with "English", Italian otherwise. */
 QLocale interfaceLocale();
 
 } // namespace Language

@@ -315,13 +315,24 @@ void FrmMain::MDIForm_Load()
 
     if (Global::Config.Pulisci) {
         setSplashText(QStringLiteral("Clean Obsolete Listings"));
-        // Once the pages of the listings have been checked: the check begins when the window is
-        // on the screen, and the views follow the clean-up.
-        DatabaseCheck::afterListingsCheck(this, [where](const DbError &) {
-            DbError error;
-            if (!ListingsCleanup::deleteOld(Clock::today(), &error))
-                Status::error(1, kMarkerLoad, where + QStringLiteral(": ") + error.text());
-        });
+        // Once the pages of the listings have been checked (the check begins when the window is
+        // on the screen), on a thread of its own: a delete of many old days takes seconds. The
+        // views follow the clean-up when it ends.
+        const QDate today = Clock::today();
+        std::function<bool(const QDate &, DbError *)> deleteOld = m_hooks.deleteOldListings;
+        if (!deleteOld)
+            deleteOld = &ListingsCleanup::deleteOld;
+        DatabaseCheck::cleanUpAfterListingsCheck(
+            this,
+            [today, deleteOld = std::move(deleteOld)] {
+                DbError error;
+                deleteOld(today, &error);
+                return error;
+            },
+            [where](const DbError &error) {
+                if (error.isError())
+                    Status::error(1, kMarkerLoad, where + QStringLiteral(": ") + error.text());
+            });
     }
 
     if (Global::Config.griglia) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+struct DbError;
 class ClickableLabel;
 class MainStatusBar;
 class QAction;
@@ -62,6 +63,9 @@ public:
         std::function<void()> showWatchList;
         /** Shows the post-import processing window and runs it on the stored listings. */
         std::function<void()> reprocessListings;
+        /** The start's clean-up: deletes the listings of the days before the day before `today`,
+         *  on a thread of its own; ListingsCleanup::deleteOld when unset. */
+        std::function<bool(const QDate &today, DbError *error)> deleteOldListings;
     };
 
     explicit FrmMain(Hooks hooks = {});

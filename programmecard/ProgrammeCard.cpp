@@ -1,5 +1,6 @@
 #include "programmecard/ProgrammeCard.h"
 
+#include "app/DatabaseCheck.h"
 #include "platform/ui/WindowRegistry.h"
 #include "programmecard/FrmPopUp.h"
 #include "programmecard/FrmPopUpGhost.h"
@@ -16,6 +17,10 @@ ProgrammeCardService &service()
 
 void ProgrammeCardService::showCard(const ProgrammeKey &key)
 {
+    // Listings that cannot be read would give a card without a programme and without commands:
+    // the message that names the file comes instead.
+    if (!DatabaseCheck::listingsUsable())
+        return;
     if (FrmPopUp *card = WindowRegistry::get<FrmPopUp>())
         card->showForKey(key);
 }

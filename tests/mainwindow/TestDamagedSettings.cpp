@@ -1,5 +1,6 @@
 // A start whose second settings file (config2.cfg, which holds the language) is missing, damaged or
-// holds no language: the main window comes up in Italian, and one message names the file.
+// holds no language, or whose language file cannot be read: the main window comes up in Italian,
+// and one message names the file.
 #include "Fakes.h"
 #include "TestProgramFolder.h"
 #include "ViewFakes.h"
@@ -12,7 +13,9 @@
 #include "platform/UserSettings.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSqlQuery>
@@ -34,6 +37,18 @@ QStringList captions(FrmMain *window)
             texts << button->text() + u'|' + button->toolTip();
     }
     return texts;
+}
+
+/** The positions of the captions with an empty part (a separator has no text). */
+QList<int> emptyParts(const QStringList &captions)
+{
+    QList<int> positions;
+    for (int i = 0; i < captions.size(); ++i) {
+        if (captions.at(i).isEmpty() || captions.at(i).startsWith(u'|')
+            || captions.at(i).endsWith(u'|'))
+            positions << i;
+    }
+    return positions;
 }
 
 /** A database file of one page per table, with a second page (the table's) overwritten. */
@@ -60,6 +75,8 @@ private slots:
     void cleanup();
     void startsInItalian_data();
     void startsInItalian();
+    void languageFileThatCannotBeRead_data();
+    void languageFileThatCannotBeRead();
 
 private:
     /** Starts as the program does, up to the main window; the messages it showed. */
@@ -168,6 +185,79 @@ void TestDamagedSettings::startsInItalian()
     // One message, naming the file.
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().contains(path), qPrintable(messages.first()));
+}
+
+void TestDamagedSettings::languageFileThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addRow("missing") << "missing";
+    QTest::addRow("empty") << "empty";
+    QTest::addRow("unreadable") << "unreadable";
+    QTest::addRow("ends inside its head") << "head";
+    QTest::addRow("ends after 30 texts") << "short";
+    QTest::addRow("texts left empty") << "gaps";
+}
+
+void TestDamagedSettings::languageFileThatCannotBeRead()
+{
+    // The setting names English.ini, which the folder does not hold whole.
+    QFETCH(QString, damage);
+    QVERIFY(QSqlQuery(m_folder->db(DbFile::Config2))
+                .exec("UPDATE Config SET language = 'English.ini'"));
+    Database::closeAll();
+    QFile shipped(ORVANEL_DATA_DIR "/languages/English.ini");
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = shipped.readAll().split('\n');
+    const auto firstLines = [&lines](int count) {
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += lines.at(i) + '\n';
+        return bytes;
+    };
+    const QString path = m_folder->filePath("languages/English.ini");
+    if (damage == "empty")
+        QVERIFY(m_folder->writeFile("languages/English.ini", {}));
+    else if (damage == "unreadable")
+        QVERIFY(QDir().mkpath(path)); // a folder of that name: root reads any file
+    else if (damage == "head")
+        QVERIFY(m_folder->writeFile("languages/English.ini", firstLines(10)));
+    else if (damage == "short")
+        QVERIFY(m_folder->writeFile("languages/English.ini", firstLines(19 + 30)));
+    else if (damage == "gaps") {
+        // A whole file made before some entries existed: the menus' lines carry no text.
+        QByteArray bytes;
+        for (int i = 0; i < lines.size() - 1; ++i) {
+            const bool menu = i >= 19 + 41 && i <= 19 + 45;
+            bytes += (menu ? lines.at(i).left(7) + '\r' : lines.at(i)) + '\n';
+        }
+        QVERIFY(m_folder->writeFile("languages/English.ini", bytes));
+    }
+
+    const QStringList messages = startProgram();
+    auto *window = qobject_cast<FrmMain *>(Views::windowArea()->window());
+    QVERIFY(window);
+    const QStringList shown = captions(window);
+    // The setting stays as chosen: the file may come back.
+    QCOMPARE(Global::Config.language, QStringLiteral("English.ini"));
+    const int menus = int(window->menuBar()->actions().size());
+    QCOMPARE(shown.mid(0, menus), m_italian.mid(0, menus));
+    QCOMPARE(emptyParts(shown), emptyParts(m_italian));
+    if (damage == "short" || damage == "gaps") {
+        // The file's own texts stay, and so do its dates; only what it lacks is Italian.
+        QVERIFY(shown != m_italian);
+        QCOMPARE(QLocale().dayName(6), QStringLiteral("Saturday"));
+    } else {
+        QCOMPARE(shown, m_italian);
+        QCOMPARE(QLocale().dayName(6), QStringLiteral("sabato"));
+    }
+    if (damage == "gaps") {
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        return;
+    }
+    // One message, naming the file, pointing to a menu that is shown.
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(path), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains("Configura > Preferenze"), qPrintable(messages.first()));
 }
 
 QTEST_MAIN(TestDamagedSettings)

@@ -2,6 +2,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/DatabaseCheck.h"
+#include "app/DatabaseRefusals.h"
 #include "app/Global.h"
 #include "app/MakerLinks.h"
 #include "app/cHtmlHelp.h"
@@ -14,6 +15,7 @@
 #include "app/ui/SplashWindows.h"
 #include "app/ui/frmTip.h"
 #include "app/ui/LanguageTexts.h"
+#include "mainwindow/ListingsCleanup.h"
 #include "mainwindow/MainStatusBar.h"
 #include "mainwindow/Notice.h"
 #include "platform/ui/ClickableLabel.h"
@@ -23,6 +25,7 @@
 #include "platform/Yield.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include "ChangeRecorder.h"
 #include "Fakes.h"
 #include "HeldPageCheck.h"
 #include "LoopPasses.h"
@@ -41,16 +44,20 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -157,6 +164,8 @@ private slots:
     void cleanUpMenus_data();
     void cleanUpMenus();
     void cleanUpsWaitForThePageCheck();
+    void cleanUpOfDamagedListingsIsRefused();
+    void startCleanUpLeavesTheWindowFree();
     void panelCloseButtons();
     void statusPanels();
     void timers();
@@ -846,8 +855,11 @@ void TestFrmMain::cleanUpMenus_data()
     QTest::addRow("old, OK") << "m_vecchi" << 1 << false << 3 << QStringList{q, done} << "";
     QTest::addRow("all, cancel") << "m_puliscidb" << 2 << false << 4 << QStringList{q} << "";
     QTest::addRow("all, OK") << "m_puliscidb" << 1 << false << 0 << QStringList{q, done} << "";
-    QTest::addRow("old, file missing") << "m_vecchi" << 1 << true << -1 << QStringList{q} << "-";
-    QTest::addRow("all, file missing") << "m_puliscidb" << 1 << true << -1 << QStringList{q} << "-";
+    // A file gone since the start is named before any question, as the start names it.
+    const QString named = "named";
+    QTest::addRow("old, file missing") << "m_vecchi" << 1 << true << -1 << QStringList{named} << "";
+    QTest::addRow("all, file missing")
+        << "m_puliscidb" << 1 << true << -1 << QStringList{named} << "";
 }
 
 void TestFrmMain::cleanUpMenus()
@@ -870,9 +882,17 @@ void TestFrmMain::cleanUpMenus()
     }
     m_messages->queueAnswer(answer);
     m_window->findChild<QAction *>(item)->trigger();
+    const QString path = m_folder->filePath("database/Orvanel.cfg");
+    if (boxes == QStringList{"named"}) {
+        const auto refusal = DatabaseRefusals::refusal(path);
+        QVERIFY(refusal);
+        QCOMPARE(int(refusal->cause), int(DbError::Cause::Missing));
+        boxes = QStringList{DatabaseCheck::message({{path, *refusal}})};
+    } else {
+        QCOMPARE(m_messages->requests().first().title, QStringLiteral("Titolo"));
+        QCOMPARE(m_messages->requests().first().buttons, MsgButtons::OkCancel);
+    }
     QCOMPARE(m_messages->texts(), boxes);
-    QCOMPARE(m_messages->requests().first().title, QStringLiteral("Titolo"));
-    QCOMPARE(m_messages->requests().first().buttons, MsgButtons::OkCancel);
     QCOMPARE(m_window->StatusBar1->panelText(1), marker);
     if (left >= 0)
         QCOMPARE(programmeCount(db), left);
@@ -902,6 +922,107 @@ void TestFrmMain::cleanUpsWaitForThePageCheck()
     check.release();
     QTRY_VERIFY(ended);
     QTRY_COMPARE(programmeCount(db), 3); // the days before yesterday
+    QCOMPARE(m_window->StatusBar1->panelText(1), QString());
+}
+
+void TestFrmMain::cleanUpOfDamagedListingsIsRefused()
+{
+    // The page check found the listings damaged: each clean-up from the menu says so, naming the
+    // file as the start does, before any question, and deletes nothing.
+    Global::LANG[177] = "Domanda";
+    const QSqlDatabase db = m_folder->db(DbFile::Programmi);
+    for (int day : {20261209, 20261211, 20261212, 20261213})
+        addProgramme(db, day);
+    const QString path = m_folder->filePath("database/Orvanel.cfg");
+    const DbError damaged{11, QStringLiteral("database disk image is malformed"),
+                          DbError::Cause::Damaged};
+    startWindow();
+    {
+        HeldPageCheck check(damaged);
+        bool ended = false;
+        DatabaseCheck::startQuickCheck(m_window, [&ended](const DbError &) { ended = true; });
+        QVERIFY(check.waitUntilHeld());
+        check.release();
+        QTRY_VERIFY(ended);
+    }
+    QVERIFY(DatabaseRefusals::refusal(path));
+    m_messages->clear();
+
+    m_messages->queueAnswer(1);
+    m_window->findChild<QAction *>("m_vecchi")->trigger();
+    m_messages->queueAnswer(1);
+    m_window->findChild<QAction *>("m_puliscidb")->trigger();
+    const QString named = DatabaseCheck::message({{path, damaged}});
+    QCOMPARE(m_messages->texts(), (QStringList{named, named}));
+    QVERIFY(named.contains(path));
+    QCOMPARE(m_window->StatusBar1->panelText(1), QString());
+    QCOMPARE(programmeCount(db), 4);
+}
+
+void TestFrmMain::startCleanUpLeavesTheWindowFree()
+{
+    // The start's clean-up, held on its way: the window takes keys and timers meanwhile, a
+    // change from the window is refused with a message, a download's writer waits for it; once
+    // it ends, the days before yesterday are gone and the open views hear of it.
+    struct Hold
+    {
+        QSemaphore go;
+        std::atomic<bool> started = false;
+        std::atomic<bool> onWindowThread = false;
+    };
+    auto hold = std::make_shared<Hold>();
+    m_hooks.deleteOldListings = [hold](const QDate &today, DbError *error) {
+        hold->onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        hold->started = true;
+        if (!hold->onWindowThread)
+            hold->go.acquire();
+        return ListingsCleanup::deleteOld(today, error);
+    };
+    Global::Config.Pulisci = true;
+    Global::LANG[177] = "Domanda";
+    const QSqlDatabase db = m_folder->db(DbFile::Programmi);
+    for (int day : {20261209, 20261210, 20261211, 20261212, 20261213})
+        addProgramme(db, day);
+    startWindow();
+    ChangeRecorder changes;
+    DatabaseCheck::startQuickCheck(m_window);
+    QTRY_VERIFY(hold->started);
+    QVERIFY(!hold->onWindowThread);
+
+    bool ticked = false;
+    QTimer::singleShot(0, m_window, [&ticked] { ticked = true; });
+    QTRY_VERIFY(ticked);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto *days = m_window->MonthView1->findChild<QTableView *>();
+    QVERIFY(days);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Right);
+    QCOMPARE(m_window->currentDate(), QDate(2026, 12, 13));
+    m_window->findChild<QAction *>("m_puliscidb")->trigger();
+    const QString path = m_folder->filePath("database/Orvanel.cfg");
+    QCOMPARE(m_messages->texts(), QStringList{DatabaseCheck::cleanUpRunningMessage(path)});
+    QCOMPARE(programmeCount(db), 5);
+    QVERIFY(changes.changes.isEmpty());
+
+    // A download's writer comes after the clean-up.
+    int seenByWriter = -1;
+    std::thread writer([&seenByWriter] {
+        DatabaseCheck::awaitListingsCheck();
+        DbError error;
+        if (const auto own = Database::open(DbFile::Programmi, &error))
+            seenByWriter = programmeCount(*own);
+        Database::closeAll();
+    });
+    hold->go.release();
+    writer.join();
+    QCOMPARE(seenByWriter, 3);
+    QTRY_COMPARE(changes.changes, QStringList{"listings"});
+    QSqlQuery query(db);
+    QVERIFY(query.exec("SELECT Data FROM Programmi ORDER BY Data"));
+    QList<int> kept;
+    while (query.next())
+        kept << query.value(0).toInt();
+    QCOMPARE(kept, (QList<int>{20261211, 20261212, 20261213}));
     QCOMPARE(m_window->StatusBar1->panelText(1), QString());
 }
 

@@ -1,9 +1,11 @@
 #include "../daygrid/GridFixture.h"
 
 #include "Fakes.h"
+#include "HeldPageCheck.h"
 #include "LoopPasses.h"
 #include "ViewFakes.h"
 
+#include "app/DatabaseRefusals.h"
 #include "app/Global.h"
 #include "app/Schema.h"
 #include "daygrid/DayGrid.h"
@@ -112,6 +114,7 @@ private slots:
     void hoverCardWithoutRow();
     void hoverCardClosesWithTheGrid();
     void closedCardIsMadeAnew();
+    void damagedListingsAreNamed();
 
 private:
     FrmPopUp *openCard(const QDate &day, const QString &channel, int position);
@@ -945,6 +948,45 @@ void TestFrmPopUp::closedCardIsMadeAnew()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!card);
     QCOMPARE(WindowRegistry::ifLoaded<FrmPopUp>(), again);
+}
+
+void TestFrmPopUp::damagedListingsAreNamed()
+{
+    // The page check finds the listings damaged while the card shows a programme. A mark, and a
+    // card asked for afterwards, each say which file it is, as the start does: no blank card, no
+    // status marker, nothing asked.
+    FrmPopUp *card = openCard(kToday.addDays(2), "Rai 1", 1);
+    QVERIFY(card);
+    const QString path = m_folder->filePath("database/Orvanel.cfg");
+    const DbError damaged{11, QStringLiteral("database disk image is malformed"),
+                          DbError::Cause::Damaged};
+    {
+        HeldPageCheck check(damaged);
+        bool ended = false;
+        QObject context;
+        DatabaseCheck::startQuickCheck(&context, [&ended](const DbError &) { ended = true; });
+        QVERIFY(check.waitUntilHeld());
+        check.release();
+        QTRY_VERIFY(ended);
+    }
+    QVERIFY(DatabaseRefusals::refusal(path));
+    m_messages->clear();
+    const QString named = DatabaseCheck::message({{path, damaged}});
+
+    QTest::mouseClick(card->Label8, Qt::LeftButton);
+    m_input->queueAnswer("Dopodomani");
+    QTest::mouseClick(card->Label7, Qt::LeftButton);
+    QCOMPARE(m_messages->texts(), (QStringList{named, named}));
+    QCOMPARE(card->Label2->text(), QStringLiteral("Dopodomani")); // still its programme
+    QVERIFY(m_input->requests().isEmpty());
+
+    WindowRegistry::unload<FrmPopUp>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_messages->clear();
+    Views::programmeCard()->showCard(programme(kToday, "Rai 1", 2));
+    QCOMPARE(m_messages->texts(), QStringList{named});
+    QVERIFY(!WindowRegistry::ifLoaded<FrmPopUp>());
+    QVERIFY2(m_status.writes.isEmpty(), qPrintable(m_status.writes.join(u' ')));
 }
 
 QTEST_MAIN(TestFrmPopUp)
