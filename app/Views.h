@@ -37,6 +37,8 @@ public:
     virtual void setCurrentDate(const QDate &date) = 0;
     /** A view window says that it became the active view (at its load and activation). */
     virtual void setActiveView(int view) = 0;
+    /** The active view (VistaAttiva): 1 day card, 2 report, 3 grid, 4 MyTV, 0 none chosen yet. */
+    virtual int activeView() const = 0;
     /** Redraws the active view for the current date. */
     virtual void SMISTAMENTO_VISUALIZZAZIONI() = 0;
 };
@@ -99,7 +101,8 @@ public:
     /** ZOrder 0: in front of the other child windows. */
     virtual void bringToFront() = 0;
     /** Builds the grid anew for the current date and jumps to now, loading it first when it is
-     *  closed (its opening builds it, once). */
+     *  closed (its opening builds it, once). Asked while a build runs, it is made once that build
+     *  has ended, for the current date then. */
     virtual void RICARICA_GRIGLIA() = 0;
     /** Shows the hover card for a grid cell (the delay timer ran out). */
     virtual void showHoverCard(int cell) = 0;

@@ -1,5 +1,6 @@
 #include "cards/CardWindow.h"
 
+#include "app/CalendarFollower.h"
 #include "app/Global.h"
 #include "app/Views.h"
 #include "app/ui/TitleBand.h"
@@ -65,6 +66,9 @@ CardWindow::CardWindow(CardWindowSetup setup)
     buildControls();
     setWindowTitle(m_setup.designTitle);
     resize(sizeHint());
+    if (m_setup.viewMode)
+        m_calendarFollower
+            = new CalendarFollower(this, m_setup.viewMode, [this] { return calendarDate(); });
     // In the main window's area a window that is not maximised has the title bar of its frame:
     // the band would be a second one. Maximised, the frame's bar goes and the band stands for it.
     if (QMdiSubWindow *frame = childFrame()) {
@@ -212,10 +216,8 @@ void CardWindow::formActivate()
 
 void CardWindow::becomeActiveView()
 {
-    if (!m_setup.viewMode)
-        return;
-    if (DateView *date = Views::date())
-        date->setActiveView(m_setup.viewMode);
+    if (m_calendarFollower)
+        m_calendarFollower->becameActive();
 }
 
 void CardWindow::applyLanguage()

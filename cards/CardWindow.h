@@ -5,12 +5,14 @@
 #include "app/ui/FormWindow.h"
 #include "platform/Twips.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
+class CalendarFollower;
 class CardBrowser;
 class QAction;
 class QComboBox;
@@ -124,6 +126,10 @@ public:
 protected:
     /** After the user picked a template from the list, its name already stored. */
     virtual void templateChosen() {}
+    /** The calendar's date the page shown was written for; invalid when the page follows no
+     *  date (the start page, a page of the window's own). A window of a view mode brought back
+     *  with another date than the calendar's is written again for it. */
+    virtual QDate calendarDate() const { return {}; }
     /** The caption, the band's title and the toolbar's language texts. */
     virtual void applyLanguage();
 
@@ -152,5 +158,6 @@ private:
     void onTemplateActivated();
 
     CardWindowSetup m_setup;
+    CalendarFollower *m_calendarFollower = nullptr; ///< for a window of a view mode
     QVBoxLayout *m_body = nullptr;
 };

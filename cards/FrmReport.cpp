@@ -136,6 +136,7 @@ bool FrmReport::writeReport(const Choice &choice, bool quiet)
     if (result.skipped)
         return false;
     m_shown = choice;
+    m_shownDay = day;
     if (quiet)
         refreshWrittenPage(result.written, result.pagePath, result.html);
     else

@@ -39,6 +39,7 @@ public:
 
 protected:
     void applyLanguage() override;
+    QDate calendarDate() const override { return m_shownDay; }
 
 private:
     /** What a report is written for, besides the main window's current date. */
@@ -53,4 +54,5 @@ private:
 
     /** The report whose page is shown, for a refresh. */
     std::optional<Choice> m_shown;
+    QDate m_shownDay; ///< the current date it was written for
 };

@@ -56,6 +56,7 @@ public:
 protected:
     void templateChosen() override;
     void applyLanguage() override;
+    QDate calendarDate() const override { return m_shownDay; }
 
 private:
     /** Writes the card of `channel` on `day` with a started writer and puts it into the window:

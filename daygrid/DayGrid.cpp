@@ -46,8 +46,10 @@ void DayGridService::bringToFront()
 
 void DayGridService::RICARICA_GRIGLIA()
 {
+    // A new date while the grid builds for the one before (a held key): the grid follows once
+    // that build is over.
     if (FrmSchedaGiorno::isBuilding()) {
-        FrmSchedaGiorno::logRefusedBuild();
+        FrmSchedaGiorno::keepBuildRequest();
         return;
     }
     bool built = false;
@@ -69,13 +71,18 @@ int DayGridService::hoverCell() const
     return g ? g->hoverCell() : -1;
 }
 
-std::optional<QRect> DayGridService::locate(const ProgrammeKey &key, const QDate &day,
-                                            const QString &time)
+std::optional<QRect> DayGridService::locate(const ProgrammeKey &programme, const QDate &airsOn,
+                                            const QString &startTime)
 {
     if (FrmSchedaGiorno::isBuilding()) {
         FrmSchedaGiorno::logRefusedBuild();
         return std::nullopt;
     }
+    // The caller's values may belong to a window (the programme card) that closes while the
+    // build below yields.
+    const ProgrammeKey key = programme;
+    const QDate day = airsOn;
+    const QString time = startTime;
     // The grid of the current date may lie elsewhere (the calendar moved on): it opens at the
     // programme's day, which needs that day and the listing day it comes from.
     if (DateView *date = Views::date()) {

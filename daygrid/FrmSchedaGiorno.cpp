@@ -1,5 +1,6 @@
 #include "daygrid/FrmSchedaGiorno.h"
 
+#include "app/CalendarFollower.h"
 #include "app/Global.h"
 #include "app/LangEntry.h"
 #include "app/ListingsChanges.h"
@@ -17,6 +18,7 @@
 #include "platform/Yield.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,14 +39,54 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace GridGeometry;
 
 namespace {
 
 /** One grid at a time builds; a request that arrives while it runs (from an event handled in a
- *  yield) is refused rather than entered. */
+ *  yield: a held key on the calendar, a click) is not entered. */
 bool s_building = false;
+/** A build was asked for after the running one read the calendar's date: once that one has
+ *  ended the grid is built again, once however many came, for the calendar's date then, so the
+ *  latest request wins. */
+bool s_buildKept = false;
+
+/** Builds the grid whose build was kept, from the event loop once the running build has
+ *  ended. */
+void startKeptBuild()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, &FrmSchedaGiorno::makeKeptBuild);
+    }
+    if (!timer->isActive())
+        timer->start(0);
+}
+
+/** The build running, once entered: when it ends, a build asked for meanwhile starts. */
+class BuildTurn
+{
+public:
+    BuildTurn()
+        : m_guard(s_building)
+    {}
+    ~BuildTurn()
+    {
+        if (m_guard.entered() && s_buildKept)
+            startKeptBuild();
+    }
+    BuildTurn(const BuildTurn &) = delete;
+    BuildTurn &operator=(const BuildTurn &) = delete;
+
+    bool entered() const { return m_guard.entered(); }
+
+private:
+    ReentryGuard m_guard;
+};
 
 QDate currentDate()
 {
@@ -235,6 +277,7 @@ FrmSchedaGiorno::FrmSchedaGiorno()
 
     new ListingsFollower(
         this, [this](ListingsFollower::Changes changes) { return followListings(changes); });
+    m_calendarFollower = new CalendarFollower(this, 3, [this] { return m_calendarDate; });
 }
 
 FrmSchedaGiorno::~FrmSchedaGiorno() = default;
@@ -250,15 +293,41 @@ void FrmSchedaGiorno::logRefusedBuild()
         "griglia: ricostruzione rifiutata, una e' gia' in corso");
 }
 
+void FrmSchedaGiorno::keepBuildRequest()
+{
+    qCInfo(lcDayGrid).noquote() << QStringLiteral(
+        "griglia: ricostruzione chiesta durante un'altra: segue alla sua fine");
+    s_buildKept = true;
+}
+
+bool FrmSchedaGiorno::buildRequestKept()
+{
+    return s_buildKept;
+}
+
+void FrmSchedaGiorno::makeKeptBuild()
+{
+    if (!std::exchange(s_buildKept, false))
+        return;
+    if (FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>())
+        grid->RICARICA_GRIGLIA();
+    else if (DayGridView *service = Views::dayGrid())
+        service->RICARICA_GRIGLIA(); // asked for after the grid closed: it comes back
+}
+
 void FrmSchedaGiorno::formLoad()
 {
     becomeActiveView();
-    ReentryGuard guard(s_building);
-    if (!guard.entered())
+    BuildTurn turn;
+    if (!turn.entered()) {
+        // Opened while the grid that was closed still ends its build: built after it.
+        Timer1->start();
+        keepBuildRequest();
         return;
+    }
     // The yields of the load paint the empty window before its build and the built grid after
-    // it. Safe: no second build starts inside them (s_building refuses it), and a close of the
-    // grid meanwhile ends the load at the next check of `self`.
+    // it. Safe: no second build starts inside them (s_building keeps it for later), and a close
+    // of the grid meanwhile ends the load at the next check of `self`.
     QPointer<FrmSchedaGiorno> self(this);
     yieldToUi();
     if (!self)
@@ -275,8 +344,7 @@ void FrmSchedaGiorno::formLoad()
 
 void FrmSchedaGiorno::becomeActiveView()
 {
-    if (DateView *date = Views::date())
-        date->setActiveView(3);
+    m_calendarFollower->becameActive();
 }
 
 void FrmSchedaGiorno::formActivate()
@@ -289,15 +357,17 @@ void FrmSchedaGiorno::formActivate()
 void FrmSchedaGiorno::formUnload()
 {
     Timer1->stop();
+    // A build asked for before the close went with the grid.
+    s_buildKept = false;
     // A preview of one of its cells goes with the grid.
     stopHoverDelay(true);
 }
 
 void FrmSchedaGiorno::CARICA_TV()
 {
-    ReentryGuard guard(s_building);
-    if (!guard.entered()) {
-        logRefusedBuild();
+    BuildTurn turn;
+    if (!turn.entered()) {
+        keepBuildRequest();
         return;
     }
     build(FirstView::Start);
@@ -314,8 +384,10 @@ void FrmSchedaGiorno::build(FirstView view, const QDate &keptFirstDay, int keptS
         return;
 
     // One first day for the whole build: the cells, the day display and the channel click all
-    // count from it.
-    auto model = std::make_unique<GridModel>(currentDate().addDays(-1),
+    // count from it. A build asked for until now gets this date.
+    m_calendarDate = currentDate();
+    s_buildKept = false;
+    auto model = std::make_unique<GridModel>(m_calendarDate.addDays(-1),
                                              dayCount(Global::Config.GiorniGriglia));
     GridLoader::loadChannels(model.get());
     // The rows the grid can show are read now, the others right after its first paint, or when
@@ -382,7 +454,7 @@ void FrmSchedaGiorno::showStep(const QString &text)
         return;
     Progress::step(text);
     // The step paints on the splash or the wait window. Safe: no second build starts inside the
-    // yield (s_building refuses it), and every caller checks `self` after it.
+    // yield (s_building keeps it for later), and every caller checks `self` after it.
     yieldToUi();
 }
 
@@ -433,9 +505,9 @@ void FrmSchedaGiorno::RICARICA_GRIGLIA()
 
 void FrmSchedaGiorno::rebuild(AfterBuild after)
 {
-    ReentryGuard guard(s_building);
-    if (!guard.entered()) {
-        logRefusedBuild();
+    BuildTurn turn;
+    if (!turn.entered()) {
+        keepBuildRequest();
         return;
     }
     const QDate firstDay = m_model->firstDay();

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CalendarFollower;
 class DayGridArea;
 class EmptyListingsNotice;
 class QLabel;
@@ -32,10 +33,19 @@ public:
     FrmSchedaGiorno();
     ~FrmSchedaGiorno() override;
 
-    /** Whether a build is running (a second one is refused meanwhile). */
+    /** Whether a build is running (a second one is not entered meanwhile). */
     static bool isBuilding();
-    /** Logs that a build was asked for while one runs, and so was refused. */
+    /** Logs that a request that needs the grid built at once came while a build runs, and so
+     *  was refused. */
     static void logRefusedBuild();
+    /** A build asked for while one runs: kept, and made once the running one has ended, for the
+     *  calendar's date then; several requests make one build. */
+    static void keepBuildRequest();
+    /** Whether a build is kept for when the running one ends. */
+    static bool buildRequestKept();
+    /** Makes the build kept: the open grid built anew and at now; a grid closed since comes
+     *  back, built for the calendar's date. */
+    static void makeKeptBuild();
 
     /** Opening: view mode 3, build, jump to now. */
     void formLoad() override;
@@ -87,6 +97,9 @@ public:
     int hoverCell() const { return m_cellaHover; }
     /** The day shown at the left edge. */
     QDate dayInView() const;
+    /** The calendar's date the grid was built for, or is being built for; invalid before its
+     *  first build. */
+    QDate calendarDate() const { return m_calendarDate; }
 
     /** Prints an image of a window, scaled to the page; false when the printer refused. */
     static bool printWindowImage(QWidget *window, QPrinter *printer);
@@ -136,6 +149,8 @@ private:
     void fitToolbar();
 
     std::unique_ptr<GridModel> m_model;
+    QDate m_calendarDate; ///< the current date of the last build started
+    CalendarFollower *m_calendarFollower = nullptr;
     DayGridArea *m_area = nullptr;
     EmptyListingsNotice *m_emptyNotice = nullptr;
     int m_indiceLabProg = -1;

@@ -82,6 +82,9 @@ public:
     QDate currentDate() const override;
     void setCurrentDate(const QDate &date) override;
     void setActiveView(int view) override { m_vistaAttiva = view; }
+    /** The active view (VistaAttiva), which a new date or channel redraws: 1 day card, 2 report,
+     *  3 grid, 4 MyTV, 0 none chosen yet. */
+    int activeView() const override { return m_vistaAttiva; }
     void SMISTAMENTO_VISUALIZZAZIONI() override;
     // ChannelPanelView
     void SEARCH_TV_TREE(const QString &channel) override;
@@ -100,9 +103,6 @@ public:
     int noticeState() const { return m_statoAvviso; }
     /** The channel category the tree shows (FiltroTV): 0 all, 1 to 7 one category. */
     int channelCategory() const { return m_filtroTV; }
-    /** The active view (VistaAttiva), which a new date or channel redraws: 1 day card, 2 report,
-     *  3 grid, 4 MyTV, 0 none chosen yet. */
-    int activeView() const { return m_vistaAttiva; }
 
     /** Rebuilds the channel tree from the channel table and the category filter. */
     void LOAD_TV();

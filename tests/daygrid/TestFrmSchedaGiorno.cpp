@@ -75,7 +75,7 @@ private slots:
     void everyToolbarButtonInSight_data();
     void everyToolbarButtonInSight();
     void locateScrollsToTheProgramme();
-    void rebuildWhileBuildingIsRefused();
+    void rebuildAskedWhileBuildingComesAfterIt();
     void closedGridIsBuiltOnceWhenAskedAgain();
     void childOfTheMainWindowsArea();
     void standaloneWithoutMainWindow();
@@ -716,21 +716,40 @@ void TestFrmSchedaGiorno::locateScrollsToTheProgramme()
     QCOMPARE(grid->grid()->timeScroll(), 0);
 }
 
-void TestFrmSchedaGiorno::rebuildWhileBuildingIsRefused()
+void TestFrmSchedaGiorno::rebuildAskedWhileBuildingComesAfterIt()
 {
     FrmSchedaGiorno *grid = openGrid();
     QVERIFY(grid);
+    // A new date asked for before the running build has read the calendar: that build shows it.
+    // Asked for after: one more build follows it, for the latest date, however many asked. A
+    // locate, which needs the grid at once, is refused.
+    RecordingProgress steps; // the build's first step comes before it reads the date
     bool askedDuringBuild = false;
-    QTimer::singleShot(0, grid, [&] {
+    bool askedAgainDuringBuild = false;
+    steps.duringReport = [&] {
         askedDuringBuild = FrmSchedaGiorno::isBuilding();
+        m_date->date = kToday.addDays(1);
         Views::dayGrid()->RICARICA_GRIGLIA();
-        Views::dayGrid()->locate({"20261212", "Rai 1", "11"}, kToday, "10:00");
-        grid->CARICA_TV();
-    });
+        steps.duringReport = [&] {
+            askedAgainDuringBuild = FrmSchedaGiorno::isBuilding();
+            m_date->date = kToday.addDays(3);
+            Views::dayGrid()->RICARICA_GRIGLIA();
+            QVERIFY(!Views::dayGrid()->locate({"20261212", "Rai 1", "11"}, kToday, "10:00"));
+            m_date->date = kToday.addDays(2);
+            grid->CARICA_TV();
+        };
+    };
     grid->CARICA_TV();
     QVERIFY(askedDuringBuild);
+    QVERIFY(askedAgainDuringBuild);
     QCOMPARE(grid->builds(), 2);
+    QCOMPARE(grid->calendarDate(), kToday.addDays(1));
+    QVERIFY(FrmSchedaGiorno::buildRequestKept());
+    QTRY_COMPARE(grid->builds(), 3);
+    QCOMPARE(grid->calendarDate(), kToday.addDays(2));
+    QCOMPARE(grid->model().firstDay(), kToday.addDays(1));
     QVERIFY(!FrmSchedaGiorno::isBuilding());
+    QVERIFY(!FrmSchedaGiorno::buildRequestKept());
 }
 
 void TestFrmSchedaGiorno::closedGridIsBuiltOnceWhenAskedAgain()

@@ -7,16 +7,19 @@
 #include "acquisition/DownloadViewImpl.h"
 #include "acquisition/FrmDownload.h"
 #include "acquisition/FrmElaboraD.h"
+#include "app/DayKey.h"
 #include "app/ListingsChanges.h"
 #include "app/Global.h"
 #include "app/ui/FrmConfig.h"
 #include "app/ui/SettingsWindows.h"
 #include "cards/CardBrowser.h"
 #include "cards/CardsViewImpl.h"
+#include "cards/FrmReport.h"
 #include "cards/FrmSchedaHtml.h"
 #include "daygrid/DayGrid.h"
 #include "daygrid/DayGridArea.h"
 #include "daygrid/FrmSchedaGiorno.h"
+#include "daygrid/GridGeometry.h"
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/ListingsCleanup.h"
 #include "platform/ProcessEnd.h"
@@ -27,12 +30,18 @@
 #include "programmecard/ProgrammeCard.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -87,6 +96,8 @@ private slots:
     void usingTheWindowsDuringADownload();
     void cleanUpDuringADownloadWaits();
     void dateLabelsFollowTheCalendar();
+    void shownViewFollowsTheCalendar_data();
+    void shownViewFollowsTheCalendar();
 
 private:
     FrmSchedaGiorno *openGrid();
@@ -418,6 +429,185 @@ void TestOpenViews::dateLabelsFollowTheCalendar()
     QTest::mouseClick(grid->grid()->channelColumn(), Qt::LeftButton, {}, logo.center());
     QTRY_VERIFY2(labelsShow(kToday.addDays(1)), qPrintable(labels()));
     delete main;
+}
+
+void TestOpenViews::shownViewFollowsTheCalendar_data()
+{
+    // What the user does, in order. "~" runs a step while the grid builds (inside its yield, once
+    // the build has read the calendar's date), one step per build: a held key's presses reach a
+    // grid that is still building for the one before. "+" joins actions at the same moment.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addRow("held key in the grid") << QStringList{"grid", "right", "~right"};
+    QTest::addRow("held key, each press during the build before")
+        << QStringList{"grid", "right", "~right", "~right"};
+    QTest::addRow("click during a key's build") << QStringList{"grid", "right", "~click 20"};
+    QTest::addRow("grid back after the list and a click, then now")
+        << QStringList{"grid", "click 17", "list", "click 14", "grid", "now"};
+    QTest::addRow("grid back from the menu of windows")
+        << QStringList{"grid", "list", "click 15", "window grid"};
+    QTest::addRow("day card back after the grid")
+        << QStringList{"channel", "grid", "right", "list"};
+    QTest::addRow("report back after the grid")
+        << QStringList{"report", "write report", "grid", "right", "report"};
+    QTest::addRow("key during a locate") << QStringList{"grid", "locate", "~right"};
+    QTest::addRow("card closed during a locate")
+        << QStringList{"grid", "locate", "~right+close card"};
+    QTest::addRow("grid closed during a build, then a key")
+        << QStringList{"grid", "right", "~right+close grid", "right"};
+    QTest::addRow("key after the grid closed during a build")
+        << QStringList{"grid", "right", "~close grid+right"};
+    QTest::addRow("day card behind the grid closed")
+        << QStringList{"channel", "grid", "right", "close grid"};
+}
+
+void TestOpenViews::shownViewFollowsTheCalendar()
+{
+    QFETCH(QStringList, steps);
+    for (const char *file : {"report.htm", "htmlreport/Moderna.htm"})
+        QVERIFY(m_env->folder.writeFile(QString::fromLatin1(file),
+                                        dataFile(QString::fromLatin1(file))));
+    Global::Config.HTMLReport = QStringLiteral("Moderna.htm");
+    Global::Config.GiorniGriglia = 3;
+    Global::Config.griglia = true; // no other view behind the grid until a step opens one
+    DbError error;
+    QVERIFY(Database::exec(m_env->folder.db(DbFile::Palinsesti),
+                           "UPDATE Televisioni SET ANTENNA = 2, Colore = 1", {}, &error));
+    for (int d = -1; d < 10; ++d)
+        addProgrammes(m_env->folder.db(DbFile::Programmi), kToday.addDays(d), 4);
+    RecordingProgress progress;
+    FrmMain::Hooks hooks;
+    hooks.saveConfiguration = [](QString *) {
+        return true;
+    };
+    QPointer<FrmMain> main = FrmMain::showMainWindow(hooks);
+    QVERIFY(main);
+    const auto deleteMain = qScopeGuard([&main] { delete main; });
+    auto *days = main->MonthView1->findChild<QTableView *>();
+    QVERIFY(days);
+    const auto toolbarAction = [&main](const QString &key) -> QAction * {
+        for (QToolBar *bar : {main->Toolbar2, main->Toolbar3}) {
+            for (QAction *action : bar->actions()) {
+                if (action->property("key").toString() == key)
+                    return action;
+            }
+        }
+        return nullptr;
+    };
+
+    const auto act = [&](const QString &action) {
+        const QString day = action.section(u' ', 1);
+        if (action == u"right") {
+            QTest::keyClick(days, Qt::Key_Right);
+        } else if (action.startsWith(u"click ")) {
+            main->MonthView1->setSelectedDate(QDate(2026, 12, day.toInt()));
+            main->MonthView1_DateClick();
+        } else if (action == u"grid" || action == u"list" || action == u"report") {
+            toolbarAction(action == u"grid"   ? QStringLiteral("griglia")
+                          : action == u"list" ? QStringLiteral("lista")
+                                              : QStringLiteral("report"))
+                ->trigger();
+        } else if (action == u"window grid") {
+            FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+            main->MDIArea->setActiveSubWindow(grid->childFrame());
+        } else if (action == u"write report") {
+            WindowRegistry::ifLoaded<FrmReport>()->Command1->click();
+        } else if (action == u"channel") {
+            main->SEARCH_TV_TREE(QStringLiteral("Uno"));
+            QCOMPARE(main->selectedChannel(), QStringLiteral("Uno"));
+            main->TreeView1_NodeClick();
+        } else if (action == u"now") {
+            FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+            grid->grid()->horizontalScrollBar()->setValue(0);
+            grid->Toolbar1->findChild<QAction *>(QStringLiteral("adesso"))->trigger();
+        } else if (action == u"close grid") {
+            WindowRegistry::ifLoaded<FrmSchedaGiorno>()->CmdClose->click();
+        } else if (action == u"locate") {
+            Views::programmeCard()->showCard({"20261213", "Uno", "2"});
+            QTest::mouseClick(WindowRegistry::ifLoaded<FrmPopUp>()->Image8, Qt::LeftButton);
+        } else if (action == u"close card") {
+            WindowRegistry::ifLoaded<FrmPopUp>()->close();
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + action));
+        }
+    };
+    // The steps waiting for a build, each run in the next one, and the hook that runs them.
+    QList<QStringList> duringBuilds;
+    std::function<void()> duringBuild = [&] {
+        const QStringList &calls = progress.calls;
+        const bool dateRead = FrmSchedaGiorno::isBuilding() && calls.size() >= 2
+                              && calls[calls.size() - 2].startsWith(u"progress.range");
+        if (dateRead) {
+            for (const QString &action : duringBuilds.takeFirst())
+                act(action);
+        }
+        if (!duringBuilds.isEmpty())
+            progress.duringReport = duringBuild;
+    };
+    // What the active view shows, when not the calendar's date; empty when it shows that date
+    // or, unless `mustShow`, no date at all (closed, or its start page).
+    const auto mismatch = [&](bool mustShow) -> QString {
+        const QDate date = main->currentDate();
+        const QString dayKey = DayKey::display(DayKey::text(date));
+        switch (main->activeView()) {
+        case 1: {
+            const FrmSchedaHtml *card = WindowRegistry::ifLoaded<FrmSchedaHtml>();
+            if (!mustShow && (!card || !card->shownDay().isValid()))
+                return {};
+            return card && card->shownDay() == date
+                           && card->WebBrowser1->toPlainText().contains(dayKey)
+                       ? QString()
+                       : QStringLiteral("day card");
+        }
+        case 2: {
+            const FrmReport *report = WindowRegistry::ifLoaded<FrmReport>();
+            if (!mustShow && (!report || report->WebBrowser1->source().fileName() == u"report.htm"))
+                return {};
+            const QString heading = QStringLiteral("Report del ") + dayKey;
+            return report && report->WebBrowser1->toPlainText().contains(heading)
+                       ? QString()
+                       : QStringLiteral("report");
+        }
+        case 3: {
+            const FrmSchedaGiorno *grid = WindowRegistry::ifLoaded<FrmSchedaGiorno>();
+            if (!grid)
+                return mustShow ? QStringLiteral("no grid") : QString();
+            return grid->model().firstDay() == date.addDays(-1) && grid->dayInView() == date
+                           && grid->Text1->text() == GridGeometry::dayText(date, QLocale())
+                       ? QString()
+                       : QStringLiteral("grid built for %1, at %2")
+                             .arg(grid->model().firstDay().addDays(1).toString(Qt::ISODate),
+                                  grid->Text1->text());
+        }
+        default:
+            return QStringLiteral("view %1").arg(main->activeView());
+        }
+    };
+    const auto settled = [&](bool mustShow) {
+        return duringBuilds.isEmpty() && !FrmSchedaGiorno::isBuilding()
+               && !FrmSchedaGiorno::buildRequestKept() && mismatch(mustShow).isEmpty();
+    };
+    const auto state = [&](bool mustShow) {
+        return QStringLiteral("%1: %2, steps left: %3")
+            .arg(main->currentDate().toString(Qt::ISODate), mismatch(mustShow))
+            .arg(duringBuilds.size());
+    };
+
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        // Each step starts once the one before has settled (the steps it hands to builds run).
+        QTRY_VERIFY2(settled(false),
+                     qPrintable(steps[i] + QStringLiteral(" after ") + state(false)));
+        for (qsizetype next = i + 1; next < steps.size() && steps[next].startsWith(u'~'); ++next)
+            duringBuilds.append(steps[next].mid(1).split(u'+'));
+        const qsizetype waiting = duringBuilds.size();
+        if (waiting > 0)
+            progress.duringReport = duringBuild;
+        for (const QString &action : steps[i].split(u'+'))
+            act(action);
+        if (QTest::currentTestFailed())
+            return;
+        i += waiting;
+    }
+    QTRY_VERIFY2(settled(true), qPrintable(state(true)));
 }
 
 QTEST_MAIN(TestOpenViews)

@@ -62,6 +62,7 @@ public:
     QDate currentDate() const override { return date; }
     void setCurrentDate(const QDate &day) override;
     void setActiveView(int active) override { view = active; }
+    int activeView() const override { return view; }
     void SMISTAMENTO_VISUALIZZAZIONI() override;
 
     QDate date;
