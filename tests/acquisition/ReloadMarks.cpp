@@ -54,7 +54,7 @@ QList<Case> cases()
     QStringList addedAfter = kDay;
     addedAfter.insert(1, "08:00 Tg1 mattina");
     return {
-        {"same programmes", kDay, file, Case::Serve::File, kDay},
+        {"same programmes", kDay, file, Case::Serve::File, kDay, {}},
         {"a start changed",
          kDay,
          replaced(file, "21:25 Il commissario", "21:30 Il commissario"),
@@ -68,9 +68,12 @@ QList<Case> cases()
          replaced(kDay, "21:25 Il commissario|PM", "21:25 Il commissario Ricciardi"),
          {"21:25 Il commissario"}},
         // Titles compare as the listings compare them: letter case aside.
-        {"a title in other letters' case", kDay,
-         replaced(file, "21:25 Il commissario", "21:25 IL COMMISSARIO"), Case::Serve::File,
-         replaced(kDay, "21:25 Il commissario|PM", "21:25 IL COMMISSARIO|PM")},
+        {"a title in other letters' case",
+         kDay,
+         replaced(file, "21:25 Il commissario", "21:25 IL COMMISSARIO"),
+         Case::Serve::File,
+         replaced(kDay, "21:25 Il commissario|PM", "21:25 IL COMMISSARIO|PM"),
+         {}},
         // The marks follow their programmes, not the positions.
         {"a programme removed",
          kDay,
@@ -79,15 +82,16 @@ QList<Case> cases()
          {"06:30 Buongiorno", "21:25 Il commissario|PM", "23:40 Porta a porta|P",
           "01:10 Sottovoce|PR"},
          {"13:30 Tg1"}},
-        {"a programme added", kDay, added, Case::Serve::File, addedAfter},
+        {"a programme added", kDay, added, Case::Serve::File, addedAfter, {}},
         // Programmes of the same start and title pair in their order.
         {"the same start and title twice",
          {"06:30 Buongiorno", "20:00 Replica", "20:00 Replica|P", "21:00 Fine|R"},
          {"06:30 Buongiorno", "20:00 Replica", "20:00 Replica", "20:00 Replica", "21:00 Fine"},
          Case::Serve::File,
-         {"06:30 Buongiorno", "20:00 Replica", "20:00 Replica|P", "20:00 Replica", "21:00 Fine|R"}},
-        {"the day file failing", kDay, {}, Case::Serve::Fails, kDay},
-        {"an error page for the day file", kDay, {}, Case::Serve::ErrorPage, kDay},
+         {"06:30 Buongiorno", "20:00 Replica", "20:00 Replica|P", "20:00 Replica", "21:00 Fine|R"},
+         {}},
+        {"the day file failing", kDay, {}, Case::Serve::Fails, kDay, {}},
+        {"an error page for the day file", kDay, {}, Case::Serve::ErrorPage, kDay, {}},
     };
 }
 
