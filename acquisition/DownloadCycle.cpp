@@ -579,6 +579,12 @@ DownloadCycle::DayStored DownloadCycle::storeDay(Listings::ChannelDays &days, co
                                                .arg(job.channel, job.day)
                                                .arg(stored.refused)
                                                .arg(stored.badValues));
+        // A marked programme that moved or left the reloaded day lost its marks: say which.
+        if (!stored.marksLost.isEmpty())
+            qCInfo(lcAcquisition).noquote()
+                << QStringLiteral("SCARICA_TV_DATABASE %1 %2: segni persi, programmi spostati o "
+                                  "tolti: %3")
+                       .arg(job.channel, job.day, stored.marksLost.join(QStringLiteral("; ")));
     }
     // A line that is not a programme line ends the file and the channel's remaining days.
     done.endsDays = done.endsDays || reader.endedByInvalidLine();

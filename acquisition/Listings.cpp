@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 
+#include <deque>
 #include <utility>
 
 namespace Listings {
@@ -133,6 +134,106 @@ void bindDuration(BulkStatement &insert, const QString &durata, int *badValues)
     }
 }
 
+/** A programme's marks as stored: to watch, to record, favourite. */
+struct Marks
+{
+    QVariant Promemoria, Registra, Marked;
+
+    bool anySet() const
+    {
+        return Promemoria.toString() == u"1" || Registra.toString() == u"1"
+               || Marked.toString() == u"1";
+    }
+};
+
+/**
+ * The marks of a day's rows that are about to be replaced, by programme: its start and title as
+ * the listings compare text keys. Only a new row of the same start and title takes a row's
+ * marks; of rows with the same start and title, the n-th new one takes those of the n-th old.
+ */
+class CarriedMarks
+{
+public:
+    /** Reads the rows of the channel's day; false when they cannot be read. */
+    bool read(const QSqlDatabase &db, int day, const QString &channel, DbError *error)
+    {
+        QSqlQuery query;
+        if (!Database::exec(db,
+                            QStringLiteral("SELECT [ORA], [Titolo], [Promemoria], [Registra], "
+                                           "[Marked] FROM Programmi WHERE [Data] = ? AND "
+                                           "[Palinsesto] = ? ORDER BY [Numerazione], rowid"),
+                            {day, channel}, &query, error))
+            return false;
+        bool anyMark = false;
+        while (query.next()) {
+            Old old{query.value(0).toString(),
+                    query.value(1).toString(),
+                    {query.value(2), query.value(3), query.value(4)}};
+            anyMark = anyMark || !old.marks.Promemoria.isNull() || !old.marks.Registra.isNull()
+                      || !old.marks.Marked.isNull();
+            // Unmarked rows hold their place in the pairing of rows of the same programme.
+            m_rows[key(old.ORA, old.Titolo)].push_back(std::move(old));
+        }
+        // A day without marks has nothing to give: its new rows are not looked up.
+        if (!anyMark)
+            m_rows.clear();
+        return true;
+    }
+
+    bool isEmpty() const { return m_rows.isEmpty(); }
+
+    /** The marks of the next earlier row of this start and title; none when there is none. */
+    std::optional<Marks> take(const QString &ora, const QString &titolo)
+    {
+        const auto it = m_rows.find(key(ora, titolo));
+        if (it == m_rows.end() || it->empty())
+            return std::nullopt;
+        Marks marks = std::move(it->front().marks);
+        it->pop_front();
+        return marks;
+    }
+
+    /** The earlier rows with a mark set that no new row took, as "hh:mm Titolo". */
+    QStringList lost() const
+    {
+        QStringList lost;
+        for (const std::deque<Old> &rows : m_rows) {
+            for (const Old &old : rows) {
+                if (old.marks.anySet())
+                    lost << old.ORA + u' ' + old.Titolo;
+            }
+        }
+        return lost;
+    }
+
+private:
+    struct Old
+    {
+        QString ORA, Titolo;
+        Marks marks;
+    };
+
+    /** Start and title compared as the columns compare them (NOCASE); the start's length
+     *  keeps "1:0" + "0 X" apart from "1:00" + " X". */
+    static QString key(const QString &ora, const QString &titolo)
+    {
+        return QString::number(ora.size()) + u':' + Database::nocaseKey(ora)
+               + Database::nocaseKey(titolo);
+    }
+
+    QHash<QString, std::deque<Old>> m_rows;
+};
+
+const QString &text(const QString &field)
+{
+    return field;
+}
+
+QString text(const QByteArray &field)
+{
+    return QString::fromUtf8(field);
+}
+
 } // namespace
 
 std::optional<QSet<int>> ChannelDays::daysWithProgrammes(const QList<int> &days, DbError *error)
@@ -216,10 +317,19 @@ bool ChannelDays::storeRows(int day, const std::function<bool(Row *)> &next, boo
     if (!open(error))
         return false;
     StoreResult done;
-    const bool committed = inTransaction(*m_db, error, [&] {
+    CarriedMarks marks;
+    // A day replaced is read before it is deleted, under the write lock taken at once: a mark
+    // set on the window thread meanwhile comes before the read or after the commit. (Were the
+    // lock taken by the delete, such a mark would make the read stale and the delete fail.)
+    const auto kind = replace ? Transaction::Kind::Immediate : Transaction::Kind::Deferred;
+    const auto storeAll = [&] {
         Row row;
         const bool any = next(&row);
         if (replace && any) {
+            // The marks go over to the new rows in the same transaction: a day is replaced with
+            // them or stays as it was.
+            if (!marks.read(*m_db, day, m_channel, error))
+                return false;
             if (!Database::exec(*m_db,
                                 QStringLiteral("DELETE FROM Programmi WHERE [Data] = ? "
                                                "AND [Palinsesto] = ?"),
@@ -234,8 +344,8 @@ bool ChannelDays::storeRows(int day, const std::function<bool(Row *)> &next, boo
                 *m_db,
                 QStringLiteral("INSERT INTO Programmi ([Titolo], [Descrizione], [ORA], [link], "
                                "[Type], [Durata], [Genere], [Titolo2], [Immagine], [Data], "
-                               "[Numerazione], [Palinsesto]) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
+                               "[Numerazione], [Palinsesto], [Promemoria], [Registra], [Marked]) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?)"),
                 error);
         }
         if (!m_insert->isValid()) {
@@ -248,6 +358,16 @@ bool ChannelDays::storeRows(int day, const std::function<bool(Row *)> &next, boo
             insert.bindInt(9, day);
             insert.bindInt(10, numerazione);
             insert.bindText(11, m_channel);
+            // Unbound, the marks stay NULL.
+            std::optional<Marks> kept;
+            if (!marks.isEmpty()) {
+                kept = marks.take(text(row.ORA), text(row.Titolo));
+                if (kept) {
+                    insert.bind(12, kept->Promemoria);
+                    insert.bind(13, kept->Registra);
+                    insert.bind(14, kept->Marked);
+                }
+            }
             DbError rowError;
             if (insert.exec(&rowError)) {
                 ++done.stored;
@@ -258,10 +378,14 @@ bool ChannelDays::storeRows(int day, const std::function<bool(Row *)> &next, boo
                 return false;
             } else {
                 ++done.refused;
+                if (kept && kept->anySet())
+                    done.marksLost << text(row.ORA) + u' ' + text(row.Titolo);
             }
         } while (next(&row));
+        done.marksLost += marks.lost();
         return true;
-    });
+    };
+    const bool committed = inTransaction(*m_db, error, storeAll, kind);
     if (committed)
         *result = done;
     return committed;

@@ -45,6 +45,9 @@ struct StoreResult
     /** Durations that were not a number, stored empty. */
     int badValues = 0;
     bool replaced = false; ///< the day's earlier rows of the channel were deleted
+    /** Programmes of the replaced rows, as "hh:mm Titolo", that had a mark and did not come
+     *  back at the same start with the same title: their marks are gone. */
+    QStringList marksLost;
 };
 
 /**
@@ -75,7 +78,10 @@ public:
      * Numerazione the line, Palinsesto the trimmed channel name; the marks stay NULL. With
      * `replace` the channel's earlier rows of that day are deleted in the same transaction, and
      * only when the file brought at least one programme: a day file that brings nothing never
-     * empties a day. False when the transaction failed as a whole (nothing changed).
+     * empties a day. A replaced day keeps the user's marks: a new row takes Promemoria, Registra
+     * and Marked of the earlier row of the same start and title (letter case aside, as the
+     * listings compare titles), rows of the same start and title paired in their order of the
+     * day. False when the transaction failed as a whole (nothing changed, the marks included).
      */
     bool store(int day, const std::vector<DayFile::Row> &rows, bool replace, StoreResult *result,
                DbError *error);

@@ -9,17 +9,6 @@
 
 namespace {
 
-/** A name as SQLite's NOCASE compares it: ASCII letters folded, every other character kept. */
-QString nocaseKey(const QString &name)
-{
-    QString key = name;
-    for (QChar &c : key) {
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return key;
-}
-
 /** The lookup's outcome for the IDTV value of the channel's row. */
 ChannelCode codeOf(const QVariant &code)
 {
@@ -48,7 +37,7 @@ bool ChannelCodes::read(DbError *error)
                         {}, &query, error))
         return false;
     while (query.next()) {
-        const QString key = nocaseKey(query.value(0).toString());
+        const QString key = Database::nocaseKey(query.value(0).toString());
         if (!m_codes.contains(key))
             m_codes.insert(key, query.value(1));
     }
@@ -58,7 +47,7 @@ bool ChannelCodes::read(DbError *error)
 ChannelCode ChannelCodes::find(const QString &name) const
 {
     // A null name binds as NULL, which equals nothing.
-    const auto it = name.isNull() ? m_codes.cend() : m_codes.constFind(nocaseKey(name));
+    const auto it = name.isNull() ? m_codes.cend() : m_codes.constFind(Database::nocaseKey(name));
     if (it == m_codes.cend()) {
         ChannelCode result;
         result.outcome = ChannelCode::Outcome::UnknownChannel;

@@ -346,6 +346,16 @@ DbError Database::missingFile(const QString &path)
             DbError::Cause::Missing};
 }
 
+QString Database::nocaseKey(const QString &text)
+{
+    QString key = text;
+    for (QChar &c : key) {
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return key;
+}
+
 QString Database::fileName(DbFile file)
 {
     switch (file) {

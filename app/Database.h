@@ -119,6 +119,10 @@ public:
     static DbError errorFrom(const QSqlError &error);
     static DbError missingFile(const QString &path);
 
+    /** A text as the listings' text keys compare it (COLLATE NOCASE): ASCII letters folded,
+     *  every other character kept. */
+    static QString nocaseKey(const QString &text);
+
 private:
     /** Ends the connection's bulk statements and queries and closes it; it stays registered. */
     static void endConnection(const QString &name);

@@ -3,6 +3,7 @@
 #include "FullFolder.h"
 #include "ListingsFixture.h"
 #include "LogCapture.h"
+#include "ReloadMarks.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
 #include "acquisition/FetchLabels.h"
@@ -184,6 +185,8 @@ private slots:
     void reload_data();
     void reload();
     void reloadDayThatCannotBeFetchedKeepsItsListings();
+    void reloadKeepsTheMarks_data();
+    void reloadKeepsTheMarks();
     void reloadDepthsReadOnceAreEachChannelsOwn();
     void invalidFirstLineOnDay10();
     void nextDayComesWhileADayIsStored_data();
@@ -487,6 +490,60 @@ void TestDownloadCycle::reloadDayThatCannotBeFetchedKeepsItsListings()
     QCOMPARE(programmes("Sei", kToday.addDays(1)), QStringList{"05:00 Vecchio"});
     QCOMPARE(programmes("Sei", kToday).size(), 2);
     QCOMPARE(programmes("Sei", kToday.addDays(2)).size(), 2);
+}
+
+void TestDownloadCycle::reloadKeepsTheMarks_data()
+{
+    QTest::addColumn<ReloadMarks::Case>("reload");
+    QTest::addColumn<bool>("storeFails"); // the listings refuse a row halfway through the day
+    for (const ReloadMarks::Case &c : ReloadMarks::cases())
+        QTest::addRow("%s", c.name) << c << false;
+    ReloadMarks::Case failing = ReloadMarks::cases().constFirst();
+    QTest::addRow("the listings failing halfway through the day") << failing << true;
+}
+
+void TestDownloadCycle::reloadKeepsTheMarks()
+{
+    QFETCH(ReloadMarks::Case, reload);
+    QFETCH(bool, storeFails);
+    setChannels({{6, "Sei", true, 1, true, 1}});
+    ReloadMarks::serve(m_env->server, 6, kToday, reload);
+    const QSqlDatabase db = m_env->folder.db(DbFile::Programmi);
+    ReloadMarks::seedDay(db, "Sei", kToday, reload.before);
+    // The same programmes on another channel, whose marks are its own.
+    ReloadMarks::seedDay(db, "Altro", kToday, {"21:25 Il commissario", "23:40 Porta a porta|R"});
+    if (storeFails) {
+        // After the day's first rows went in, the old ones deleted: the whole day rolls back.
+        QVERIFY(Database::exec(db,
+                               "CREATE TRIGGER full BEFORE INSERT ON Programmi WHEN NEW.ORA = "
+                               "'23:40' BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END",
+                               {}, nullptr));
+    }
+
+    QStringList said;
+    {
+        LogCapture log;
+        makeCycle()->CICLO_TELEVISIONI();
+        for (const LogCapture::Message &m : log.messages()) {
+            if (m.text.contains("segni persi"))
+                said << m.text;
+        }
+    }
+
+    QCOMPARE(ReloadMarks::day(db, "Sei", kToday), reload.after);
+    // The log names the programmes whose marks went.
+    QCOMPARE(said, reload.lost.isEmpty()
+                       ? QStringList()
+                       : QStringList{"SCARICA_TV_DATABASE Sei 20261212: segni persi, programmi "
+                                     "spostati o tolti: "
+                                     + reload.lost.join("; ")});
+    QCOMPARE(ReloadMarks::day(db, "Altro", kToday),
+             (QStringList{"21:25 Il commissario", "23:40 Porta a porta|R"}));
+    QCOMPARE(m_view.statusLines.last(), storeFails ? QString("Importazione Non Completata.")
+                                                   : QString("Importazione Completata."));
+    // The failed store's marker reaches the window's status bar.
+    if (storeFails)
+        QTRY_VERIFY(m_status.writes.contains("1:~"));
 }
 
 void TestDownloadCycle::reloadDepthsReadOnceAreEachChannelsOwn()

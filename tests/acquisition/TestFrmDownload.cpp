@@ -3,6 +3,7 @@
 #include "Fakes.h"
 #include "ListingsFixture.h"
 #include "LogCapture.h"
+#include "ReloadMarks.h"
 #include "ViewFakes.h"
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/DownloadCycle.h"
@@ -63,6 +64,7 @@ private slots:
 
     void controlsAndTexts();
     void aDownloadThroughTheWindow();
+    void reloadedDaysKeepTheMarks();
     void quickChannelsDoNotRepaintTheWindowEach();
     void stopButtonDuringADay();
     void stopAtEveryFetchPoint_data();
@@ -225,6 +227,20 @@ void TestFrmDownload::aDownloadThroughTheWindow()
     QCOMPARE(query.value(0).toString(), title(2, kToday, 3));
     QVERIFY(!query.next());
     QVERIFY(!m_downloads.isRunning());
+}
+
+void TestFrmDownload::reloadedDaysKeepTheMarks()
+{
+    // Every reload case on a channel of its own, through the window and its post-import.
+    const QSqlDatabase db = m_env->folder.db(DbFile::Programmi);
+    ReloadMarks::prepareEvery(m_env->server, db, kToday);
+
+    m_downloads.downloadSchedules();
+    waitForTheEnd();
+
+    QCOMPARE(window()->Label1->text(), QString("Importazione Completata."));
+    const QStringList mismatches = ReloadMarks::everyMismatch(db, kToday);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join('\n')));
 }
 
 void TestFrmDownload::quickChannelsDoNotRepaintTheWindowEach()

@@ -2,6 +2,7 @@
 // active channel, runs the post-import processing and ends, and never creates the main window.
 // Then the same through a real HTTP proxy (Debian's tinyproxy) that asks for credentials.
 #include "ListingsFixture.h"
+#include "ReloadMarks.h"
 #include "TestHttpServer.h"
 #include "TestProgramFolder.h"
 #include "app/Server.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -211,6 +213,8 @@ private slots:
     void throughARealProxy_data();
     void throughARealProxy();
     void killedAtAnyMomentLeavesEveryFileWhole();
+    void reloadedDaysKeepTheMarks();
+    void killedWhileDaysAreReloadedKeepsTheMarks();
 };
 
 void TestUnattendedDownload::initTestCase()
@@ -478,6 +482,104 @@ void TestUnattendedDownload::killedAtAnyMomentLeavesEveryFileWhole()
     everyFileWhole();
     QCOMPARE(count(folder.db(DbFile::Programmi), "SELECT COUNT(*) FROM Programmi"),
              kChannels * 20 * kLines);
+}
+
+void TestUnattendedDownload::reloadedDaysKeepTheMarks()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.isValid());
+    placeProgram(folder);
+    TestHttpServer server;
+    QVERIFY(server.isListening());
+    const QDate today = QDate::currentDate();
+    ReloadMarks::prepareEvery(server, folder.db(DbFile::Programmi), today);
+
+    int exitCode = -1;
+    const QByteArray output = runDownload(folder, server.baseUrl(), &exitCode);
+    QVERIFY2(exitCode == 0, output.constData());
+
+    const QStringList mismatches
+        = ReloadMarks::everyMismatch(folder.db(DbFile::Programmi), QDate::currentDate());
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join('\n')));
+}
+
+void TestUnattendedDownload::killedWhileDaysAreReloadedKeepsTheMarks()
+{
+    // A channel that reloads all its days, marked here and there, killed (SIGKILL) while its
+    // days are replaced: every day is the old one with its marks or the new one with them.
+    TestProgramFolder folder;
+    QVERIFY(folder.isValid());
+    placeProgram(folder);
+    constexpr int kLines = 400;
+    setChannels({{1, "Uno", true, 1, true, 20}});
+    TestHttpServer server;
+    QVERIFY(server.isListening());
+    serveChannel(server, 1, QDate::currentDate(), 21, kLines);
+    int exitCode = -1;
+    QByteArray output = runDownload(folder, server.baseUrl(), &exitCode);
+    QVERIFY2(exitCode == 0, output.constData());
+    {
+        QSqlQuery mark(folder.db(DbFile::Programmi));
+        QVERIFY(mark.exec("UPDATE Programmi SET Promemoria = '1' WHERE Numerazione % 3 = 0"));
+        QVERIFY(mark.exec("UPDATE Programmi SET Registra = '1' WHERE Numerazione % 7 = 0"));
+        QVERIFY(mark.exec("UPDATE Programmi SET Marked = '1' WHERE Numerazione % 11 = 0"));
+    }
+    // The programmes and their marks; the durations are worked out again after the walk.
+    const auto listings = [&folder] {
+        QStringList rows;
+        QSqlQuery query(folder.db(DbFile::Programmi));
+        if (!query.exec("SELECT Data, Numerazione, ORA, Titolo, Promemoria, Registra, Marked "
+                        "FROM Programmi ORDER BY Data, Numerazione"))
+            return QStringList{query.lastError().text()};
+        while (query.next()) {
+            QStringList row;
+            for (int c = 0; c < 7; ++c)
+                row << query.value(c).toString();
+            rows << row.join(u'|');
+        }
+        return rows;
+    };
+    const QStringList marked = listings();
+    QCOMPARE(marked.size(), 20 * kLines);
+    QCOMPARE(count(folder.db(DbFile::Programmi),
+                   "SELECT COUNT(*) FROM Programmi WHERE Promemoria = '1'"),
+             20 * (kLines / 3));
+
+    const auto dayFilesAsked = [&server] {
+        int asked = 0;
+        for (const QByteArray &path : server.paths())
+            asked += path.startsWith("/orvanel/database2/") ? 1 : 0;
+        return asked;
+    };
+    // Killed when the n-th day file of the run is asked for, a moment later: while a day before
+    // it is replaced, or while it is.
+    const std::pair<int, int> moments[] = {{2, 0}, {3, 4}, {5, 1}, {8, 12}, {11, 25}};
+    for (const auto &[killAt, delayMs] : moments) {
+        std::atomic<qint64> pid = 0;
+        const int before = dayFilesAsked();
+        server.setRequestHook(nullptr, [&, before, killAt = killAt,
+                                        delayMs = delayMs](const TestHttpServer::Request &request) {
+            if (!request.path.startsWith("/orvanel/database2/")
+                || dayFilesAsked() - before != killAt)
+                return;
+            const qint64 victim = pid;
+            std::thread([victim, delayMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                ::kill(pid_t(victim), SIGKILL);
+            }).detach();
+        });
+        exitCode = 0;
+        output = runDownload(folder, server.baseUrl(), &exitCode, &pid);
+        server.setRequestHook(nullptr, {});
+        QVERIFY2(exitCode == -1, output.constData()); // it was killed during the walk
+        QVERIFY(dayFilesAsked() - before < 20);
+        QCOMPARE(listings(), marked);
+        Database::closeAll();
+    }
+
+    output = runDownload(folder, server.baseUrl(), &exitCode);
+    QVERIFY2(exitCode == 0, output.constData());
+    QCOMPARE(listings(), marked);
 }
 
 QTEST_GUILESS_MAIN(TestUnattendedDownload)
