@@ -470,7 +470,9 @@ void TestUnattendedDownload::killedAtAnyMomentLeavesEveryFileWhole()
         int exitCode = 0;
         const QByteArray output = runDownload(folder, server.baseUrl(), &exitCode, &pid);
         server.setRequestHook(nullptr, {});
-        QVERIFY2(exitCode == -1, output.constData()); // it was killed
+        // It was killed; only the processing after the walk may be quicker than the kill that
+        // waits for the last day to be seen stored, and then the run ended complete.
+        QVERIFY2(exitCode == -1 || (moment.dayFile < 0 && exitCode == 0), output.constData());
         everyFileWhole();
         Database::closeAll();
     }
