@@ -133,9 +133,16 @@ void FrmDownload::follow(DownloadService *service)
                 // and the running texts.
                 if (nothingNew)
                     Label8->setText(nothingNewText());
-                if (!missing.isEmpty())
-                    showMissing(missing);
+                if (!missing.isEmpty()) {
+                    TxtMancanti->setPlainText(missing);
+                    showMissing(true);
+                }
             });
+    // What a request's listings missed stays until the next request starts.
+    connect(service, &DownloadService::started, this, [this] {
+        TxtMancanti->clear();
+        showMissing(false);
+    });
     connect(service, &DownloadService::finished, this, &FrmDownload::closeIfAsked);
 }
 
@@ -255,21 +262,18 @@ void FrmDownload::showLogo(const QString &path)
 void FrmDownload::setWalkRunning(bool running)
 {
     Label8->setText(running ? QStringLiteral("Download In Corso... Attendere !") : QString());
-    if (!running) {
+    if (!running)
         Label9->clear();
-        return;
-    }
-    // A new walk: what the one before missed goes.
-    TxtMancanti->hide();
-    TxtMancanti->clear();
-    Image1->show();
+    // What the listings missed shows between the request's walks (the highlights follow),
+    // never over the running texts and the stop button.
+    showMissing(!running);
 }
 
-void FrmDownload::showMissing(const QString &summary)
+void FrmDownload::showMissing(bool shown)
 {
-    TxtMancanti->setPlainText(summary);
-    Image1->hide();
-    TxtMancanti->show();
+    const bool listed = shown && !TxtMancanti->toPlainText().isEmpty();
+    TxtMancanti->setVisible(listed);
+    Image1->setVisible(!listed);
 }
 
 bool FrmDownload::escapePressed()

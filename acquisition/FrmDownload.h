@@ -93,8 +93,8 @@ public:
     QLabel *Label2 = nullptr;             ///< bytes of the current file
     QLabel *Label3 = nullptr;             ///< bytes of the whole run
     QLabel *Label6 = nullptr;             ///< speed
-    /** What did not come, at the end of a walk that missed days or channels, in place of the
-     *  logo and the running texts. */
+    /** What did not come, after a walk that missed days or channels, in place of the logo and
+     *  the running texts, until the next request. */
     QPlainTextEdit *TxtMancanti = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 
@@ -126,7 +126,8 @@ private:
     void showTransferLabels(const QString &fileBytes, const QString &totalBytes,
                             const QString &speed);
     void closeIfAsked();
-    void showMissing(const QString &summary);
+    /** What the listings missed, in place of the logo, when `shown` and there is some. */
+    void showMissing(bool shown);
 
     ElidingLabel *m_panel1 = nullptr;
     bool m_closeWhenDone = false;

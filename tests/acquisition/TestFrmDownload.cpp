@@ -506,8 +506,9 @@ void TestFrmDownload::muchMissingInsideTheWindow()
 {
     // A dozen channels each miss four days of the first week: what did not come is far longer
     // than the window is wide. The window keeps its size (the record fields stay out of sight),
-    // the list wraps and scrolls in a box of the window, the status bar shows what fits of it,
-    // and Esc closes the window once the download has ended.
+    // the list wraps and scrolls in a box of the window, under the highlights' failure that
+    // follows, the status bar shows what fits of it, and Esc closes the window once the download
+    // has ended.
     QList<Channel> channels;
     for (int code = 1; code <= 12; ++code) {
         channels.append({code, QStringLiteral("Canale numero %1").arg(code), true, code});
@@ -517,11 +518,12 @@ void TestFrmDownload::muchMissingInsideTheWindow()
                                    TestHttpServer::Fault::TruncatedBody);
     }
     setChannels(channels);
+    m_env->server.setFault(kHighlights + "lista.txt", TestHttpServer::Fault::TruncatedBody);
     QPointer<FrmDownload> w = window();
     w->showInFront();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QSize size = w->size();
-    m_downloads.downloadSchedules();
+    QVERIFY(m_downloads.download());
     waitForTheEnd();
     w->layout()->activate();
 
@@ -531,7 +533,7 @@ void TestFrmDownload::muchMissingInsideTheWindow()
              qPrintable(summary));
     QVERIFY2(summary.endsWith("; Canale numero 12 (12/12, 14/12, 16/12, 18/12)"),
              qPrintable(summary));
-    QCOMPARE(w->Label1->text(), QString("Importazione Non Completata."));
+    QCOMPARE(w->Label1->text(), QString("Download Nuovi HIGHLIGHTS Interrotto."));
     QCOMPARE(w->size(), size);
     QVERIFY(!w->Frame5->isVisible());
     QVERIFY(!w->rect().intersects(w->Frame5->geometry()));

@@ -809,10 +809,10 @@ void TestRealScreen::childWindowsInsideTheArea()
 
 void TestRealScreen::downloadEndInsideTheScreen()
 {
-    // A download in which a dozen channels each miss four days of the first week. At its end the
-    // download window keeps its size and stays wholly inside the screen, close button included,
-    // the record fields out of sight and what did not come wrapped in a box of its own; Esc,
-    // pressed as the user does, closes it.
+    // A download in which a dozen channels each miss four days of the first week, and the
+    // highlights' list then fails. At its end the download window keeps its size and stays
+    // wholly inside the screen, close button included, the record fields out of sight and what
+    // did not come wrapped in a box of its own; Esc, pressed as the user does, closes it.
     TestHttpServer server;
     server.setRoute("/trash.txt", "trash");
     QList<ListingsFixture::Channel> channels;
@@ -824,6 +824,8 @@ void TestRealScreen::downloadEndInsideTheScreen()
                             TestHttpServer::Fault::TruncatedBody);
     }
     ListingsFixture::setChannels(channels);
+    server.setFault("/orvanel/database2/highlights/lista.txt",
+                    TestHttpServer::Fault::TruncatedBody);
     Global::Config.CheckUpdate = false;
     qputenv(Server::EnvironmentVariable, server.baseUrl().toUtf8());
     const auto serverGoes = qScopeGuard([] { qunsetenv(Server::EnvironmentVariable); });
@@ -837,7 +839,7 @@ void TestRealScreen::downloadEndInsideTheScreen()
     window->showInFront();
     QVERIFY(RealScreen::waitFor([&] { return mapped(window); }));
     const QSize size = window->size();
-    Views::download()->downloadSchedules();
+    QVERIFY(Views::download()->download());
     QVERIFY(RealScreen::waitFor([] { return !Views::download()->isRunning(); }, 120000));
     window->layout()->activate();
 
