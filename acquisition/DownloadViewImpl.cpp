@@ -32,9 +32,11 @@ void follow(QObject *context)
 {
     DownloadService *service = DownloadService::instance();
     // The download window may lie under other windows, or be closed while the request ends: the
-    // main window's status bar says that a download runs.
-    QObject::connect(service, &DownloadService::started, context,
-                     [] { Status::setActivity(Global::lang(LangEntry::DownloadRunning)); });
+    // main window's status bar says that a download runs. How the one before ended goes.
+    QObject::connect(service, &DownloadService::started, context, [] {
+        Status::setDownloadEnd(QString());
+        Status::setActivity(Global::lang(LangEntry::DownloadRunning));
+    });
     QObject::connect(service, &DownloadService::finished, context,
                      [] { Status::setActivity(QString()); });
     QObject::connect(service, &DownloadService::postImportStarted, context,
@@ -44,12 +46,13 @@ void follow(QObject *context)
     QObject::connect(service, &DownloadService::walkEnded, context,
                      [](DownloadCycle::End end, bool nothingNew, const QString &missing) {
                          // The download window's end may go by quickly: the main window keeps it,
-                         // with what did not come. It takes the panel alone: beside the activity
-                         // neither text fits, and what follows shows in windows of its own.
+                         // with what did not come, until the user's next step. It takes the panel
+                         // alone: beside the activity neither text fits, and what follows shows
+                         // in windows of their own.
                          Status::setActivity(QString());
                          const QString text = nothingNew ? FrmDownload::nothingNewText()
                                                          : DownloadCycle::endText(end);
-                         Status::setPanel(1, missing.isEmpty() ? text : text + u' ' + missing);
+                         Status::setDownloadEnd(missing.isEmpty() ? text : text + u' ' + missing);
                      });
     QObject::connect(service, &DownloadService::highlightPageArrived, context, [] {
         if (CardsView *cards = Views::cards())

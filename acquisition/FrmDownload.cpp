@@ -1,6 +1,7 @@
 #include "acquisition/FrmDownload.h"
 
 #include "acquisition/FormParts.h"
+#include "app/ui/ElidingLabel.h"
 #include "app/ui/SplashWindows.h"
 #include "platform/Twips.h"
 
@@ -75,6 +76,14 @@ FrmDownload::FrmDownload()
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, &FrmDownload::Command1_Click);
 
+    // What did not come, at the end, where the running texts stood: it may name every channel
+    // with its days, so it wraps inside its box and scrolls, and the window keeps its size.
+    TxtMancanti = new QPlainTextEdit(area);
+    TxtMancanti->setObjectName(QStringLiteral("TxtMancanti"));
+    TxtMancanti->setReadOnly(true);
+    TxtMancanti->setGeometry(twipsRect(120, 540, 6360, 900));
+    TxtMancanti->hide();
+
     ProgressBar2 = progressBar(area, "ProgressBar2", twipsRect(120, 1500, 6360, 285));
     ProgressBar1 = progressBar(area, "ProgressBar1", twipsRect(120, 1920, 6360, 285));
 
@@ -91,9 +100,10 @@ FrmDownload::FrmDownload()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    m_panel1 = new QLabel(StatusBar1);
+    // A text longer than the bar (the days that did not come) shows what fits and the rest on
+    // the pointer: the bar never widens the window.
+    m_panel1 = new ElidingLabel(StatusBar1);
     m_panel1->setObjectName(QStringLiteral("Panel1"));
-    m_panel1->setTextFormat(Qt::PlainText);
     StatusBar1->addWidget(m_panel1, 1);
     column->addWidget(StatusBar1);
 
@@ -117,12 +127,22 @@ void FrmDownload::follow(DownloadService *service)
     connect(service, &DownloadService::transferLabelsChanged, this,
             &FrmDownload::showTransferLabels);
     connect(service, &DownloadService::walkEnded, this,
-            [this](DownloadCycle::End, bool nothingNew) {
+            [this](DownloadCycle::End, bool nothingNew, const QString &missing) {
                 // The day label and the running notice are cleared by now: the notice's place
-                // says that nothing new came.
+                // says that nothing new came, or what did not come takes the place of the logo
+                // and the running texts.
                 if (nothingNew)
                     Label8->setText(nothingNewText());
+                if (!missing.isEmpty()) {
+                    TxtMancanti->setPlainText(missing);
+                    showMissing(true);
+                }
             });
+    // What a request's listings missed stays until the next request starts.
+    connect(service, &DownloadService::started, this, [this] {
+        TxtMancanti->clear();
+        showMissing(false);
+    });
     connect(service, &DownloadService::finished, this, &FrmDownload::closeIfAsked);
 }
 
@@ -143,6 +163,8 @@ void FrmDownload::buildRecordFields()
     Frame5 = new QGroupBox(QStringLiteral("Informazioni Importate"), this);
     Frame5->setObjectName(QStringLiteral("Frame5"));
     Frame5->setGeometry(twipsRect(kWidth + 600, 0, 5400, 3600));
+    // Hidden as well, whatever size the window takes.
+    Frame5->hide();
 
     const struct
     {
@@ -242,6 +264,25 @@ void FrmDownload::setWalkRunning(bool running)
     Label8->setText(running ? QStringLiteral("Download In Corso... Attendere !") : QString());
     if (!running)
         Label9->clear();
+    // What the listings missed shows between the request's walks (the highlights follow),
+    // never over the running texts and the stop button.
+    showMissing(!running);
+}
+
+void FrmDownload::showMissing(bool shown)
+{
+    const bool listed = shown && !TxtMancanti->toPlainText().isEmpty();
+    TxtMancanti->setVisible(listed);
+    Image1->setVisible(!listed);
+}
+
+bool FrmDownload::escapePressed()
+{
+    // While the download runs Esc leaves it alone: the stop button and the close box stop it.
+    if (isRunning())
+        return false;
+    closeWindow();
+    return true;
 }
 
 QProgressBar *FrmDownload::barOf(Bar bar) const

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class ElidingLabel;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -27,8 +28,9 @@ class QStatusBar;
  * sees them; the page scripts assemble their programmes in a record of their own.
  *
  * A top-level window that stays over the main window, and a window of its own without one (the
- * unattended download). Closing it while a download runs stops the download, and the window
- * closes when the download has ended.
+ * unattended download), of a fixed size whatever its texts. Closing it while a download runs
+ * stops the download, and the window closes when the download has ended; Esc closes it once the
+ * download has ended.
  */
 class FrmDownload : public FormWindow, public StatusSink
 {
@@ -91,6 +93,9 @@ public:
     QLabel *Label2 = nullptr;             ///< bytes of the current file
     QLabel *Label3 = nullptr;             ///< bytes of the whole run
     QLabel *Label6 = nullptr;             ///< speed
+    /** What did not come, after a walk that missed days or channels, in place of the logo and
+     *  the running texts, until the next request. */
+    QPlainTextEdit *TxtMancanti = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 
     // The programme record of a page script, outside the visible area.
@@ -111,6 +116,8 @@ protected:
     /** A running download holds on to the window: it is stopped, and the window closes once it
      *  has ended. */
     bool queryClose() override;
+    /** Once the download has ended Esc closes the window, as its close box does. */
+    bool escapePressed() override;
 
 private:
     void buildRecordFields();
@@ -119,7 +126,9 @@ private:
     void showTransferLabels(const QString &fileBytes, const QString &totalBytes,
                             const QString &speed);
     void closeIfAsked();
+    /** What the listings missed, in place of the logo, when `shown` and there is some. */
+    void showMissing(bool shown);
 
-    QLabel *m_panel1 = nullptr;
+    ElidingLabel *m_panel1 = nullptr;
     bool m_closeWhenDone = false;
 };

@@ -40,6 +40,14 @@ void setPanel(int panelNumber, const QString &text)
     });
 }
 
+void setDownloadEnd(const QString &text)
+{
+    WindowThread::post([text] {
+        if (s_main)
+            s_main->setDownloadEnd(text);
+    });
+}
+
 void setActivity(const QString &text)
 {
     WindowThread::post([text] {
@@ -64,7 +72,10 @@ void error(int panelNumber, const QString &markerOrText, const QString &where)
                                          .arg(panelNumber)
                                          .arg(where.isEmpty() ? QString() : u' ' + where)
                                          .arg(markerOrText);
-    setPanel(panelNumber, markerOrText);
+    WindowThread::post([panelNumber, markerOrText] {
+        if (s_main)
+            s_main->setPanelError(panelNumber, markerOrText);
+    });
 }
 
 void download(const QString &text)

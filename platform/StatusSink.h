@@ -17,6 +17,13 @@ public:
      *  no marker covers it; empty: none. A bar without room for it ignores it. */
     virtual void setActivity(const QString &text) { Q_UNUSED(text) }
     virtual QString activity() const { return {}; }
+    /** A failure's marker or error text into a panel. A bar that holds a text in the panel shows
+     *  the failure beside it instead of over it. */
+    virtual void setPanelError(int panel, const QString &text) { setPanelText(panel, text); }
+    /** How the last download ended, into panel 1. A bar that can holds it there until a plain
+     *  text is written into the panel (the user's next step) or the end goes (empty: a new
+     *  download starts); failures written meanwhile show beside it. */
+    virtual void setDownloadEnd(const QString &text) { setPanelText(1, text); }
 };
 
 /**
@@ -41,6 +48,8 @@ void setActivity(const QString &text);
 QString activity();
 /** Plain text into a panel of the main window (no failure). */
 void setPanel(int panel, const QString &text);
+/** How the last download ended, into panel 1 of the main window; empty: the end goes. */
+void setDownloadEnd(const QString &text);
 QString panel(int panel);
 /** A failure marker or error text into a panel of the main window. */
 void error(int panel, const QString &markerOrText, const QString &where = {});

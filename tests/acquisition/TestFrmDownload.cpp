@@ -21,11 +21,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTest>
@@ -73,6 +75,8 @@ private slots:
     void failureThatEndsTheWalk();
     void endStaysReadableInTheMainWindow_data();
     void endStaysReadableInTheMainWindow();
+    void muchMissingInsideTheWindow();
+    void nextDownloadStartsWithoutTheOldEnd();
     void aRequestKeepsTheProgramStateOfItsStart();
     void secondDownloadOnlyBringsTheWindowToFront();
     void closingDuringADownloadStopsIt();
@@ -512,6 +516,102 @@ void TestFrmDownload::endStaysReadableInTheMainWindow()
         for (const QByteArray &path : m_env->server.paths())
             QVERIFY2(!path.startsWith("/orvanel/database2/"), path.constData());
     }
+}
+
+void TestFrmDownload::muchMissingInsideTheWindow()
+{
+    // A dozen channels each miss four days of the first week: what did not come is far longer
+    // than the window is wide. The window keeps its size (the record fields stay out of sight),
+    // the list wraps and scrolls in a box of the window, under the highlights' failure that
+    // follows, the status bar shows what fits of it, and Esc closes the window once the download
+    // has ended.
+    QList<Channel> channels;
+    for (int code = 1; code <= 12; ++code) {
+        channels.append({code, QStringLiteral("Canale numero %1").arg(code), true, code});
+        serveChannel(m_env->server, code, kToday, 20, 1);
+        for (int d = 0; d < 7; d += 2)
+            m_env->server.setFault(dayPath(code, kToday.addDays(d)),
+                                   TestHttpServer::Fault::TruncatedBody);
+    }
+    setChannels(channels);
+    m_env->server.setFault(kHighlights + "lista.txt", TestHttpServer::Fault::TruncatedBody);
+    QPointer<FrmDownload> w = window();
+    w->showInFront();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QSize size = w->size();
+    QVERIFY(m_downloads.download());
+    waitForTheEnd();
+    w->layout()->activate();
+
+    const QString summary = w->panelText(1);
+    QVERIFY2(summary.startsWith("Mancano i programmi di: Canale numero 1 (12/12, 14/12, 16/12, "
+                                "18/12); Canale numero 2 (12/12, "),
+             qPrintable(summary));
+    QVERIFY2(summary.endsWith("; Canale numero 12 (12/12, 14/12, 16/12, 18/12)"),
+             qPrintable(summary));
+    QCOMPARE(w->Label1->text(), QString("Download Nuovi HIGHLIGHTS Interrotto."));
+    QCOMPARE(w->size(), size);
+    QVERIFY(!w->Frame5->isVisible());
+    QVERIFY(!w->rect().intersects(w->Frame5->geometry()));
+    const auto inside = [&w](const QWidget *part) {
+        return part->isVisible()
+               && w->rect().contains(QRect(part->mapTo(w, QPoint(0, 0)), part->size()));
+    };
+    const auto *box = w->findChild<QPlainTextEdit *>("TxtMancanti");
+    QVERIFY(box);
+    QVERIFY(inside(box));
+    QCOMPARE(box->toPlainText(), summary);
+    // Wrapped at the box's width, the rest a scroll away.
+    QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(box->verticalScrollBar()->maximum() > 0);
+    const auto *panel = w->StatusBar1->findChild<QLabel *>("Panel1");
+    QVERIFY(panel && inside(panel));
+
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY(!w);
+}
+
+void TestFrmDownload::nextDownloadStartsWithoutTheOldEnd()
+{
+    // A download misses a day. When the next one starts, the main window's first panel no longer
+    // shows how the first one ended, the download window no longer lists what it missed, and Esc
+    // leaves the running download alone.
+    RecordingStatusSink mainWindowBar;
+    Status::setMainSink(&mainWindowBar);
+    auto sinkGoes = qScopeGuard([] { Status::setMainSink(nullptr); });
+    setChannels({{1, "Uno", true, 1}});
+    serveChannel(m_env->server, 1, kToday, 20, 2);
+    m_env->server.setFault(dayPath(1, kToday.addDays(2)), TestHttpServer::Fault::TruncatedBody);
+    m_downloads.downloadSchedules();
+    waitForTheEnd();
+    QCOMPARE(mainWindowBar.panelText(1),
+             QString("Importazione Non Completata. Mancano i programmi di: Uno (14/12)"));
+    FrmDownload *w = window();
+    const auto *box = w->findChild<QPlainTextEdit *>("TxtMancanti");
+    const auto listed = [box] {
+        return box && box->isVisible() ? box->toPlainText() : QString();
+    };
+    const QString missedBefore = listed();
+
+    m_env->server.clearFaults();
+    QStringList meanwhile;
+    QObject context;
+    m_env->server.setRequestHook(&context, [&](const TestHttpServer::Request &request) {
+        if (request.path != checksPath(1))
+            return;
+        QTest::keyClick(w, Qt::Key_Escape);
+        meanwhile << mainWindowBar.panelText(1) << mainWindowBar.activity() << listed()
+                  << (w->isVisible() ? "shown" : "closed");
+    });
+    m_downloads.downloadSchedules();
+    waitForTheEnd();
+    m_env->server.setRequestHook(nullptr, {});
+
+    QCOMPARE(meanwhile,
+             (QStringList{QString(), "Download dei palinsesti in corso...", QString(), "shown"}));
+    QCOMPARE(missedBefore, QString("Mancano i programmi di: Uno (14/12)"));
+    QCOMPARE(mainWindowBar.panelText(1), QString("Importazione Completata."));
+    QCOMPARE(programmes("Uno", kToday.addDays(2)).size(), 2);
 }
 
 void TestFrmDownload::aRequestKeepsTheProgramStateOfItsStart()

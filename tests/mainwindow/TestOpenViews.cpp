@@ -3,6 +3,7 @@
 #include "Fakes.h"
 #include "ListingsFixture.h"
 #include "ViewFakes.h"
+#include "WholeTexts.h"
 #include "acquisition/DownloadService.h"
 #include "acquisition/DownloadViewImpl.h"
 #include "acquisition/FrmDownload.h"
@@ -22,6 +23,7 @@
 #include "daygrid/GridGeometry.h"
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/ListingsCleanup.h"
+#include "mainwindow/MainStatusBar.h"
 #include "platform/ProcessEnd.h"
 #include "platform/StatusSink.h"
 #include "platform/ui/ClickableLabel.h"
@@ -33,6 +35,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
@@ -91,6 +94,8 @@ private slots:
     void cleanup();
     void cleanUp();
     void downloadEnd();
+    void longDownloadEndWholeOnThePointer();
+    void laterFailureBesideTheDownloadEnd();
     void marksSetOnTheCard();
     void channelChoice();
     void usingTheWindowsDuringADownload();
@@ -206,6 +211,82 @@ void TestOpenViews::downloadEnd()
     // The card written again for the new listings leaves the end of the download in sight.
     QTRY_VERIFY(!m_download.isRunning());
     QCOMPARE(mainWindowBar.panelText(1), QStringLiteral("Importazione Completata."));
+}
+
+void TestOpenViews::longDownloadEndWholeOnThePointer()
+{
+    // Eight channels miss a day each: the end names them all, more than the first panel of a
+    // main window of the first start's size holds. The panel shows what fits and the pointer
+    // resting on it the whole end; the window keeps its size; the user's next step (a day card)
+    // takes the panel.
+    QList<Channel> channels;
+    QStringList missing;
+    for (int code = 1; code <= 8; ++code) {
+        const QString name = QStringLiteral("Canale numero %1").arg(code);
+        channels.append({code, name, true, code});
+        serveChannel(m_env->server, code, kToday, 20, 1);
+        m_env->server.setFault(dayPath(code, kToday.addDays(1)),
+                               TestHttpServer::Fault::TruncatedBody);
+        missing << name + " (13/12)";
+    }
+    setChannels(channels);
+    Global::LANG[191] = "Mancano i programmi di:";
+    const QString end
+        = "Importazione Non Completata. Mancano i programmi di: " + missing.join("; ");
+    FrmMain::Hooks hooks;
+    hooks.saveConfiguration = [](QString *) {
+        return true;
+    };
+    QPointer<FrmMain> main = FrmMain::showMainWindow(hooks);
+    QVERIFY(main);
+    const auto mainGoes = qScopeGuard([&main] { delete main; });
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    const QSize size = main->size();
+    m_download.downloadSchedules();
+    QTRY_VERIFY_WITH_TIMEOUT(!DownloadService::instance()->isRunning(), 60000);
+    main->layout()->activate();
+
+    MainStatusBar *bar = main->StatusBar1;
+    auto *text = bar->findChild<QLabel *>("Text1");
+    QVERIFY(text);
+    QCOMPARE(bar->displayedText(1), end);
+    QCOMPARE(main->size(), size);
+    QVERIFY(text->width() < text->fontMetrics().horizontalAdvance(end));
+    QCOMPARE(toolTipOf(text), end);
+
+    m_cards.showDayCard(channels.first().name, kToday);
+    QCOMPARE(bar->displayedText(1), QString());
+}
+
+void TestOpenViews::laterFailureBesideTheDownloadEnd()
+{
+    // The listings file is damaged under an open grid: the download refuses it and ends not
+    // complete, and the grid, reading the listings again after the download, fails ("§"). The
+    // end stays in the main window's first panel, and the grid's failure shows beside it, once.
+    FrmMain::Hooks hooks;
+    hooks.saveConfiguration = [](QString *) {
+        return true;
+    };
+    QPointer<FrmMain> main = FrmMain::showMainWindow(hooks);
+    QVERIFY(main);
+    const auto mainGoes = qScopeGuard([&main] { delete main; });
+    QVERIFY(openGrid());
+    Database::closeAll();
+    QVERIFY(m_env->folder.writeFile("database/Orvanel.cfg", QByteArray(8192, 'x')));
+    m_download.downloadSchedules();
+    QTRY_VERIFY_WITH_TIMEOUT(!DownloadService::instance()->isRunning(), 60000);
+
+    MainStatusBar *bar = main->StatusBar1;
+    // The last text written into the panel is the grid's failure.
+    QTRY_COMPARE_WITH_TIMEOUT(bar->panelText(1), QStringLiteral("§"), 20000);
+    QCOMPARE(bar->displayedText(1), QStringLiteral("Importazione Non Completata."));
+    auto *text = bar->findChild<QLabel *>("Text1");
+    auto *marker = bar->findChild<QLabel *>("Segno");
+    QVERIFY(text && marker);
+    QVERIFY(marker->isVisible());
+    QCOMPARE(marker->text(), QStringLiteral("§"));
+    QVERIFY(!text->geometry().intersects(marker->geometry()));
+    QCOMPARE(m_env->messages.texts().size(), 1); // the download named the file
 }
 
 void TestOpenViews::marksSetOnTheCard()

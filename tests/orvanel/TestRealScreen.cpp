@@ -7,6 +7,7 @@
 #include "app/Global.h"
 #include "app/InterfaceLanguage.h"
 #include "app/Language.h"
+#include "app/Server.h"
 #include "app/TipOfTheDay.h"
 #include "app/Views.h"
 #include "app/ui/FormWindow.h"
@@ -38,21 +39,27 @@
 
 #include "BuiltProgram.h"
 #include "Fakes.h"
+#include "ListingsFixture.h"
 #include "RealScreen.h"
 #include "SampleListings.h"
+#include "TestHttpServer.h"
 #include "TestProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -165,7 +172,8 @@ void addWindowRows()
 }
 
 /** The download window, shown as the download command shows it, and the processing window that
- *  follows a download. They are no rows of addWindowRows(): Esc does not close them. */
+ *  follows a download. They are no rows of addWindowRows(): Esc does not close the processing
+ *  window, and closes the download window only once a download has ended. */
 void addDownloadWindowRow()
 {
     QTest::addRow("download") << Open([] {
@@ -217,6 +225,7 @@ private slots:
     void windowsInsideTheScreen();
     void childWindowsInsideTheArea_data();
     void childWindowsInsideTheArea();
+    void downloadEndInsideTheScreen();
     void locatedProgrammeBesideTheCard();
     void blankClicksInTheSearchDoNothing_data();
     void blankClicksInTheSearchDoNothing();
@@ -796,6 +805,74 @@ void TestRealScreen::childWindowsInsideTheArea()
     QVERIFY(!main->MDIArea->subWindowList().isEmpty());
     QVERIFY2(RealScreen::waitFor([&] { return outside().isEmpty(); }),
              qPrintable(outside().join(u"; ")));
+}
+
+void TestRealScreen::downloadEndInsideTheScreen()
+{
+    // A download in which a dozen channels each miss four days of the first week, and the
+    // highlights' list then fails. At its end the download window keeps its size and stays
+    // wholly inside the screen, close button included, the record fields out of sight and what
+    // did not come wrapped in a box of its own; Esc, pressed as the user does, closes it.
+    TestHttpServer server;
+    server.setRoute("/trash.txt", "trash");
+    QList<ListingsFixture::Channel> channels;
+    for (int code = 1; code <= 12; ++code) {
+        channels.append({code, QStringLiteral("Canale numero %1").arg(code), true, code});
+        ListingsFixture::serveChannel(server, code, Clock::today(), 20, 1);
+        for (int d = 0; d < 7; d += 2)
+            server.setFault(ListingsFixture::dayPath(code, Clock::today().addDays(d)),
+                            TestHttpServer::Fault::TruncatedBody);
+    }
+    ListingsFixture::setChannels(channels);
+    server.setFault("/orvanel/database2/highlights/lista.txt",
+                    TestHttpServer::Fault::TruncatedBody);
+    Global::Config.CheckUpdate = false;
+    qputenv(Server::EnvironmentVariable, server.baseUrl().toUtf8());
+    const auto serverGoes = qScopeGuard([] { qunsetenv(Server::EnvironmentVariable); });
+    UserSettings::set(TipOfTheDay::settingsApplication(), "Options", "Show Tips at Startup", "0");
+    FrmMain *main = startMainWindow();
+    QVERIFY(RealScreen::waitFor([&] { return settled(main); }));
+
+    // The window as the download command shows it, before the download starts.
+    QPointer<FrmDownload> window = WindowRegistry::get<FrmDownload>();
+    QVERIFY(window);
+    window->showInFront();
+    QVERIFY(RealScreen::waitFor([&] { return mapped(window); }));
+    const QSize size = window->size();
+    QVERIFY(Views::download()->download());
+    QVERIFY(RealScreen::waitFor([] { return !Views::download()->isRunning(); }, 120000));
+    window->layout()->activate();
+
+    QCOMPARE(window->size(), size);
+    const QRect area = RealScreen::workArea();
+    QRect frame;
+    const bool inside = RealScreen::waitFor([&] {
+        frame = RealScreen::frameOf(window->winId());
+        return area.contains(frame);
+    });
+    QVERIFY2(inside, qPrintable(describe(frame) + QStringLiteral(" in ") + describe(area)));
+    QVERIFY(!window->Frame5->isVisible());
+    const auto *box = window->findChild<QPlainTextEdit *>("TxtMancanti");
+    QVERIFY(box);
+    // The text and its scroll bar, each wholly in sight.
+    QVERIFY(RealScreen::waitFor([&] {
+        const QScrollBar *bar = box->verticalScrollBar();
+        return wholeInSight(box->viewport()) && (!bar->isVisible() || wholeInSight(bar));
+    }));
+    QStringList days;
+    for (int d = 0; d < 7; d += 2)
+        days << Clock::today().addDays(d).toString("dd/MM");
+    const QString summary = box->toPlainText();
+    QCOMPARE(summary, window->panelText(1));
+    QVERIFY2(summary.startsWith("Mancano i programmi di: Canale numero 1 (" + days.join(", "))
+                 && summary.endsWith("; Canale numero 12 (" + days.join(", ") + ")"),
+             qPrintable(summary));
+
+    RealScreen::click(onScreen(window->Label1, window->Label1->rect().center()));
+    QVERIFY(RealScreen::waitFor([&] { return window->isActiveWindow(); }));
+    RealScreen::key("Escape");
+    QVERIFY2(RealScreen::waitFor([&] { return !window || !window->isVisible(); }),
+             qPrintable(RealScreen::describe()));
 }
 
 void TestRealScreen::locatedProgrammeBesideTheCard()

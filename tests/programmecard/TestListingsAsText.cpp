@@ -2,6 +2,7 @@
 
 #include "Fakes.h"
 #include "ViewFakes.h"
+#include "WholeTexts.h"
 
 #include "app/Global.h"
 #include "app/ReminderCheck.h"
@@ -17,13 +18,11 @@
 #include "traymonitor/TrayMonitor.h"
 
 #include <QApplication>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
-#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -57,16 +56,6 @@ QString shown(const QString &text, Qt::TextFormat format)
 QString shown(const QLabel *label)
 {
     return shown(label->text(), label->textFormat());
-}
-
-/** The tooltip that the pointer resting on `widget` shows. */
-QString toolTipOf(QWidget *widget)
-{
-    QToolTip::hideText();
-    const QPoint at(4, 4);
-    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
-    QCoreApplication::sendEvent(widget, &help);
-    return QToolTip::text();
 }
 
 } // namespace

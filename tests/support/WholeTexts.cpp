@@ -1,10 +1,13 @@
 #include "WholeTexts.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -75,4 +78,13 @@ QStringList cutTexts(const QWidget *window)
             cut << describe(button, button->text(), needed, button->size());
     }
     return cut;
+}
+
+QString toolTipOf(QWidget *widget)
+{
+    QToolTip::hideText();
+    const QPoint at(4, 4);
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &help);
+    return QToolTip::text();
 }

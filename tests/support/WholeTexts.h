@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class QWidget;
@@ -11,3 +12,6 @@ class QWidget;
  * elides its text shows what fits: what it shows must fit.
  */
 QStringList cutTexts(const QWidget *window);
+
+/** The tooltip that the pointer resting on `widget` shows: where a cut text shows the rest. */
+QString toolTipOf(QWidget *widget);
