@@ -63,6 +63,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -896,12 +897,14 @@ void TestRealScreen::locatedProgrammeBesideTheCard()
         const qreal ratio = grid ? grid->devicePixelRatioF() : 1;
         return at ? QRect(at->topLeft() * ratio, at->size() * ratio) : QRect();
     };
-    // Clicked where the window manager has put the card, once the program knows it.
+    // Clicked where the window manager has put the card, once the program knows it; done when
+    // the card has handled the click (the grid may scroll to the cell meanwhile).
     const auto locate = [&card] {
         const bool settled = RealScreen::waitFor(
             [&card] { return RealScreen::frameOf(card->winId()) == card->frameGeometry(); });
+        const QSignalSpy handled(card->Image8, &ClickableLabel::clicked);
         RealScreen::click(onScreen(card->Image8, card->Image8->rect().center()));
-        return settled;
+        return settled && RealScreen::waitFor([&handled] { return handled.count() == 1; });
     };
     const auto covers = [&card, &cell] {
         return RealScreen::frameOf(card->winId()).intersects(cell());
