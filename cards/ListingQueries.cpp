@@ -187,7 +187,9 @@ bool readInAiringOrder(const QSqlDatabase &db, const QString &where, const QVari
     };
     DbError failure;
     while (query.next(&failure)) {
-        Placed programme{{CardRecord::fromStatement(query), query.value(12).toLongLong()}};
+        Placed programme;
+        programme.found.record = CardRecord::fromStatement(query);
+        programme.found.rowid = query.value(12).toLongLong();
         const QVariant data = query.value(0);
         if (data.typeId() != QMetaType::LongLong) {
             // No day to air on: such programmes come first, with the old ones only.
