@@ -11,15 +11,47 @@
 
 namespace Airing {
 
-StartTime parseStartTime(QStringView ora)
+namespace {
+
+char16_t unitAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char16_t unitAt(QByteArrayView text, qsizetype i)
+{
+    return uchar(text[i]);
+}
+
+/** "hh:mm" in digits, the form nearly every start time has: read without the general rules. */
+template<typename Text> std::optional<StartTime> plainStartTime(Text ora)
 {
     const auto digit = [&](int i) {
-        return ora[i] >= u'0' && ora[i] <= u'9';
+        return unitAt(ora, i) >= u'0' && unitAt(ora, i) <= u'9';
     };
-    if (ora.size() == 5 && ora[2] == u':' && digit(0) && digit(1) && digit(3) && digit(4)) {
-        return {double((ora[0].unicode() - u'0') * 10 + ora[1].unicode() - u'0'),
-                double((ora[3].unicode() - u'0') * 10 + ora[4].unicode() - u'0')};
-    }
+    if (ora.size() != 5 || unitAt(ora, 2) != u':' || !digit(0) || !digit(1) || !digit(3)
+        || !digit(4))
+        return std::nullopt;
+    const auto value = [&](int i) {
+        return unitAt(ora, i) - u'0';
+    };
+    return StartTime{double(value(0) * 10 + value(1)), double(value(3) * 10 + value(4))};
+}
+
+/** A start time as SQLite gives its text (ORA has text affinity: text or NULL). */
+StartTime startTimeOf(QByteArrayView utf8)
+{
+    if (const auto plain = plainStartTime(utf8))
+        return *plain;
+    return parseStartTime(QString::fromUtf8(utf8));
+}
+
+} // namespace
+
+StartTime parseStartTime(QStringView ora)
+{
+    if (const auto plain = plainStartTime(ora))
+        return *plain;
     return {Vb::val(Vb::mid(ora, 1, 2)), Vb::val(Vb::mid(ora, 4, 2))};
 }
 
@@ -67,6 +99,65 @@ QString nextDayColumn()
 {
     return QStringLiteral("AIRSNEXTDAY([ORA], [Durata]) OVER (PARTITION BY [Data], [Palinsesto] "
                           "ORDER BY [Numerazione], rowid ROWS UNBOUNDED PRECEDING)");
+}
+
+void ChosenRows::add(qint64 rowid, const QVariant &data, const QVariant &palinsesto)
+{
+    bool whole = false;
+    const qint64 day = data.typeId() == QMetaType::LongLong || data.typeId() == QMetaType::Int
+                           ? data.toLongLong(&whole)
+                           : 0;
+    if (!whole)
+        return;
+    const bool noChannel = palinsesto.isNull();
+    Day &entry = m_pending[{day, noChannel, noChannel ? QString() : palinsesto.toString()}];
+    entry.palinsesto = palinsesto;
+    entry.chosen.insert(rowid);
+}
+
+bool ChosenRows::walk(DbError *error)
+{
+    if (m_pending.empty())
+        return true;
+    if (!m_rows) {
+        // The order of the window of nextDayColumn(): the index on (Data, Palinsesto,
+        // Numerazione) gives it without a sort. "IS" holds a day without a channel together, as
+        // the window does.
+        m_rows.emplace(m_db,
+                       QStringLiteral("SELECT rowid, [ORA], [Durata] FROM Programmi WHERE "
+                                      "[Data] = ? AND [Palinsesto] IS ? "
+                                      "ORDER BY [Numerazione], rowid"),
+                       error);
+    }
+    if (!m_rows->isValid()) {
+        m_pending.clear();
+        return false;
+    }
+    BulkStatement &rows = *m_rows;
+    DbError failure;
+    for (auto &[key, day] : m_pending) {
+        rows.bindInt(1, std::get<0>(key));
+        rows.bind(2, day.palinsesto);
+        DayWalk walk;
+        qsizetype left = day.chosen.size();
+        while (left > 0 && rows.next(&failure)) {
+            const bool nextDay
+                = walk.next(startTimeOf(rows.utf8(1)), computedLength(rows.value(2)));
+            const qint64 rowid = rows.value(0).toLongLong();
+            if (day.chosen.contains(rowid)) {
+                --left;
+                if (nextDay)
+                    m_nextDay.insert(rowid);
+            }
+        }
+        rows.reset();
+        if (failure.isError())
+            break;
+    }
+    m_pending.clear();
+    if (failure.isError() && error)
+        *error = failure;
+    return !failure.isError();
 }
 
 namespace {

@@ -3,11 +3,14 @@
 #include "app/Database.h"
 #include "app/ProgrammeKey.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
 
+#include <map>
 #include <optional>
+#include <tuple>
 
 struct sqlite3;
 
@@ -83,6 +86,47 @@ private:
     bool m_started = false;
     int m_previousEnd = 0; ///< where the row before ends, from its listing day's midnight
     int m_length = 0;
+};
+
+/**
+ * The rule for rows that a query chose, walked here rather than by AIRSNEXTDAY over whole days:
+ * the listing day of each chosen row's channel is read in the rule's order as far as its last
+ * chosen row, and walked with DayWalk as the SQL function walks it (no day before; 0 carried).
+ * A page that lists a few programmes of many days reads only those days, and no SQL window
+ * copies every row of them. Walked soon after the query read the rows, the days are still in
+ * SQLite's cache.
+ *
+ * Add rows, walk(), then ask airsNextDay(); rows added after a walk are walked by the next one.
+ * A row without a day (Data not a whole number) is never walked: it has no day to air on.
+ */
+class ChosenRows
+{
+public:
+    explicit ChosenRows(const QSqlDatabase &db)
+        : m_db(db)
+    {}
+
+    /** A chosen row: its rowid, and its Data and Palinsesto as stored. */
+    void add(qint64 rowid, const QVariant &data, const QVariant &palinsesto);
+    /** Walks the listing days of the rows added since the last walk; false (and `error`) when
+     *  they cannot be read, and then no row of theirs counts as airing the next day. */
+    bool walk(DbError *error);
+    /** Whether a chosen and walked row airs the day after its listing day. */
+    bool airsNextDay(qint64 rowid) const { return m_nextDay.contains(rowid); }
+
+private:
+    /** One channel's listing day, the channel as stored: a NULL channel is a day of its own. */
+    using DayOfChannel = std::tuple<qint64, bool, QString>;
+    struct Day
+    {
+        QVariant palinsesto;
+        QSet<qint64> chosen; ///< its chosen rows not walked yet
+    };
+
+    QSqlDatabase m_db;
+    std::optional<BulkStatement> m_rows; ///< a day's rows in the rule's order, prepared once
+    std::map<DayOfChannel, Day> m_pending;
+    QSet<qint64> m_nextDay;
 };
 
 /**

@@ -118,8 +118,9 @@ void search(benchmark::State &state, const QString &words, int expected, bool wi
         writer.start(QStringLiteral("Moderna.htm"));
         PageWriter::Run run;
         run.currentDate = kFirstDay;
-        run.openQuery = [&](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
-            return ListingQueries::openSearch(db, options, kFirstDay, 501, query, error);
+        run.readRecords = [&](const QSqlDatabase &db, int limit, std::vector<CardRecord> *records,
+                              DbError *error) {
+            return ListingQueries::readSearch(db, options, kFirstDay, limit, records, error);
         };
         const PageWriter::Result result = writer.write(run);
         if (result.records != expected || !result.written)
@@ -164,10 +165,11 @@ void BM_Report(benchmark::State &state, bool withWindow)
         writer.start(QStringLiteral("Moderna.htm"));
         PageWriter::Run run;
         run.currentDate = kFirstDay.addDays(10);
-        run.openQuery = [&](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
-            return ListingQueries::openReport(db, QStringLiteral("Notiziario"), run.currentDate,
-                                              QStringLiteral("12:00"), QStringLiteral("23:59"), 501,
-                                              query, error);
+        run.readRecords = [&](const QSqlDatabase &db, int limit, std::vector<CardRecord> *records,
+                              DbError *error) {
+            return ListingQueries::readReport(db, QStringLiteral("Notiziario"), run.currentDate,
+                                              QStringLiteral("12:00"), QStringLiteral("23:59"),
+                                              limit, records, error);
         };
         const PageWriter::Result result = writer.write(run);
         if (result.records == 0 || !result.written)

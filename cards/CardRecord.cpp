@@ -1,5 +1,6 @@
 #include "cards/CardRecord.h"
 
+#include "app/Database.h"
 #include "app/DayKey.h"
 #include "platform/Vb.h"
 
@@ -17,15 +18,7 @@ QString text(const QVariant &value)
     return value.toString();
 }
 
-} // namespace
-
-QString CardRecord::columns()
-{
-    return QStringLiteral("[Data], [ORA], [Titolo], [Palinsesto], [Numerazione], [Type], "
-                          "[Descrizione], [link], [Immagine], [Marked], [Promemoria], [Registra]");
-}
-
-CardRecord CardRecord::fromQuery(const QSqlQuery &query)
+template<typename Source> CardRecord fromColumns(const Source &query)
 {
     CardRecord r;
     const QVariant data = query.value(0);
@@ -45,7 +38,25 @@ CardRecord CardRecord::fromQuery(const QSqlQuery &query)
     return r;
 }
 
+} // namespace
+
+QString CardRecord::columns()
+{
+    return QStringLiteral("[Data], [ORA], [Titolo], [Palinsesto], [Numerazione], [Type], "
+                          "[Descrizione], [link], [Immagine], [Marked], [Promemoria], [Registra]");
+}
+
+CardRecord CardRecord::fromQuery(const QSqlQuery &query)
+{
+    return fromColumns(query);
+}
+
+CardRecord CardRecord::fromStatement(const BulkStatement &statement)
+{
+    return fromColumns(statement);
+}
+
 QString CardRecord::dayText() const
 {
-    return DayKey::display(data);
+    return DayKey::display(airsOn.isEmpty() ? data : airsOn);
 }

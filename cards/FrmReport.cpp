@@ -128,10 +128,11 @@ bool FrmReport::writeReport(const Choice &choice, bool quiet)
     const QDate day = date ? date->currentDate() : Clock::today();
     PageWriter::Run run;
     run.currentDate = day;
-    run.openQuery = [&](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
-        return ListingQueries::openReport(db, choice.kind, day, choice.start, choice.end,
-                                          params.cap + 1, query, error);
-    };
+    run.readRecords
+        = [&](const QSqlDatabase &db, int limit, std::vector<CardRecord> *records, DbError *error) {
+              return ListingQueries::readReport(db, choice.kind, day, choice.start, choice.end,
+                                                limit, records, error);
+          };
     const PageWriter::Result result = writer.write(run);
     if (result.skipped)
         return false;

@@ -146,9 +146,10 @@ bool FrmRicerche::writeSearch(const ListingQueries::SearchOptions &options, bool
 
     PageWriter::Run run;
     run.currentDate = date ? date->currentDate() : today;
-    run.openQuery = [&](const QSqlDatabase &db, QSqlQuery *query, DbError *error) {
-        return ListingQueries::openSearch(db, options, today, params.cap + 1, query, error);
-    };
+    run.readRecords
+        = [&](const QSqlDatabase &db, int limit, std::vector<CardRecord> *records, DbError *error) {
+              return ListingQueries::readSearch(db, options, today, limit, records, error);
+          };
     const PageWriter::Result result = writer.write(run);
     if (result.skipped)
         return false;

@@ -56,6 +56,18 @@ void appendEscaped(QString &out, char32_t code)
     }
 }
 
+/** The character at `i`, a valid reference as the character it names when `references` is
+ *  set; `length` is how much of the text it takes. */
+char32_t characterAt(QStringView text, qsizetype i, bool references, qsizetype *length)
+{
+    if (references && text[i] == u'&') {
+        if (const char32_t code = HtmlPage::referenceAt(text.sliced(i), length))
+            return code;
+    }
+    *length = 1;
+    return text[i].unicode();
+}
+
 QString escapeText(QStringView text, bool breaks, bool references)
 {
     qsizetype i = 0;
@@ -66,27 +78,26 @@ QString escapeText(QStringView text, bool breaks, bool references)
     QString out;
     out.reserve(text.size() + 16);
     out += text.left(i);
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'&' && references) {
-            qsizetype length = 0;
-            if (const char32_t code = HtmlPage::referenceAt(text.sliced(i), &length)) {
-                appendEscaped(out, code);
-                i += length - 1;
-                continue;
-            }
-        }
+    qsizetype length = 1;
+    for (; i < text.size(); i += length) {
+        const char32_t c = characterAt(text, i, references, &length);
+        // A break written as a reference ("&#10;") is a break as much as a typed one.
         if (c == u'\r' || c == u'\n') {
             if (!breaks) {
-                out += c;
+                out += QChar(char16_t(c));
                 continue;
             }
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
+            qsizetype nextLength = 0;
+            if (c == u'\r' && i + length < text.size()
+                && characterAt(text, i + length, references, &nextLength) == u'\n')
+                length += nextLength;
             out += u"<br>";
             continue;
         }
-        appendEscaped(out, c);
+        if (length > 1)
+            appendEscaped(out, c);
+        else
+            appendEscaped(out, text[i]);
     }
     return out;
 }

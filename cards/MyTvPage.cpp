@@ -18,7 +18,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace {
 
@@ -210,8 +209,8 @@ MyTvWriter::Result MyTvWriter::write(const QDate &startDate, const QLocale &loca
     const auto db = Database::open(DbFile::Programmi, &error);
     if (m_progress)
         m_progress->begin(QStringLiteral("Creazione MyTV - Attendere..."));
-    QSqlQuery query;
-    if (!db || !ListingQueries::openMarked(*db, startDate, last, &query, &error)) {
+    std::vector<CardRecord> marked;
+    if (!db || !ListingQueries::readMarked(*db, startDate, last, &marked, &error)) {
         qCWarning(lcCards).noquote() << QStringLiteral("MyTV: %1").arg(error.text());
         Status::error(1, QStringLiteral("*"), QStringLiteral("VISUALIZZA_MYTV_HTML_REPORT"));
         result.queryFailed = true;
@@ -219,8 +218,7 @@ MyTvWriter::Result MyTvWriter::write(const QDate &startDate, const QLocale &loca
     bool overflowWarned = false;
     int dayIndex = -1;
     int rowCounter = 0;
-    while (!result.queryFailed && query.next()) {
-        CardRecord record = CardRecord::fromQuery(query);
+    for (CardRecord &record : marked) {
         const qint64 index = startDate.daysTo(DayKey::date(record.data));
         if (index < 0 || index >= MyTvTemplate::Days)
             continue;
@@ -244,7 +242,6 @@ MyTvWriter::Result MyTvWriter::write(const QDate &startDate, const QLocale &loca
             m_progress->count(QStringLiteral("Creazione MyTV : ") + QString::number(rowCounter));
         }
     }
-    query.finish();
 
     const QString html = page.fill(startDate, days, locale) + QStringLiteral("\r\n");
     QFile file(result.pagePath);

@@ -37,6 +37,19 @@ bool &pageBusy(const QString &pageFile)
     return busy[pageFile];
 }
 
+/** The rows of a query whose rows are the page's programmes, at most `limit`. */
+bool readQuery(const PageWriter::QueryOpener &open, const QSqlDatabase &db, int limit,
+               std::vector<CardRecord> *records, DbError *error)
+{
+    QSqlQuery query;
+    if (!open || !open(db, &query, error))
+        return false;
+    while (int(records->size()) < limit && query.next())
+        records->push_back(CardRecord::fromQuery(query));
+    query.finish();
+    return true;
+}
+
 } // namespace
 
 WriterParams WriterParams::dayCard()
@@ -147,20 +160,22 @@ PageWriter::Result PageWriter::write(const Run &run)
     if (m_progress)
         m_progress->begin(m_params.waitCaption);
 
-    QSqlQuery query;
-    bool have = false;
+    // One more than the cap tells that the page is full.
+    std::vector<CardRecord> records;
     if (db) {
-        if (run.openQuery && run.openQuery(*db, &query, &error)) {
-            have = query.next();
-        } else {
+        const int limit = m_params.cap + 1;
+        const bool read = run.readRecords ? run.readRecords(*db, limit, &records, &error)
+                                          : readQuery(run.openQuery, *db, limit, &records, &error);
+        if (!read) {
             fail(QStringLiteral("ricerca dei programmi"), error.text());
             result.queryFailed = true;
+            records.clear();
         }
     }
 
     // Head: its channel and (day card) its logo come from the first programme.
-    if (have) {
-        const CardRecord first = CardRecord::fromQuery(query);
+    if (!records.empty()) {
+        const CardRecord &first = records.front();
         const QString logo = m_params.logoInHead && run.logo ? run.logo(first) : QString();
         page.fillHead(first.palinsesto, today, logo);
     } else {
@@ -170,24 +185,20 @@ PageWriter::Result PageWriter::write(const Run &run)
     }
 
     // Pass 1, the rows: at most the cap; programmes without a day count but show nothing.
-    std::vector<CardRecord> records;
-    while (have) {
+    for (const CardRecord &record : records) {
         if (result.records == m_params.cap) {
             result.capReached = true;
             if (!m_params.capMessage.isEmpty())
                 msgBox(m_params.capMessage);
             break;
         }
-        CardRecord record = CardRecord::fromQuery(query);
         if (record.hasData)
             page.appendRow(record);
-        records.push_back(std::move(record));
         ++result.records;
         if (m_progress)
             m_progress->count(m_params.pass1Text + QString::number(result.records));
-        have = query.next();
     }
-    query.finish();
+    records.resize(size_t(result.records));
 
     // Pass 2, the descriptions of the same programmes.
     const QString total = QString::number(result.records);

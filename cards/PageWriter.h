@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -51,11 +52,18 @@ public:
     /** Opens the writer's query on the listings database; false (and `error`) on failure. */
     using QueryOpener
         = std::function<bool(const QSqlDatabase &db, QSqlQuery *query, DbError *error)>;
+    /** Reads the page's programmes in their order, at most `limit`; false (and `error`) on
+     *  failure. */
+    using RecordReader = std::function<bool(const QSqlDatabase &db, int limit,
+                                            std::vector<CardRecord> *records, DbError *error)>;
 
     struct Run
     {
         QDate currentDate; ///< the main window's current date (head's _TV_TODAY_)
+        /** A query whose rows are the page's programmes in their order. */
         QueryOpener openQuery;
+        /** Or the programmes read and ordered by code; used when set. */
+        RecordReader readRecords;
         /** The head's title when the query finds nothing (the first programme names it). */
         QString titleWithoutRecords;
         /** The day card's logo file from the first programme; may report its own failure. */

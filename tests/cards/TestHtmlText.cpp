@@ -13,6 +13,9 @@ private slots:
     void entitiesRoundTrip();
     void referencesInShownValues_data();
     void referencesInShownValues();
+    void lineBreakReferences_data();
+    /** A line break written as a reference shows as a typed one does. */
+    void lineBreakReferences();
     void decodeEveryCharacter();
     void pageCharset_data();
     void pageCharset();
@@ -92,6 +95,55 @@ void TestHtmlText::referencesInShownValues()
     QCOMPARE(HtmlPage::decodeEntities(HtmlText::escape(value)), value);
     // A label or a tree shows the value as the page does.
     QCOMPARE(ShownText::of(value), HtmlPage::decodeEntities(shown));
+}
+
+void TestHtmlText::lineBreakReferences_data()
+{
+    QTest::addColumn<QString>("value"); // as the listings hold it
+    QTest::addColumn<QString>("typed"); // the same with its breaks typed
+    QTest::addColumn<QString>("shown"); // escapeShownWithBreaks()
+
+    QTest::addRow("line feed") << "uno&#10;due"
+                               << "uno\ndue"
+                               << "uno<br>due";
+    QTest::addRow("carriage return") << "uno&#13;due"
+                                     << "uno\rdue"
+                                     << "uno<br>due";
+    QTest::addRow("CR LF is one break") << "uno&#13;&#10;due"
+                                        << "uno\r\ndue"
+                                        << "uno<br>due";
+    QTest::addRow("hexadecimal, leading zeros") << "uno&#x0D;&#x0a;due&#0010;tre"
+                                                << "uno\r\ndue\ntre"
+                                                << "uno<br>due<br>tre";
+    QTest::addRow("a typed CR and a referenced LF") << "uno\r&#10;due"
+                                                    << "uno\r\ndue"
+                                                    << "uno<br>due";
+    QTest::addRow("two line feeds are two breaks") << "uno&#10;&#10;due"
+                                                   << "uno\n\ndue"
+                                                   << "uno<br><br>due";
+    QTest::addRow("LF CR is two breaks") << "uno&#10;&#13;due"
+                                         << "uno\n\rdue"
+                                         << "uno<br><br>due";
+    QTest::addRow("at both ends") << "&#13;&#10;uno&#10;"
+                                  << "\r\nuno\n"
+                                  << "<br>uno<br>";
+    QTest::addRow("decoded once: no break") << "uno&amp;#10;due"
+                                            << "uno&amp;#10;due"
+                                            << "uno&amp;#10;due";
+}
+
+void TestHtmlText::lineBreakReferences()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QCOMPARE(HtmlText::escapeShownWithBreaks(value), shown);
+    QCOMPARE(HtmlText::escapeShownWithBreaks(typed), shown);
+    // Where typed breaks stay as they are (a title), referenced ones do the same.
+    QCOMPARE(HtmlText::escapeShown(value), HtmlText::escapeShown(typed));
+    // A label shows the value as typed; the stored value stays as it is.
+    QCOMPARE(ShownText::of(value), HtmlPage::decodeEntities(typed));
+    QCOMPARE(HtmlPage::decodeEntities(HtmlText::escape(value)), value);
 }
 
 void TestHtmlText::decodeEveryCharacter()

@@ -50,11 +50,11 @@ void insert(QSqlDatabase db, const QList<Row> &rows)
     }
 }
 
-QStringList titles(QSqlQuery &query)
+QStringList titles(const std::vector<CardRecord> &records)
 {
     QStringList out;
-    while (query.next())
-        out << CardRecord::fromQuery(query).titolo;
+    for (const CardRecord &record : records)
+        out << record.titolo;
     return out;
 }
 
@@ -134,12 +134,12 @@ void TestListingQueries::report()
             {20261212, "15:00", "Senza tipo", "Rai 1", 3},
             {20261212, "16:00", "L'uomo d'oro", "Rai 1", 4, "Film d'azione"},
             {20261213, "21:00", "Domani", "Rai 1", 1, "Film"}});
-    QSqlQuery query;
+    std::vector<CardRecord> found;
     DbError error;
-    QVERIFY2(ListingQueries::openReport(m_folder->db(DbFile::Programmi), kind, kToday, start, end,
-                                        0, &query, &error),
+    QVERIFY2(ListingQueries::readReport(m_folder->db(DbFile::Programmi), kind, kToday, start, end,
+                                        0, &found, &error),
              qPrintable(error.text()));
-    QCOMPARE(titles(query), expected);
+    QCOMPARE(titles(found), expected);
 }
 
 void TestListingQueries::search_data()
@@ -237,12 +237,12 @@ void TestListingQueries::search()
     options.favourites = flags.contains(u'f');
     options.reminders = flags.contains(u'p');
     options.toRecord = flags.contains(u'r');
-    QSqlQuery query;
+    std::vector<CardRecord> found;
     DbError error;
-    QVERIFY2(ListingQueries::openSearch(m_folder->db(DbFile::Programmi), options, kToday, 0, &query,
+    QVERIFY2(ListingQueries::readSearch(m_folder->db(DbFile::Programmi), options, kToday, 0, &found,
                                         &error),
              qPrintable(error.text()));
-    QCOMPARE(titles(query), expected);
+    QCOMPARE(titles(found), expected);
 }
 
 void TestListingQueries::searchLimit()
@@ -262,10 +262,10 @@ void TestListingQueries::searchLimit()
     for (const QString &words : {QString(), QStringLiteral("   ")}) {
         ListingQueries::SearchOptions options;
         options.words = words;
-        QSqlQuery query;
+        std::vector<CardRecord> records;
         DbError error;
-        QVERIFY(ListingQueries::openSearch(db, options, kToday, 501, &query, &error));
-        const QStringList found = titles(query);
+        QVERIFY(ListingQueries::readSearch(db, options, kToday, 501, &records, &error));
+        const QStringList found = titles(records);
         QCOMPARE(found.size(), 501);
         QCOMPARE(found.first(), QStringLiteral("600")); // the first day's programmes first
     }
@@ -302,11 +302,11 @@ void TestListingQueries::marked()
              "1"},
             {20261229, "07:00", "Prima", "Rai 2", 1, nullptr, nullptr, {}, nullptr, "1"},
             {20270130, "07:00", "Oltre", "Rai 2", 1, nullptr, nullptr, {}, nullptr, "1"}});
-    QSqlQuery query;
+    std::vector<CardRecord> found;
     DbError error;
-    QVERIFY(ListingQueries::openMarked(m_folder->db(DbFile::Programmi), QDate(2026, 12, 30),
-                                       QDate(2027, 1, 29), &query, &error));
-    QCOMPARE(titles(query), (QStringList{"Mattina", "Sera", "Capodanno"}));
+    QVERIFY(ListingQueries::readMarked(m_folder->db(DbFile::Programmi), QDate(2026, 12, 30),
+                                       QDate(2027, 1, 29), &found, &error));
+    QCOMPARE(titles(found), (QStringList{"Mattina", "Sera", "Capodanno"}));
 }
 
 QTEST_GUILESS_MAIN(TestListingQueries)

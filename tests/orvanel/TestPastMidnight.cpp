@@ -1,17 +1,22 @@
 // A listing day that runs past midnight, as every part of the program sees it: the reminders,
-// the programme card, locating a programme in the grid and the order of the pages.
+// the programme card, locating a programme in the grid, the order of the pages and the search.
 #include "../daygrid/GridFixture.h"
 #include "CardAndGrid.h"
 
+#include "app/Airing.h"
 #include "app/ReminderCheck.h"
 #include "cards/CardRecord.h"
+#include "cards/FrmRicerche.h"
 #include "cards/ListingQueries.h"
 #include "daygrid/FrmSchedaGiorno.h"
 #include "platform/ui/ActivationFilter.h"
 #include "platform/ui/ClickableLabel.h"
 #include "programmecard/FrmPopUp.h"
 
+#include <QCheckBox>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -107,6 +112,12 @@ private slots:
     void eachRow();
     /** The daily report and the MyTV page list a listing day in the order it airs. */
     void pagesInTheOrderTheyAir();
+    /** The rule walked in code over chosen rows says what the SQL rule says of them. */
+    void ruleWalkedForChosenRows();
+    void searchByTheDayItAirs_data();
+    /** The search finds what airs from today on, lists it in the order it airs and dates each
+     *  programme by the day it airs. */
+    void searchByTheDayItAirs();
 
 private:
     std::unique_ptr<CardAndGrid> m_views;
@@ -217,28 +228,156 @@ void TestPastMidnight::pagesInTheOrderTheyAir()
             expected << named(keyOf(*row));
     }
     const QSqlDatabase db = m_views->folder.db(DbFile::Programmi);
-    const auto listed = [](QSqlQuery &query) {
+    const auto listed = [](const std::vector<CardRecord> &records) {
         QStringList names;
-        while (query.next()) {
-            const CardRecord record = CardRecord::fromQuery(query);
+        for (const CardRecord &record : records)
             names << named({record.data, record.palinsesto, record.numerazione});
-        }
         return names;
     };
     DbError error;
-    QSqlQuery report;
-    QVERIFY(ListingQueries::openReport(db, QString(), kDay, "00:00", "23:59", 0, &report, &error));
+    std::vector<CardRecord> report;
+    QVERIFY(ListingQueries::readReport(db, QString(), kDay, "00:00", "23:59", 0, &report, &error));
     QCOMPARE(listed(report), expected);
     // The report's limit takes the first in that order.
-    QSqlQuery firstThree;
+    std::vector<CardRecord> firstThree;
     QVERIFY(
-        ListingQueries::openReport(db, QString(), kDay, "00:00", "23:59", 3, &firstThree, &error));
+        ListingQueries::readReport(db, QString(), kDay, "00:00", "23:59", 3, &firstThree, &error));
     QCOMPARE(listed(firstThree), expected.mid(0, 3));
 
     exec(db, "UPDATE Programmi SET Marked = '1'");
-    QSqlQuery marked;
-    QVERIFY(ListingQueries::openMarked(db, kDay, kDay, &marked, &error));
+    std::vector<CardRecord> marked;
+    QVERIFY(ListingQueries::readMarked(db, kDay, kDay, &marked, &error));
     QCOMPARE(listed(marked), expected);
+}
+
+void TestPastMidnight::ruleWalkedForChosenRows()
+{
+    // Beside the table: Rai 1's day goes on under its name in capitals (the same channel), a
+    // programme without a duration takes the last one before it, and a programme stored after
+    // another of the same position follows it.
+    const QSqlDatabase db = m_views->folder.db(DbFile::Programmi);
+    const QVariant noDuration(QMetaType(QMetaType::Int));
+    exec(db,
+         "INSERT INTO Programmi (Data, Palinsesto, Numerazione, ORA, Durata, Titolo) VALUES "
+         "(20261214, 'RAI 1', 6, '06:00', ?, 'Maiuscole'), "
+         "(20261214, 'Rai 2', 5, '03:00', ?, 'Senza durata'), "
+         "(20261214, 'Rai 3', 3, '00:10', 20, 'Stessa posizione')",
+         {noDuration, noDuration});
+    QSqlQuery query;
+    DbError error;
+    QVERIFY(Database::exec(db,
+                           "SELECT rowid, Data, Palinsesto, Titolo, " + Airing::nextDayColumn()
+                               + " FROM Programmi",
+                           {}, &query, &error));
+    struct Answer
+    {
+        qint64 rowid;
+        QVariant data;
+        QVariant palinsesto;
+        QString titolo;
+        bool nextDay;
+    };
+    std::vector<Answer> answers;
+    while (query.next()) {
+        answers.push_back({query.value(0).toLongLong(), query.value(1), query.value(2),
+                           query.value(3).toString(), query.value(4).toInt() != 0});
+    }
+    QCOMPARE(answers.size(), std::size(kRows) + 3);
+    QCOMPARE(
+        std::count_if(answers.begin(), answers.end(), [](const Answer &a) { return a.nextDay; }),
+        8);
+
+    // Each row chosen alone, and all of them together.
+    Airing::ChosenRows all(db);
+    for (const Answer &answer : answers) {
+        Airing::ChosenRows alone(db);
+        alone.add(answer.rowid, answer.data, answer.palinsesto);
+        QVERIFY(alone.walk(&error));
+        QVERIFY2(alone.airsNextDay(answer.rowid) == answer.nextDay, qPrintable(answer.titolo));
+        all.add(answer.rowid, answer.data, answer.palinsesto);
+    }
+    QVERIFY(all.walk(&error));
+    for (const Answer &answer : answers)
+        QVERIFY2(all.airsNextDay(answer.rowid) == answer.nextDay, qPrintable(answer.titolo));
+}
+
+void TestPastMidnight::searchByTheDayItAirs_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("oldToo");
+    QTest::addColumn<QStringList>("toWatch"); ///< titles marked to watch, and only those wanted
+
+    const QDateTime noon(kDay, QTime(12, 0));
+    const QDateTime pastMidnight(kDay.addDays(1), QTime(0, 30));
+    QTest::addRow("noon: yesterday's programme after midnight aired today")
+        << noon << false << QStringList();
+    QTest::addRow("past midnight: tonight's programmes of yesterday's listing")
+        << pastMidnight << false << QStringList();
+    QTest::addRow("past midnight, only to watch")
+        << pastMidnight << false
+        << QStringList{"Telegiornale della notte", "Film della sera", "Ieri dopo mezzanotte"};
+    QTest::addRow("old programmes too") << pastMidnight << true << QStringList();
+}
+
+void TestPastMidnight::searchByTheDayItAirs()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(bool, oldToo);
+    QFETCH(QStringList, toWatch);
+    m_views->clock.set(now);
+    const QSqlDatabase db = m_views->folder.db(DbFile::Programmi);
+    for (const QString &titolo : toWatch)
+        exec(db, "UPDATE Programmi SET Promemoria = '1' WHERE Titolo = ?", {titolo});
+
+    // What airs from today on (or everything), by the moment it airs: a line per programme with
+    // the day the page shows, its start and its key, which stays the listing day's.
+    std::vector<const Row *> wanted;
+    for (const Row &row : kRows) {
+        if ((oldToo || airs(row).date() >= now.date())
+            && (toWatch.isEmpty() || toWatch.contains(QLatin1String(row.titolo))))
+            wanted.push_back(&row);
+    }
+    std::sort(wanted.begin(), wanted.end(), [](const Row *a, const Row *b) {
+        return std::tuple(airs(*a), QString::fromLatin1(a->channel), a->position)
+               < std::tuple(airs(*b), QString::fromLatin1(b->channel), b->position);
+    });
+    QStringList expected;
+    for (const Row *row : wanted) {
+        const ProgrammeKey key = keyOf(*row);
+        expected << airs(*row).toString(QStringLiteral("dd/MM/yyyy hh:mm")) + QStringLiteral(" '")
+                        + key.data + u'#' + key.palinsesto + u'#' + key.numerazione + u'\'';
+    }
+
+    QVERIFY(m_views->folder.writeFile(QStringLiteral("htmlricerche/righe.htm"),
+                                      "<!--END_HEAD-->\r\n_PR_DATE_ _TV_HOUR_ _TV_ID_\r\n"
+                                      "<!--END_BODY-->\r\n"));
+    Global::Config.HTMLRicerche = QStringLiteral("righe.htm");
+    auto *search = WindowRegistry::get<FrmRicerche>();
+    search->Check2->setChecked(oldToo);
+    search->Check5->setChecked(!toWatch.isEmpty());
+    QTest::mouseClick(search->Command1, Qt::LeftButton);
+    QFile page(m_views->folder.filePath(QStringLiteral("tempricerche.htm")));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QStringList listed = QString::fromLatin1(page.readAll()).split(QStringLiteral("\r\n"));
+    listed.removeAll(QString());
+    QCOMPARE(listed, expected);
+
+    // A page that holds fewer takes the first of them, wherever its last one falls.
+    ListingQueries::SearchOptions options;
+    options.oldToo = oldToo;
+    options.reminders = !toWatch.isEmpty();
+    for (qsizetype limit = 1; limit < expected.size(); ++limit) {
+        std::vector<CardRecord> first;
+        DbError error;
+        QVERIFY(ListingQueries::readSearch(db, options, now.date(), int(limit), &first, &error));
+        QStringList names;
+        for (const CardRecord &record : first)
+            names << named({record.data, record.palinsesto, record.numerazione});
+        QStringList wantedNames;
+        for (qsizetype i = 0; i < limit; ++i)
+            wantedNames << named(keyOf(*wanted[size_t(i)]));
+        QCOMPARE(names, wantedNames);
+    }
 }
 
 QTEST_MAIN(TestPastMidnight)
