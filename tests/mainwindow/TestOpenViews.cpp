@@ -53,6 +53,16 @@ using namespace ListingsFixture;
 
 namespace {
 
+/** The main window, its configuration saved nowhere. */
+QPointer<FrmMain> showMainWindow()
+{
+    FrmMain::Hooks hooks;
+    hooks.saveConfiguration = [](QString *) {
+        return true;
+    };
+    return FrmMain::showMainWindow(hooks);
+}
+
 const QDate kToday(2026, 12, 12);
 
 QByteArray dataFile(const QString &relative)
@@ -233,11 +243,7 @@ void TestOpenViews::longDownloadEndWholeOnThePointer()
     Global::LANG[191] = "Mancano i programmi di:";
     const QString end
         = "Importazione Non Completata. Mancano i programmi di: " + missing.join("; ");
-    FrmMain::Hooks hooks;
-    hooks.saveConfiguration = [](QString *) {
-        return true;
-    };
-    QPointer<FrmMain> main = FrmMain::showMainWindow(hooks);
+    QPointer<FrmMain> main = showMainWindow();
     QVERIFY(main);
     const auto mainGoes = qScopeGuard([&main] { delete main; });
     QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -263,11 +269,7 @@ void TestOpenViews::laterFailureBesideTheDownloadEnd()
     // The listings file is damaged under an open grid: the download refuses it and ends not
     // complete, and the grid, reading the listings again after the download, fails ("§"). The
     // end stays in the main window's first panel, and the grid's failure shows beside it, once.
-    FrmMain::Hooks hooks;
-    hooks.saveConfiguration = [](QString *) {
-        return true;
-    };
-    QPointer<FrmMain> main = FrmMain::showMainWindow(hooks);
+    QPointer<FrmMain> main = showMainWindow();
     QVERIFY(main);
     const auto mainGoes = qScopeGuard([&main] { delete main; });
     QVERIFY(openGrid());
@@ -367,9 +369,7 @@ void TestOpenViews::usingTheWindowsDuringADownload()
     m_env->server.setRoute(dayPath(1, kToday.addDays(1)), dayFile(1, kToday.addDays(1), 1500));
     int endings = 0;
     ProcessEnd::setHandler([&endings](int) { ++endings; });
-    FrmMain::Hooks hooks;
-    hooks.saveConfiguration = [](QString *) { return true; };
-    QPointer<FrmMain> main = FrmMain::showMainWindow(hooks);
+    QPointer<FrmMain> main = showMainWindow();
     QVERIFY(main);
     QAction *scarica = nullptr;
     for (QAction *action : main->Toolbar2->actions()) {
@@ -472,11 +472,7 @@ void TestOpenViews::dateLabelsFollowTheCalendar()
     // window's date labels show the new date, as after a click in the calendar.
     Global::Config.GiorniGriglia = 3;
     addProgrammes(m_env->folder.db(DbFile::Programmi), kToday.addDays(2), 4);
-    FrmMain::Hooks hooks;
-    hooks.saveConfiguration = [](QString *) {
-        return true;
-    };
-    QPointer<FrmMain> main = FrmMain::showMainWindow(hooks);
+    QPointer<FrmMain> main = showMainWindow();
     QVERIFY(main);
     const auto labelsShow = [&main](const QDate &day) {
         const QString date = QLocale().toString(day, QLocale::ShortFormat);
@@ -556,11 +552,7 @@ void TestOpenViews::shownViewFollowsTheCalendar()
     for (int d = -1; d < 10; ++d)
         addProgrammes(m_env->folder.db(DbFile::Programmi), kToday.addDays(d), 4);
     RecordingProgress progress;
-    FrmMain::Hooks hooks;
-    hooks.saveConfiguration = [](QString *) {
-        return true;
-    };
-    QPointer<FrmMain> main = FrmMain::showMainWindow(hooks);
+    QPointer<FrmMain> main = showMainWindow();
     QVERIFY(main);
     const auto deleteMain = qScopeGuard([&main] { delete main; });
     auto *days = main->MonthView1->findChild<QTableView *>();
