@@ -9,6 +9,7 @@
 #include "app/ui/ProgressWindows.h"
 #include "app/ui/SplashMessage.h"
 #include "app/ui/SplashWindows.h"
+#include "app/ui/ThemeIcons.h"
 #include "app/ui/frmTip.h"
 #include "mainwindow/FrmMain.h"
 #include "orvanel/ProgramWindows.h"
@@ -225,6 +226,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
     QApplication::setOrganizationName(QStringLiteral("Orvanel"));
     QApplication::setApplicationVersion(Version::text());
+    // Before a start message looks up its icon, or the toolbars get drawn pictures.
+    ThemeIcons::useInstalledTheme();
     qCDebug(lcStartup, "application");
     // The thread reads the application's font database: it ends before the application does,
     // however the process ends (a second start hands over and ends within a few milliseconds).

@@ -176,7 +176,10 @@ QIcon drawn(const Picture &picture)
     return QIcon(new TileEngine(picture));
 }
 
-/** Lets the installed icon theme serve as the fallback of the desktop's own theme (once). */
+} // namespace
+
+namespace ThemeIcons {
+
 void useInstalledTheme()
 {
     static bool done = false;
@@ -186,10 +189,6 @@ void useInstalledTheme()
     if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == u"hicolor")
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 }
-
-} // namespace
-
-namespace ThemeIcons {
 
 QIcon forKey(const QString &key)
 {

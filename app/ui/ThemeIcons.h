@@ -13,6 +13,11 @@
  */
 namespace ThemeIcons {
 
+/** Makes the installed icon theme the fallback of the desktop's own. Qt settles a theme's
+ *  fallbacks at its first icon look-up (a message box's icon is one), so the program calls this
+ *  first thing; later calls do nothing. */
+void useInstalledTheme();
+
 QIcon forKey(const QString &key);
 /** The picture drawn here for a key, whatever the theme has. Each size is drawn when it is
  *  first shown. */

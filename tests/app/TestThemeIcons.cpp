@@ -1,9 +1,16 @@
+#include "../orvanel/RealScreen.h"
 #include "app/ui/ThemeIcons.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
 #include <QTest>
+
+namespace {
+RealScreen *g_screen = nullptr;
+}
 
 /** The pictures drawn in code: drawn size by size when shown, they look exactly as an icon that
  *  holds the four drawn sizes looks, at every size, in every state and on every screen. */
@@ -12,9 +19,29 @@ class TestThemeIcons : public QObject
     Q_OBJECT
 
 private slots:
+    /** Runs first: the start's message box looks up its icon before the first picture. */
+    void themePicturesAfterAMessageIcon();
     void sameAsAllSizesDrawnAtOnce_data();
     void sameAsAllSizesDrawnAtOnce();
 };
+
+void TestThemeIcons::themePicturesAfterAMessageIcon()
+{
+    // On a real X screen: the offscreen platform has no icon theme at all.
+    if (!g_screen->isReady())
+        QSKIP(qPrintable(g_screen->failure()));
+    // What the program does first thing, then a start message's warning icon.
+    ThemeIcons::useInstalledTheme();
+    QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    (void)QIcon::hasThemeIcon(QStringLiteral("dialog-warning"));
+    // The toolbar's "Lista" comes from the installed theme when it has the picture.
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/share/icons/Adwaita/index.theme")),
+             "adwaita-icon-theme is missing (tools/dev.sh installs it)");
+    const QImage got = ThemeIcons::forKey(QStringLiteral("lista")).pixmap(32, 32).toImage();
+    const QImage drawn = ThemeIcons::drawnForKey(QStringLiteral("lista")).pixmap(32, 32).toImage();
+    QVERIFY(!got.isNull());
+    QVERIFY(got != drawn);
+}
 
 void TestThemeIcons::sameAsAllSizesDrawnAtOnce_data()
 {
@@ -66,5 +93,12 @@ void TestThemeIcons::sameAsAllSizesDrawnAtOnce()
     }
 }
 
-QTEST_MAIN(TestThemeIcons)
+int main(int argc, char *argv[])
+{
+    RealScreen screen;
+    g_screen = &screen;
+    QApplication app(argc, argv);
+    TestThemeIcons test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestThemeIcons.moc"
