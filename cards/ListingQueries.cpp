@@ -79,12 +79,21 @@ void pastMidnightLast(std::vector<Found> &found)
     }
 }
 
-void take(std::vector<Found> &found, int limit, std::vector<CardRecord> *records)
+/** The records of the first `limit` programmes (0: all), each as `found` gives it. */
+template<typename Programme, typename FoundOf>
+void take(std::vector<Programme> &programmes, int limit, std::vector<CardRecord> *records,
+          FoundOf found)
 {
-    const size_t count = limit > 0 ? std::min(found.size(), size_t(limit)) : found.size();
+    const size_t count
+        = limit > 0 ? std::min(programmes.size(), size_t(limit)) : programmes.size();
     records->reserve(count);
     for (size_t i = 0; i < count; ++i)
-        records->push_back(std::move(found[i].record));
+        records->push_back(std::move(found(programmes[i]).record));
+}
+
+Found &itself(Found &programme)
+{
+    return programme;
 }
 
 /** The day key of a programme without a day: it comes before every day. */
@@ -227,10 +236,7 @@ bool readInAiringOrder(const QSqlDatabase &db, const QString &where, const QVari
         return false;
 
     std::stable_sort(placed.begin(), placed.end(), airsBefore);
-    const size_t count = limit > 0 ? std::min(placed.size(), size_t(limit)) : placed.size();
-    records->reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        records->push_back(std::move(placed[i].found.record));
+    take(placed, limit, records, [](Placed &programme) -> Found & { return programme.found; });
     return true;
 }
 
@@ -258,7 +264,7 @@ bool readReport(const QSqlDatabase &db, const QString &kind, const QDate &day, c
                    error))
         return false;
     pastMidnightLast(found);
-    take(found, limit, records);
+    take(found, limit, records, itself);
     return true;
 }
 
@@ -316,7 +322,7 @@ bool readMarked(const QSqlDatabase &db, const QDate &first, const QDate &last,
     if (!readFound(db, sql, {DayKey::of(first), DayKey::of(last)}, &found, error))
         return false;
     pastMidnightLast(found);
-    take(found, 0, records);
+    take(found, 0, records, itself);
     return true;
 }
 
